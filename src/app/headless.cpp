@@ -1,0 +1,269 @@
+#include "app/headless.h"
+
+#include <charconv>
+#include <cstdio>
+#include <sstream>
+
+namespace sidpanel {
+
+namespace {
+constexpr std::int64_t kMsNs = 1'000'000;
+
+bool ParseInt(const std::string& s, long long& out) {
+  if (s.empty()) return false;
+  const char* first = s.data();
+  if (*first == '+') ++first;
+  const auto [ptr, ec] = std::from_chars(first, s.data() + s.size(), out);
+  return ec == std::errc() && ptr == s.data() + s.size();
+}
+
+std::string KindName(Kind k) {
+  switch (k) {
+    case Kind::Window: return "window";
+    case Kind::Frame: return "frame";
+    case Kind::Label: return "label";
+    case Kind::Slider: return "slider";
+    case Kind::CheckBox: return "check box";
+    case Kind::OptionButton: return "option button";
+    case Kind::TextBox: return "text box";
+    case Kind::CommandButton: return "command button";
+    case Kind::Timer: return "timer";
+    case Kind::Led: return "LED";
+  }
+  return "control";
+}
+
+std::string ImageLine(std::span<const std::uint8_t> values) {
+  std::string s;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i) s += ' ';
+    s += std::to_string(values[i]);
+  }
+  return s;
+}
+}  // namespace
+
+HeadlessDriver::HeadlessDriver(System& system, Clock& clock,
+                               std::function<void(std::int64_t)> advanceTo, std::ostream& out,
+                               std::ostream& err)
+    : system_(system),
+      panel_(system.panel()),
+      clock_(clock),
+      advanceTo_(std::move(advanceTo)),
+      out_(out),
+      err_(err),
+      timer_(panel_.Get("TLFO1")) {
+  // A timer that is switched on starts counting its interval from that moment.
+  observer_ = panel_.AddObserver([this](ControlId id, Prop prop) {
+    if (id == timer_ && prop == Prop::Enabled && panel_.Enabled(timer_)) RebaseTimer();
+  });
+}
+
+HeadlessDriver::~HeadlessDriver() { panel_.RemoveObserver(observer_); }
+
+void HeadlessDriver::RebaseTimer() {
+  nextTickNs_ = clock_.NowNs() + static_cast<std::int64_t>(panel_.Value(timer_)) * kMsNs;
+}
+
+void HeadlessDriver::Wait(std::int64_t ns) {
+  const std::int64_t target = clock_.NowNs() + ns;
+  while (panel_.Enabled(timer_) && nextTickNs_ <= target && !ended_) {
+    advanceTo_(nextTickNs_);
+    nextTickNs_ += static_cast<std::int64_t>(panel_.Value(timer_)) * kMsNs;
+    panel_.RaiseTimer(timer_);
+    ended_ = system_.Quit();
+  }
+  if (!ended_) advanceTo_(target);
+}
+
+int HeadlessDriver::Run(std::istream& script) {
+  panel_.RaiseLoad();
+  // The board's waits during start-up move the clock but deliver no tick: the script starts from
+  // the LFO state of a new window.
+  RebaseTimer();
+  std::string line;
+  int number = 0;
+  while (!ended_ && std::getline(script, line)) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const auto first = line.find_first_not_of(" \t");
+    if (first == std::string::npos || line[first] == '#') continue;
+    const std::int64_t before = clock_.NowNs();
+    const std::string problem = Execute(line.substr(first));
+    if (!problem.empty()) {
+      err_ << "line " << number << ": " << problem << '\n';
+      return 2;
+    }
+    if (system_.Quit()) return 0;
+    if (system_.EndeFailed()) return 1;
+    // Waits inside a command (the board's, during "Init") deliver no tick either.
+    const bool waited = line.compare(first, 4, "wait") == 0 || line.compare(first, 4, "tick") == 0;
+    if (!waited && clock_.NowNs() != before) RebaseTimer();
+  }
+  return 0;
+}
+
+std::string HeadlessDriver::Get(const std::string& what) {
+  const auto dot = what.find('.');
+  const std::string name = what.substr(0, dot);
+  const ControlId id = panel_.Find(name);
+  if (id == kNoControl) return "unknown control \"" + name + "\"";
+  const Kind kind = panel_.Def(id).kind;
+  std::string prop = dot == std::string::npos ? "" : what.substr(dot + 1);
+  if (prop.empty()) {
+    switch (kind) {
+      case Kind::Slider: case Kind::CheckBox: case Kind::OptionButton: case Kind::Timer:
+        prop = "Value"; break;
+      case Kind::TextBox: prop = "Text"; break;
+      case Kind::Led: prop = "FillColor"; break;
+      default: prop = "Caption"; break;
+    }
+  }
+  std::ostringstream answer;
+  if (prop == "Value" && (kind == Kind::Slider || kind == Kind::CheckBox ||
+                          kind == Kind::OptionButton || kind == Kind::Timer)) {
+    answer << panel_.Value(id);
+  } else if (prop == "Text" && kind == Kind::TextBox) {
+    answer << panel_.Text(id);
+  } else if (prop == "Caption" && kind != Kind::TextBox && kind != Kind::Led &&
+             kind != Kind::Timer && kind != Kind::Slider) {
+    answer << panel_.Caption(id);
+  } else if (prop == "Enabled") {
+    answer << (panel_.Enabled(id) ? 1 : 0);
+  } else if (prop == "FillColor" && kind == Kind::Led) {
+    const Rgb c = panel_.FillColor(id);
+    answer << int(c.r) << ',' << int(c.g) << ',' << int(c.b);
+  } else {
+    return "a " + KindName(kind) + " has no property \"" + prop + "\"";
+  }
+  out_ << answer.str() << '\n';
+  return {};
+}
+
+std::string HeadlessDriver::Execute(const std::string& line) {
+  std::istringstream words(line);
+  std::string command;
+  words >> command;
+  std::vector<std::string> args;
+  for (std::string w; words >> w;) args.push_back(w);
+  const auto need = [&](std::size_t n, const char* usage) -> std::string {
+    return args.size() == n ? "" : std::string("usage: ") + usage;
+  };
+  const auto control = [&](const std::string& name, ControlId& id) -> std::string {
+    id = panel_.Find(name);
+    if (id == kNoControl) return "unknown control \"" + name + "\"";
+    if (!panel_.Enabled(id)) return "control \"" + name + "\" is disabled";
+    return {};
+  };
+
+  if (command == "set") {
+    if (auto e = need(2, "set NAME VALUE"); !e.empty()) return e;
+    ControlId id;
+    if (auto e = control(args[0], id); !e.empty()) return e;
+    const ControlDef& d = panel_.Def(id);
+    long long v = 0;
+    if (!ParseInt(args[1], v)) return "\"" + args[1] + "\" is not a whole number";
+    switch (d.kind) {
+      case Kind::Slider:
+        if (v < d.min || v > d.max) {
+          return "value " + args[1] + " is outside " + d.name + "'s range " +
+                 std::to_string(d.min) + ".." + std::to_string(d.max);
+        }
+        break;
+      case Kind::CheckBox:
+        if (v != 0 && v != 1) return "a check box takes 0 or 1, not " + args[1];
+        break;
+      case Kind::OptionButton:
+        if (v != 1) return "an option button can only be selected (1), not " + args[1];
+        break;
+      default:
+        return "cannot set the value of a " + KindName(d.kind) + " (" + d.name + ")";
+    }
+    panel_.UserSetValue(id, static_cast<int>(v));
+    return {};
+  }
+  if (command == "click") {
+    if (auto e = need(1, "click NAME"); !e.empty()) return e;
+    ControlId id;
+    if (auto e = control(args[0], id); !e.empty()) return e;
+    if (!panel_.UserClick(id)) return "cannot click a " + KindName(panel_.Def(id).kind);
+    return {};
+  }
+  if (command == "dblclick") {
+    if (auto e = need(1, "dblclick NAME"); !e.empty()) return e;
+    ControlId id;
+    if (auto e = control(args[0], id); !e.empty()) return e;
+    if (panel_.Def(id).event != Event::DblClick) return "\"" + args[0] + "\" has no double-click";
+    panel_.UserDblClick(id);
+    return {};
+  }
+  if (command == "type") {
+    // The text is the rest of the line after one space, blanks and all.
+    const auto nameStart = line.find_first_not_of(" \t", command.size());
+    if (nameStart == std::string::npos) return "usage: type NAME TEXT";
+    const auto nameEnd = line.find_first_of(" \t", nameStart);
+    const std::string name = line.substr(nameStart, nameEnd - nameStart);
+    const std::string text = nameEnd == std::string::npos ? "" : line.substr(nameEnd + 1);
+    ControlId id;
+    if (auto e = control(name, id); !e.empty()) return e;
+    if (panel_.Def(id).kind != Kind::TextBox) return "\"" + name + "\" is not a text box";
+    panel_.UserType(id, text);
+    return {};
+  }
+  if (command == "key") {
+    if (args.size() != 1 || args[0] != "Escape") return "usage: key Escape";
+    panel_.UserEscape();
+    return {};
+  }
+  if (command == "wait" || command == "tick") {
+    long long n = 1;
+    if (command == "wait" && args.size() != 1) return "usage: wait MS";
+    if (args.size() > 1) return "usage: tick [N]";
+    if (!args.empty() && (!ParseInt(args[0], n) || n < 0)) {
+      return "\"" + args[0] + "\" is not a whole number of " +
+             (command == "wait" ? "milliseconds" : "ticks");
+    }
+    Wait(command == "wait" ? n * kMsNs : n * 5 * kMsNs);
+    return {};
+  }
+  if (command == "get") {
+    if (auto e = need(1, "get NAME[.PROP]"); !e.empty()) return e;
+    return Get(args[0]);
+  }
+  if (command == "reg" || command == "sent") {
+    if (auto e = need(0, command == "reg" ? "reg" : "sent"); !e.empty()) return e;
+    const Image& image =
+        command == "reg" ? system_.image().RegisterImage : system_.image().SentImage;
+    out_ << ImageLine(image) << '\n';
+    return {};
+  }
+  if (command == "store") {
+    if (auto e = need(1, "store COL"); !e.empty()) return e;
+    long long col = 0;
+    if (!ParseInt(args[0], col) || col < 0 || col > kClipboardColumn) {
+      return "column \"" + args[0] + "\" is not 0 to 16";
+    }
+    out_ << ImageLine(system_.sequencer().PatternStore[col]) << '\n';
+    return {};
+  }
+  if (command == "state") {
+    if (auto e = need(0, "state"); !e.empty()) return e;
+    const auto& s = system_.sequencer();
+    char base[16];
+    std::snprintf(base, sizeof base, "0x%03x", static_cast<unsigned>(system_.bus().BasePort));
+    out_ << "SelectedStep=" << s.SelectedStep << " LoadedStep=" << s.LoadedStep
+         << " CurrentPreset=" << system_.presets().CurrentPreset << " BasePort=" << base
+         << " GateCountdown=" << int(s.GateCountdown[0]) << ',' << int(s.GateCountdown[1]) << ','
+         << int(s.GateCountdown[2]) << " LfoCounter=" << system_.lfo().LfoCounter
+         << " LfoPulse=" << system_.lfo().LfoPulse << '\n';
+    return {};
+  }
+  if (command == "ende") {
+    if (auto e = need(0, "ende"); !e.empty()) return e;
+    panel_.UserClick(panel_.Get("kEnde"));
+    return {};
+  }
+  return "unknown command \"" + command + "\"";
+}
+
+}  // namespace sidpanel

@@ -1,0 +1,47 @@
+#pragma once
+// The headless driver: the same system as the window, driven by a line-based script. It parses
+// lines and prints answers; every behaviour comes from the core.
+
+#include <cstdint>
+#include <functional>
+#include <istream>
+#include <ostream>
+#include <string>
+
+#include "app/system.h"
+
+namespace sidpanel {
+
+// Thread: the panel's thread.
+class HeadlessDriver {
+ public:
+  // advanceTo(ns) moves time forward to the clock time ns: at once for a virtual clock, by
+  // sleeping for a real one. Timer ticks are delivered by the driver between such moves.
+  HeadlessDriver(System& system, Clock& clock, std::function<void(std::int64_t)> advanceTo,
+                 std::ostream& out, std::ostream& err);
+  ~HeadlessDriver();
+
+  // Runs start-up, then the script to its end or to "ende". Returns the exit status: 0; 1 when
+  // "Ende" could not save; 2 for a line that cannot be carried out (nothing is saved then).
+  int Run(std::istream& script);
+
+ private:
+  // Empty when the line was carried out, else the reason.
+  std::string Execute(const std::string& line);
+  std::string Get(const std::string& what);
+  void Wait(std::int64_t ns);
+  void RebaseTimer();
+
+  System& system_;
+  Panel& panel_;
+  Clock& clock_;
+  std::function<void(std::int64_t)> advanceTo_;
+  std::ostream& out_;
+  std::ostream& err_;
+  ControlId timer_;
+  std::int64_t nextTickNs_ = 0;
+  int observer_ = 0;
+  bool ended_ = false;
+};
+
+}  // namespace sidpanel

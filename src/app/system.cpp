@@ -1,0 +1,73 @@
+#include "app/system.h"
+
+#include <system_error>
+
+#include "chiplink/port_detection.h"
+#include "soundfiles/sequence_file.h"
+
+namespace sidpanel {
+
+System::System(PortIo& io, Clock& clock, EventPump& pump, ErrorSink& errors,
+               std::filesystem::path presetDir)
+    : io_(io),
+      clock_(clock),
+      pump_(pump),
+      errors_(errors),
+      presetDir_(std::move(presetDir)),
+      sequenceFile_(presetDir_ / "Default.SQF"),
+      bus_(io, clock),
+      image_(bus_),
+      mapping_(panel_, image_, pump_),
+      presets_(panel_, image_, mapping_, errors_, presetDir_),
+      sequencer_(panel_, image_, mapping_),
+      lfo_(panel_, image_, sequencer_) {
+  panel_.Bind(panel_.Get("Main"), [this] { Startup(); });
+  panel_.Bind(panel_.Get("kEnde"), [this] { Ende(); });
+  panel_.Bind(panel_.Get("kInit"), [this] { Init(); });
+}
+
+System::~System() = default;
+
+void System::Startup() {
+  panel_.SetCaption(panel_.Get("Main"), "Ermittle Prarallelports auf diesem Rechner...");
+  pump_.RunPending();
+  DetectPorts(panel_, io_, bus_);
+  pump_.RunPending();
+  bus_.ControlShadow = 0;
+  bus_.InitBoard();
+  image_.ClearImages();
+  presets_.CurrentPreset = 1;
+  presets_.LoadPreset(1);
+  mapping_.ShowImage();
+  LoadSequence(sequencer_, sequenceFile_, errors_);
+  sequencer_.SelectedStep = 0;
+  sequencer_.SelectStep(0);
+}
+
+void System::Ende() {
+  mapping_.ReadPanel();
+  // A user who never had the directory (or removed it) would otherwise lose both files.
+  std::error_code ec;
+  std::filesystem::create_directories(presetDir_, ec);
+  const bool presetSaved = presets_.SavePreset(presets_.CurrentPreset);
+  const bool sequenceSaved = SaveSequence(sequencer_, sequenceFile_, errors_);
+  if (!presetSaved || !sequenceSaved) {
+    // Ending now would lose the sound: stay open and let the user make room and try again.
+    endeFailed_ = true;
+    errors_.Report("Not ended: the sound could not be saved (see above). Nothing was lost; "
+                   "fix the problem and press \"Ende\" again.");
+    return;
+  }
+  endeFailed_ = false;
+  image_.RegisterImage[24] = 0;
+  image_.FlushImage(0);
+  quitRequested_ = true;
+  if (quit_) quit_();
+}
+
+void System::Init() {
+  bus_.InitBoard();
+  image_.ClearImages();
+}
+
+}  // namespace sidpanel

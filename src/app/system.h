@@ -1,0 +1,75 @@
+#pragma once
+// The whole system on one thread: the register images, the panel with its handlers, the preset
+// slots, the sequencer and the LFO, wired together. The window, the headless driver and the tests
+// each create one System and drive it through its Panel.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "chiplink/board_bus.h"
+#include "chiplink/clock.h"
+#include "chiplink/port_io.h"
+#include "panel/error_sink.h"
+#include "panel/event_pump.h"
+#include "panel/panel.h"
+#include "panel/register_image.h"
+#include "panel/sound_mapping.h"
+#include "sequencer/lfo_clock.h"
+#include "sequencer/step_sequencer.h"
+#include "soundfiles/preset_slots.h"
+
+namespace sidpanel {
+
+// Thread: the panel's thread only.
+class System {
+ public:
+  // presetDir: the directory holding 1.6581 .. 9.6581 and Default.SQF.
+  System(PortIo& io, Clock& clock, EventPump& pump, ErrorSink& errors,
+         std::filesystem::path presetDir);
+  ~System();
+  System(const System&) = delete;
+  System& operator=(const System&) = delete;
+
+  Panel& panel() { return panel_; }
+  BoardBus& bus() { return bus_; }
+  ChipImage& image() { return image_; }
+  SoundMapping& mapping() { return mapping_; }
+  PresetSlots& presets() { return presets_; }
+  StepSequencer& sequencer() { return sequencer_; }
+  LfoClock& lfo() { return lfo_; }
+  const std::filesystem::path& PresetDir() const { return presetDir_; }
+  const std::filesystem::path& SequenceFile() const { return sequenceFile_; }
+
+  // Called once "Ende" has saved everything and silenced the chip: the driver ends the program.
+  // When a save fails, "Ende" tells the user through the error sink and does not call it.
+  void OnQuit(std::function<void()> quit) { quit_ = std::move(quit); }
+  // Whether the last "Ende" failed to save (so the headless driver can exit with status 1).
+  bool EndeFailed() const { return endeFailed_; }
+  bool Quit() const { return quitRequested_; }
+
+  // The three entry points, bound to Main's Load, kEnde and kInit.
+  void Startup();
+  void Ende();
+  void Init();
+
+ private:
+  PortIo& io_;
+  Clock& clock_;
+  EventPump& pump_;
+  ErrorSink& errors_;
+  std::filesystem::path presetDir_;
+  std::filesystem::path sequenceFile_;
+  Panel panel_;
+  BoardBus bus_;
+  ChipImage image_;
+  SoundMapping mapping_;
+  PresetSlots presets_;
+  StepSequencer sequencer_;
+  LfoClock lfo_;
+  std::function<void()> quit_;
+  bool endeFailed_ = false;
+  bool quitRequested_ = false;
+};
+
+}  // namespace sidpanel

@@ -1,0 +1,41 @@
+#pragma once
+// One injected clock serves the board's waits and the emulated chip's timeline. Real time in the
+// window and with real hardware; virtual in headless runs, so scripts are fast and repeatable.
+
+#include <cstdint>
+
+namespace sidpanel {
+
+// Thread: the panel's thread; NowNs() may also be read by the emulation's producer side.
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  // Nanoseconds since an arbitrary origin fixed for the clock's life; never goes back.
+  virtual std::int64_t NowNs() const = 0;
+  // Blocks (real clock) or advances time (virtual clock) by `ms` milliseconds.
+  virtual void SleepMs(int ms) = 0;
+};
+
+// Steady wall-clock time; SleepMs really sleeps the calling thread.
+class SteadyClock final : public Clock {
+ public:
+  SteadyClock();
+  std::int64_t NowNs() const override;
+  void SleepMs(int ms) override;
+
+ private:
+  std::int64_t origin_;
+};
+
+// Time that moves only when told: waits advance it at once.
+class VirtualClock final : public Clock {
+ public:
+  std::int64_t NowNs() const override { return now_; }
+  void SleepMs(int ms) override { now_ += static_cast<std::int64_t>(ms) * 1'000'000; }
+  void AdvanceNs(std::int64_t ns) { now_ += ns; }
+
+ private:
+  std::int64_t now_ = 0;
+};
+
+}  // namespace sidpanel

@@ -1,0 +1,34 @@
+#pragma once
+// The one door to I/O space. Every port access of the program goes through a PortIo, so the
+// board protocol, port detection and the tests see exactly the same byte stream.
+
+#include <cstdint>
+#include <string>
+
+namespace sidpanel {
+
+// Thread: the panel's thread only (one access at a time, in call order).
+class PortIo {
+ public:
+  virtual ~PortIo() = default;
+
+  // One byte read from an I/O address, at once; nothing cached.
+  virtual std::uint8_t Inp32(std::uint16_t address) = 0;
+  // One byte written to an I/O address, at once, in call order; nothing merged or delayed.
+  virtual void Out32(std::uint16_t address, std::uint8_t value) = 0;
+
+  // Text shown behind a port's name once the read-back probe at `base` has passed. Backends that
+  // know more about the port than the probe's reads (ppdev's mode bits, the emulation) override it.
+  // ecrBefore/ecrAfter: ECR bit 0 before and after writing 0x34; dataLow/dataHigh: data register
+  // read back with the direction bit set, after writing 0x00 and 0xFF.
+  virtual std::string CapabilityText(std::int32_t base, int ecrBefore, int ecrAfter,
+                                     std::uint8_t dataLow, std::uint8_t dataHigh) {
+    (void)base, (void)ecrBefore, (void)ecrAfter, (void)dataLow, (void)dataHigh;
+    return " ECP Bidirektional";
+  }
+
+  // A line saying which chip link this is, for the status line and standard error.
+  virtual std::string Describe() const = 0;
+};
+
+}  // namespace sidpanel

@@ -1,0 +1,72 @@
+#include "sequencer/lfo_clock.h"
+
+namespace sidpanel {
+
+namespace {
+constexpr std::uint8_t kGate = 0x01;
+constexpr int kControlRegister[3] = {4, 11, 18};
+}  // namespace
+
+LfoClock::LfoClock(Panel& panel, ChipImage& image, StepSequencer& sequencer)
+    : panel_(panel),
+      image_(image),
+      sequencer_(sequencer),
+      timer_(panel.Get("TLFO1")),
+      on_(panel.Get("cLFO1on")),
+      rate_(panel.Get("LFO1Rate")),
+      width_(panel.Get("LFO1PW")),
+      led_(panel.Get("LFO1S")),
+      seqForward_(panel.Get("cLFO1_SEQ1")),
+      seqBackward_(panel.Get("cLFO1_SEQ2")),
+      gateBox_{panel.Get("cLFO1_Gate1"), panel.Get("cLFO1_Gate2"), panel.Get("cLFO1_Gate3")} {
+  panel_.Bind(on_, [this] { OnLfoSwitch(); });
+  // A tick never runs inside a step change: the sequencer's unit holds it until the change ends.
+  panel_.Bind(timer_, [this] {
+    SelectionUnit& unit = sequencer_.Unit();
+    unit.Submit(SelectionUnit::Kind::Tick, [this, &unit] {
+      unit.BeginTick();
+      LfoTick();
+      unit.EndTick();
+    });
+  });
+}
+
+void LfoClock::OnLfoSwitch() {
+  panel_.SetEnabled(timer_, false);
+  if (panel_.Checked(on_)) panel_.SetEnabled(timer_, true);
+}
+
+void LfoClock::LfoTick() {
+  auto& image = image_.RegisterImage;
+  for (int v = 0; v < 3; ++v) {
+    auto& count = sequencer_.GateCountdown[v];
+    if (count > 0 && --count == 0) image[kControlRegister[v]] &= static_cast<std::uint8_t>(~kGate);
+  }
+
+  if (LfoPulse > 0) {
+    --LfoPulse;
+    return;
+  }
+  if (LfoPulse < 0) {
+    ++LfoCounter;
+    if (LfoCounter < panel_.Value(rate_)) return;
+    panel_.SetFillColor(led_, kGreen);
+    LfoPulse = panel_.Value(width_);
+    for (int v = 0; v < 3; ++v) {
+      if (panel_.Checked(gateBox_[v])) image[kControlRegister[v]] |= kGate;
+    }
+    if (panel_.Checked(seqForward_)) sequencer_.StepForward();
+    if (panel_.Checked(seqBackward_)) sequencer_.StepBackward();
+    image_.FlushImage(0);
+    return;
+  }
+  panel_.SetFillColor(led_, kBlack);
+  LfoPulse = -1;
+  LfoCounter = 0;
+  for (int v = 0; v < 3; ++v) {
+    if (panel_.Checked(gateBox_[v])) image[kControlRegister[v]] &= static_cast<std::uint8_t>(~kGate);
+  }
+  image_.FlushImage(0);
+}
+
+}  // namespace sidpanel
