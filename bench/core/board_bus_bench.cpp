@@ -1,0 +1,54 @@
+// What one register write and the two kinds of flush cost on the panel's thread, over a port that
+// discards its writes (so only our own work is measured).
+
+#include <benchmark/benchmark.h>
+
+#include "chiplink/board_bus.h"
+#include "panel/register_image.h"
+
+namespace {
+
+using namespace sidpanel;
+
+class DiscardingPort final : public PortIo {
+ public:
+  std::uint8_t Inp32(std::uint16_t) override { return 0xFF; }
+  void Out32(std::uint16_t address, std::uint8_t value) override {
+    benchmark::DoNotOptimize(address);
+    benchmark::DoNotOptimize(value);
+  }
+  std::string Describe() const override { return "discarding"; }
+};
+
+struct Rig {
+  DiscardingPort port;
+  VirtualClock clock;
+  BoardBus bus{port, clock};
+  ChipImage image{bus};
+  Rig() { bus.BasePort = 0x378; }
+};
+
+void BM_WriteChipRegister(benchmark::State& state) {
+  Rig rig;
+  std::uint8_t value = 0;
+  for (auto _ : state) rig.bus.WriteChipRegister(24, value++);
+}
+BENCHMARK(BM_WriteChipRegister);
+
+void BM_ChangeOnlyFlushOneChanged(benchmark::State& state) {
+  Rig rig;
+  std::uint8_t value = 0;
+  for (auto _ : state) {
+    rig.image.RegisterImage[24] = ++value;
+    rig.image.FlushImage(0);
+  }
+}
+BENCHMARK(BM_ChangeOnlyFlushOneChanged);
+
+void BM_FullFlush(benchmark::State& state) {
+  Rig rig;
+  for (auto _ : state) rig.image.FlushImage(-1);
+}
+BENCHMARK(BM_FullFlush);
+
+}  // namespace

@@ -1,0 +1,154 @@
+// The board's latch protocol, pinned to exact port sequences.
+
+#include <gtest/gtest.h>
+
+#include "chiplink/board_bus.h"
+#include "fakes.h"
+#include "panel/register_image.h"
+
+namespace sidpanel {
+namespace {
+
+using testing::BusLog;
+using testing::Out;
+using testing::RecordingClock;
+using testing::RecordingPort;
+using testing::Sleep;
+
+constexpr std::uint16_t D = 0x378, C = 0x37A;
+
+// The four writes of one latch load: select and idle, data, load pulse, idle.
+std::vector<testing::BusOp> Load(int latch, std::uint8_t data) {
+  const auto s = static_cast<std::uint8_t>(3 - (latch & 3));
+  return {Out(C, s + 0x0C), Out(D, data), Out(C, s + 0x08), Out(C, s + 0x0C)};
+}
+
+std::vector<testing::BusOp> Concat(std::initializer_list<std::vector<testing::BusOp>> parts) {
+  std::vector<testing::BusOp> all;
+  for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
+class BoardBusTest : public ::testing::Test {
+ protected:
+  BusLog log;
+  RecordingPort port{log};
+  RecordingClock clock{log};
+  BoardBus bus{port, clock};
+  void SetUp() override { bus.BasePort = 0x378; }
+};
+
+TEST_F(BoardBusTest, RegisterFourWithHex21IsTheWorkedExample) {
+  bus.WriteChipRegister(4, 0x21);
+  const std::vector<testing::BusOp> expected = {
+      Out(C, 0x0F), Out(D, 0x21), Out(C, 0x0B), Out(C, 0x0F),  //
+      Out(C, 0x0E), Out(D, 0xE4), Out(C, 0x0A), Out(C, 0x0E),  //
+      Out(C, 0x0E), Out(D, 0x84), Out(C, 0x0A), Out(C, 0x0E),  //
+      Out(C, 0x0E), Out(D, 0xE4), Out(C, 0x0A), Out(C, 0x0E)};
+  EXPECT_EQ(log.ops, expected);
+  EXPECT_EQ(bus.ControlShadow, 0x0E);
+  EXPECT_EQ(log.RegisterWrites(), (std::vector<std::pair<int, int>>{{4, 0x21}}));
+}
+
+struct RegisterCase {
+  std::uint8_t reg, value, rest, strobe;
+};
+
+class RegisterWriteTest : public BoardBusTest, public ::testing::WithParamInterface<RegisterCase> {};
+
+TEST_P(RegisterWriteTest, LoadsValueThenNumberAroundTheStrobe) {
+  const auto& c = GetParam();
+  bus.WriteChipRegister(c.reg, c.value);
+  EXPECT_EQ(log.ops, Concat({Load(0, c.value), Load(1, c.rest), Load(1, c.strobe), Load(1, c.rest)}));
+  EXPECT_EQ(log.RegisterWrites(), (std::vector<std::pair<int, int>>{{c.reg, c.value}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, RegisterWriteTest,
+                         ::testing::Values(RegisterCase{31, 0xFF, 0xFF, 0x9F},
+                                           RegisterCase{0, 0x00, 0xE0, 0x80},
+                                           RegisterCase{24, 0x0F, 0xF8, 0x98}));
+
+TEST_F(BoardBusTest, LatchSelectionUsesTheTwoLowBitsOnly) {
+  bus.WriteLatch(3, 0x80);
+  EXPECT_EQ(log.ops, (std::vector<testing::BusOp>{Out(C, 0x0C), Out(D, 0x80), Out(C, 0x08), Out(C, 0x0C)}));
+  log.Clear();
+  bus.WriteLatch(5, 0x42);  // 5 selects latch 1
+  EXPECT_EQ(log.ops, Load(1, 0x42));
+}
+
+TEST_F(BoardBusTest, InitBoardWritesTheWholeSequenceWithItsWaits) {
+  bus.ControlShadow = 0x20;  // as detection leaves a port
+  bus.InitBoard();
+  const auto expected = Concat({{Out(C, 0x08), Sleep(100), Out(C, 0x00), Sleep(400)},
+                                Load(3, 0x80),
+                                Load(0, 0x00),
+                                Load(1, 0x60),
+                                {Sleep(100)},
+                                Load(1, 0xE0),
+                                {Sleep(100)}});
+  EXPECT_EQ(log.ops, expected);
+  EXPECT_EQ(clock.NowNs(), 700'000'000);
+}
+
+TEST_F(BoardBusTest, WithoutAPortNothingIsAccessedButTheWaitsStillHappen) {
+  bus.BasePort = 0;
+  bus.InitBoard();
+  bus.WriteChipRegister(4, 0x21);
+  EXPECT_EQ(log.ops, (std::vector<testing::BusOp>{Sleep(100), Sleep(400), Sleep(100), Sleep(100)}));
+}
+
+// The flush: the only path from the image to the chip.
+class FlushTest : public BoardBusTest {
+ protected:
+  ChipImage image{bus};
+};
+
+TEST_F(FlushTest, ChangeOnlyWritesDifferencesInAscendingOrderLowByteFirst) {
+  image.FlushImage(0);
+  EXPECT_TRUE(log.ops.empty()) << "nothing changed, nothing written";
+
+  image.RegisterImage[9] = 7;  // changed and changed back before the flush
+  image.RegisterImage[9] = 0;
+  image.RegisterImage[1] = 0x1D;  // a frequency's high byte set before its low byte
+  image.RegisterImage[0] = 0x45;
+  image.RegisterImage[24] = 0x1F;
+  image.FlushImage(0);
+  EXPECT_EQ(log.RegisterWrites(), (std::vector<std::pair<int, int>>{{0, 0x45}, {1, 0x1D}, {24, 0x1F}}));
+  EXPECT_EQ(image.SentImage, image.RegisterImage);
+}
+
+TEST_F(FlushTest, OnlyMinusOneIsAFullFlush) {
+  image.RegisterImage[5] = 0x33;
+  image.RegisterImage[30] = 9;
+  image.FlushImage(0);
+  for (const std::int16_t mode : {0, 1, -2}) {
+    log.Clear();
+    image.FlushImage(mode);
+    EXPECT_TRUE(log.ops.empty()) << "mode " << mode;
+  }
+  log.Clear();
+  image.FlushImage(-1);
+  const auto writes = log.RegisterWrites();
+  ASSERT_EQ(writes.size(), 32u);
+  for (int i = 0; i < 32; ++i) {
+    EXPECT_EQ(writes[i].first, i);
+    EXPECT_EQ(writes[i].second, image.RegisterImage[i]);
+  }
+  EXPECT_EQ(log.ops.size(), 32u * 16u);
+}
+
+TEST_F(FlushTest, AfterClearImagesAChangeOnlyFlushSendsTheNonZeroEntries) {
+  image.RegisterImage.fill(0x55);
+  image.FlushImage(-1);
+  image.ClearImages();
+  log.Clear();
+  EXPECT_EQ(image.SentImage, Image{});
+  EXPECT_TRUE(log.ops.empty()) << "clearing writes nothing";
+  image.RegisterImage[3] = 8;
+  image.RegisterImage[27] = 1;
+  image.FlushImage(0);
+  EXPECT_EQ(log.RegisterWrites(), (std::vector<std::pair<int, int>>{{3, 8}, {27, 1}}));
+}
+
+}  // namespace
+}  // namespace sidpanel
