@@ -1,0 +1,98 @@
+#include "ports/direct_port.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <set>
+#include <system_error>
+#include <utility>
+
+#include "ports/legacy_ports.h"
+
+namespace sidpanel {
+
+namespace {
+
+std::string ThisProgram() {
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec || self.empty() ? std::string("/path/to/sidpanel") : self.string();
+}
+
+std::string RangeText(std::uint16_t first, std::uint16_t count) {
+  if (count == 1) return legacy::Hex(first);
+  return legacy::Hex(first) + "-" + legacy::Hex(first + count - 1);
+}
+
+}  // namespace
+
+DirectPort::DirectPort(ErrorSink& errors, std::unique_ptr<IoSpace> io, std::string programPath)
+    : io_(std::move(io)) {
+  if (!io_) io_ = MakeHostIoSpace();
+  if (programPath.empty()) programPath = ThisProgram();
+
+  // The registers the probe and the board use: data, status, control, and the ECR. The status
+  // register is never read, but a three-address range costs no more than two single ones.
+  for (const std::int32_t base : legacy::kCandidateBases) {
+    ranges_.push_back({static_cast<std::uint16_t>(base + legacy::kDataOffset), 3, false});
+    ranges_.push_back({static_cast<std::uint16_t>(base + legacy::kEcrOffset), 1, false});
+  }
+
+  // Six ranges fail together for one reason; the user needs to read that reason once.
+  std::set<int> told;
+  for (Range& range : ranges_) {
+    const int rc = io_->Permit(range.first, range.count);
+    range.granted = rc == 0;
+    if (range.granted || !told.insert(rc).second) continue;
+    if (rc == EPERM || rc == EACCES) {
+      errors.Report(
+          "direct port access needs the capability CAP_SYS_RAWIO: grant it once with "
+          "'sudo setcap cap_sys_rawio+ep " +
+          programPath +
+          "' (never run sidpanel as root for this); until then the parallel ports count as "
+          "absent");
+    } else {
+      errors.Report("ioperm for " + RangeText(range.first, range.count) +
+                    " failed: " + std::error_code(rc, std::generic_category()).message() +
+                    "; those port addresses count as absent");
+    }
+  }
+}
+
+bool DirectPort::Granted(std::uint16_t address) const {
+  return std::any_of(ranges_.begin(), ranges_.end(), [address](const Range& r) {
+    return r.granted && address >= r.first && address - r.first < r.count;
+  });
+}
+
+std::uint8_t DirectPort::Inp32(std::uint16_t address) {
+  // Outside a granted range an inb would fault the whole program (or, as root, read a device
+  // that is none of ours), so a refused address just looks like an empty bus.
+  if (!Granted(address)) return legacy::kFloatingBus;
+  return io_->In(address);
+}
+
+void DirectPort::Out32(std::uint16_t address, std::uint8_t value) {
+  if (!Granted(address)) return;
+  io_->Out(address, value);
+}
+
+std::string DirectPort::Describe() const {
+  std::string text = "direct I/O:";
+  bool any = false;
+  for (const Range& range : ranges_) {
+    if (!range.granted || range.count != 3) continue;
+    text += any ? ", " : " ";
+    text += legacy::Hex(range.first);
+    any = true;
+  }
+  if (!any) text += " no port access";
+  return text;
+}
+
+bool DirectPort::HasAccess() const {
+  return std::any_of(ranges_.begin(), ranges_.end(),
+                     [](const Range& r) { return r.granted && r.count == 3; });
+}
+
+}  // namespace sidpanel

@@ -1,0 +1,49 @@
+#pragma once
+// Port access straight to the legacy I/O addresses (ioperm with inb/outb). Works with any
+// driver situation but needs CAP_SYS_RAWIO; it is used only when the user asks for it by name,
+// because writing to legacy addresses blindly is unsafe on a machine we know nothing about.
+//
+// The capability belongs on the program file (sudo setcap cap_sys_rawio+ep sidpanel), never on
+// the user: the window is not to be run as root.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "chiplink/port_io.h"
+#include "panel/error_sink.h"
+#include "ports/io_space.h"
+
+namespace sidpanel {
+
+// Thread: the panel's thread only, the one that constructed it (I/O permission is per thread).
+class DirectPort final : public PortIo {
+ public:
+  // Asks for base..base+2 and base+0x402 of each of the three candidates, nothing more. A refused
+  // range is reported (a missing capability once, in one line naming the fix) and then behaves
+  // like an empty bus. `programPath` goes into the setcap hint; empty means this executable.
+  explicit DirectPort(ErrorSink& errors, std::unique_ptr<IoSpace> io = MakeHostIoSpace(),
+                      std::string programPath = {});
+
+  // Addresses outside the granted ranges are refused: reads give 0xFF, writes are dropped.
+  std::uint8_t Inp32(std::uint16_t address) override;
+  void Out32(std::uint16_t address, std::uint8_t value) override;
+  std::string Describe() const override;
+
+  // True when at least one candidate's register block was granted.
+  bool HasAccess() const;
+
+ private:
+  struct Range {
+    std::uint16_t first;
+    std::uint16_t count;
+    bool granted;
+  };
+  bool Granted(std::uint16_t address) const;
+
+  std::unique_ptr<IoSpace> io_;
+  std::vector<Range> ranges_;
+};
+
+}  // namespace sidpanel

@@ -1,0 +1,264 @@
+#include "ports/ppdev_port.h"
+
+#include <linux/parport.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+#include <utility>
+
+#include "ports/legacy_ports.h"
+
+namespace sidpanel {
+
+namespace {
+
+std::string ErrnoText(int error) {
+  return std::error_code(error, std::generic_category()).message();
+}
+
+// /proc/sys/dev/parport/parportN/base-addr holds the base address and the high base (the ECR
+// block), in decimal, tab separated, e.g. "888\t1912\n". Only the first is ours; the rest must
+// still be numbers, or the file is not what we think it is and we would rather say so.
+std::optional<unsigned long> ParseBaseAddr(const std::string& text) {
+  std::istringstream in(text);
+  std::string field;
+  std::optional<unsigned long> base;
+  while (in >> field) {
+    unsigned long value = 0;
+    const char* first = field.data();
+    const char* last = first + field.size();
+    const auto [end, ec] = std::from_chars(first, last, value, 10);
+    if (ec != std::errc() || end != last || !std::isdigit(static_cast<unsigned char>(field[0]))) {
+      return std::nullopt;
+    }
+    if (!base) base = value;
+  }
+  return base;
+}
+
+// "parport" followed by digits only; the tree also holds "default".
+std::optional<unsigned long> PortNumber(const std::string& name) {
+  constexpr std::string_view kPrefix = "parport";
+  if (name.size() <= kPrefix.size() || name.compare(0, kPrefix.size(), kPrefix) != 0) {
+    return std::nullopt;
+  }
+  unsigned long number = 0;
+  const char* first = name.data() + kPrefix.size();
+  const char* last = name.data() + name.size();
+  const auto [end, ec] = std::from_chars(first, last, number, 10);
+  if (ec != std::errc() || end != last || !std::isdigit(static_cast<unsigned char>(*first))) {
+    return std::nullopt;
+  }
+  return number;
+}
+
+// Printable excerpt of a bad file for the message: the user should recognise it, not drown in it.
+std::string Excerpt(const std::string& text) {
+  std::string shown;
+  for (char c : text.substr(0, 40)) {
+    if (c == '\n') {
+      shown += "\\n";
+    } else if (c == '\t') {
+      shown += "\\t";
+    } else if (std::isprint(static_cast<unsigned char>(c))) {
+      shown += c;
+    } else {
+      shown += '?';
+    }
+  }
+  if (text.size() > 40) shown += "...";
+  return shown;
+}
+
+}  // namespace
+
+PpdevPort::PpdevPort(ErrorSink& errors, std::filesystem::path procRoot,
+                     std::filesystem::path devRoot, std::unique_ptr<ParportDeviceOpener> opener)
+    : errors_(errors), opener_(std::move(opener)) {
+  if (!opener_) opener_ = MakeSystemParportOpener();
+  MapCandidates(procRoot, devRoot);
+}
+
+PpdevPort::~PpdevPort() = default;
+
+void PpdevPort::MapCandidates(const std::filesystem::path& procRoot,
+                              const std::filesystem::path& devRoot) {
+  // Without the parport driver the directory does not exist: no ports, nothing to report.
+  std::error_code ec;
+  std::vector<std::pair<unsigned long, std::string>> entries;
+  for (std::filesystem::directory_iterator it(procRoot, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (const auto number = PortNumber(name)) entries.emplace_back(*number, name);
+  }
+  // Directory order is arbitrary; numeric order makes the choice between two entries claiming the
+  // same base (which the kernel never produces) at least repeatable.
+  std::sort(entries.begin(), entries.end());
+
+  for (const auto& [number, name] : entries) {
+    const std::filesystem::path file = procRoot / name / "base-addr";
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+      errors_.Report("cannot read " + file.string() + "; that parallel port is ignored");
+      continue;
+    }
+    std::ostringstream content;
+    content << in.rdbuf();
+    const std::string text = content.str();
+    const auto base = ParseBaseAddr(text);
+    if (!base) {
+      errors_.Report(file.string() + ": expected decimal base addresses, found \"" + Excerpt(text) +
+                     "\"; that parallel port is ignored");
+      continue;
+    }
+    // A port elsewhere (a PCI card) is none of the addresses the detection probes.
+    const auto candidate =
+        std::find_if(legacy::kCandidateBases.begin(), legacy::kCandidateBases.end(),
+                     [&](std::int32_t c) { return static_cast<unsigned long>(c) == *base; });
+    if (candidate == legacy::kCandidateBases.end()) continue;
+    const bool taken = std::any_of(ports_.begin(), ports_.end(),
+                                   [&](const Port& p) { return p.base == *candidate; });
+    if (taken) continue;
+    OpenPort(*candidate, devRoot / name);
+  }
+}
+
+void PpdevPort::OpenPort(std::int32_t base, const std::filesystem::path& node) {
+  int error = 0;
+  std::unique_ptr<ParportDevice> device = opener_->Open(node, error);
+  if (!device) {
+    if (error == EACCES || error == EPERM) {
+      std::string group = opener_->OwningGroup(node);
+      if (group.empty()) group = "lp";
+      errors_.Report("cannot open " + node.string() +
+                     ": permission denied — add your user to group '" + group +
+                     "' (sudo usermod -aG " + group + " $USER) and log in again");
+    } else if (error == ENOENT) {
+      errors_.Report("cannot open " + node.string() +
+                     ": no such device node — load the ppdev module (sudo modprobe ppdev)");
+    } else {
+      errors_.Report("cannot open " + node.string() + ": " + ErrnoText(error));
+    }
+    return;
+  }
+  if (const int rc = device->Claim(); rc != 0) {
+    errors_.Report("cannot claim " + node.string() + ": " + ErrnoText(rc));
+    return;
+  }
+  Port port;
+  port.base = base;
+  port.node = node;
+  // The modes only shape the capability text; a kernel that cannot tell gets the plainest one.
+  if (device->GetModes(port.modes) != 0) port.modes = 0;
+  port.device = std::move(device);
+  ports_.push_back(std::move(port));
+}
+
+PpdevPort::Port* PpdevPort::Decode(std::uint16_t address, Register& reg) {
+  for (Port& port : ports_) {
+    if (!port.device) continue;
+    const std::int32_t offset = static_cast<std::int32_t>(address) - port.base;
+    if (offset == legacy::kDataOffset) {
+      reg = Register::kData;
+    } else if (offset == legacy::kControlOffset) {
+      reg = Register::kControl;
+    } else if (offset == legacy::kEcrOffset) {
+      reg = Register::kEcr;
+    } else {
+      continue;
+    }
+    return &port;
+  }
+  return nullptr;
+}
+
+bool PpdevPort::Check(Port& port, int rc, const char* what) {
+  if (rc == 0) return true;
+  // A failing request usually means the port went away (a USB adapter pulled out). Repeating the
+  // message for each of the thousands of accesses that follow would bury it, and driving a port
+  // that half works would garble the chip: the port is treated as absent from here on.
+  errors_.Report(port.node.string() + ": " + what + " failed: " + ErrnoText(rc) + "; the port at " +
+                 legacy::Hex(port.base) + " is no longer used");
+  port.device.reset();
+  return false;
+}
+
+std::uint8_t PpdevPort::Inp32(std::uint16_t address) {
+  Register reg;
+  Port* port = Decode(address, reg);
+  if (port == nullptr || reg != Register::kData) return legacy::kFloatingBus;
+  std::uint8_t value = 0;
+  if (!Check(*port, port->device->ReadData(value), "reading the data register")) {
+    return legacy::kFloatingBus;
+  }
+  return value;
+}
+
+void PpdevPort::Out32(std::uint16_t address, std::uint8_t value) {
+  Register reg;
+  Port* port = Decode(address, reg);
+  if (port == nullptr) return;
+  switch (reg) {
+    case Register::kData:
+      Check(*port, port->device->WriteData(value), "writing the data register");
+      return;
+    case Register::kControl: {
+      // PPWCONTROL only carries the four signal lines: the kernel reverses the data lines on its
+      // own when it sees bit 5, but never turns them forward again when the bit is clear. So the
+      // direction always travels as PPDATADIR, before the control lines, so that the data lines
+      // are driven again by the time a latch strobe in the same write could sample them.
+      const bool input = (value & legacy::kDirectionBit) != 0;
+      if (port->input != input) {
+        if (!Check(*port, port->device->SetDataDirection(input), "setting the data direction")) {
+          return;
+        }
+        port->input = input;
+      }
+      const auto lines = static_cast<std::uint8_t>(value & ~legacy::kDirectionBit);
+      Check(*port, port->device->WriteControl(lines), "writing the control register");
+      return;
+    }
+    case Register::kEcr:
+      // ppdev offers no way to the ECR; the capability text comes from the mode bits instead.
+      return;
+  }
+}
+
+std::string PpdevPort::CapabilityText(std::int32_t base, int ecrBefore, int ecrAfter,
+                                      std::uint8_t dataLow, std::uint8_t dataHigh) {
+  for (const Port& port : ports_) {
+    if (port.base != base) continue;
+    std::string text;
+    if (port.modes & PARPORT_MODE_ECP) text += " ECP";
+    if (port.modes & PARPORT_MODE_TRISTATE) text += " Bidirektional";
+    return text.empty() ? " SPP" : text;
+  }
+  // Only reachable if the probe passed at an address we do not serve, which our floating reads
+  // rule out; the probe's own verdict is the best we have then.
+  return PortIo::CapabilityText(base, ecrBefore, ecrAfter, dataLow, dataHigh);
+}
+
+std::string PpdevPort::Describe() const {
+  std::string text = "ppdev:";
+  bool any = false;
+  for (const Port& port : ports_) {
+    if (!port.device) continue;
+    text += any ? ", " : " ";
+    text += port.node.string() + " at " + legacy::Hex(port.base);
+    any = true;
+  }
+  if (!any) text += " no usable parallel port";
+  return text;
+}
+
+bool PpdevPort::HasPorts() const {
+  return std::any_of(ports_.begin(), ports_.end(),
+                     [](const Port& p) { return p.device != nullptr; });
+}
+
+}  // namespace sidpanel

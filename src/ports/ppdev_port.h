@@ -1,0 +1,77 @@
+#pragma once
+// Port access through the kernel's ppdev driver (/dev/parportN). It needs no root, only membership
+// of the group owning the device node, so it is the backend a normal user gets by default.
+//
+// The core thinks in legacy I/O addresses (0x3BC, 0x278, 0x378 and the registers above them);
+// ppdev thinks in devices. The kernel publishes each port's base address under
+// /proc/sys/dev/parport/parportN/base-addr, which is how a candidate address finds its device.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "chiplink/port_io.h"
+#include "panel/error_sink.h"
+#include "ports/parport_device.h"
+
+namespace sidpanel {
+
+// Thread: the panel's thread only.
+class PpdevPort final : public PortIo {
+ public:
+  static constexpr const char* kDefaultProcRoot = "/proc/sys/dev/parport";
+  static constexpr const char* kDefaultDevRoot = "/dev";
+
+  // Finds, opens and claims the devices behind the three candidate base addresses at once, so
+  // that HasPorts() can decide the automatic backend choice and every problem (a refused open, a
+  // malformed base-addr file) is reported during start-up, once. Never throws for a missing or
+  // odd /proc tree: no parport driver simply means no ports.
+  explicit PpdevPort(ErrorSink& errors, std::filesystem::path procRoot = kDefaultProcRoot,
+                     std::filesystem::path devRoot = kDefaultDevRoot,
+                     std::unique_ptr<ParportDeviceOpener> opener = MakeSystemParportOpener());
+  ~PpdevPort() override;
+  PpdevPort(const PpdevPort&) = delete;
+  PpdevPort& operator=(const PpdevPort&) = delete;
+
+  // base + 0 reads the data lines (PPRDATA). Everything else, and every address with no usable
+  // device, reads 0xFF like an undriven bus, so the read-back probe finds nothing there.
+  std::uint8_t Inp32(std::uint16_t address) override;
+  // base + 0 → PPWDATA; base + 2 → PPWCONTROL, its direction bit (0x20) as PPDATADIR;
+  // base + 0x402 (ECR) and unknown addresses are dropped.
+  void Out32(std::uint16_t address, std::uint8_t value) override;
+  // From the kernel's mode bits rather than the probe's reads, which cannot see an ECR here:
+  // " ECP" when the port has hardware ECP, " Bidirektional" when it can tristate its data lines,
+  // " SPP" when neither.
+  std::string CapabilityText(std::int32_t base, int ecrBefore, int ecrAfter, std::uint8_t dataLow,
+                             std::uint8_t dataHigh) override;
+  std::string Describe() const override;
+
+  // True while at least one candidate's device is open and claimed.
+  bool HasPorts() const;
+
+ private:
+  struct Port {
+    std::int32_t base = 0;
+    std::filesystem::path node;
+    std::unique_ptr<ParportDevice> device;  // null once the device failed
+    unsigned int modes = 0;
+    // Last direction handed to the kernel; unknown right after the claim.
+    std::optional<bool> input;
+  };
+  enum class Register { kData, kControl, kEcr };
+
+  void MapCandidates(const std::filesystem::path& procRoot, const std::filesystem::path& devRoot);
+  void OpenPort(std::int32_t base, const std::filesystem::path& node);
+  Port* Decode(std::uint16_t address, Register& reg);
+  // Returns true when `rc` is 0; otherwise tells the user and retires the port.
+  bool Check(Port& port, int rc, const char* what);
+
+  ErrorSink& errors_;
+  std::unique_ptr<ParportDeviceOpener> opener_;
+  std::vector<Port> ports_;
+};
+
+}  // namespace sidpanel

@@ -1,0 +1,174 @@
+// The direct I/O backend over a fake I/O space. These tests run as root in CI, where a real
+// ioperm would succeed, so nothing here reaches the host's I/O space.
+
+#include "ports/direct_port.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "chiplink/port_detection.h"
+#include "fakes/fakes.h"
+
+namespace sidpanel {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::SizeIs;
+using ::testing::UnorderedElementsAre;
+
+std::string Hex(unsigned value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%x", value);
+  return text;
+}
+
+struct IoLog {
+  std::map<std::uint16_t, int> refuse;  // first address of a range -> errno Permit gives
+  std::vector<std::pair<unsigned, unsigned>> permits;
+  std::vector<std::string> accesses;
+};
+
+class FakeIoSpace final : public IoSpace {
+ public:
+  explicit FakeIoSpace(IoLog& log) : log_(log) {}
+  int Permit(std::uint16_t first, std::uint16_t count) override {
+    log_.permits.emplace_back(first, count);
+    const auto it = log_.refuse.find(first);
+    return it == log_.refuse.end() ? 0 : it->second;
+  }
+  // Every address reads back what was last written to it (as a port's data register does), or
+  // 0x5A before that: never the floating 0xFF, so a pass-through shows.
+  std::uint8_t In(std::uint16_t address) override {
+    log_.accesses.push_back("in " + Hex(address));
+    const auto it = latched_.find(address);
+    return it == latched_.end() ? 0x5A : it->second;
+  }
+  void Out(std::uint16_t address, std::uint8_t value) override {
+    log_.accesses.push_back("out " + Hex(address) + " " + Hex(value));
+    latched_[address] = value;
+  }
+
+ private:
+  IoLog& log_;
+  std::map<std::uint16_t, std::uint8_t> latched_;
+};
+
+class DirectPortTest : public ::testing::Test {
+ protected:
+  DirectPort Make(std::string programPath = "/opt/sidpanel/bin/sidpanel") {
+    return DirectPort(sink_, std::make_unique<FakeIoSpace>(log_), std::move(programPath));
+  }
+
+  IoLog log_;
+  testing::CollectingErrors sink_;
+};
+
+TEST_F(DirectPortTest, AsksOnlyForTheCandidatesRegisters) {
+  auto port = Make();
+  EXPECT_THAT(log_.permits, UnorderedElementsAre(std::pair(0x3BCu, 3u), std::pair(0x7BEu, 1u),
+                                                 std::pair(0x278u, 3u), std::pair(0x67Au, 1u),
+                                                 std::pair(0x378u, 3u), std::pair(0x77Au, 1u)));
+  EXPECT_THAT(sink_.messages, IsEmpty());
+  EXPECT_TRUE(port.HasAccess());
+  EXPECT_THAT(port.Describe(), HasSubstr("0x378"));
+}
+
+TEST_F(DirectPortTest, GrantedAddressesPassThroughInOrderAndAllOthersAreRefused) {
+  auto port = Make();
+  const std::uint16_t granted[] = {0x3BC, 0x3BD, 0x3BE, 0x7BE, 0x278, 0x279,
+                                   0x27A, 0x67A, 0x378, 0x379, 0x37A, 0x77A};
+  const std::uint16_t refused[] = {0x0000, 0x0002, 0x0080, 0x3BB, 0x3BF, 0x7BD, 0x7BF, 0x277, 0x27B,
+                                   0x679,  0x67B,  0x377,  0x37B, 0x779, 0x77B, 0x3F8, 0xFFFF};
+  for (const std::uint16_t address : granted) {
+    SCOPED_TRACE(Hex(address));
+    log_.accesses.clear();
+    port.Out32(address, 0x34);
+    EXPECT_EQ(port.Inp32(address), 0x34);
+    port.Out32(address, 0xC5);
+    EXPECT_THAT(log_.accesses, ElementsAre("out " + Hex(address) + " 0x34", "in " + Hex(address),
+                                           "out " + Hex(address) + " 0xc5"));
+  }
+  for (const std::uint16_t address : refused) {
+    SCOPED_TRACE(Hex(address));
+    log_.accesses.clear();
+    port.Out32(address, 0x34);
+    EXPECT_EQ(port.Inp32(address), 0xFF);
+    EXPECT_THAT(log_.accesses, IsEmpty());
+  }
+}
+
+TEST_F(DirectPortTest, MissingCapabilityIsToldOnceWithTheFixAndNothingIsTouched) {
+  for (const int error : {EPERM, EACCES}) {
+    SCOPED_TRACE(error);
+    sink_.messages.clear();
+    log_ = {};
+    for (const std::uint16_t first : {0x3BC, 0x7BE, 0x278, 0x67A, 0x378, 0x77A}) {
+      log_.refuse[first] = error;
+    }
+
+    auto port = Make();
+
+    ASSERT_THAT(sink_.messages, SizeIs(1));
+    EXPECT_THAT(sink_.messages[0], HasSubstr("CAP_SYS_RAWIO"));
+    EXPECT_THAT(sink_.messages[0],
+                HasSubstr("sudo setcap cap_sys_rawio+ep /opt/sidpanel/bin/sidpanel"));
+    EXPECT_THAT(sink_.messages[0], HasSubstr("never run sidpanel as root"));
+    EXPECT_FALSE(port.HasAccess());
+    EXPECT_THAT(port.Describe(), HasSubstr("no port access"));
+    for (const std::uint16_t address : {0x3BC, 0x3BE, 0x278, 0x27A, 0x378, 0x37A, 0x77A}) {
+      port.Out32(address, 0x00);
+      EXPECT_EQ(port.Inp32(address), 0xFF);
+    }
+    EXPECT_THAT(log_.accesses, IsEmpty());
+  }
+}
+
+TEST_F(DirectPortTest, PortDetectionFindsOnlyWhatItMayReach) {
+  log_.refuse[0x278] = EPERM;
+  auto port = Make();
+  EXPECT_EQ(ProbePort(port, 0x3BC), " ECP Bidirektional");
+  EXPECT_EQ(ProbePort(port, 0x278), "");
+  EXPECT_EQ(ProbePort(port, 0x378), " ECP Bidirektional");
+}
+
+TEST_F(DirectPortTest, SetcapHintNamesThisProgramByDefault) {
+  log_.refuse[0x378] = EPERM;
+  auto port = Make("");
+  ASSERT_THAT(sink_.messages, SizeIs(1));
+  EXPECT_THAT(sink_.messages[0], HasSubstr("sidpanel_ports_tests"));
+}
+
+TEST_F(DirectPortTest, RefusedRangesAloneCountAsAbsent) {
+  log_.refuse[0x278] = EPERM;   // LPT2's registers
+  log_.refuse[0x77A] = EINVAL;  // LPT1's ECR only, for another reason
+
+  auto port = Make();
+
+  ASSERT_THAT(sink_.messages, SizeIs(2));
+  EXPECT_THAT(sink_.messages[0], HasSubstr("CAP_SYS_RAWIO"));
+  EXPECT_THAT(sink_.messages[1], HasSubstr("0x77A"));
+  EXPECT_THAT(sink_.messages[1],
+              HasSubstr(std::error_code(EINVAL, std::generic_category()).message()));
+  EXPECT_TRUE(port.HasAccess());
+
+  port.Out32(0x278, 0xFF);
+  EXPECT_EQ(port.Inp32(0x278), 0xFF);
+  port.Out32(0x77A, 0x34);
+  EXPECT_EQ(port.Inp32(0x77A), 0xFF);
+  port.Out32(0x378, 0xFF);
+  EXPECT_EQ(port.Inp32(0x67A), 0x5A);
+  EXPECT_THAT(log_.accesses, ElementsAre("out 0x378 0xff", "in 0x67a"));
+}
+
+}  // namespace
+}  // namespace sidpanel

@@ -1,0 +1,480 @@
+// The ppdev backend against a fake /proc tree (a temporary directory) and fake devices that log
+// every request they get, so the exact translation of port accesses into ppdev requests shows.
+
+#include "ports/ppdev_port.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <linux/parport.h>
+#include <stdlib.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "chiplink/port_detection.h"
+#include "fakes/fakes.h"
+
+namespace sidpanel {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::SizeIs;
+using ::testing::UnorderedElementsAreArray;
+
+std::string Byte(unsigned value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%02x", value);
+  return text;
+}
+
+// How one device node behaves; a node nobody configured opens, claims and answers normally.
+struct DeviceSetup {
+  int openError = 0;
+  int claimError = 0;
+  int modesError = 0;
+  unsigned modes = PARPORT_MODE_PCSPP;
+  int writeDataError = 0;
+  std::optional<std::uint8_t> readValue;  // default: 0x40 + the port number
+  // Behave like port hardware instead: the data lines read back the last byte written, unless
+  // they were turned to input on a port that can tristate them; then nothing drives them.
+  bool latch = false;
+};
+
+struct FakeWorld {
+  std::map<std::string, DeviceSetup> setups;  // by node name, "parport0"
+  std::string group = "lp";
+  std::vector<std::string> log;
+};
+
+class FakeDevice final : public ParportDevice {
+ public:
+  FakeDevice(FakeWorld& world, std::string name) : world_(world), name_(std::move(name)) {}
+  ~FakeDevice() override { Log("close"); }
+
+  int Claim() override {
+    Log("claim");
+    return Setup().claimError;
+  }
+  int GetModes(unsigned int& modes) override {
+    Log("getmodes");
+    modes = Setup().modes;
+    return Setup().modesError;
+  }
+  int WriteData(std::uint8_t value) override {
+    Log("wdata " + Byte(value));
+    latched_ = value;
+    return Setup().writeDataError;
+  }
+  int ReadData(std::uint8_t& value) override {
+    Log("rdata");
+    if (Setup().latch) {
+      const bool floating = input_ && (Setup().modes & PARPORT_MODE_TRISTATE) != 0;
+      value = floating ? 0xFF : latched_;
+      return 0;
+    }
+    const unsigned number = std::stoul(name_.substr(7));
+    value = Setup().readValue.value_or(static_cast<std::uint8_t>(0x40 + number));
+    return 0;
+  }
+  int WriteControl(std::uint8_t value) override {
+    Log("wcontrol " + Byte(value));
+    return 0;
+  }
+  int SetDataDirection(bool input) override {
+    Log(input ? "datadir in" : "datadir out");
+    input_ = input;
+    return 0;
+  }
+
+ private:
+  DeviceSetup& Setup() { return world_.setups[name_]; }
+  void Log(const std::string& what) { world_.log.push_back(name_ + " " + what); }
+
+  FakeWorld& world_;
+  std::string name_;
+  std::uint8_t latched_ = 0;
+  bool input_ = false;
+};
+
+class FakeOpener final : public ParportDeviceOpener {
+ public:
+  explicit FakeOpener(FakeWorld& world) : world_(world) {}
+
+  std::unique_ptr<ParportDevice> Open(const fs::path& node, int& error) override {
+    world_.log.push_back("open " + node.string());
+    const std::string name = node.filename().string();
+    error = world_.setups[name].openError;
+    if (error != 0) return nullptr;
+    return std::make_unique<FakeDevice>(world_, name);
+  }
+  std::string OwningGroup(const fs::path&) override { return world_.group; }
+
+ private:
+  FakeWorld& world_;
+};
+
+class PpdevPortTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::path(::testing::TempDir()) / "ppdev_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    // The kernel's tree always has this beside the ports; it must not be taken for one.
+    fs::create_directories(Proc() / "default");
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+
+  fs::path Proc() const { return root_ / "proc"; }
+  fs::path Node(int number) const { return root_ / "dev" / ("parport" + std::to_string(number)); }
+  fs::path BaseAddrFile(int number) const {
+    return Proc() / ("parport" + std::to_string(number)) / "base-addr";
+  }
+
+  // A port directory; without contents it has no base-addr file at all.
+  void AddPort(int number, std::optional<std::string> baseAddr) {
+    fs::create_directories(BaseAddrFile(number).parent_path());
+    if (baseAddr) std::ofstream(BaseAddrFile(number), std::ios::binary) << *baseAddr;
+  }
+
+  std::unique_ptr<PpdevPort> Make() {
+    return std::make_unique<PpdevPort>(sink_, Proc(), root_ / "dev",
+                                       std::make_unique<FakeOpener>(world_));
+  }
+
+  std::vector<std::string> Opened() const {
+    std::vector<std::string> nodes;
+    for (const std::string& line : world_.log) {
+      if (line.rfind("open ", 0) == 0) nodes.push_back(line.substr(5));
+    }
+    return nodes;
+  }
+
+  fs::path root_;
+  FakeWorld world_;
+  testing::CollectingErrors sink_;
+};
+
+// --- which device serves which candidate address ---------------------------------------------
+
+struct MappingCase {
+  const char* name;
+  std::vector<std::pair<int, std::string>> entries;  // parportN and its base-addr contents
+  std::map<std::int32_t, int> expected;              // candidate base -> N
+};
+
+class PpdevMappingTest : public PpdevPortTest, public ::testing::WithParamInterface<MappingCase> {};
+
+TEST_P(PpdevMappingTest, EachCandidateReachesItsOwnDeviceAndOthersFloat) {
+  const MappingCase& c = GetParam();
+  for (const auto& [number, text] : c.entries) AddPort(number, text);
+
+  auto port = Make();
+
+  EXPECT_THAT(sink_.messages, IsEmpty());
+  EXPECT_EQ(port->HasPorts(), !c.expected.empty());
+  std::vector<std::string> nodes;
+  for (const auto& [base, number] : c.expected) nodes.push_back(Node(number).string());
+  EXPECT_THAT(Opened(), UnorderedElementsAreArray(nodes)) << "only candidate ports are opened";
+
+  for (const std::int32_t base : {0x3BC, 0x278, 0x378}) {
+    SCOPED_TRACE(base);
+    world_.log.clear();
+    port->Out32(static_cast<std::uint16_t>(base), 0xA5);
+    const std::uint8_t read = port->Inp32(static_cast<std::uint16_t>(base));
+    const auto it = c.expected.find(base);
+    if (it == c.expected.end()) {
+      EXPECT_EQ(read, 0xFF);
+      EXPECT_THAT(world_.log, IsEmpty());
+    } else {
+      const std::string dev = "parport" + std::to_string(it->second);
+      EXPECT_EQ(read, 0x40 + it->second);
+      EXPECT_THAT(world_.log, ElementsAre(dev + " wdata 0xa5", dev + " rdata"));
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "0x%X", static_cast<unsigned>(base));
+      EXPECT_THAT(port->Describe(), HasSubstr(Node(it->second).string() + " at " + hex));
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BaseAddr, PpdevMappingTest,
+    ::testing::Values(
+        MappingCase{"Only378", {{0, "888\t1912\n"}}, {{0x378, 0}}},
+        MappingCase{
+            "Only3BCAnd278", {{0, "956\t0\n"}, {1, "632\t1656\n"}}, {{0x3BC, 0}, {0x278, 1}}},
+        MappingCase{"AllThree",
+                    {{0, "888\t1912\n"}, {1, "632\t1656\n"}, {2, "956\t0\n"}},
+                    {{0x378, 0}, {0x278, 1}, {0x3BC, 2}}},
+        MappingCase{"PciCardElsewhereIsNoCandidate", {{0, "53256\t53264\n"}}, {}},
+        MappingCase{"PciCardBesideLpt1", {{0, "53256\t53264\n"}, {1, "888\t1912\n"}}, {{0x378, 1}}},
+        MappingCase{"TwoDigitPortNumber", {{10, "632\t1656\n"}}, {{0x278, 10}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PpdevPortTest, NoParportDriverMeansNoPortsAndNoComplaint) {
+  fs::remove_all(Proc());
+  auto port = Make();
+  EXPECT_FALSE(port->HasPorts());
+  EXPECT_THAT(sink_.messages, IsEmpty());
+  EXPECT_THAT(world_.log, IsEmpty());
+  EXPECT_EQ(port->Inp32(0x378), 0xFF);
+  EXPECT_THAT(port->Describe(), HasSubstr("no usable parallel port"));
+}
+
+// A bad file is named and its port skipped; the good port beside it still works.
+TEST_F(PpdevPortTest, MalformedBaseAddrIsReportedByFileAndSkipped) {
+  const std::optional<std::string> bad[] = {
+      std::string(""),
+      std::string("abc\n"),
+      std::string("0x378\t0\n"),
+      std::string("-888\t0\n"),
+      std::string("888junk\n"),
+      std::string("888\tjunk\n"),
+      std::nullopt,  // no base-addr file in the port's directory
+  };
+  for (const auto& contents : bad) {
+    SCOPED_TRACE(contents.value_or("<missing>"));
+    fs::remove_all(Proc());
+    fs::create_directories(Proc() / "default");
+    AddPort(0, contents);
+    AddPort(1, "632\t1656\n");
+    sink_.messages.clear();
+    world_.log.clear();
+
+    auto port = Make();
+
+    ASSERT_THAT(sink_.messages, SizeIs(1));
+    EXPECT_THAT(sink_.messages[0], HasSubstr(BaseAddrFile(0).string()));
+    EXPECT_THAT(Opened(), ElementsAre(Node(1).string()));
+    EXPECT_TRUE(port->HasPorts());
+    EXPECT_EQ(port->Inp32(0x278), 0x41);
+    EXPECT_EQ(port->Inp32(0x378), 0xFF);
+  }
+}
+
+// --- translation of accesses into ppdev requests ---------------------------------------------
+
+TEST_F(PpdevPortTest, AccessesBecomeExactlyTheseRequestsInOrder) {
+  AddPort(0, "888\t1912\n");
+  world_.setups["parport0"].readValue = 0x5A;
+  auto port = Make();
+  EXPECT_THAT(world_.log,
+              ElementsAre("open " + Node(0).string(), "parport0 claim", "parport0 getmodes"))
+      << "the port is claimed before anything else";
+
+  struct Step {
+    bool write;
+    std::uint16_t address;
+    std::uint8_t value;  // written, or expected back
+    std::vector<std::string> requests;
+  };
+  const Step steps[] = {
+      {true, 0x378, 0xFF, {"parport0 wdata 0xff"}},
+      {false, 0x378, 0x5A, {"parport0 rdata"}},
+      // The direction is unknown after the claim, so the first control write states it.
+      {true, 0x37A, 0x0C, {"parport0 datadir out", "parport0 wcontrol 0x0c"}},
+      {true, 0x37A, 0x08, {"parport0 wcontrol 0x08"}},
+      {true, 0x37A, 0x20, {"parport0 datadir in", "parport0 wcontrol 0x00"}},
+      {true, 0x37A, 0x24, {"parport0 wcontrol 0x04"}},
+      {false, 0x378, 0x5A, {"parport0 rdata"}},
+      // Clearing the bit must turn the lines forward again: the kernel would not on its own.
+      {true, 0x37A, 0x0C, {"parport0 datadir out", "parport0 wcontrol 0x0c"}},
+      {true, 0x37A, 0xFF, {"parport0 datadir in", "parport0 wcontrol 0xdf"}},
+      {true, 0x37A, 0x00, {"parport0 datadir out", "parport0 wcontrol 0x00"}},
+      // ECR: ppdev has no way there; writes vanish and reads see an empty bus.
+      {true, 0x77A, 0x34, {}},
+      {false, 0x77A, 0xFF, {}},
+      // Status and control reads, and neighbours, are not served.
+      {false, 0x379, 0xFF, {}},
+      {false, 0x37A, 0xFF, {}},
+      {true, 0x379, 0x12, {}},
+      {true, 0x37B, 0x12, {}},
+      {true, 0x377, 0x12, {}},
+      // Candidates without a device.
+      {true, 0x278, 0x55, {}},
+      {false, 0x278, 0xFF, {}},
+      {true, 0x27A, 0x0C, {}},
+      {false, 0x3BC, 0xFF, {}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(std::string(step.write ? "out " : "in ") + Byte(step.address) + " " +
+                 Byte(step.value));
+    world_.log.clear();
+    if (step.write) {
+      port->Out32(step.address, step.value);
+    } else {
+      EXPECT_EQ(port->Inp32(step.address), step.value);
+    }
+    EXPECT_THAT(world_.log, ElementsAreArray(step.requests));
+  }
+  EXPECT_THAT(sink_.messages, IsEmpty());
+}
+
+TEST_F(PpdevPortTest, CapabilityTextComesFromTheKernelsModeBits) {
+  AddPort(0, "888\t1912\n");
+  struct Case {
+    unsigned modes;
+    int modesError;
+    const char* text;
+  };
+  const Case cases[] = {
+      {PARPORT_MODE_PCSPP, 0, " SPP"},
+      {0, 0, " SPP"},
+      {PARPORT_MODE_PCSPP | PARPORT_MODE_EPP | PARPORT_MODE_COMPAT, 0, " SPP"},
+      {PARPORT_MODE_PCSPP | PARPORT_MODE_TRISTATE, 0, " Bidirektional"},
+      {PARPORT_MODE_PCSPP | PARPORT_MODE_ECP, 0, " ECP"},
+      {PARPORT_MODE_PCSPP | PARPORT_MODE_TRISTATE | PARPORT_MODE_ECP | PARPORT_MODE_EPP |
+           PARPORT_MODE_DMA | PARPORT_MODE_COMPAT,
+       0, " ECP Bidirektional"},
+      // A kernel that cannot tell: the port is there, nothing more is claimed.
+      {PARPORT_MODE_TRISTATE | PARPORT_MODE_ECP, EINVAL, " SPP"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    world_.setups["parport0"].modes = c.modes;
+    world_.setups["parport0"].modesError = c.modesError;
+    auto port = Make();
+    // The probe's reads cannot see an ECR through ppdev, so they must not sway the text.
+    EXPECT_EQ(port->CapabilityText(0x378, 1, 1, 0x00, 0xFF), c.text);
+    EXPECT_EQ(port->CapabilityText(0x378, 0, 1, 0xFF, 0xFF), c.text);
+  }
+}
+
+// The detection running over this backend finds what the kernel has, and nothing else.
+TEST_F(PpdevPortTest, PortDetectionSeesTheKernelsPortsAsTheyAre) {
+  AddPort(0, "888\t1912\n");
+  AddPort(1, "956\t0\n");
+  world_.setups["parport0"].modes = PARPORT_MODE_PCSPP | PARPORT_MODE_TRISTATE | PARPORT_MODE_ECP;
+  world_.setups["parport0"].latch = true;
+  world_.setups["parport1"].modes = PARPORT_MODE_PCSPP;
+  world_.setups["parport1"].latch = true;
+  auto port = Make();
+
+  world_.log.clear();
+  EXPECT_EQ(ProbePort(*port, 0x3BC), " SPP");
+  EXPECT_EQ(ProbePort(*port, 0x278), "");
+  EXPECT_EQ(ProbePort(*port, 0x3BC), " SPP");
+  world_.log.clear();
+  EXPECT_EQ(ProbePort(*port, 0x378), " ECP Bidirektional");
+  EXPECT_THAT(world_.log, ElementsAre("parport0 datadir out", "parport0 wcontrol 0x00",  //
+                                      "parport0 wdata 0xff", "parport0 rdata",           //
+                                      "parport0 wdata 0x00", "parport0 rdata",           //
+                                      "parport0 wcontrol 0x00",  // ECR untouched
+                                      "parport0 datadir in", "parport0 wcontrol 0x00",  //
+                                      "parport0 wdata 0x00", "parport0 rdata",          //
+                                      "parport0 wdata 0xff", "parport0 rdata"));
+  EXPECT_THAT(sink_.messages, IsEmpty());
+}
+
+// --- failures ---------------------------------------------------------------------------------
+
+TEST_F(PpdevPortTest, DeviceThatCannotBeOpenedIsToldOnceAndTreatedAsAbsent) {
+  AddPort(0, "888\t1912\n");
+  struct Case {
+    const char* name;
+    int openError;
+    int claimError;
+    std::string group;
+    std::vector<std::string> mentions;
+  };
+  const std::string node = Node(0).string();
+  const Case cases[] = {
+      {"EACCES",
+       EACCES,
+       0,
+       "lp",
+       {"cannot open " + node, "permission denied", "'lp'", "sudo usermod -aG lp $USER",
+        "log in again"}},
+      {"EPERM", EPERM, 0, "lp", {"cannot open " + node, "permission denied", "'lp'"}},
+      {"GroupUnknown", EACCES, 0, "", {node, "'lp'", "usermod -aG lp"}},
+      {"OtherGroup", EACCES, 0, "plugdev", {node, "'plugdev'", "usermod -aG plugdev"}},
+      {"NoNode", ENOENT, 0, "lp", {node, "modprobe ppdev"}},
+      {"OtherError",
+       ENXIO,
+       0,
+       "lp",
+       {node, std::error_code(ENXIO, std::generic_category()).message()}},
+      {"ClaimRefused", 0, EBUSY, "lp", {"cannot claim " + node}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    world_.setups["parport0"].openError = c.openError;
+    world_.setups["parport0"].claimError = c.claimError;
+    world_.group = c.group;
+    sink_.messages.clear();
+
+    auto port = Make();
+
+    ASSERT_THAT(sink_.messages, SizeIs(1));
+    for (const std::string& mention : c.mentions) {
+      EXPECT_THAT(sink_.messages[0], HasSubstr(mention));
+    }
+    EXPECT_FALSE(port->HasPorts());
+    world_.log.clear();
+    port->Out32(0x378, 0xFF);
+    port->Out32(0x37A, 0x20);
+    EXPECT_EQ(port->Inp32(0x378), 0xFF);
+    EXPECT_THAT(world_.log, IsEmpty());
+    EXPECT_THAT(port->Describe(), HasSubstr("no usable parallel port"));
+    EXPECT_THAT(sink_.messages, SizeIs(1));
+  }
+}
+
+// The real opener and ioctls, on nodes that are no parallel port: a plain file refuses the claim
+// (ENOTTY), a missing node points at the ppdev module. Neither touches any hardware.
+TEST_F(PpdevPortTest, SystemDeviceOnSomethingThatIsNoPortIsToldAndAbsent) {
+  AddPort(0, "888\t1912\n");
+  AddPort(1, "632\t1656\n");
+  fs::create_directories(Node(0).parent_path());
+  std::ofstream(Node(0)) << "not a port";
+
+  PpdevPort port(sink_, Proc(), root_ / "dev");
+
+  ASSERT_THAT(sink_.messages, SizeIs(2));
+  EXPECT_THAT(sink_.messages[0], HasSubstr("cannot claim " + Node(0).string()));
+  EXPECT_THAT(sink_.messages[0],
+              HasSubstr(std::error_code(ENOTTY, std::generic_category()).message()));
+  EXPECT_THAT(sink_.messages[1], HasSubstr(Node(1).string()));
+  EXPECT_THAT(sink_.messages[1], HasSubstr("modprobe ppdev"));
+  EXPECT_FALSE(port.HasPorts());
+  EXPECT_EQ(port.Inp32(0x378), 0xFF);
+}
+
+TEST_F(PpdevPortTest, DeviceFailingLaterIsToldOnceReleasedAndThenAbsent) {
+  AddPort(0, "888\t1912\n");
+  world_.setups["parport0"].writeDataError = ENODEV;
+  auto port = Make();
+  ASSERT_TRUE(port->HasPorts());
+  world_.log.clear();
+
+  port->Out32(0x378, 0x01);
+
+  ASSERT_THAT(sink_.messages, SizeIs(1));
+  EXPECT_THAT(sink_.messages[0], HasSubstr(Node(0).string()));
+  EXPECT_THAT(sink_.messages[0], HasSubstr("0x378"));
+  EXPECT_THAT(world_.log, ElementsAre("parport0 wdata 0x01", "parport0 close"));
+  EXPECT_FALSE(port->HasPorts());
+
+  world_.log.clear();
+  port->Out32(0x378, 0x02);
+  port->Out32(0x37A, 0x0C);
+  EXPECT_EQ(port->Inp32(0x378), 0xFF);
+  EXPECT_THAT(world_.log, IsEmpty());
+  EXPECT_THAT(sink_.messages, SizeIs(1));
+}
+
+}  // namespace
+}  // namespace sidpanel
