@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <limits>
 #include <sstream>
 
 namespace sidpanel {
@@ -12,9 +13,11 @@ constexpr std::int64_t kMsNs = 1'000'000;
 bool ParseInt(const std::string& s, long long& out) {
   if (s.empty()) return false;
   const char* first = s.data();
-  if (*first == '+') ++first;
-  const auto [ptr, ec] = std::from_chars(first, s.data() + s.size(), out);
-  return ec == std::errc() && ptr == s.data() + s.size();
+  const char* const end = s.data() + s.size();
+  // An explicit plus is fine, but only in front of digits: "+-5" is no number.
+  if (*first == '+' && (++first == end || *first < '0' || *first > '9')) return false;
+  const auto [ptr, ec] = std::from_chars(first, end, out);
+  return ec == std::errc() && ptr == end;
 }
 
 std::string KindName(Kind k) {
@@ -223,7 +226,13 @@ std::string HeadlessDriver::Execute(const std::string& line) {
       return "\"" + args[0] + "\" is not a whole number of " +
              (command == "wait" ? "milliseconds" : "ticks");
     }
-    Wait(command == "wait" ? n * kMsNs : n * 5 * kMsNs);
+    // The clock counts nanoseconds in 64 bits; a wait past its end would wrap around.
+    const std::int64_t unitNs = command == "wait" ? kMsNs : 5 * kMsNs;
+    if (n > (std::numeric_limits<std::int64_t>::max() - clock_.NowNs()) / unitNs) {
+      return "\"" + args[0] + "\" " + (command == "wait" ? "milliseconds" : "ticks") +
+             " is longer than the clock can count";
+    }
+    Wait(n * unitNs);
     return {};
   }
   if (command == "get") {

@@ -187,6 +187,7 @@ int main(int argc, char** argv) {
     io = &board->Port();
   }
 #else
+  if (port == "emulated" && o.wav) return BadOption("this build has no emulated board to render --wav");
   if (port == "emulated") {
     std::cerr << "sidpanel: this build has no emulated board; using no chip link\n";
     io = &nullPort;

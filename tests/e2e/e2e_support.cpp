@@ -1,0 +1,313 @@
+#include "e2e_support.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace sidpanel::e2e {
+
+namespace {
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string line;
+  std::istringstream in(text);
+  while (std::getline(in, line)) lines.push_back(line);
+  return lines;
+}
+
+std::string Hex(int value, bool pad) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, pad ? "0x%02x" : "0x%x", static_cast<unsigned>(value));
+  return buf;
+}
+
+std::string Out(int address, int value) {
+  return "out " + Hex(address, false) + " " + Hex(value, true);
+}
+
+// The four port writes of one latch load at 0x378: select with the pulse line idle, data, pulse,
+// idle again.
+void Load(std::vector<std::string>& lines, int latch, int data) {
+  const int select = 3 - latch;
+  lines.push_back(Out(0x37a, select + 0x0c));
+  lines.push_back(Out(0x378, data));
+  lines.push_back(Out(0x37a, select + 0x08));
+  lines.push_back(Out(0x37a, select + 0x0c));
+}
+
+}  // namespace
+
+std::vector<std::string> Outcome::ScriptErrors() const {
+  std::vector<std::string> found;
+  for (const auto& line : SplitLines(err)) {
+    if (line.rfind("line ", 0) == 0) found.push_back(line);
+  }
+  return found;
+}
+
+std::vector<std::string> Outcome::OutLines() const {
+  return SplitLines(out);
+}
+
+Sandbox::Sandbox() {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/sidpanel-e2e-XXXXXX";
+  if (!mkdtemp(pattern.data()))
+    throw std::runtime_error("mkdtemp: " + std::string(std::strerror(errno)));
+  root_ = pattern;
+  fs::create_directory(presets());
+  for (const auto& entry : fs::directory_iterator(SIDPANEL_SHIPPED_PRESETS)) {
+    fs::copy_file(entry.path(), presets() / entry.path().filename());
+  }
+}
+
+Sandbox::~Sandbox() {
+  std::error_code ec;
+  fs::remove_all(root_, ec);
+}
+
+Outcome Sandbox::Exec(const std::vector<std::string>& args, const std::string& input) const {
+  const fs::path in = root_ / "stdin.txt", out = root_ / "stdout.txt", err = root_ / "stderr.txt";
+  std::ofstream(in, std::ios::binary) << input;
+  std::error_code ec;
+  fs::remove(traceFile(), ec);
+
+  std::vector<std::string> argv = {SIDPANEL_PROGRAM};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> cargv;
+  for (auto& a : argv) cargv.push_back(a.data());
+  cargv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) throw std::runtime_error("posix_spawn: " + std::string(std::strerror(spawned)));
+
+  int wstatus = 0;
+  while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
+  }
+  Outcome run;
+  run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  run.out = ReadBytes(out);
+  run.err = ReadBytes(err);
+  if (fs::exists(traceFile())) run.trace = SplitLines(ReadBytes(traceFile()));
+  return run;
+}
+
+Outcome Sandbox::Headless(const std::string& script, const std::string& port,
+                          const std::vector<std::string>& extra) const {
+  std::vector<std::string> args = {"--headless",        "--port",           port,
+                                   "--preset-dir",      presets().string(), "--bus-trace",
+                                   traceFile().string()};
+  args.insert(args.end(), extra.begin(), extra.end());
+  return Exec(args, script);
+}
+
+std::string ReadBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+std::vector<int> ReadNumbers(const fs::path& file) {
+  std::vector<int> values;
+  for (std::string line : SplitLines(ReadBytes(file))) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    values.push_back(std::stoi(line));
+  }
+  return values;
+}
+
+std::string NumberFileBytes(const std::vector<int>& values) {
+  std::string bytes;
+  for (int v : values) bytes += std::to_string(v) + "\r\n";
+  return bytes;
+}
+
+std::vector<int> Shipped(const std::string& name) {
+  return ReadNumbers(fs::path(SIDPANEL_SHIPPED_PRESETS) / name);
+}
+
+std::vector<int> Column(const std::vector<int>& sequence, int step) {
+  return {sequence.begin() + 64 * step, sequence.begin() + 64 * (step + 1)};
+}
+
+std::map<std::string, FileState> Snapshot(const fs::path& dir) {
+  std::map<std::string, FileState> files;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    struct stat st {};
+    if (lstat(entry.path().c_str(), &st) != 0) continue;
+    FileState state;
+    state.inode = st.st_ino;
+    state.mtimeNs = std::int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec;
+    if (S_ISREG(st.st_mode)) state.bytes = ReadBytes(entry.path());
+    files[entry.path().filename().string()] = state;
+  }
+  return files;
+}
+
+std::vector<std::string> Touched(const std::map<std::string, FileState>& before,
+                                 const std::map<std::string, FileState>& after) {
+  std::vector<std::string> names;
+  for (const auto& [name, state] : before) {
+    const auto it = after.find(name);
+    if (it == after.end() || !(it->second == state)) names.push_back(name);
+  }
+  for (const auto& [name, state] : after) {
+    if (!before.count(name)) names.push_back(name);
+  }
+  return names;
+}
+
+std::vector<std::string> RegisterWriteLines(int reg, int value) {
+  std::vector<std::string> lines;
+  Load(lines, 0, value);
+  Load(lines, 1, 0xe0 + reg);
+  Load(lines, 1, 0x80 + reg);
+  Load(lines, 1, 0xe0 + reg);
+  return lines;
+}
+
+std::vector<std::string> FullFlushLines(const std::vector<int>& image) {
+  std::vector<std::string> lines;
+  for (int reg = 0; reg < 32; ++reg) {
+    const auto one = RegisterWriteLines(reg, image.at(reg));
+    lines.insert(lines.end(), one.begin(), one.end());
+  }
+  return lines;
+}
+
+std::vector<std::string> InitBoardLines() {
+  return {"out 0x37a 0x08", "sleep 100",      "out 0x37a 0x00", "sleep 400",      "out 0x37a 0x0c",
+          "out 0x378 0x80", "out 0x37a 0x08", "out 0x37a 0x0c", "out 0x37a 0x0f", "out 0x378 0x00",
+          "out 0x37a 0x0b", "out 0x37a 0x0f", "out 0x37a 0x0e", "out 0x378 0x60", "out 0x37a 0x0a",
+          "out 0x37a 0x0e", "sleep 100",      "out 0x37a 0x0e", "out 0x378 0xe0", "out 0x37a 0x0a",
+          "out 0x37a 0x0e", "sleep 100"};
+}
+
+std::vector<std::string> EmulatedDetectionLines() {
+  return {"out 0x3be 0x00", "out 0x3bc 0xff", "in 0x3bc 0xff",  "out 0x3bc 0x00", "in 0x3bc 0xff",
+          "out 0x27a 0x00", "out 0x278 0xff", "in 0x278 0xff",  "out 0x278 0x00", "in 0x278 0xff",
+          "out 0x37a 0x00", "out 0x378 0xff", "in 0x378 0xff",  "out 0x378 0x00", "in 0x378 0x00",
+          "out 0x37a 0x00", "in 0x77a 0xff",  "out 0x77a 0x34", "in 0x77a 0xff",  "out 0x37a 0x20",
+          "out 0x378 0x00", "in 0x378 0x00",  "out 0x378 0xff", "in 0x378 0xff"};
+}
+
+StartUp ExpectedStartUp() {
+  StartUp s;
+  s.preset1 = Shipped("1.6581");
+  s.sequence = Shipped("Default.SQF");
+  if (s.preset1.size() != 32 || s.sequence.size() != 1024) {
+    throw std::runtime_error("the shipped sounds are not 32 and 1024 numbers");
+  }
+  s.image = s.preset1;
+  s.countdown = {0, 0, 0};
+  // Step 0 takes preset 1's registers, is sent in full, and then its triggers open their gates:
+  // one more write of each triggered voice's control register.
+  std::vector<std::string> triggers;
+  for (int voice = 0; voice < 3; ++voice) {
+    if (s.sequence[32 + 2 * voice] != 1) continue;
+    const int reg = 4 + 7 * voice;
+    s.image[reg] |= 0x01;
+    s.countdown[voice] = s.sequence[33 + 2 * voice];
+    const auto lines = RegisterWriteLines(reg, s.image[reg]);
+    triggers.insert(triggers.end(), lines.begin(), lines.end());
+  }
+  s.trace = Concat({EmulatedDetectionLines(), InitBoardLines(), FullFlushLines(s.preset1),
+                    FullFlushLines(s.preset1), triggers});
+  return s;
+}
+
+std::vector<std::string> DecodeBoard(const std::vector<std::string>& trace) {
+  std::vector<std::string> events;
+  int data = 0;
+  int control = -1;  // unknown until the first write: no edge can be seen before it
+  int latch1 = 0xe0;
+  int latch0 = 0;
+  for (const auto& line : trace) {
+    char op[8] = {};
+    unsigned address = 0, value = 0;
+    int ms = 0;
+    char rest = 0;
+    if (std::sscanf(line.c_str(), "sleep %d%c", &ms, &rest) == 1 &&
+        line == "sleep " + std::to_string(ms)) {
+      events.push_back(line);
+      continue;
+    }
+    if (std::sscanf(line.c_str(), "%3s 0x%x 0x%x%c", op, &address, &value, &rest) != 3 ||
+        (std::string(op) != "out" && std::string(op) != "in") ||
+        line != std::string(op) + " " + Hex(static_cast<int>(address), false) + " " +
+                    Hex(static_cast<int>(value), true) ||
+        value > 0xff) {
+      events.push_back("bad line: " + line);
+      continue;
+    }
+    if (std::string(op) == "in") continue;
+    if (address == 0x378) {
+      data = static_cast<int>(value);
+    } else if (address == 0x37a) {
+      const bool pulse = control >= 0 && (control & 0x04) && !(value & 0x04);
+      control = static_cast<int>(value);
+      if (!pulse) continue;
+      const int latch = ~control & 3;
+      if (latch == 0) {
+        latch0 = data;
+      } else if (latch == 1) {
+        const int before = latch1;
+        latch1 = data;
+        if ((before & 0x80) && !(latch1 & 0x80)) events.push_back("reset on");
+        if (!(before & 0x80) && (latch1 & 0x80)) events.push_back("reset off");
+        const bool strobeBefore = (before & 0x60) == 0, strobeNow = (latch1 & 0x60) == 0;
+        if (strobeNow && !strobeBefore && (latch1 & 0x80))
+          events.push_back(Reg(latch1 & 0x1f, latch0));
+      } else {
+        events.push_back("latch " + std::to_string(latch) + " = " + Hex(data, true));
+      }
+    }
+  }
+  return events;
+}
+
+std::vector<std::string> Regs(const std::vector<int>& image) {
+  std::vector<std::string> events;
+  for (int reg = 0; reg < 32; ++reg) events.push_back(Reg(reg, image.at(reg)));
+  return events;
+}
+
+std::vector<std::string> From(const std::vector<std::string>& lines, std::size_t first) {
+  if (first >= lines.size()) return {};
+  return {lines.begin() + static_cast<std::ptrdiff_t>(first), lines.end()};
+}
+
+std::vector<std::string> Concat(std::initializer_list<std::vector<std::string>> parts) {
+  std::vector<std::string> all;
+  for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
+std::string Join(const std::vector<int>& values) {
+  std::string s;
+  for (std::size_t i = 0; i < values.size(); ++i) s += (i ? " " : "") + std::to_string(values[i]);
+  return s;
+}
+
+}  // namespace sidpanel::e2e

@@ -1,0 +1,121 @@
+#pragma once
+// Helpers for running the built sidpanel program from outside: a temporary preset directory filled
+// with the shipped sounds, a process runner, a reader for the sound files, a snapshot of a
+// directory that tells replaced files from untouched ones, and a decoder of the bus trace that
+// reads the board's latches the way the hardware does.
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace sidpanel::e2e {
+
+namespace fs = std::filesystem;
+
+inline constexpr bool kHaveEmulation = SIDPANEL_E2E_HAVE_EMULATION != 0;
+
+// What the program left behind.
+struct Outcome {
+  int status = -1;  // exit status; 128 + signal number when it died of a signal
+  std::string out, err;
+  std::vector<std::string> trace;  // lines of the --bus-trace file, empty when none was asked for
+  // Lines of standard error that report a script line ("line N: ...").
+  std::vector<std::string> ScriptErrors() const;
+  std::vector<std::string> OutLines() const;
+};
+
+// A temporary directory removed at the end of the test, with `presets/` holding a copy of the
+// shipped sounds.
+class Sandbox {
+ public:
+  Sandbox();
+  ~Sandbox();
+  Sandbox(const Sandbox&) = delete;
+  Sandbox& operator=(const Sandbox&) = delete;
+
+  const fs::path& root() const { return root_; }
+  fs::path presets() const { return root_ / "presets"; }
+  fs::path traceFile() const { return root_ / "trace.txt"; }
+
+  // Runs sidpanel with `args` and `input` on standard input, in the sandbox as working directory.
+  Outcome Exec(const std::vector<std::string>& args, const std::string& input = "") const;
+  // Runs `sidpanel --headless --port PORT --preset-dir presets/ --bus-trace trace.txt` on `script`.
+  Outcome Headless(const std::string& script, const std::string& port = "emulated",
+                   const std::vector<std::string>& extra = {}) const;
+
+ private:
+  fs::path root_;
+};
+
+// The sound file contents: one number per line, CR LF ends every line.
+std::vector<int> ReadNumbers(const fs::path& file);
+std::string NumberFileBytes(const std::vector<int>& values);
+std::string ReadBytes(const fs::path& file);
+
+// A shipped sound file, read from the repository.
+std::vector<int> Shipped(const std::string& name);
+
+// One sequence file's step column (64 rows).
+std::vector<int> Column(const std::vector<int>& sequence, int step);
+
+// Each file of a directory: identity, modification time and bytes, so that a test can tell a
+// file that was replaced (new inode, by the atomic save) or rewritten from one left alone.
+struct FileState {
+  ino_t inode = 0;
+  std::int64_t mtimeNs = 0;
+  std::string bytes;
+  friend bool operator==(const FileState&, const FileState&) = default;
+};
+std::map<std::string, FileState> Snapshot(const fs::path& dir);
+
+// Names of the files that differ between two snapshots: replaced, rewritten, added or removed.
+std::vector<std::string> Touched(const std::map<std::string, FileState>& before,
+                                 const std::map<std::string, FileState>& after);
+
+// The sixteen trace lines of one chip register write at the port 0x378.
+std::vector<std::string> RegisterWriteLines(int reg, int value);
+// All 32 registers, in ascending order, as a full flush sends them.
+std::vector<std::string> FullFlushLines(const std::vector<int>& image);
+// The board initialisation and chip reset, with their waits.
+std::vector<std::string> InitBoardLines();
+
+// Port detection against the emulated board: 0x3BC and 0x278 read back 0xFF and fail, 0x378 reads
+// back what was written and passes, with its ECR accesses and the direction bit.
+std::vector<std::string> EmulatedDetectionLines();
+
+// What start-up does with the shipped sounds, worked out from the files themselves.
+struct StartUp {
+  std::vector<int> preset1, sequence;
+  std::vector<int> image;  // RegisterImage after start-up: preset 1 plus the gates step 0 opened
+  std::vector<int> countdown;      // GateCountdown of the three voices
+  std::vector<std::string> trace;  // the whole bus trace of start-up with the emulated board
+};
+StartUp ExpectedStartUp();
+
+// What the board at 0x378 does with a trace, one event a line:
+//   "reg R = V"     the chip register R (decimal) written with V (decimal) at the write strobe
+//   "latch L = 0xHH" a load of latch 2 or 3
+//   "reset on" / "reset off"  the reset line (bit 7 of latch 1) going active / back at rest
+//   "sleep MS"      a board wait
+// A latch is loaded when bit 2 of the control register falls; it is the latch whose number is the
+// complement of control bits 0 and 1, and it takes what the data register holds. Latch 0 loads
+// are the data of register writes and give no event of their own. A line that is not a port
+// access or a wait of the documented form comes out as "bad line: ...". Accesses to other
+// addresses are ignored.
+std::vector<std::string> DecodeBoard(const std::vector<std::string>& trace);
+inline std::string Reg(int reg, int value) {
+  return "reg " + std::to_string(reg) + " = " + std::to_string(value);
+}
+std::vector<std::string> Regs(const std::vector<int>& image);  // "reg 0 = ..." to "reg 31 = ..."
+
+// Lines first..end of a vector (empty when first is past the end).
+std::vector<std::string> From(const std::vector<std::string>& lines, std::size_t first);
+
+std::vector<std::string> Concat(std::initializer_list<std::vector<std::string>> parts);
+std::string Join(const std::vector<int>& values);  // "1 2 3", as reg/sent/store print them
+
+}  // namespace sidpanel::e2e
