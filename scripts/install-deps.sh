@@ -8,7 +8,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libgl-dev
   libsidplay2-dev libresid-builder-dev
-  librtaudio-dev libsoxr-dev libsndfile1-dev
+  librtaudio-dev libasound2-dev libsoxr-dev libsndfile1-dev
   fonts-dejavu-core
 )
 

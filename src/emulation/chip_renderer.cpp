@@ -1,0 +1,196 @@
+#include "emulation/chip_renderer.h"
+
+#include <sidplay/builders/resid.h>
+#include <sidplay/sidbuilder.h>
+#include <soxr.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+namespace sidpanel {
+
+namespace {
+
+// The chip engine reads time from an event context; we own the only counter it sees. It counts
+// cycles since the engine's last reset, because reset() restarts the engine's own access clock.
+class CycleContext final : public EventContext {
+ public:
+  void cancel(Event*) override {}
+  void schedule(Event*, event_clock_t, event_phase_t) override {}
+  event_clock_t getTime(event_phase_t) const override { return now; }
+  event_clock_t getTime(event_clock_t clock, event_phase_t) const override { return now - clock; }
+  event_phase_t phase() const override { return EVENT_CLOCK_PHI1; }
+
+  event_clock_t now = 0;
+};
+
+// No computer around the chip: no interrupts, no bus, nothing to report.
+class QuietEnvironment final : public c64env {
+ public:
+  explicit QuietEnvironment(EventContext* context) : c64env(context) {}
+  void interruptIRQ(bool) override {}
+  void interruptNMI() override {}
+  void interruptRST() override {}
+  void signalAEC(bool) override {}
+  uint8_t readMemRamByte(uint_least16_t) override { return 0; }
+  void sid2crc(uint8_t) override {}
+  void lightpen() override {}
+};
+
+// Registers 0 to 24 are the writable ones; 25 to 28 read back, 29 to 31 do not exist.
+constexpr int kWritableRegisters = 25;
+// Cycles gathered before one resampler call: small enough to keep the resampler's bursts (and with
+// them the live latency) short, large enough that the per-call cost stays low.
+constexpr std::size_t kBlockCycles = 512;
+// Output room for one block: 512 cycles give at most 25 samples, plus whatever the resampler
+// releases from its stages at once.
+constexpr std::size_t kOutputRoom = 4096;
+constexpr float kScale = 1.0f / 32768.0f;
+
+}  // namespace
+
+struct ChipRenderer::Engine {
+  Engine() : environment(&context), builder("sidpanel") {}
+
+  CycleContext context;
+  QuietEnvironment environment;
+  ReSIDBuilder builder;
+  sidemu* chip = nullptr;
+  soxr_t resampler = nullptr;
+  std::array<float, kBlockCycles> input{};
+  std::size_t filled = 0;
+  std::array<float, kOutputRoom> output{};
+};
+
+ChipRenderer::ChipRenderer(EmulationOptions::Chip chip, EmulationOptions::Standard standard)
+    : engine_(std::make_unique<Engine>()), clockHz_(ChipClockHz(standard)) {
+  Engine& e = *engine_;
+  if (!e.builder || e.builder.create(1) == 0 || !e.builder) {
+    throw std::runtime_error(std::string("the chip emulation could not be created: ") +
+                             e.builder.error());
+  }
+  e.chip = e.builder.lock(&e.environment,
+                          chip == EmulationOptions::Chip::Mos8580 ? SID2_MOS8580 : SID2_MOS6581);
+  if (e.chip == nullptr) {
+    throw std::runtime_error(std::string("the chip emulation could not be locked: ") +
+                             e.builder.error());
+  }
+  // Cycle-exact clocking: the faster setting changes the sound.
+  e.chip->optimisation(0);
+  ResetChip();
+
+  // Band-limiting: 16-bit precision, flat to 20 kHz, fully stopped at 24 kHz, linear phase. The
+  // smallest DFT sizes keep the resampler's output bursts (its latency in a stream) near 3 ms;
+  // they cost almost nothing here because the filter stages are short.
+  soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+  soxr_quality_spec_t quality = soxr_quality_spec(SOXR_16_BITQ, 0);
+  quality.passband_end = 20000.0 / 24000.0;
+  quality.stopband_begin = 1.0;
+  soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
+  runtime.log2_min_dft_size = 8;
+  runtime.log2_large_dft_size = 8;
+  soxr_error_t error = nullptr;
+  e.resampler =
+      soxr_create(static_cast<double>(clockHz_), kOutputRate, 1, &error, &io, &quality, &runtime);
+  if (e.resampler == nullptr) {
+    e.builder.unlock(e.chip);
+    throw std::runtime_error(std::string("the resampler could not be created: ") +
+                             (error ? error : "unknown error"));
+  }
+}
+
+ChipRenderer::~ChipRenderer() {
+  soxr_delete(engine_->resampler);
+  engine_->builder.unlock(engine_->chip);
+}
+
+std::int64_t ChipRenderer::CycleAt(std::int64_t ns) const {
+  constexpr std::int64_t kNsPerSecond = 1'000'000'000;
+  // Split into whole seconds and the rest so that hours of time cannot overflow.
+  std::int64_t seconds = ns / kNsPerSecond;
+  std::int64_t rest = ns % kNsPerSecond;
+  if (rest < 0) {
+    rest += kNsPerSecond;
+    --seconds;
+  }
+  return seconds * clockHz_ + rest * clockHz_ / kNsPerSecond;
+}
+
+void ChipRenderer::ResetChip() {
+  Engine& e = *engine_;
+  // reset() restarts the engine's access clock at 0; our counter must follow, or the next write
+  // would first clock the chip through cycles that never happened.
+  e.context.now = 0;
+  e.chip->reset(0);
+  // The engine leaves some register state unset after reset(); writing every register once
+  // defines it (as the real chip's reset does: all registers 0).
+  for (int reg = 0; reg < kWritableRegisters; ++reg)
+    e.chip->write(static_cast<uint_least8_t>(reg), 0);
+  written_.fill(0);
+}
+
+void ChipRenderer::Apply(const ChipEvent& event) {
+  switch (event.type) {
+    case ChipEvent::Type::ResetAsserted:
+      inReset_ = true;
+      ResetChip();
+      break;
+    case ChipEvent::Type::ResetReleased:
+      inReset_ = false;
+      break;
+    case ChipEvent::Type::Write: {
+      if (inReset_) break;  // the chip ignores its bus while held in reset
+      const int reg = event.reg & 31;
+      written_[reg] = event.value;
+      if (reg < kWritableRegisters)
+        engine_->chip->write(static_cast<uint_least8_t>(reg), event.value);
+      break;
+    }
+  }
+}
+
+void ChipRenderer::RunTo(std::int64_t cycle, SampleSink& sink) {
+  Engine& e = *engine_;
+  while (cycle_ < cycle) {
+    const std::size_t room = kBlockCycles - e.filled;
+    const std::size_t run = static_cast<std::size_t>(std::min<std::int64_t>(cycle - cycle_, room));
+    float* in = e.input.data() + e.filled;
+    for (std::size_t i = 0; i < run; ++i) {
+      // output() first clocks the engine up to the context's time: one cycle per sample.
+      ++e.context.now;
+      in[i] = static_cast<float>(e.chip->output(16)) * kScale;
+    }
+    e.filled += run;
+    cycle_ += static_cast<std::int64_t>(run);
+    if (e.filled == kBlockCycles) FlushBlock(sink);
+  }
+}
+
+void ChipRenderer::FlushBlock(SampleSink& sink) {
+  Engine& e = *engine_;
+  std::size_t offset = 0;
+  while (offset < e.filled) {
+    std::size_t used = 0;
+    std::size_t produced = 0;
+    soxr_process(e.resampler, e.input.data() + offset, e.filled - offset, &used, e.output.data(),
+                 e.output.size(), &produced);
+    if (produced > 0) sink.Consume(e.output.data(), produced);
+    offset += used;
+    if (used == 0 && produced == 0) break;  // cannot happen with room to spare; never spin
+  }
+  e.filled = 0;
+}
+
+void ChipRenderer::Drain(SampleSink& sink) {
+  Engine& e = *engine_;
+  if (e.filled > 0) FlushBlock(sink);
+  for (;;) {
+    std::size_t produced = 0;
+    soxr_process(e.resampler, nullptr, 0, nullptr, e.output.data(), e.output.size(), &produced);
+    if (produced == 0) break;
+    sink.Consume(e.output.data(), produced);
+  }
+}
+
+}  // namespace sidpanel

@@ -1,0 +1,68 @@
+#pragma once
+// One emulated chip, clocked cycle by cycle, its output band-limited from the chip's clock down to
+// 48 kHz. Register writes and the reset pulse are applied at the cycle the caller has clocked to,
+// so the caller decides the timeline: virtual time for a WAV file, the sound card's for live play.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "chiplink/chip_events.h"
+#include "emulation/emulation_options.h"
+
+namespace sidpanel {
+
+// Where band-limited samples go as the resampler yields them (mono, nominal range -1..1).
+class SampleSink {
+ public:
+  virtual ~SampleSink() = default;
+  virtual void Consume(const float* samples, std::size_t count) = 0;
+};
+
+// Thread: construct on any thread; afterwards every call on one thread at a time, with a
+// happens-before between threads (the chip engine is not thread-safe). Once constructed, no call
+// allocates or locks, so the audio callback may drive it.
+class ChipRenderer {
+ public:
+  static constexpr int kOutputRate = 48000;
+
+  // Throws std::runtime_error when the chip engine or the resampler cannot be created.
+  ChipRenderer(EmulationOptions::Chip chip, EmulationOptions::Standard standard);
+  ~ChipRenderer();
+  ChipRenderer(const ChipRenderer&) = delete;
+  ChipRenderer& operator=(const ChipRenderer&) = delete;
+
+  std::int64_t ClockHz() const { return clockHz_; }
+  // Cycles clocked since construction. Output sample n stands for the chip at cycle n * ClockHz()
+  // / 48000: the resampler's own delay is compensated.
+  std::int64_t Cycle() const { return cycle_; }
+  // The cycle at which a time `ns` after cycle 0 falls (rounded down; exact integer arithmetic).
+  std::int64_t CycleAt(std::int64_t ns) const;
+
+  // Applies a register write or a reset edge now, at Cycle(); event.timeNs is not looked at. A
+  // reset sets every register to 0 as the real chip's reset does; writes while the reset line is
+  // held are ignored.
+  void Apply(const ChipEvent& event);
+  // Clocks the chip up to `cycle` (nothing when it is not ahead of Cycle()).
+  void RunTo(std::int64_t cycle, SampleSink& sink);
+  // End of input: hands over what the resampler still holds. The renderer takes no input after.
+  void Drain(SampleSink& sink);
+
+  // The value last written to `reg` (0..31) as the chip took it; 0 after a reset.
+  std::uint8_t Written(int reg) const { return written_[reg & 31]; }
+  bool InReset() const { return inReset_; }
+
+ private:
+  struct Engine;
+  void FlushBlock(SampleSink& sink);
+  void ResetChip();
+
+  std::unique_ptr<Engine> engine_;
+  std::int64_t clockHz_;
+  std::int64_t cycle_ = 0;
+  bool inReset_ = false;
+  std::array<std::uint8_t, 32> written_{};
+};
+
+}  // namespace sidpanel

@@ -1,0 +1,39 @@
+#pragma once
+// The built-in emulated board: a port at 0x378 whose latch traffic is decoded into chip register
+// writes and reset pulses, an emulated chip that sounds them, and the sound going to the sound
+// card (live, on the audio thread) and/or a WAV file (rendered in the clock's time).
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "chiplink/clock.h"
+#include "chiplink/port_io.h"
+#include "emulation/emulation_options.h"
+#include "panel/error_sink.h"
+
+namespace sidpanel {
+
+// Thread: the panel's thread, for every member function. The live sound runs on the audio
+// system's thread, which is started in the constructor and ended in the destructor.
+class EmulatedBoard {
+ public:
+  // Without a sound card (or with liveAudio and no device) it says so in one line through
+  // `errors` and works on silently; a WAV file that cannot be created is reported the same way.
+  EmulatedBoard(Clock& clock, const EmulationOptions& options, ErrorSink& errors);
+  ~EmulatedBoard();
+  EmulatedBoard(const EmulatedBoard&) = delete;
+  EmulatedBoard& operator=(const EmulatedBoard&) = delete;
+
+  // The emulated port at 0x378 (feeds the decoder, and through it the chip).
+  PortIo& Port();
+  // Headless: renders up to clock time endNs and closes the WAV file; false (and reported) if
+  // writing failed. True when there is no WAV file.
+  bool Finish(std::int64_t endNs);
+
+ private:
+  class Router;
+  std::unique_ptr<Router> router_;
+};
+
+}  // namespace sidpanel

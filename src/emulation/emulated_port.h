@@ -1,0 +1,40 @@
+#pragma once
+// The emulated parallel port: one port at 0x378 whose data register reads back what was written,
+// with the emulated board behind it. Every other address reads as a floating bus, so port
+// detection finds exactly this port.
+
+#include <cstdint>
+#include <string>
+
+#include "chiplink/chip_events.h"
+#include "chiplink/clock.h"
+#include "chiplink/port_io.h"
+#include "emulation/board_decoder.h"
+
+namespace sidpanel {
+
+// Thread: the panel's thread.
+class EmulatedPort final : public PortIo {
+ public:
+  static constexpr std::uint16_t kBase = 0x378;
+
+  EmulatedPort(Clock& clock, ChipEventSink& chip) : decoder_(clock, chip) {}
+
+  std::uint8_t Inp32(std::uint16_t address) override;
+  void Out32(std::uint16_t address, std::uint8_t value) override;
+  std::string CapabilityText(std::int32_t base, int ecrBefore, int ecrAfter, std::uint8_t dataLow,
+                             std::uint8_t dataHigh) override;
+  std::string Describe() const override { return description_; }
+
+  // The texts shown for this port: the one behind "LPT1: " and the chip link line.
+  void SetTexts(std::string capability, std::string description);
+
+ private:
+  BoardDecoder decoder_;
+  std::uint8_t data_ = 0x00;
+  std::uint8_t control_ = 0x0C;
+  std::string capability_ = " Emulation";
+  std::string description_ = "emulated board at 0x378";
+};
+
+}  // namespace sidpanel

@@ -1,0 +1,17 @@
+#include "emulation/emulation_options.h"
+
+namespace sidpanel {
+
+std::int64_t ChipClockHz(EmulationOptions::Standard standard) {
+  return standard == EmulationOptions::Standard::Ntsc ? 1022727 : 985248;
+}
+
+const char* ChipName(EmulationOptions::Chip chip) {
+  return chip == EmulationOptions::Chip::Mos8580 ? "MOS 8580" : "MOS 6581";
+}
+
+const char* StandardName(EmulationOptions::Standard standard) {
+  return standard == EmulationOptions::Standard::Ntsc ? "NTSC" : "PAL";
+}
+
+}  // namespace sidpanel

@@ -1,0 +1,23 @@
+#pragma once
+// How the emulated board is built: which chip, which clock, and where its sound goes.
+
+#include <cstdint>
+#include <string>
+
+namespace sidpanel {
+
+struct EmulationOptions {
+  enum class Chip { Mos6581, Mos8580 } chip = Chip::Mos6581;
+  enum class Standard { Pal, Ntsc } standard = Standard::Pal;
+  bool liveAudio = true;  // window / real time: play through the sound card
+  std::string wavPath;    // headless: render to this WAV file (liveAudio false)
+};
+
+// The chip's clock: PAL 985248 Hz, NTSC 1022727 Hz.
+std::int64_t ChipClockHz(EmulationOptions::Standard standard);
+// "MOS 6581" or "MOS 8580".
+const char* ChipName(EmulationOptions::Chip chip);
+// "PAL" or "NTSC".
+const char* StandardName(EmulationOptions::Standard standard);
+
+}  // namespace sidpanel

@@ -1,0 +1,43 @@
+#pragma once
+// Headless sound: the chip rendered in the clock's (virtual) time straight into a WAV file,
+// 16-bit mono at 48 kHz. Samples are written block by block as they are made, so an hour-long run
+// holds no more than a block in memory, and the same events give the same bytes every run.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "chiplink/chip_events.h"
+#include "emulation/chip_renderer.h"
+#include "emulation/emulation_options.h"
+
+namespace sidpanel {
+
+// Thread: the panel's thread (events arrive there, and the chip is rendered there).
+class WavRenderer final : public ChipEventSink {
+ public:
+  // Opens (creates or truncates) `path`. Check Ok(); Error() says what went wrong.
+  WavRenderer(EmulationOptions::Chip chip, EmulationOptions::Standard standard,
+              const std::string& path);
+  ~WavRenderer() override;
+
+  bool Ok() const { return error_.empty(); }
+  const std::string& Error() const { return error_; }
+
+  // Renders the chip up to the event's time, then applies the event there.
+  void OnChipEvent(const ChipEvent& event) override;
+  // Renders up to `endNs` (the file then holds exactly endNs * 48000 / 1e9 samples, rounded down)
+  // and closes the file. False when anything could not be written; later calls change nothing.
+  bool Finish(std::int64_t endNs);
+
+ private:
+  class FileSink;
+
+  std::string path_;
+  std::string error_;
+  std::unique_ptr<ChipRenderer> renderer_;
+  std::unique_ptr<FileSink> file_;
+  bool finished_ = false;
+};
+
+}  // namespace sidpanel

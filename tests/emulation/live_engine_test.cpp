@@ -1,0 +1,188 @@
+// The road to the sound card: the lock-free queue, and the audio thread's consumer that applies
+// each event at its stamp plus the fixed latency. The callback is called here directly with
+// chosen clock times, so nothing depends on how fast this machine runs.
+
+#include "emulation/live_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "emulation/spsc_queue.h"
+#include "signal_analysis.h"
+
+namespace sidpanel {
+namespace {
+
+constexpr std::int64_t kMs = 1'000'000;
+constexpr std::int64_t kLatencyNs = 8 * kMs;
+constexpr std::size_t kFrames = 128;
+constexpr double kCallbackNs = kFrames * 1e9 / 48000;
+
+TEST(SpscQueue, KeepsOrderAcrossTheWrapAndRefusesOnlyWhenFull) {
+  SpscQueue<int, 8> queue;
+  int next = 0;
+  int expected = 0;
+  for (int round = 0; round < 5; ++round) {
+    while (queue.TryPush(next)) ++next;
+    EXPECT_EQ(next - expected, 8) << "round " << round;  // full at exactly the capacity
+    for (int i = 0; i < 5; ++i) {
+      const int* front = queue.Front();
+      ASSERT_NE(front, nullptr);
+      EXPECT_EQ(*front, expected++);
+      queue.Pop();
+    }
+  }
+  while (const int* front = queue.Front()) {
+    EXPECT_EQ(*front, expected++);
+    queue.Pop();
+  }
+  EXPECT_EQ(expected, next);
+  EXPECT_EQ(queue.Front(), nullptr);
+}
+
+TEST(SpscQueue, TwoThreadsPassEveryRecordInOrder) {
+  SpscQueue<std::uint32_t, 64> queue;
+  constexpr std::uint32_t kCount = 200'000;
+  std::thread producer([&] {
+    for (std::uint32_t i = 0; i < kCount; ++i) {
+      while (!queue.TryPush(i)) std::this_thread::yield();
+    }
+  });
+  std::uint32_t expected = 0;
+  while (expected < kCount) {
+    if (const std::uint32_t* front = queue.Front()) {
+      ASSERT_EQ(*front, expected);
+      queue.Pop();
+      ++expected;
+    } else {
+      std::this_thread::yield();
+    }
+  }
+  producer.join();
+  EXPECT_EQ(queue.Front(), nullptr);
+}
+
+ChipEvent Write(int reg, int value, std::int64_t ns) {
+  return {ChipEvent::Type::Write, static_cast<std::uint8_t>(reg), static_cast<std::uint8_t>(value),
+          ns};
+}
+
+// Calls the consumer as the audio system would: one callback per 128 frames, at chosen times.
+struct Callbacks {
+  explicit Callbacks(LiveEngine& e) : engine(e) {}
+  std::int64_t Due() const { return static_cast<std::int64_t>(std::llround(count * kCallbackNs)); }
+  void Run(std::int64_t jitterNs = 0) {
+    float buffer[kFrames * 2];
+    engine.Fill(buffer, kFrames, 2, Due() + jitterNs);
+    for (std::size_t i = 0; i < kFrames; ++i) {
+      ASSERT_EQ(buffer[2 * i], buffer[2 * i + 1]);
+      out.push_back(buffer[2 * i]);
+    }
+    ++count;
+  }
+  LiveEngine& engine;
+  long count = 0;
+  std::vector<float> out;
+};
+
+TEST(LiveEngine, ABurstOf10000WritesIsAppliedWholeAndInOrder) {
+  LiveEngine engine(EmulationOptions::Chip::Mos6581, EmulationOptions::Standard::Pal, kLatencyNs);
+  Callbacks callbacks(engine);
+  callbacks.Run();
+  std::vector<int> last(25, -1);
+  for (int i = 0; i < 10'000; ++i) {
+    const int reg = i % 25;
+    const int value = (i * 37 + i / 25) & 0xFF;
+    ASSERT_TRUE(engine.Push(Write(reg, value, callbacks.Due() + i * 100)));
+    last[reg] = value;
+  }
+  EXPECT_EQ(engine.Dropped(), 0u);
+  // Stamped over 1 ms: all are due within a few callbacks after the latency.
+  for (int i = 0; i < 50 && engine.Applied() < 10'000; ++i) callbacks.Run();
+  EXPECT_EQ(engine.Applied(), 10'000u);
+  for (int reg = 0; reg < 25; ++reg) EXPECT_EQ(engine.Chip().Written(reg), last[reg]) << reg;
+}
+
+TEST(LiveEngine, AProducerThreadRacingTheCallbackLosesNothing) {
+  LiveEngine engine(EmulationOptions::Chip::Mos6581, EmulationOptions::Standard::Pal, kLatencyNs);
+  Callbacks callbacks(engine);
+  callbacks.Run();
+  constexpr int kCount = 10'000;
+  std::thread panel([&] {
+    // Stamped in the past: each is due at once, so the consumer keeps draining while we push.
+    for (int i = 0; i < kCount; ++i) ASSERT_TRUE(engine.Push(Write(i % 25, i & 0xFF, 0)));
+  });
+  while (engine.Applied() < kCount) callbacks.Run();
+  panel.join();
+  EXPECT_EQ(engine.Dropped(), 0u);
+  EXPECT_EQ(engine.Chip().Written((kCount - 1) % 25), (kCount - 1) & 0xFF);
+}
+
+TEST(LiveEngine, AnEventIsHeardAtItsStampPlusTheLatencyWhateverTheCallbacksJitter) {
+  LiveEngine engine(EmulationOptions::Chip::Mos6581, EmulationOptions::Standard::Pal, kLatencyNs);
+  Callbacks callbacks(engine);
+  std::mt19937 random(1847);
+  std::uniform_int_distribution<std::int64_t> jitter(-250'000, 250'000);  // +-0.25 ms
+  // An envelope-only voice (pulse width 0): each gate opening is a sharp ramp.
+  std::vector<ChipEvent> events = {Write(2, 0, 0),    Write(3, 0, 0),     Write(5, 0, 0),
+                                   Write(6, 0xF0, 0), Write(24, 0x0F, 0), Write(4, 0x40, 0)};
+  std::vector<std::int64_t> opened;
+  // Gates 65 ms apart, stamped at odd places between callbacks (a tick comes when it comes).
+  for (int note = 0; note < 12; ++note) {
+    const std::int64_t at = 200 * kMs + note * 65 * kMs + note * 377'000;
+    opened.push_back(at);
+    events.push_back(Write(4, 0x41, at));
+    events.push_back(Write(4, 0x40, at + 30 * kMs));
+  }
+  std::size_t pushed = 0;
+  while (callbacks.Due() < opened.back() + 100 * kMs) {
+    // The panel pushes each event at its stamp, before any callback that comes later.
+    while (pushed < events.size() && events[pushed].timeNs <= callbacks.Due()) {
+      ASSERT_TRUE(engine.Push(events[pushed++]));
+    }
+    callbacks.Run(jitter(random));
+  }
+  const std::vector<float>& x = callbacks.out;
+  const auto sample = [](std::int64_t ns) { return static_cast<std::size_t>(ns * 48 / kMs); };
+  // The attack's step from the resting level (the output stage's high-pass lets it sink back).
+  const std::size_t first = sample(opened[0] + kLatencyNs);
+  float step = 0;
+  for (std::size_t i = first; i < first + sample(5 * kMs); ++i) {
+    if (std::fabs(x[i] - x[first - 48]) > std::fabs(step)) step = x[i] - x[first - 48];
+  }
+  ASSERT_GT(std::fabs(step), 0.05f);
+  const std::vector<double> onsets = testing::Onsets(x, 20, step / 10, sample(10 * kMs));
+  ASSERT_EQ(onsets.size(), opened.size());
+  const double detectorLag = onsets[0] - static_cast<double>(opened[0] + kLatencyNs) * 48 / kMs;
+  EXPECT_GE(detectorLag, 0.0);
+  EXPECT_LT(detectorLag, 24.0);  // half a millisecond: the envelope's first steps
+  for (std::size_t i = 0; i < onsets.size(); ++i) {
+    const double expected = static_cast<double>(opened[i] + kLatencyNs) * 48 / kMs + detectorLag;
+    EXPECT_NEAR(onsets[i], expected, 1.0) << "note " << i;
+  }
+  EXPECT_EQ(engine.Resyncs(), 0u);
+}
+
+TEST(LiveEngine, AfterAStallTheTimelineStartsAfreshInsteadOfRushing) {
+  LiveEngine engine(EmulationOptions::Chip::Mos6581, EmulationOptions::Standard::Pal, kLatencyNs);
+  Callbacks callbacks(engine);
+  for (int i = 0; i < 20; ++i) callbacks.Run();
+  // The sound card stalls for 300 ms; the next callback comes that much late.
+  callbacks.Run(300 * kMs);
+  EXPECT_EQ(engine.Resyncs(), 1u);
+  // An event stamped at the late callback's time is due one latency after it, not at once.
+  const std::int64_t now = callbacks.Due() - static_cast<std::int64_t>(kCallbackNs) + 300 * kMs;
+  ASSERT_TRUE(engine.Push(Write(24, 0x0F, now)));
+  callbacks.Run(300 * kMs);
+  EXPECT_EQ(engine.Applied(), 0u) << "applied before its latency had passed";
+  for (int i = 0; i < 10; ++i) callbacks.Run(300 * kMs);
+  EXPECT_EQ(engine.Applied(), 1u);
+}
+
+}  // namespace
+}  // namespace sidpanel
