@@ -9,7 +9,7 @@
 #include "chiplink/chip_events.h"
 #include "chiplink/clock.h"
 #include "chiplink/port_io.h"
-#include "emulation/board_decoder.h"
+#include "chiplink/board_decoder.h"
 
 namespace sidpanel {
 

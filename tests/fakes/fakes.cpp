@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "chiplink/board_decoder.h"
+
 namespace sidpanel::testing {
 
 std::ostream& operator<<(std::ostream& out, const BusOp& op) {
@@ -29,26 +31,22 @@ std::vector<BusOp> BusLog::Outs() const {
 }
 
 std::vector<std::pair<int, int>> BusLog::RegisterWrites() const {
-  std::vector<std::pair<int, int>> writes;
-  std::uint8_t latch[4] = {0, 0xE0, 0, 0};
-  std::uint8_t dataLines = 0, control = 0x0C;
-  for (const BusOp& op : ops) {
-    if (op.type != BusOp::Type::Out) continue;
-    if ((op.address & 3) == 0) {
-      dataLines = op.value;
-    } else if ((op.address & 3) == 2 && op.address < 0x400) {
-      const bool pulseStarts = (control & 0x04) && !(op.value & 0x04);
-      control = op.value;
-      if (!pulseStarts) continue;
-      const int which = (~control) & 3;
-      const bool strobeWasActive = which == 1 && (latch[1] & 0x60) == 0;
-      latch[which] = dataLines;
-      if (which == 1 && (latch[1] & 0x60) == 0 && !strobeWasActive) {
-        writes.emplace_back(latch[1] & 0x1F, latch[0]);
-      }
+  // Read the log the way the board's latches read the port: through the board's own decoder.
+  struct Collect final : ChipEventSink {
+    std::vector<std::pair<int, int>> writes;
+    void OnChipEvent(const ChipEvent& e) override {
+      if (e.type == ChipEvent::Type::Write) writes.emplace_back(e.reg, e.value);
     }
+  } chip;
+  VirtualClock clock;
+  BoardDecoder decoder(clock, chip);
+  for (const BusOp& op : ops) {
+    // Only the data and control registers of a legacy base reach the latches.
+    if (op.type != BusOp::Type::Out || op.address >= 0x400) continue;
+    if ((op.address & 3) == 0) decoder.OnData(op.value);
+    if ((op.address & 3) == 2) decoder.OnControl(op.value);
   }
-  return writes;
+  return chip.writes;
 }
 
 std::uint8_t RecordingPort::Inp32(std::uint16_t address) {

@@ -1,4 +1,4 @@
-#include "emulation/board_decoder.h"
+#include "chiplink/board_decoder.h"
 
 namespace sidpanel {
 
