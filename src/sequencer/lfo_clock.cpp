@@ -24,6 +24,8 @@ LfoClock::LfoClock(Panel& panel, ChipImage& image, StepSequencer& sequencer)
   panel_.Bind(timer_, [this] {
     SelectionUnit& unit = sequencer_.Unit();
     unit.Submit(SelectionUnit::Kind::Tick, [this, &unit] {
+      // A tick held back while the box was switched off is gone with the timer.
+      if (!panel_.Enabled(timer_)) return;
       unit.BeginTick();
       LfoTick();
       unit.EndTick();

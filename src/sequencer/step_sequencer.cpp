@@ -1,7 +1,7 @@
 #include "sequencer/step_sequencer.h"
 
+#include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <string>
 
 namespace sidpanel {
@@ -16,36 +16,58 @@ int ParseBoundText(std::string_view text) {
   for (const char c : text) {
     if (c != ' ' && c != '\t') s.push_back(c);
   }
-  // The longest prefix that reads as: [sign] digits [. digits] [e|E [sign] digits].
+  // The longest prefix that reads as: [sign] digits [. digits] [e|E [sign] digits]. It is rounded
+  // in decimal, digit by digit: no floating-point conversion, so neither the process locale (the
+  // window's toolkit adopts the user's, where the decimal point may be a comma) nor the precision
+  // of a double changes what a typed text means.
   std::size_t i = 0;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-  const auto digits = [&](std::size_t from) {
-    std::size_t j = from;
-    while (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j]))) ++j;
-    return j;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  const auto isDigit = [&](std::size_t j) {
+    return j < s.size() && std::isdigit(static_cast<unsigned char>(s[j]));
   };
-  std::size_t end = digits(i);
-  bool any = end > i;
-  if (end < s.size() && s[end] == '.') {
-    const std::size_t frac = digits(end + 1);
-    any = any || frac > end + 1;
-    end = frac;
+  std::string digits;  // the mantissa's digits, with no point
+  for (; isDigit(i); ++i) digits.push_back(s[i]);
+  auto pointAt = static_cast<long long>(digits.size());  // how many of them stand before the point
+  if (i < s.size() && s[i] == '.') {
+    for (++i; isDigit(i); ++i) digits.push_back(s[i]);
   }
-  if (!any) return 0;
-  if (end < s.size() && (s[end] == 'e' || s[end] == 'E')) {
-    std::size_t j = end + 1;
-    if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
-    const std::size_t expEnd = digits(j);
-    if (expEnd > j) end = expEnd;
+  if (digits.empty()) return 0;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    std::size_t j = i + 1;
+    bool expNegative = false;
+    if (j < s.size() && (s[j] == '+' || s[j] == '-')) expNegative = s[j++] == '-';
+    if (isDigit(j)) {
+      // Saturated beyond the text's length: no run of leading zeros can then bring the value
+      // back into 0..15, so the sign of the exponent alone decides.
+      const auto cap = static_cast<long long>(s.size()) + 3;
+      long long exponent = 0;
+      for (; isDigit(j); ++j) exponent = std::min(exponent * 10 + (s[j] - '0'), cap);
+      pointAt += expNegative ? -exponent : exponent;
+    }
   }
-  // strtod on a prefix we have checked: overflow gives ±inf, which the clamp handles.
-  const std::string number = s.substr(0, end);
-  double value = std::strtod(number.c_str(), nullptr);
-  if (std::isnan(value)) return 0;
-  value = std::nearbyint(value);  // the default rounding mode: halves to even
-  if (value < 0) return 0;
-  if (value > 15) return 15;
-  return static_cast<int>(value);
+  // value = 0.d1 d2 d3 ... x 10^pointAt once leading zeros are dropped.
+  const std::size_t first = digits.find_first_not_of('0');
+  if (first == std::string::npos) return 0;
+  pointAt -= static_cast<long long>(first);
+  digits.erase(0, first);
+  // Every negative number rounds to 0 or below, and a number of three or more integer digits is
+  // above 15: both ends are settled by the clamp.
+  if (negative) return 0;
+  if (pointAt > 2) return 15;
+  if (pointAt < 0) return 0;  // below 0.1
+  const auto whole = static_cast<std::size_t>(pointAt);
+  int value = 0;
+  for (std::size_t k = 0; k < whole; ++k) {
+    value = value * 10 + (k < digits.size() ? digits[k] - '0' : 0);
+  }
+  // Nearest whole number, an exact half to the even one.
+  if (whole < digits.size()) {
+    const int next = digits[whole] - '0';
+    const bool beyondHalf = digits.find_first_not_of('0', whole + 1) != std::string::npos;
+    if (next > 5 || (next == 5 && (beyondHalf || value % 2 == 1))) ++value;
+  }
+  return std::min(value, 15);
 }
 
 StepSequencer::StepSequencer(Panel& panel, ChipImage& image, SoundMapping& mapping)
@@ -66,12 +88,14 @@ StepSequencer::StepSequencer(Panel& panel, ChipImage& image, SoundMapping& mappi
       trigSlider_[v][i] = slider;
       const int row = kRowTrigger + 2 * v;
       // Trigger controls write their step's store whatever step is loaded; they fire nothing.
+      // A box set from the store has nothing to write back, and a byte it cannot show (a flag
+      // of 2 from a file shows unchecked) must stay in the store as it is.
       panel_.Bind(box, [this, box, i, row] {
-        if (mapping_.PanelBusy()) return;
+        if (mapping_.PanelBusy() || showingControls_) return;
         PatternStore[i][row] = static_cast<std::uint8_t>(panel_.Value(box));
       });
       panel_.Bind(slider, [this, slider, i, row] {
-        if (mapping_.PanelBusy()) return;
+        if (mapping_.PanelBusy() || showingControls_) return;
         PatternStore[i][row + 1] = static_cast<std::uint8_t>(panel_.Value(slider));
       });
     }
@@ -145,8 +169,12 @@ void StepSequencer::StepBackward() {
 }
 
 void StepSequencer::Copy() {
+  // One unit with its selection: a double-click or tick held during the re-selection would
+  // otherwise run before the column is copied and put another step on the clipboard.
+  unit_.BeginSelection();
   SelectStep(SelectedStep);
   PatternStore[kClipboardColumn] = PatternStore[SelectedStep];
+  unit_.EndSelection();
 }
 
 void StepSequencer::Paste() {
@@ -157,12 +185,15 @@ void StepSequencer::Paste() {
 }
 
 void StepSequencer::ShowStepControls() {
+  showingControls_ = true;
   for (int i = 0; i < kSteps; ++i) {
     for (int v = 0; v < 3; ++v) {
       panel_.SetValue(trigBox_[v][i], PatternStore[i][kRowTrigger + 2 * v]);
       panel_.SetValue(trigSlider_[v][i], PatternStore[i][kRowTrigger + 2 * v + 1]);
     }
   }
+  showingControls_ = false;
+  // The bounds boxes do run their handling: it is what brings a bound above 15 back to 15.
   panel_.SetText(tMin_, std::to_string(PatternStore[0][kRowLowerBound]));
   panel_.SetText(tMax_, std::to_string(PatternStore[0][kRowUpperBound]));
 }

@@ -16,7 +16,7 @@ namespace sidpanel {
 inline constexpr int kSteps = 16;
 inline constexpr int kClipboardColumn = 16;
 inline constexpr int kRows = 64;
-inline constexpr int kRowTrigger = 32;   // flag of voice v at 32 + 2v, its gate length at 33 + 2v
+inline constexpr int kRowTrigger = 32;  // flag of voice v at 32 + 2v, its gate length at 33 + 2v
 inline constexpr int kRowLowerBound = 38;
 inline constexpr int kRowUpperBound = 39;
 
@@ -59,6 +59,7 @@ class StepSequencer {
   std::array<std::array<ControlId, kSteps>, 3> trigBox_{}, trigSlider_{};
   std::array<ControlId, kSteps> led_{};
   ControlId tMin_ = kNoControl, tMax_ = kNoControl;
+  bool showingControls_ = false;  // ShowStepControls is writing the trigger controls
 };
 
 }  // namespace sidpanel

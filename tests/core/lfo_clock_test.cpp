@@ -1,0 +1,288 @@
+// "LFO 1" through the whole system: pulse timing in ticks, the on box, the gate boxes and the
+// sequencer boxes.
+
+#include "sequencer/lfo_clock.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/system.h"
+#include "fakes.h"
+
+namespace sidpanel {
+namespace {
+
+using Writes = std::vector<std::pair<int, int>>;
+
+Writes FullFlush(const Column& c) {
+  Writes w;
+  for (int r = 0; r < 32; ++r) w.emplace_back(r, c[r]);
+  return w;
+}
+
+// A started system whose preset directory does not exist: every sound and step is zero until a
+// test puts something into the store.
+class LfoTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    sys = std::make_unique<System>(port, clock, pump, errors,
+                                   std::filesystem::temp_directory_path() /
+                                       ("sidpanel-lfo-absent-" + std::to_string(::getpid())));
+    sys->panel().RaiseLoad();
+    log.Clear();
+  }
+
+  Panel& panel() { return sys->panel(); }
+  LfoClock& lfo() { return sys->lfo(); }
+  StepSequencer& seq() { return sys->sequencer(); }
+  Image& image() { return sys->image().RegisterImage; }
+  ControlId Id(const char* name) { return panel().Get(name); }
+  void Click(const char* name) { ASSERT_TRUE(panel().UserClick(Id(name))); }
+  void Set(const char* name, int value) { ASSERT_TRUE(panel().UserSetValue(Id(name), value)); }
+  void Tick() { panel().RaiseTimer(Id("TLFO1")); }
+  bool Green() { return panel().FillColor(Id("LFO1S")) == kGreen; }
+  // Ticks until the LED turns green: the tick that starts a pulse.
+  void TickToPulseStart() {
+    for (int t = 0; t < 100 && !Green(); ++t) Tick();
+    ASSERT_TRUE(Green());
+  }
+  // Step s gets a sound of its own, gates closed, and a trigger on voice v.
+  void GiveStep(int s, int v, int length) {
+    Column& c = seq().PatternStore[s];
+    for (int r = 0; r < 32; ++r) c[r] = static_cast<std::uint8_t>((r * 37 + s * 19 + 2) & 0xFE);
+    c[32 + 2 * v] = 1;
+    c[33 + 2 * v] = static_cast<std::uint8_t>(length);
+  }
+
+  testing::BusLog log;
+  testing::RecordingPort port{log};
+  testing::RecordingClock clock{log};
+  testing::QueuedPump pump;
+  testing::CollectingErrors errors;
+  std::unique_ptr<System> sys;
+};
+
+// --- Timing -----------------------------------------------------------------------------------
+
+struct TimingCase {
+  int rate, width;
+  std::string led;  // after each tick from the window's first: G green, . black; blanks for reading
+};
+
+void PrintTo(const TimingCase& c, std::ostream* out) {
+  *out << "rate " << c.rate << " width " << c.width;
+}
+
+class LfoTimingTest : public LfoTest, public ::testing::WithParamInterface<TimingCase> {};
+
+// With "Gate ADSR 1" checked the pulse edges are the only ticks that write the chip.
+TEST_P(LfoTimingTest, PulsesFollowRateAndWidthAndOnlyTheirEdgesWriteTheChip) {
+  const TimingCase& c = GetParam();
+  std::string expected = c.led;
+  std::erase(expected, ' ');
+  Set("LFO1Rate", c.rate);
+  Set("LFO1PW", c.width);
+  Click("cLFO1_Gate1");
+  std::string led;
+  bool wasGreen = false;
+  for (std::size_t t = 0; t < expected.size(); ++t) {
+    log.Clear();
+    Tick();
+    led += Green() ? 'G' : '.';
+    Writes want;
+    if (Green() != wasGreen) want.emplace_back(4, Green() ? 1 : 0);
+    EXPECT_EQ(log.RegisterWrites(), want) << "tick " << t;
+    wasGreen = Green();
+  }
+  EXPECT_EQ(led, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RateWidth, LfoTimingTest,
+    ::testing::Values(
+        // The first tick ends the pulse a new window starts with; with the initial values the
+        // first pulse starts on the 10th tick after it. A period is R + W + 1 ticks.
+        TimingCase{10, 2, ". .........GGG ..........GGG ."}, TimingCase{1, 2, ". GGG. GGG. GGG."},
+        TimingCase{0, 2, ". GGG. GGG. GGG."},  // 0 acts as 1
+        TimingCase{3, 0, ". ..G. ..G. ..G."},  // width 0 ends on the next tick
+        TimingCase{0, 0, ". G. G. G."}, TimingCase{2, 1, ". .GG. .GG. .GG."},
+        TimingCase{4, 15, ". ...GGGGGGGGGGGGGGGG. ...G"}));
+
+TEST_F(LfoTest, FirstTickEndsTheStartingPulseAndFlushes) {
+  GiveStep(2, 0, 1);
+  panel().UserDblClick(panel().Get("F00", 2));  // voice 1 open, counting 1
+  ASSERT_EQ(lfo().LfoPulse, 0);
+  log.Clear();
+  Tick();
+  EXPECT_FALSE(Green());
+  EXPECT_EQ(lfo().LfoPulse, -1);
+  EXPECT_EQ(lfo().LfoCounter, 0);
+  // The count ran out on this tick; the pulse-end flush carries it.
+  EXPECT_EQ(log.RegisterWrites(), (Writes{{4, seq().PatternStore[2][4]}}));
+}
+
+TEST_F(LfoTest, ANewRateCountsFromTheNextIdleTickAndANewWidthFromTheNextPulse) {
+  Tick();
+  for (int t = 0; t < 6; ++t) Tick();
+  ASSERT_EQ(lfo().LfoCounter, 6);
+  Set("LFO1Rate", 3);  // below the count: the next tick starts a pulse
+  Tick();
+  EXPECT_TRUE(Green());
+  Set("LFO1PW", 0);  // this pulse keeps its width of 2
+  std::string led;
+  for (int t = 0; t < 8; ++t) {
+    Tick();
+    led += Green() ? 'G' : '.';
+  }
+  EXPECT_EQ(led, "GG...G..");  // the rest of the wide pulse, then a pulse of width 0
+}
+
+// --- The on box -------------------------------------------------------------------------------
+
+TEST_F(LfoTest, SwitchedOffNoTickRunsAndSwitchedOnItGoesOnFromTheSameState) {
+  GiveStep(3, 1, 5);
+  Tick();
+  for (int t = 0; t < 9; ++t) Tick();
+  panel().UserDblClick(panel().Get("F00", 3));  // voice 2 open, counting 5
+  Tick();                                       // the pulse starts: count 4
+  ASSERT_TRUE(Green());
+  Click("cLFO1on");
+  EXPECT_FALSE(panel().Enabled(Id("TLFO1")));
+  log.Clear();
+  for (int t = 0; t < 30; ++t) Tick();
+  EXPECT_TRUE(log.ops.empty());
+  EXPECT_TRUE(Green());
+  EXPECT_EQ(lfo().LfoPulse, 2);
+  EXPECT_EQ(lfo().LfoCounter, 10);
+  EXPECT_EQ(seq().GateCountdown[1], 4);
+  EXPECT_EQ(image()[11] & 1, 1);
+
+  Click("cLFO1on");
+  EXPECT_TRUE(panel().Enabled(Id("TLFO1")));
+  std::string led;
+  for (int t = 0; t < 4; ++t) {
+    Tick();
+    led += Green() ? 'G' : '.';
+  }
+  EXPECT_EQ(led, "GG..");
+  EXPECT_EQ(lfo().LfoCounter, 1);
+  EXPECT_EQ(image()[11] & 1, 0);  // the count ran out at the fourth tick after switching on
+  EXPECT_EQ(seq().GateCountdown[1], 0);
+}
+
+// --- Gate boxes -------------------------------------------------------------------------------
+
+TEST_F(LfoTest, GateBoxesChangedDuringAPulseActOnlyAtItsEnd) {
+  GiveStep(2, 1, 0);  // voice 2 opened by a trigger that never closes it
+  panel().UserDblClick(panel().Get("F00", 2));
+  const std::uint8_t voice2 = image()[11];
+  ASSERT_EQ(voice2 & 1, 1);
+  Click("cLFO1_Gate1");
+  log.Clear();
+  TickToPulseStart();
+  EXPECT_EQ(log.RegisterWrites(), (Writes{{4, image()[4]}}));
+  ASSERT_EQ(image()[4] & 1, 1);
+
+  Click("cLFO1_Gate1");  // unchecked: the gate it opened stays open
+  Click("cLFO1_Gate2");  // checked: opens nothing now
+  EXPECT_EQ(image()[11], voice2);
+  log.Clear();
+  Tick();
+  Tick();
+  Tick();
+  ASSERT_FALSE(Green());
+  EXPECT_EQ(image()[4] & 1, 1);
+  EXPECT_EQ(log.RegisterWrites(), (Writes{{11, voice2 & 0xFE}}));
+}
+
+// --- Sequencer boxes --------------------------------------------------------------------------
+
+TEST_F(LfoTest, BothSequencerBoxesStepForwardThenBackEachFiringItsTriggers) {
+  panel().UserType(Id("tMax"), "15");
+  GiveStep(3, 2, 3);
+  GiveStep(4, 0, 4);
+  seq().ShowStepControls();
+  panel().UserDblClick(panel().Get("F00", 3));
+  const Column four = seq().PatternStore[4];
+  Click("cLFO1_SEQ1");
+  Click("cLFO1_SEQ2");
+  std::vector<int> lit;
+  panel().AddObserver([&](ControlId id, Prop p) {
+    for (int i = 0; i < kSteps; ++i) {
+      if (id == panel().Get("SQQ_Led", i) && p == Prop::FillColor &&
+          panel().FillColor(id) == kGreen) {
+        lit.push_back(i);
+      }
+    }
+  });
+  for (int t = 0; t < 9; ++t) Tick();  // the first tick and 8 idle ones: voice 3's count ran out
+  Column three{};
+  for (int r = 0; r < 32; ++r) three[r] = image()[r];
+  three[4] &= 0xFE;
+  three[11] &= 0xFE;
+  three[18] &= 0xFE;
+  log.Clear();
+
+  Tick();
+  Tick();  // the pulse starts on the 10th tick after the first
+  ASSERT_TRUE(Green());
+  EXPECT_EQ(lit, (std::vector<int>{4, 3}));
+  Writes want = FullFlush(four);
+  want.emplace_back(4, four[4] | 1);
+  const Writes back = FullFlush(three);
+  want.insert(want.end(), back.begin(), back.end());
+  want.emplace_back(18, three[18] | 1);
+  EXPECT_EQ(log.RegisterWrites(), want);
+  EXPECT_EQ(seq().GateCountdown, (std::array<std::uint8_t, 3>{4, 0, 3}));
+  EXPECT_EQ(seq().SelectedStep, 3);
+  EXPECT_EQ(seq().LoadedStep, 3);
+}
+
+struct GateStepCase {
+  int upper;      // bounds 6..upper, step 6 loaded, "Gate ADSR 1" and "Sequencer +" checked
+  int loaded;     // after the pulse start
+  bool gateOpen;  // voice 1's gate after it, in the image, the chip and the column of step 6
+};
+
+void PrintTo(const GateStepCase& c, std::ostream* out) {
+  *out << "bounds 6.." << c.upper;
+}
+
+class LfoGateStepTest : public LfoTest, public ::testing::WithParamInterface<GateStepCase> {};
+
+// The step change replaces the LFO's gate with the new step's own registers; re-selecting the one
+// step of the bounds stores the LFO's gate into it.
+TEST_P(LfoGateStepTest, TheStepChangeDecidesWhatTheChipSeesOfTheLfoGate) {
+  const GateStepCase& c = GetParam();
+  panel().UserType(Id("tMin"), "6");
+  panel().UserType(Id("tMax"), std::to_string(c.upper));
+  GiveStep(6, 2, 0);
+  GiveStep(7, 2, 0);
+  seq().PatternStore[6][36] = seq().PatternStore[7][36] = 0;  // sounds only
+  panel().UserDblClick(panel().Get("F00", 6));
+  Click("cLFO1_Gate1");
+  Click("cLFO1_SEQ1");
+  Tick();
+  for (int t = 0; t < 9; ++t) Tick();
+  log.Clear();
+  Tick();
+  ASSERT_TRUE(Green());
+  EXPECT_EQ(seq().LoadedStep, c.loaded);
+  Column sent = seq().PatternStore[c.loaded];
+  EXPECT_EQ(sent[4] & 1, c.gateOpen ? 1 : 0);
+  EXPECT_EQ(log.RegisterWrites(), FullFlush(sent));
+  EXPECT_EQ(image()[4] & 1, c.gateOpen ? 1 : 0);
+  EXPECT_EQ(seq().PatternStore[6][4] & 1, c.gateOpen ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bounds, LfoGateStepTest,
+                         ::testing::Values(GateStepCase{7, 7, false}, GateStepCase{6, 6, true}));
+
+}  // namespace
+}  // namespace sidpanel
