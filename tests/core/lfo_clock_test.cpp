@@ -20,11 +20,6 @@ namespace {
 
 using Writes = std::vector<std::pair<int, int>>;
 
-Writes FullFlush(const Column& c) {
-  Writes w;
-  for (int r = 0; r < 32; ++r) w.emplace_back(r, c[r]);
-  return w;
-}
 
 // A started system whose preset directory does not exist: every sound and step is zero until a
 // test puts something into the store.
@@ -233,9 +228,9 @@ TEST_F(LfoTest, BothSequencerBoxesStepForwardThenBackEachFiringItsTriggers) {
   Tick();  // the pulse starts on the 10th tick after the first
   ASSERT_TRUE(Green());
   EXPECT_EQ(lit, (std::vector<int>{4, 3}));
-  Writes want = FullFlush(four);
+  Writes want = testing::FullFlushWrites(four);
   want.emplace_back(4, four[4] | 1);
-  const Writes back = FullFlush(three);
+  const Writes back = testing::FullFlushWrites(three);
   want.insert(want.end(), back.begin(), back.end());
   want.emplace_back(18, three[18] | 1);
   EXPECT_EQ(log.RegisterWrites(), want);
@@ -276,7 +271,7 @@ TEST_P(LfoGateStepTest, TheStepChangeDecidesWhatTheChipSeesOfTheLfoGate) {
   EXPECT_EQ(seq().LoadedStep, c.loaded);
   Column sent = seq().PatternStore[c.loaded];
   EXPECT_EQ(sent[4] & 1, c.gateOpen ? 1 : 0);
-  EXPECT_EQ(log.RegisterWrites(), FullFlush(sent));
+  EXPECT_EQ(log.RegisterWrites(), testing::FullFlushWrites(sent));
   EXPECT_EQ(image()[4] & 1, c.gateOpen ? 1 : 0);
   EXPECT_EQ(seq().PatternStore[6][4] & 1, c.gateOpen ? 1 : 0);
 }

@@ -72,23 +72,11 @@ Bytes GoldenSequence() {
   return v;
 }
 
-Writes FullFlush(const Bytes& sound) {
-  Writes w;
-  for (int r = 0; r < 32; ++r) w.emplace_back(r, sound[r]);
-  return w;
-}
 
 class SoundFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-    for (char& ch : name) {
-      if (ch == '/') ch = '_';
-    }
-    dir = fs::temp_directory_path() / ("sidpanel-files-" + std::to_string(::getpid()) + "-" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = testing::FreshTestDir("sidpanel-files");
     for (int n = 1; n <= 9; ++n) Put(std::to_string(n) + ".6581", Text(PanelSound(n)));
     Put("Default.SQF", Text(GoldenSequence()));
   }
@@ -343,7 +331,7 @@ TEST_F(SoundFilesTest, ASwitchSavesThePanelsSoundIntoTheSlotLeftAndOnlyReadsTheO
   Bytes loaded = PanelSound(5);
   loaded[0] = 7;
   EXPECT_EQ(ImageBytes(), loaded);
-  EXPECT_EQ(log.RegisterWrites(), FullFlush(loaded));
+  EXPECT_EQ(log.RegisterWrites(), testing::FullFlushWrites(loaded));
   EXPECT_EQ(sys->presets().CurrentPreset, 5);
   EXPECT_EQ(seq().LoadedStep, 3);
   EXPECT_EQ(seq().PatternStore[3], step3);

@@ -55,24 +55,12 @@ Column FileColumn(int s) {
   return c;
 }
 
-Writes FullFlush(const Column& c) {
-  Writes w;
-  for (int r = 0; r < 32; ++r) w.emplace_back(r, c[r]);
-  return w;
-}
 
 // A started system on a recording port, with its own preset directory.
 class SequencerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-    for (char& ch : name) {
-      if (ch == '/') ch = '_';
-    }
-    dir = fs::temp_directory_path() / ("sidpanel-seq-" + std::to_string(::getpid()) + "-" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = testing::FreshTestDir("sidpanel-seq");
     Image p1{}, p2{};
     for (int r = 0; r < 32; ++r) {
       p1[r] = Preset1(r);
@@ -325,7 +313,7 @@ TEST_F(SequencerTest, ReselectingTheLoadedStepStoresItsImageAsItIsAndFiresAgain)
   EXPECT_EQ(Rows(column(0), 0, 32), Rows(Sound(before), 0, 32));  // gate of voice 1 still open
   EXPECT_EQ(Rows(column(0), 32, 38), (std::vector<int>{1, 1, 1, 3, 1, 1}));
   EXPECT_EQ(blackened, 0);
-  Writes want = FullFlush(Sound(before));
+  Writes want = testing::FullFlushWrites(Sound(before));
   for (const int reg : kGateRegs) {
     if ((before[reg] & 1) == 0) want.emplace_back(reg, before[reg] | 1);  // open ones: not resent
   }
@@ -351,7 +339,7 @@ TEST_F(SequencerTest, LeavingAStepClosesItsStoredGatesAndReadsItsControls) {
   EXPECT_EQ(Rows(column(0), 32, 38), (std::vector<int>{0, 1, 1, 4, 0, 5}));
   EXPECT_EQ(GreenLeds(), std::vector<int>{5});
   EXPECT_EQ(Rows(Sound(image()), 0, 32), Rows(columnsOnFile[5], 0, 32));
-  EXPECT_EQ(log.RegisterWrites(), FullFlush(columnsOnFile[5]));
+  EXPECT_EQ(log.RegisterWrites(), testing::FullFlushWrites(columnsOnFile[5]));
   EXPECT_EQ(seq().SelectedStep, 5);
   EXPECT_EQ(seq().LoadedStep, 5);
 }
@@ -384,7 +372,7 @@ TEST_P(TriggerTest, FiresOnlyOnFlagOneAndTheCountdownClosesTheGateInTheImage) {
 
   DblClick(2);
   const bool fires = c.flag == 1;
-  Writes want = FullFlush(stored);
+  Writes want = testing::FullFlushWrites(stored);
   if (fires && !c.storedOpen) want.emplace_back(11, stored[11] | 1);  // closed, then opened
   EXPECT_EQ(log.RegisterWrites(), want);
   EXPECT_EQ(seq().GateCountdown[1], fires ? c.length : 4);
@@ -463,7 +451,7 @@ TEST_F(SequencerTest, PasteBeforeAnyCopyFillsTheStepWithZeros) {
     Click("kPaste");
     EXPECT_EQ(column(target), Column{});
     EXPECT_EQ(image(), Image{});
-    EXPECT_EQ(log.RegisterWrites(), FullFlush(Column{}));
+    EXPECT_EQ(log.RegisterWrites(), testing::FullFlushWrites(Column{}));
     EXPECT_EQ(seq().GateCountdown, counts);
     EXPECT_EQ(panel().Value(Id("cTrig1", target)), 0);
     EXPECT_EQ(panel().Value(Id("sTrig1", target)), 1);  // the slider's least, the store keeps 0
@@ -486,7 +474,7 @@ TEST_F(SequencerTest, CopyResendsAndFiresThenPasteCarriesAllRowsAndBringsBoundsI
   log.Clear();
 
   Click("kCopy");
-  EXPECT_EQ(log.RegisterWrites(), FullFlush(Sound(current)));  // the gate was open already
+  EXPECT_EQ(log.RegisterWrites(), testing::FullFlushWrites(Sound(current)));  // the gate was open already
   EXPECT_EQ(seq().GateCountdown[0], 2);
   const Column clip = seq().PatternStore[kClipboardColumn];
   EXPECT_EQ(Rows(clip, 0, 32), Rows(Sound(current), 0, 32));
@@ -497,7 +485,7 @@ TEST_F(SequencerTest, CopyResendsAndFiresThenPasteCarriesAllRowsAndBringsBoundsI
   Click("kPaste");
   EXPECT_EQ(column(4), clip);
   EXPECT_EQ(Rows(Sound(image()), 0, 32), Rows(clip, 0, 32));
-  EXPECT_EQ(log.RegisterWrites(), FullFlush(clip));
+  EXPECT_EQ(log.RegisterWrites(), testing::FullFlushWrites(clip));
   EXPECT_EQ(panel().Value(Id("cTrig1", 4)), 1);
   EXPECT_EQ(panel().Value(Id("sTrig1", 4)), 2);
   EXPECT_EQ(column(0)[38], 0);

@@ -1,5 +1,8 @@
 #include "fakes.h"
 
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "chiplink/board_decoder.h"
@@ -71,6 +74,25 @@ void QueuedPump::RunPending() {
     pending.pop_front();
     event();
   }
+}
+
+std::vector<std::pair<int, int>> FullFlushWrites(std::span<const std::uint8_t> registers) {
+  std::vector<std::pair<int, int>> writes;
+  for (int r = 0; r < 32; ++r) writes.emplace_back(r, registers[r]);
+  return writes;
+}
+
+std::filesystem::path FreshTestDir(const std::string& prefix) {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string(info->test_suite_name()) + "-" + info->name();
+  for (char& ch : name) {
+    if (ch == '/') ch = '_';
+  }
+  const auto dir = std::filesystem::temp_directory_path() /
+                   (prefix + "-" + std::to_string(::getpid()) + "-" + name);
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
 }
 
 }  // namespace sidpanel::testing

@@ -5,10 +5,12 @@
 
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <ostream>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -89,5 +91,12 @@ class QueuedPump final : public EventPump {
   std::deque<std::function<void()>> pending;
   int passes = 0;
 };
+
+// The 32 register writes of a full flush of `registers` (its first 32 entries), in order.
+std::vector<std::pair<int, int>> FullFlushWrites(std::span<const std::uint8_t> registers);
+
+// An empty directory of the running test's own (named after the test, under the system's
+// temporary directory); any leftover of an earlier run is removed first.
+std::filesystem::path FreshTestDir(const std::string& prefix);
 
 }  // namespace sidpanel::testing
