@@ -1,0 +1,153 @@
+// Measures the LFO's tick rhythm in the real window: start-up as the program runs it, then
+// "Sequencer +" at rate 0 and width 0, so every other tick selects the next step and redraws the
+// panel. Reports the spread of the intervals between ticks and how far the tick count drifts from
+// the time that passed.
+//
+//   lfo_timing [--seconds N]      (needs a display; under Xvfb: DISPLAY=:99 lfo_timing)
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/window/main_window.h"
+#include "app/window/qt_services.h"
+#include "app/window/tick_timer.h"
+#include "bench_support.h"
+
+namespace {
+
+using SteadyTime = std::chrono::steady_clock;
+using namespace sidpanel;
+
+double Ms(SteadyTime::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
+
+double Percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const auto k = static_cast<std::size_t>(p / 100.0 * static_cast<double>(v.size() - 1) + 0.5);
+  return v[std::min(k, v.size() - 1)];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);  // takes Qt's own options out of argv
+  int seconds = 60;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--seconds" && i + 1 < argc) {
+      seconds = std::atoi(argv[++i]);
+    } else {
+      std::fprintf(stderr, "usage: lfo_timing [--seconds N]\n");
+      return 2;
+    }
+  }
+  if (seconds <= 0) {
+    std::fprintf(stderr, "lfo_timing: --seconds needs a positive whole number\n");
+    return 2;
+  }
+  QTemporaryDir dir;
+  sidpanel::bench::WriteSoundFiles(dir.path().toStdString());
+  sidpanel::bench::ReadBackPort port;
+  SteadyClock clock;
+  QtEventPump pump;
+  WindowErrorSink errors;
+  System system(port, clock, pump, errors, dir.path().toStdString());
+  MainWindow window(system, port.Describe());
+  errors.Attach(&window);
+  Panel& panel = system.panel();
+  const ControlId timerId = panel.Get("TLFO1");
+  TickTimer* timer = window.Timer(timerId);
+
+  // Each tick stamped as it arrives, and the work it took: the window's own handling of it.
+  bool recording = false;
+  std::vector<SteadyTime::time_point> arrivals;
+  std::vector<double> work;
+  const auto deliver = timer->onTick;
+  timer->onTick = [&] {
+    const auto arrived = SteadyTime::now();
+    deliver();
+    if (!recording) return;
+    arrivals.push_back(arrived);
+    work.push_back(Ms(SteadyTime::now() - arrived));
+  };
+  int selections = 0;
+  const int observer = panel.AddObserver([&](ControlId id, Prop prop) {
+    if (recording && prop == Prop::FillColor && panel.Def(id).array == "SQQ_Led" &&
+        panel.FillColor(id) == kGreen) {
+      ++selections;
+    }
+  });
+
+  SteadyTime::time_point begin, end;
+  window.show();
+  if (!sidpanel::bench::WaitExposed(window)) {
+    std::fprintf(stderr, "lfo_timing: the window did not appear\n");
+    return 1;
+  }
+  // Start-up as the window's Load runs it (it yields to the event loop and blocks in the board's
+  // initialisation); the measurement starts once it is over.
+  panel.RaiseLoad();
+  sidpanel::bench::FillSequence(system.sequencer(), 7);
+  panel.UserSetValue(panel.Get("LFO1Rate"), 0);
+  panel.UserSetValue(panel.Get("LFO1PW"), 0);
+  panel.UserSetValue(panel.Get("cLFO1_SEQ1"), 1);
+  recording = true;
+  begin = SteadyTime::now();
+  QTimer::singleShot(seconds * 1000, Qt::PreciseTimer, &window, [&] {
+    end = SteadyTime::now();
+    recording = false;
+    QCoreApplication::exit(0);
+  });
+  QApplication::exec();
+  panel.RemoveObserver(observer);
+  errors.Attach(nullptr);
+
+  const auto& a = arrivals;
+  if (a.size() < 3) {
+    std::fprintf(stderr, "lfo_timing: only %zu ticks arrived\n", a.size());
+    return 1;
+  }
+  std::vector<double> intervals;
+  for (std::size_t i = 1; i < a.size(); ++i) intervals.push_back(Ms(a[i] - a[i - 1]));
+  const double elapsed = Ms(end - begin);
+  const double interval = panel.Value(timerId);
+  const double expected = elapsed / interval;
+  const double drift = (expected - static_cast<double>(a.size())) / expected * 100.0;
+
+  std::printf("platform            %s, event dispatcher %s, ticks from %s\n",
+              qPrintable(QGuiApplication::platformName()),
+              QCoreApplication::eventDispatcher()->metaObject()->className(),
+              timer->UsesKernelTimer() ? "the kernel timer" : "a precise QTimer");
+  std::printf("measured            %.1f ms, timer interval %.0f ms\n", elapsed, interval);
+  std::printf("ticks               %zu (expected %.1f), step selections %d\n", a.size(), expected,
+              selections);
+  std::printf("interval median     %.3f ms\n", Percentile(intervals, 50));
+  std::printf("interval p99        %.3f ms\n", Percentile(intervals, 99));
+  std::printf("interval p99.9      %.3f ms\n", Percentile(intervals, 99.9));
+  std::printf("interval min / max  %.3f / %.3f ms\n",
+              *std::min_element(intervals.begin(), intervals.end()),
+              *std::max_element(intervals.begin(), intervals.end()));
+  std::printf("drift               %.4f %% (ticks missing against elapsed time)\n", drift);
+  // Where the intervals lie, in 0.1 ms bins around the nominal one.
+  std::printf("intervals (ms)      ");
+  for (double lo = interval - 0.5; lo < interval + 0.5; lo += 0.1) {
+    const auto n = std::count_if(intervals.begin(), intervals.end(),
+                                 [&](double v) { return v >= lo && v < lo + 0.1; });
+    std::printf("%.1f:%ld ", lo, static_cast<long>(n));
+  }
+  std::printf("\n");
+  std::printf("work per tick       median %.3f ms, p99 %.3f ms, max %.3f ms\n",
+              Percentile(work, 50), Percentile(work, 99),
+              work.empty() ? 0.0 : *std::max_element(work.begin(), work.end()));
+  return 0;
+}

@@ -1,0 +1,338 @@
+#include "app/window/main_window.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QTimer>
+
+#include "app/window/panel_widgets.h"
+#include "app/window/qt_services.h"
+#include "app/window/tick_timer.h"
+
+namespace sidpanel {
+
+namespace {
+
+QString FromUtf8(const std::string& s) {
+  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+// Captions carry no keyboard accelerators: an ampersand is shown as itself.
+QString Literal(const std::string& s) {
+  return FromUtf8(s).replace(u'&', QStringLiteral("&&"));
+}
+
+QColor ToQColor(Rgb c) {
+  return QColor(c.r, c.g, c.b);
+}
+
+QRect ToPx(const Geometry& g) {
+  return QRect(TwipsToPx(g.x), TwipsToPx(g.y), TwipsToPx(g.w), TwipsToPx(g.h));
+}
+
+}  // namespace
+
+MainWindow::MainWindow(Panel& panel, const std::string& linkDescription, QWidget* parent)
+    : QMainWindow(parent), panel_(panel) {
+  // The design's sizes were made for a narrow 8-point standard font; the usual Linux sans fonts
+  // are wider, so they are taken semi-condensed (the longest captions fit that way).
+  QFont f = font();
+  f.setPointSize(8);
+  f.setStretch(QFont::SemiCondensed);
+  setFont(f);
+  style_ = new CompactStyle;
+  style_->setParent(this);
+
+  Build();
+
+  statusMessage_ = new QLabel(this);
+  statusMessage_->setTextFormat(Qt::PlainText);
+  // A long message must not widen the window.
+  statusMessage_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  statusLink_ = new QLabel(this);
+  statusLink_->setTextFormat(Qt::PlainText);
+  for (QLabel* l : {statusMessage_, statusLink_}) l->setContentsMargins(4, 0, 4, 0);
+  if (!linkDescription.empty()) {
+    statusLink_->setText(QStringLiteral("Chip link: ") + FromUtf8(linkDescription));
+  }
+  statusBar()->setSizeGripEnabled(false);
+  statusBar()->addWidget(statusMessage_, 1);
+  statusBar()->addPermanentWidget(statusLink_);
+
+  // The controls keep their places: the window is exactly the client area and the status line.
+  setCentralWidget(client_);
+  client_->setFixedSize(TwipsToPx(kClientWidthTwips), TwipsToPx(kClientHeightTwips));
+  setFixedSize(client_->width(), client_->height() + statusBar()->sizeHint().height());
+  // The design's place for the client area on the screen.
+  move(TwipsToPx(1305), TwipsToPx(2865));
+
+  // The cancel button: Escape anywhere in the window clicks "Ende".
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(escape, &QShortcut::activated, this, [this] { panel_.UserEscape(); });
+
+  observer_ = panel_.AddObserver([this](ControlId id, Prop prop) { Show(id, prop); });
+}
+
+MainWindow::~MainWindow() {
+  panel_.RemoveObserver(observer_);
+}
+
+void MainWindow::Build() {
+  const int count = panel_.Count();
+  widgets_.assign(static_cast<std::size_t>(count), nullptr);
+  timers_.assign(static_cast<std::size_t>(count), nullptr);
+  // The table lists parents before their children, so each parent exists when it is needed.
+  for (ControlId id = 0; id < count; ++id) {
+    const ControlDef& d = panel_.Def(id);
+    QWidget* parent = client_;
+    if (!d.parent.empty()) parent = widgets_[static_cast<std::size_t>(panel_.Get(d.parent))];
+    widgets_[static_cast<std::size_t>(id)] = Create(id, parent);
+  }
+  for (ControlId id = 0; id < count; ++id) {
+    ShowAll(id);
+    Connect(id);
+  }
+}
+
+QWidget* MainWindow::Create(ControlId id, QWidget* parent) {
+  const ControlDef& d = panel_.Def(id);
+  QWidget* w = nullptr;
+  switch (d.kind) {
+    case Kind::Window:
+      client_ = new QWidget(this);
+      client_->setObjectName(FromUtf8(d.name));
+      return client_;
+    case Kind::Timer:
+      // The LFO counts ticks: its rhythm is only as steady as this timer.
+      timers_[static_cast<std::size_t>(id)] = new TickTimer(this);
+      return nullptr;
+    case Kind::Frame:
+      w = new PanelFrame(QString(), parent);
+      break;
+    case Kind::Label: {
+      auto* l = new PanelLabel(parent);
+      l->setTextFormat(Qt::PlainText);
+      l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      w = l;
+      break;
+    }
+    case Kind::Slider: {
+      auto* s = new PanelSlider(d.vertical ? Qt::Vertical : Qt::Horizontal, parent);
+      s->setRange(d.min, d.max);
+      s->setSingleStep(d.smallChange);
+      s->setPageStep(d.largeChange);
+      s->setTickInterval(d.tickEvery);
+      s->setTickPosition(d.vertical ? QSlider::TicksRight : QSlider::TicksBelow);
+      if (d.vertical) {
+        // Minimum at the top, and the up key moves the thumb up.
+        s->setInvertedAppearance(true);
+        s->setInvertedControls(true);
+      }
+      w = s;
+      break;
+    }
+    case Kind::CheckBox:
+      w = new PanelCheckBox(parent);
+      break;
+    case Kind::OptionButton: {
+      // The model keeps a frame's buttons exclusive (and may deselect them all).
+      auto* r = new PanelOptionButton(parent);
+      r->setAutoExclusive(false);
+      w = r;
+      break;
+    }
+    case Kind::TextBox:
+      w = new QLineEdit(parent);
+      break;
+    case Kind::CommandButton: {
+      auto* b = new QPushButton(parent);
+      b->setAutoDefault(false);  // the window has no default button
+      w = b;
+      break;
+    }
+    case Kind::Led:
+      w = new LedWidget(parent);
+      break;
+  }
+  w->setStyle(style_);
+  if (d.kind != Kind::Frame) {
+    // Controls paint their own background, so a change of one never redraws the frames and the
+    // window behind it.
+    w->setAutoFillBackground(true);
+  }
+  if (!d.name.empty()) w->setObjectName(FromUtf8(d.name));
+  w->setGeometry(ToPx(d.geometry));
+  return w;
+}
+
+void MainWindow::Connect(ControlId id) {
+  const ControlDef& d = panel_.Def(id);
+  QWidget* w = ControlWidget(id);
+  switch (d.kind) {
+    case Kind::Timer:
+      Timer(id)->onTick = [this, id] { panel_.RaiseTimer(id); };
+      return;
+    case Kind::Frame:
+      static_cast<PanelFrame*>(w)->onDoubleClick = [this, id] { panel_.UserDblClick(id); };
+      return;
+    case Kind::Slider: {
+      auto* s = static_cast<PanelSlider*>(w);
+      // Every change the user makes (drag, click beside the thumb, keys, wheel) reaches the
+      // model at once; a value the model refuses is taken back.
+      connect(s, &QSlider::valueChanged, this, [this, id](int value) {
+        if (!panel_.UserSetValue(id, value)) Show(id, Prop::Value);
+      });
+      s->onPlainClick = [this, id] { panel_.UserClick(id); };
+      return;
+    }
+    case Kind::CheckBox:
+      connect(static_cast<QCheckBox*>(w), &QCheckBox::clicked, this, [this, id](bool checked) {
+        panel_.UserSetValue(id, checked ? 1 : 0);
+        Show(id, Prop::Value);
+      });
+      return;
+    case Kind::OptionButton:
+      // A click always selects; clicking the selected button leaves it selected.
+      connect(static_cast<QRadioButton*>(w), &QRadioButton::clicked, this, [this, id] {
+        panel_.UserSetValue(id, 1);
+        Show(id, Prop::Value);
+      });
+      return;
+    case Kind::TextBox:
+      connect(static_cast<QLineEdit*>(w), &QLineEdit::textEdited, this,
+              [this, id](const QString& text) {
+                panel_.UserType(id, text.toStdString());
+                Show(id, Prop::Text);
+              });
+      return;
+    case Kind::CommandButton:
+      connect(static_cast<QPushButton*>(w), &QPushButton::clicked, this,
+              [this, id] { panel_.UserClick(id); });
+      return;
+    case Kind::Window:
+    case Kind::Label:
+    case Kind::Led:
+      return;
+  }
+}
+
+void MainWindow::ShowAll(ControlId id) {
+  for (const Prop p : {Prop::Caption, Prop::Enabled, Prop::Value, Prop::Text, Prop::FillColor}) {
+    Show(id, p);
+  }
+}
+
+void MainWindow::Show(ControlId id, Prop prop) {
+  const Kind kind = panel_.Def(id).kind;
+  if (kind == Kind::Timer) {
+    TickTimer* t = Timer(id);
+    t->SetInterval(panel_.Value(id));
+    if (panel_.Enabled(id)) {
+      t->Start();
+    } else {
+      t->Stop();
+    }
+    return;
+  }
+  QWidget* w = ControlWidget(id);
+  if (prop == Prop::Enabled) {
+    if (kind != Kind::Window) w->setEnabled(panel_.Enabled(id));
+    return;
+  }
+  switch (kind) {
+    case Kind::Window:
+      if (prop == Prop::Caption) setWindowTitle(FromUtf8(panel_.Caption(id)));
+      return;
+    case Kind::Frame:
+      if (prop == Prop::Caption) static_cast<QGroupBox*>(w)->setTitle(Literal(panel_.Caption(id)));
+      return;
+    case Kind::Label:
+      if (prop == Prop::Caption) static_cast<QLabel*>(w)->setText(FromUtf8(panel_.Caption(id)));
+      return;
+    case Kind::Slider:
+      if (prop == Prop::Value) {
+        const QSignalBlocker block(w);
+        static_cast<QSlider*>(w)->setValue(panel_.Value(id));
+      }
+      return;
+    case Kind::CheckBox:
+    case Kind::OptionButton:
+    case Kind::CommandButton: {
+      auto* b = static_cast<QAbstractButton*>(w);
+      if (prop == Prop::Caption) {
+        b->setText(Literal(panel_.Caption(id)));
+      } else if (prop == Prop::Value && kind != Kind::CommandButton) {
+        const QSignalBlocker block(b);
+        b->setChecked(panel_.Value(id) != 0);
+      }
+      return;
+    }
+    case Kind::TextBox:
+      if (prop == Prop::Text) {
+        auto* e = static_cast<QLineEdit*>(w);
+        const QString text = FromUtf8(panel_.Text(id));
+        // Leave the cursor alone when the model only confirms what was typed.
+        if (e->text() != text) {
+          const QSignalBlocker block(e);
+          e->setText(text);
+        }
+      }
+      return;
+    case Kind::Led:
+      if (prop == Prop::FillColor)
+        static_cast<LedWidget*>(w)->SetFill(ToQColor(panel_.FillColor(id)));
+      return;
+    case Kind::Timer:
+      return;
+  }
+}
+
+void MainWindow::PostLoad() {
+  QTimer::singleShot(0, this, [this] { panel_.RaiseLoad(); });
+}
+
+void MainWindow::ShowError(const std::string& message) {
+  errors_.push_back(message);
+  const QString text = FromUtf8(message);
+  // The status line shows as much as fits beside the link; the box and the tooltip show it all.
+  const int room = client_->width() - statusLink_->sizeHint().width() - 24;
+  statusMessage_->setText(statusMessage_->fontMetrics().elidedText(text, Qt::ElideRight, room));
+  statusMessage_->setToolTip(text);
+  if (!errorBox_) {
+    errorBox_ = new QMessageBox(QMessageBox::Warning, QStringLiteral("sidpanel"), QString(),
+                                QMessageBox::Ok, this);
+    // Never modal: a nested event loop inside a handler would let other handlers run there.
+    errorBox_->setWindowModality(Qt::NonModal);
+    connect(errorBox_, &QMessageBox::finished, this, [this] { errors_.clear(); });
+  }
+  QStringList all;
+  for (const std::string& m : errors_) all << FromUtf8(m);
+  errorBox_->setText(all.join(u'\n'));
+  errorBox_->show();
+  errorBox_->raise();
+}
+
+int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
+              const std::filesystem::path& presetDir, const std::string& linkDescription) {
+  QApplication app(argc, argv);
+  QtEventPump pump;
+  WindowErrorSink errors;
+  System system(io, clock, pump, errors, presetDir);
+  MainWindow window(system, linkDescription);
+  errors.Attach(&window);
+  system.OnQuit([] { QCoreApplication::exit(0); });
+  window.show();
+  window.PostLoad();
+  const int status = QApplication::exec();
+  errors.Attach(nullptr);
+  return status;
+}
+
+}  // namespace sidpanel

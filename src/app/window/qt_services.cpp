@@ -1,0 +1,30 @@
+#include "app/window/qt_services.h"
+
+#include <QCoreApplication>
+#include <iostream>
+
+#include "app/window/main_window.h"
+
+namespace sidpanel {
+
+void QtEventPump::RunPending() {
+  QCoreApplication::processEvents();
+}
+
+void WindowErrorSink::Report(const std::string& message) {
+  std::cerr << "sidpanel: " << message << '\n';
+  if (window_) {
+    window_->ShowError(message);
+  } else {
+    early_.push_back(message);
+  }
+}
+
+void WindowErrorSink::Attach(MainWindow* window) {
+  window_ = window;
+  if (!window_) return;
+  for (const std::string& message : early_) window_->ShowError(message);
+  early_.clear();
+}
+
+}  // namespace sidpanel
