@@ -29,6 +29,7 @@ System::System(PortIo& io, Clock& clock, EventPump& pump, ErrorSink& errors,
 System::~System() = default;
 
 void System::Startup() {
+  presets_.Ready = false;
   panel_.SetCaption(panel_.Get("Main"), "Ermittle Prarallelports auf diesem Rechner...");
   pump_.RunPending();
   DetectPorts(panel_, io_, bus_);
@@ -42,9 +43,14 @@ void System::Startup() {
   LoadSequence(sequencer_, sequenceFile_, errors_);
   sequencer_.SelectedStep = 0;
   sequencer_.SelectStep(0);
+  presets_.Ready = true;
+  started_ = true;
 }
 
 void System::Ende() {
+  // Start-up lets window events run before preset 1 is on the panel: saving then would write the
+  // blank panel over the user's sound.
+  if (!started_) return;
   mapping_.ReadPanel();
   // A user who never had the directory (or removed it) would otherwise lose both files.
   std::error_code ec;

@@ -48,7 +48,8 @@ class System {
   bool EndeFailed() const { return endeFailed_; }
   bool Quit() const { return quitRequested_; }
 
-  // The three entry points, bound to Main's Load, kEnde and kInit.
+  // The three entry points, bound to Main's Load, kEnde and kInit. "Ende" does nothing until
+  // start-up has finished, and neither do the preset buttons.
   void Startup();
   void Ende();
   void Init();
@@ -68,6 +69,7 @@ class System {
   StepSequencer sequencer_;
   LfoClock lfo_;
   std::function<void()> quit_;
+  bool started_ = false;
   bool endeFailed_ = false;
   bool quitRequested_ = false;
 };

@@ -55,6 +55,10 @@ void PresetSlots::LoadPreset(int n) { LoadNumberFile(SlotFile(n), image_.Registe
 void PresetSlots::OnPresetClick(int n) {
   // n equals CurrentPreset only when we re-select the current button ourselves, below.
   if (mapping_.PanelBusy() || n == CurrentPreset) return;
+  if (!Ready) {
+    panel_.SetValue(buttons_[CurrentPreset - 1], 1);
+    return;
+  }
   mapping_.ReadPanel();
   if (!SavePreset(CurrentPreset)) {
     // Loading the new slot now would throw away the sound that could not be saved: stay.

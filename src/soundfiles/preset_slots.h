@@ -27,6 +27,9 @@ class PresetSlots {
               std::filesystem::path presetDir);
 
   int CurrentPreset = 1;
+  // Until start-up has loaded slot 1 the panel holds no sound of any slot: a click then would save
+  // the blank panel over the current slot's file, so the buttons wait for start-up to finish.
+  bool Ready = false;
 
   std::filesystem::path SlotFile(int n) const;
   bool SavePreset(int n);
