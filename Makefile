@@ -4,7 +4,7 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps build run test test-asan bench fuzz clean
+.PHONY: all deps build run test test-asan bench fuzz soak clean
 
 all: build
 
@@ -34,3 +34,30 @@ bench: build
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
+
+# The fuzzers (clang and libFuzzer), each run for FUZZ_SECONDS from its committed seed corpus plus
+# what earlier runs found; FUZZ_WORKERS parallel jobs per fuzzer. Findings go to
+# $(FUZZ_BUILD)/fuzz-artifacts and make the target fail.
+FUZZ_BUILD   ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_WORKERS ?= 1
+
+fuzz:
+	@bash scripts/install-deps.sh --fuzz
+	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DSIDPANEL_FUZZ=ON -DSIDPANEL_WITH_WINDOW=OFF \
+	  -DSIDPANEL_WITH_EMULATION=OFF -DSIDPANEL_BUILD_TESTS=OFF -DSIDPANEL_BUILD_BENCH=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target sidpanel_fuzzers
+	bash fuzz/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_WORKERS)
+
+# The soak: an hour of virtual time (SOAK_SECONDS) of the whole system, headless on the emulated
+# board, under AddressSanitizer and UndefinedBehaviorSanitizer, with its invariants checked
+# throughout. The suite runs the same program for one minute.
+SOAK_BUILD   ?= build-soak-asan
+SOAK_SECONDS ?= 3600
+SOAK_SEED    ?= 1
+
+soak: deps
+	cmake -S . -B $(SOAK_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSIDPANEL_SANITIZE=ON \
+	  -DSIDPANEL_WITH_WINDOW=OFF -DSIDPANEL_BUILD_BENCH=OFF $(CMAKE_ARGS)
+	cmake --build $(SOAK_BUILD) -j $(JOBS) --target sidpanel_soak
+	$(SOAK_BUILD)/tests/robustness/sidpanel_soak --virtual-seconds $(SOAK_SECONDS) --seed $(SOAK_SEED)

@@ -11,6 +11,10 @@ PACKAGES=(
   librtaudio-dev libasound2-dev libsoxr-dev libsndfile1-dev
   fonts-dejavu-core
 )
+# Only `make fuzz` needs these: clang with its libFuzzer runtime.
+if [ "${1:-}" = "--fuzz" ]; then
+  PACKAGES+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -10,7 +10,6 @@ namespace sidpanel {
 System::System(PortIo& io, Clock& clock, EventPump& pump, ErrorSink& errors,
                std::filesystem::path presetDir)
     : io_(io),
-      clock_(clock),
       pump_(pump),
       errors_(errors),
       presetDir_(std::move(presetDir)),

@@ -56,7 +56,6 @@ class System {
 
  private:
   PortIo& io_;
-  Clock& clock_;
   EventPump& pump_;
   ErrorSink& errors_;
   std::filesystem::path presetDir_;

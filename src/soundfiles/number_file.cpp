@@ -23,6 +23,8 @@ bool IsBlank(int c) {
   return c == ' ' || c == '\t';
 }
 
+constexpr std::size_t kFieldBytes = 4096;
+
 // Bad fields are quoted in messages; a pasted megabyte of junk must not become the message.
 constexpr std::size_t kQuotedBytes = 20;
 
@@ -92,12 +94,19 @@ std::optional<ReadProblem> ReadFields(std::streambuf& buf, std::span<std::uint8_
                                       std::size_t& count, int& line) {
   const int eof = Traits::eof();
   while (count < out.size()) {
+    // A field of ours is at most three digits; the limit only keeps an endless stream (a device,
+    // a pipe) from holding the reader forever.
+    std::size_t taken = 0;
     int c = buf.sbumpc();
-    while (IsBlank(c)) c = buf.sbumpc();
+    while (IsBlank(c) && ++taken < kFieldBytes) c = buf.sbumpc();
     if (c == eof) return ReadProblem{line, Counted("file ends after", count, out.size())};
 
     Field field;
     while (c != eof && c != ',' && c != '\r' && c != '\n') {
+      if (++taken > kFieldBytes) {
+        return ReadProblem{line, "a field longer than " + std::to_string(kFieldBytes) +
+                                     " bytes is not a whole number 0 to 255"};
+      }
       field.Add(c);
       c = buf.sbumpc();
     }

@@ -11,6 +11,13 @@ namespace sidpanel {
 
 bool LoadNumberFile(const std::filesystem::path& file, std::span<std::uint8_t> out,
                     ErrorSink& errors) {
+  // A device or a pipe in place of a sound file would hang start-up: take regular files only.
+  std::error_code ec;
+  if (std::filesystem::exists(file, ec) && !std::filesystem::is_regular_file(file, ec)) {
+    std::fill(out.begin(), out.end(), std::uint8_t{0});
+    errors.Report(file.string() + ": is not a regular file; its values are taken as 0");
+    return false;
+  }
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     const std::string reason = std::strerror(errno);

@@ -303,6 +303,15 @@ TEST_F(SoundFilesTest, MissingFilesAtStartUpLeaveZerosAndSayWhichFile) {
   EXPECT_EQ(panel().Text(Id("tMax")), "0");
 }
 
+TEST_F(SoundFilesTest, ADeviceInPlaceOfASoundFileIsRefusedNotReadForever) {
+  fs::remove(dir / "1.6581");
+  fs::create_symlink("/dev/zero", dir / "1.6581");
+  Start();
+  ASSERT_EQ(errors.messages.size(), 1u) << AllReports();
+  EXPECT_NE(errors.messages[0].find("not a regular file"), std::string::npos) << AllReports();
+  EXPECT_EQ(image()[0], 0);
+}
+
 // --- Preset buttons ---------------------------------------------------------------------------
 
 TEST_F(SoundFilesTest, ASwitchSavesThePanelsSoundIntoTheSlotLeftAndOnlyReadsTheOneChosen) {
