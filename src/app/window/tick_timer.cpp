@@ -63,14 +63,14 @@ void TickTimer::Arm() {
     return;
   }
 #if defined(__linux__)
-  itimerspec spec{};
+  itimerspec timing{};
   if (run) {
-    spec.it_interval.tv_sec = intervalMs_ / 1000;
-    spec.it_interval.tv_nsec = static_cast<long>(intervalMs_ % 1000) * 1'000'000L;
-    spec.it_value = spec.it_interval;
+    timing.it_interval.tv_sec = intervalMs_ / 1000;
+    timing.it_interval.tv_nsec = static_cast<long>(intervalMs_ % 1000) * 1'000'000L;
+    timing.it_value = timing.it_interval;
   }
   // Setting the timer also clears expiries not yet read, so a stopped timer delivers nothing late.
-  timerfd_settime(fd_, 0, &spec, nullptr);
+  timerfd_settime(fd_, 0, &timing, nullptr);
   notifier_->setEnabled(run && !delivering_);
 #endif
 }
