@@ -23,6 +23,7 @@
 
 #include "chiplink/board_bus.h"
 #include "chiplink/clock.h"
+#include "emulation/chip_host.h"
 #include "emulation/chip_renderer.h"
 #include "emulation/emulated_board.h"
 #include "emulation/emulated_port.h"
@@ -120,24 +121,8 @@ BENCHMARK(BM_HeadlessWav)->Unit(benchmark::kMillisecond);
 
 // The chip's own output at its clock, every cycle's value, for the point-sampling contrast.
 std::vector<float> CycleRateSawtooth(std::size_t cycles) {
-  struct Context final : EventContext {
-    void cancel(Event*) override {}
-    void schedule(Event*, event_clock_t, event_phase_t) override {}
-    event_clock_t getTime(event_phase_t) const override { return now; }
-    event_clock_t getTime(event_clock_t c, event_phase_t) const override { return now - c; }
-    event_phase_t phase() const override { return EVENT_CLOCK_PHI1; }
-    event_clock_t now = 0;
-  } context;
-  struct Environment final : c64env {
-    explicit Environment(EventContext* c) : c64env(c) {}
-    void interruptIRQ(bool) override {}
-    void interruptNMI() override {}
-    void interruptRST() override {}
-    void signalAEC(bool) override {}
-    uint8_t readMemRamByte(uint_least16_t) override { return 0; }
-    void sid2crc(uint8_t) override {}
-    void lightpen() override {}
-  } environment(&context);
+  CycleContext context;
+  QuietEnvironment environment(&context);
   ReSIDBuilder builder("bench");
   builder.create(1);
   sidemu* chip = builder.lock(&environment, SID2_MOS6581);

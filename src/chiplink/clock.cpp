@@ -5,17 +5,15 @@
 
 namespace sidpanel {
 
-namespace {
-std::int64_t SteadyNs() {
+std::int64_t SteadyNowNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
              std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
-}  // namespace
 
-SteadyClock::SteadyClock() : origin_(SteadyNs()) {}
+SteadyClock::SteadyClock() : origin_(SteadyNowNs()) {}
 
-std::int64_t SteadyClock::NowNs() const { return SteadyNs() - origin_; }
+std::int64_t SteadyClock::NowNs() const { return SteadyNowNs() - origin_; }
 
 void SteadyClock::SleepMs(int ms) {
   if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));

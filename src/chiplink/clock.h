@@ -16,6 +16,9 @@ class Clock {
   virtual void SleepMs(int ms) = 0;
 };
 
+// Nanoseconds of the system's steady clock (its own origin); safe on any thread.
+std::int64_t SteadyNowNs();
+
 // Steady wall-clock time; SleepMs really sleeps the calling thread.
 class SteadyClock final : public Clock {
  public:

@@ -8,17 +8,12 @@
 #include <mutex>
 #include <vector>
 
+#include "chiplink/clock.h"
 #include "emulation/live_engine.h"
 
 namespace sidpanel {
 
 namespace {
-
-std::int64_t SteadyNs() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
 
 // RtAudio's error callback carries no user pointer, so its reports land in one process-wide slot.
 // Only the audio system's threads write here, and only on failure (never in the normal callback).
@@ -116,7 +111,7 @@ bool AudioDevice::Open(std::string& error) {
 
 bool AudioDevice::Start(LiveEngine& engine, std::int64_t clockNowNs, std::string& error) {
   engine_ = &engine;
-  clockOffsetNs_ = clockNowNs - SteadyNs();
+  clockOffsetNs_ = clockNowNs - SteadyNowNs();
   try {
     audio_->startStream();
   } catch (const RtAudioError& e) {
@@ -138,7 +133,7 @@ std::string AudioDevice::FailureText() const {
 int AudioDevice::Callback(void* output, void*, unsigned frames, double, unsigned, void* self) {
   auto& device = *static_cast<AudioDevice*>(self);
   device.engine_->Fill(static_cast<float*>(output), frames, static_cast<int>(device.channels_),
-                       SteadyNs() + device.clockOffsetNs_);
+                       SteadyNowNs() + device.clockOffsetNs_);
   return 0;
 }
 

@@ -8,35 +8,11 @@
 #include <stdexcept>
 #include <string>
 
+#include "emulation/chip_host.h"
+
 namespace sidpanel {
 
 namespace {
-
-// The chip engine reads time from an event context; we own the only counter it sees. It counts
-// cycles since the engine's last reset, because reset() restarts the engine's own access clock.
-class CycleContext final : public EventContext {
- public:
-  void cancel(Event*) override {}
-  void schedule(Event*, event_clock_t, event_phase_t) override {}
-  event_clock_t getTime(event_phase_t) const override { return now; }
-  event_clock_t getTime(event_clock_t clock, event_phase_t) const override { return now - clock; }
-  event_phase_t phase() const override { return EVENT_CLOCK_PHI1; }
-
-  event_clock_t now = 0;
-};
-
-// No computer around the chip: no interrupts, no bus, nothing to report.
-class QuietEnvironment final : public c64env {
- public:
-  explicit QuietEnvironment(EventContext* context) : c64env(context) {}
-  void interruptIRQ(bool) override {}
-  void interruptNMI() override {}
-  void interruptRST() override {}
-  void signalAEC(bool) override {}
-  uint8_t readMemRamByte(uint_least16_t) override { return 0; }
-  void sid2crc(uint8_t) override {}
-  void lightpen() override {}
-};
 
 // Registers 0 to 24 are the writable ones; 25 to 28 read back, 29 to 31 do not exist.
 constexpr int kWritableRegisters = 25;

@@ -23,7 +23,7 @@ using Writes = std::vector<std::pair<int, int>>;
 
 // A started system whose preset directory does not exist: every sound and step is zero until a
 // test puts something into the store.
-class LfoTest : public ::testing::Test {
+class LfoTest : public ::testing::Test, protected testing::FakeRig {
  protected:
   void SetUp() override {
     sys = std::make_unique<System>(port, clock, pump, errors,
@@ -55,11 +55,6 @@ class LfoTest : public ::testing::Test {
     c[33 + 2 * v] = static_cast<std::uint8_t>(length);
   }
 
-  testing::BusLog log;
-  testing::RecordingPort port{log};
-  testing::RecordingClock clock{log};
-  testing::QueuedPump pump;
-  testing::CollectingErrors errors;
   std::unique_ptr<System> sys;
 };
 

@@ -73,7 +73,7 @@ Bytes GoldenSequence() {
 }
 
 
-class SoundFilesTest : public ::testing::Test {
+class SoundFilesTest : public ::testing::Test, protected testing::FakeRig {
  protected:
   void SetUp() override {
     dir = testing::FreshTestDir("sidpanel-files");
@@ -123,11 +123,6 @@ class SoundFilesTest : public ::testing::Test {
   }
 
   fs::path dir;
-  testing::BusLog log;
-  testing::RecordingPort port{log};
-  testing::RecordingClock clock{log};
-  testing::QueuedPump pump;
-  testing::CollectingErrors errors;
   std::unique_ptr<System> sys;
 };
 

@@ -57,7 +57,7 @@ Column FileColumn(int s) {
 
 
 // A started system on a recording port, with its own preset directory.
-class SequencerTest : public ::testing::Test {
+class SequencerTest : public ::testing::Test, protected testing::FakeRig {
  protected:
   void SetUp() override {
     dir = testing::FreshTestDir("sidpanel-seq");
@@ -135,11 +135,6 @@ class SequencerTest : public ::testing::Test {
   }
 
   fs::path dir;
-  testing::BusLog log;
-  testing::RecordingPort port{log};
-  testing::RecordingClock clock{log};
-  testing::QueuedPump pump;
-  testing::CollectingErrors errors;
   std::unique_ptr<System> sys;
   Column columnsOnFile[kSteps]{};
 };

@@ -25,11 +25,8 @@ TEST(Startup, EndeAndPresetClicksDuringStartUpSaveNothing) {
   for (int r = 0; r < 32; ++r) preset1 += std::to_string(r + 1) + "\r\n";
   std::ofstream(dir / "1.6581", std::ios::binary) << preset1;
 
-  testing::BusLog log;
-  testing::RecordingPort port(log);
-  testing::RecordingClock clock(log);
-  testing::QueuedPump pump;
-  testing::CollectingErrors errors;
+  testing::FakeRig rig;
+  auto& [log, port, clock, pump, errors] = rig;
   System system(port, clock, pump, errors, dir);
   bool quit = false;
   system.OnQuit([&] { quit = true; });

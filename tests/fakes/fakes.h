@@ -92,6 +92,16 @@ class QueuedPump final : public EventPump {
   int passes = 0;
 };
 
+// The fakes one System runs on: a recording port at 0x378 and a recording clock sharing one log,
+// a queued event pump and a collecting error sink.
+struct FakeRig {
+  BusLog log;
+  RecordingPort port{log};
+  RecordingClock clock{log};
+  QueuedPump pump;
+  CollectingErrors errors;
+};
+
 // The 32 register writes of a full flush of `registers` (its first 32 entries), in order.
 std::vector<std::pair<int, int>> FullFlushWrites(std::span<const std::uint8_t> registers);
 
