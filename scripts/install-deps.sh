@@ -9,7 +9,14 @@ PACKAGES=(
   qt6-base-dev libgl-dev
   libsidplay2-dev libresid-builder-dev
   librtaudio-dev libasound2-dev libsoxr-dev libsndfile1-dev
+  librtmidi-dev libjack-jackd2-dev libcap-ng-dev
   fonts-dejavu-core
+  # Tests: a JACK server with the dummy driver for MIDI and audio without a sound card (jackd2: the
+  # jackd1 packages conflict with its development files), the ThreadSanitizer runtime, the tools
+  # that validate and inspect what `make install` and `make package` produce, and a real X server
+  # for the window's end-to-end tests.
+  jackd2 libtsan2 libcap2-bin desktop-file-utils appstream man-db dpkg-dev file
+  xvfb xdotool x11-utils sox
 )
 # Only `make fuzz` needs these: clang with its libFuzzer runtime.
 if [ "${1:-}" = "--fuzz" ]; then
