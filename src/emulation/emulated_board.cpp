@@ -68,10 +68,8 @@ class EmulatedBoard::Router final : public ChipEventSink {
             "emulated board: the sound card is not taking chip writes (queue full); "
             "some are not heard");
       }
-      if (device_->Failed() && !deviceReported_) {
-        deviceReported_ = true;
-        errors_.Report("emulated board: the audio system failed: " + device_->FailureText());
-      }
+      for (const std::string& notice : device_->TakeNotices())
+        errors_.Report("emulated board: " + notice);
     }
   }
 
@@ -86,7 +84,7 @@ class EmulatedBoard::Router final : public ChipEventSink {
 
  private:
   bool StartLive(Clock& clock, const EmulationOptions& options) {
-    auto device = std::make_unique<AudioDevice>();
+    auto device = std::make_unique<AudioDevice>(MakeSystemAudioBackend(), options.audio);
     std::string error;
     if (!device->Open(error)) {
       errors_.Report("emulated board: no sound: " + error + "; the board works on silently");
@@ -121,7 +119,6 @@ class EmulatedBoard::Router final : public ChipEventSink {
   std::unique_ptr<AudioDevice> device_;
   bool wavReported_ = false;
   bool dropReported_ = false;
-  bool deviceReported_ = false;
 };
 
 EmulatedBoard::EmulatedBoard(Clock& clock, const EmulationOptions& options, ErrorSink& errors)

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "emulation/audio_backend.h"
+
 namespace sidpanel {
 
 struct EmulationOptions {
@@ -11,6 +13,7 @@ struct EmulationOptions {
   enum class Standard { Pal, Ntsc } standard = Standard::Pal;
   bool liveAudio = true;  // window / real time: play through the sound card
   std::string wavPath;    // headless: render to this WAV file (liveAudio false)
+  AudioRequest audio;     // which audio system and device, how many frames
 };
 
 // The chip's clock: PAL 985248 Hz, NTSC 1022727 Hz.
