@@ -29,7 +29,7 @@ std::int64_t LiveLatencyNs(unsigned frames) {
 class EmulatedBoard::Router final : public ChipEventSink {
  public:
   Router(Clock& clock, const EmulationOptions& options, ErrorSink& errors)
-      : errors_(errors), port_(clock, *this) {
+      : clock_(clock), errors_(errors), port_(clock, *this) {
     std::string audioText = "silent";
     std::string capability = " Emulation (stumm)";
     if (!options.wavPath.empty()) {
@@ -62,11 +62,11 @@ class EmulatedBoard::Router final : public ChipEventSink {
       ReportWavTrouble();
     }
     if (live_) {
-      if (!live_->Push(event) && !dropReported_) {
+      if (!live_->Push(event, clock_.NowNs()) && !dropReported_) {
         dropReported_ = true;
         errors_.Report(
-            "emulated board: the sound card is not taking chip writes (queue full); "
-            "some are not heard");
+            "emulated board: the sound card is not taking chip writes (queue full); the chip "
+            "gets the full register state again once it does");
       }
       for (const std::string& notice : device_->TakeNotices())
         errors_.Report("emulated board: " + notice);
@@ -112,6 +112,7 @@ class EmulatedBoard::Router final : public ChipEventSink {
     errors_.Report("emulated board: " + wav_->Error());
   }
 
+  Clock& clock_;
   ErrorSink& errors_;
   EmulatedPort port_;
   std::unique_ptr<WavRenderer> wav_;
