@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "chiplink/clock.h"
+#include "base/clock.h"
 #include "emulation/live_engine.h"
 
 namespace sidpanel {

@@ -1,0 +1,86 @@
+#include "emulation/live_sound.h"
+
+#include <stdexcept>
+
+#include "emulation/audio_device.h"
+#include "emulation/live_engine.h"
+
+namespace sidpanel {
+
+namespace {
+// The latency an engine starts with, before it has measured anything: one callback period, the
+// resampler's bursts and our block of cycles (up to 3.8 ms), the callback coming early (up to the
+// 1 ms the timeline tolerates) and room for the scheduler. It then follows what it measures.
+constexpr std::int64_t kChipAheadNs = 4'000'000;
+constexpr std::int64_t kJitterRoomNs = 2'000'000;
+
+std::int64_t StartingLatencyNs(unsigned frames) {
+  return static_cast<std::int64_t>(frames) * 1'000'000'000 / ChipRenderer::kOutputRate +
+         kChipAheadNs + kJitterRoomNs;
+}
+}  // namespace
+
+std::unique_ptr<LiveSound> LiveSound::Start(Clock& clock, const EmulationOptions& options,
+                                            ErrorSink& errors,
+                                            std::unique_ptr<AudioBackend> backend, bool watch) {
+  if (!backend) backend = MakeSystemAudioBackend();
+  auto device = std::make_unique<AudioDevice>(std::move(backend), options.audio, watch);
+  std::string error;
+  if (!device->Open(error)) {
+    errors.Report("emulated board: no sound: " + error + "; the board works on silently");
+    return nullptr;
+  }
+  std::unique_ptr<LiveEngine> engine;
+  try {
+    engine = std::make_unique<LiveEngine>(options.chip, options.standard,
+                                          StartingLatencyNs(device->Frames()));
+  } catch (const std::runtime_error& e) {
+    errors.Report(std::string("emulated board: no sound: ") + e.what());
+    return nullptr;
+  }
+  if (!device->Start(*engine, clock.NowNs(), error)) {
+    errors.Report("emulated board: no sound: " + error + "; the board works on silently");
+    return nullptr;
+  }
+  return std::unique_ptr<LiveSound>(new LiveSound(std::move(device), std::move(engine)));
+}
+
+LiveSound::LiveSound(std::unique_ptr<AudioDevice> device, std::unique_ptr<LiveEngine> engine)
+    : engine_(std::move(engine)), device_(std::move(device)) {}
+
+LiveSound::~LiveSound() {
+  device_.reset();
+  engine_.reset();
+}
+
+bool LiveSound::Push(const ChipEvent& event, std::int64_t nowNs) {
+  return engine_->Push(event, nowNs);
+}
+
+std::vector<std::string> LiveSound::TakeNotices() {
+  return device_->TakeNotices();
+}
+
+LiveStatus LiveSound::Status() const {
+  LiveStatus s;
+  s.device = device_->Name();
+  s.playing = device_->CurrentState() == AudioDevice::State::Playing;
+  s.frames = device_->Frames();
+  s.engineLatencyNs = engine_->LatencyNs();
+  s.outputLatencyNs = device_->OutputLatencyNs();
+  s.late = engine_->Late();
+  s.underflows = device_->Underflows();
+  s.reopens = device_->Reopens();
+  s.outOfStep = engine_->OutOfStep();
+  return s;
+}
+
+std::string LiveSound::Name() const {
+  return device_->Name();
+}
+
+void LiveSound::Supervise(std::int64_t steadyNowNs) {
+  device_->Supervise(steadyNowNs);
+}
+
+}  // namespace sidpanel
