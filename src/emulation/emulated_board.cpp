@@ -16,7 +16,8 @@ class EmulatedBoard::Router final : public ChipEventSink {
       : clock_(clock), reports_(errors), port_(clock, *this) {
     BoardSound sound;
     if (!options.wavPath.empty()) {
-      wav_ = std::make_unique<WavRenderer>(options.chip, options.standard, options.wavPath);
+      wav_ = std::make_unique<WavRenderer>(options.chip, options.standard, options.wavPath,
+                                           options.renderFromNs);
       sound.wav = wav_->Ok();
       if (!sound.wav) reports_.WavCannotStart(wav_->Error());
     }

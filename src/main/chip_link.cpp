@@ -6,6 +6,7 @@
 #include "ports/ppdev_port.h"
 #ifdef SIDPANEL_HAVE_EMULATION
 #include "emulation/emulated_board.h"
+#include "emulation/wav_renderer.h"
 #else
 namespace sidpanel {
 class EmulatedBoard {};
@@ -39,6 +40,10 @@ std::optional<std::string> ChipLink::Build(Clock& clock, const Options& options,
     return "--wav needs the emulated board (--port emulated)";
   }
 #ifdef SIDPANEL_HAVE_EMULATION
+  if (options.wav) {
+    std::string error;
+    if (!SoundFileFormat(*options.wav, error)) return "--wav: " + error;
+  }
   if (kind_ == "emulated") {
     EmulationOptions eo;
     eo.chip =
@@ -47,6 +52,11 @@ std::optional<std::string> ChipLink::Build(Clock& clock, const Options& options,
                                           : EmulationOptions::Standard::Pal;
     eo.liveAudio = liveAudio;
     if (options.wav) eo.wavPath = *options.wav;
+    eo.renderFromNs = options.renderFromMs * 1'000'000;
+    ParseAudioApi(options.audio, eo.audio.api);
+    if (options.audioDevice) eo.audio.device = *options.audioDevice;
+    eo.audio.frames = options.audioBuffer;
+    eo.audio.connect = !options.noConnect;
     board_ = std::make_unique<EmulatedBoard>(clock, eo, errors_);
     io_ = &board_->Port();
   }

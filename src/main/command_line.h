@@ -1,6 +1,7 @@
 #pragma once
 // The sidpanel command line: its options, their checks and the help text.
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -17,6 +18,13 @@ struct Options {
   std::optional<std::string> script, busTrace, wav;
   std::string chip = "6581";  // 6581, 8580
   std::string clock = "pal";  // pal, ntsc
+  // Live sound of the emulated board.
+  std::string audio = "auto";  // auto, jack, pulse, alsa
+  std::optional<std::string> audioDevice;
+  unsigned audioBuffer = 128;  // frames per callback asked for
+  bool noConnect = false;      // JACK: leave our ports unconnected
+  // --wav: leave out what comes before this many milliseconds (the start-up).
+  std::int64_t renderFromMs = 0;
 };
 
 // Parses argv into `options`. Returns an exit status when the program should stop now: 0 after
