@@ -3,12 +3,14 @@
 #include <iostream>
 #include <utility>
 
+#include "base/legacy_ports.h"
+
 namespace sidpanel {
 
 namespace {
 constexpr std::uint16_t kData = AsidLink::kBase;
 constexpr std::uint16_t kControl = AsidLink::kBase + 2;
-constexpr std::uint8_t kFloatingBus = 0xFF;
+constexpr std::uint8_t kFloatingBus = legacy::kFloatingBus;
 
 std::vector<std::uint8_t> AllRegistersZero() {
   asid::RegisterMessage zeros;

@@ -31,16 +31,17 @@
 
 #include "asid/asid_message.h"
 #include "asid/midi_output.h"
+#include "base/clock.h"
+#include "base/legacy_ports.h"
+#include "base/port_io.h"
 #include "chiplink/board_decoder.h"
 #include "chiplink/chip_events.h"
-#include "chiplink/clock.h"
-#include "chiplink/port_io.h"
 
 namespace sidpanel {
 
 class AsidLink final : public PortIo, private ChipEventSink {
  public:
-  static constexpr std::uint16_t kBase = 0x378;
+  static constexpr std::uint16_t kBase = legacy::kLpt1Base;
 
   struct Options {
     // No register write for this long ends the message being collected.

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <thread>
 
+#include "app/port_buttons.h"
 #include "asid_decoder.h"
 #include "chiplink/board_bus.h"
 #include "chiplink/port_detection.h"
@@ -83,7 +84,7 @@ struct Rig {
 TEST(AsidLink, AFlushIsOneMessageBetweenStartAndStop) {
   Rig rig;
   for (int r = 0; r < 32; ++r) rig.image.RegisterImage[r] = static_cast<std::uint8_t>(0x80 + r);
-  rig.image.FlushImage(ChipImage::kFullFlush);
+  rig.image.FlushImage(ChipImage::Flush::All);
   ASSERT_TRUE(rig.link.Drain());
   // Registers 25-31 are not the chip's to write: the message carries 0-24.
   std::vector<std::pair<int, int>> expected;
@@ -100,16 +101,18 @@ TEST(AsidLink, FlushesOfOneEventShareAMessageUntilARegisterWouldRepeat) {
   Rig rig;
   rig.image.RegisterImage[4] = 0x40;
   rig.image.RegisterImage[0] = 0x11;
-  rig.image.FlushImage(0);  // 0 and 4
+  rig.image.FlushImage(ChipImage::Flush::ChangedOnly);  // 0 and 4
   rig.image.RegisterImage[4] = 0x41;
-  rig.image.FlushImage(0);  // the gate opens again: the second slot of 4
+  rig.image.FlushImage(
+      ChipImage::Flush::ChangedOnly);  // the gate opens again: the second slot of 4
   rig.image.RegisterImage[4] = 0x40;
   rig.image.RegisterImage[1] = 0x22;
-  rig.image.FlushImage(0);  // 1 still fits; a third write to 4 starts the next message
+  rig.image.FlushImage(
+      ChipImage::Flush::ChangedOnly);  // 1 still fits; a third write to 4 starts the next message
   rig.image.RegisterImage[1] = 0x23;
-  rig.image.FlushImage(0);  // 1 fits the new message
+  rig.image.FlushImage(ChipImage::Flush::ChangedOnly);  // 1 fits the new message
   rig.image.RegisterImage[1] = 0x24;
-  rig.image.FlushImage(0);  // 1 once more: another message
+  rig.image.FlushImage(ChipImage::Flush::ChangedOnly);  // 1 once more: another message
   ASSERT_TRUE(rig.link.Drain());
   EXPECT_EQ(rig.Messages(), (std::vector<std::vector<AsidWrite>>{
                                 ApplyOrder({{0, 0x11}, {4, 0x40}, {4, 0x41}, {1, 0x22}}),
@@ -140,9 +143,9 @@ TEST(AsidLink, AChipResetZeroesAllRegistersOnTheBoard) {
 TEST(AsidLink, DetectionFindsItAt0x378WithThePortName) {
   Rig rig;
   Panel panel;
-  rig.bus.BasePort = 0;
-  DetectPorts(panel, rig.link, rig.bus);
-  EXPECT_EQ(rig.bus.BasePort, 0x378);
+  const DetectedPorts found = DetectPorts(rig.link);
+  ShowDetectedPorts(panel, found);
+  EXPECT_EQ(ChosenBase(found), 0x378);
   EXPECT_EQ(panel.Caption(panel.Get("cLPT1")), "LPT1:  ASID: Board MIDI 1");
   EXPECT_EQ(panel.Value(panel.Get("cLPT1")), 1);
   EXPECT_FALSE(panel.Enabled(panel.Get("cLPT2")));
@@ -152,10 +155,10 @@ TEST(AsidLink, DetectionFindsItAt0x378WithThePortName) {
   // A link that never connected answers nowhere and says why.
   VirtualClock clock;
   AsidLink unconnected(clock, nullptr, "no MIDI port has 'Board' in its name");
-  BoardBus bus(unconnected, clock);
   Panel other;
-  DetectPorts(other, unconnected, bus);
-  EXPECT_EQ(bus.BasePort, 0);
+  const DetectedPorts none = DetectPorts(unconnected);
+  ShowDetectedPorts(other, none);
+  EXPECT_EQ(ChosenBase(none), 0);
   EXPECT_EQ(other.Caption(other.Get("cLPT1")), "LPT1:");
   EXPECT_EQ(unconnected.Describe(),
             "ASID over MIDI, not connected: no MIDI port has 'Board' in its name");
