@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,9 +21,11 @@ namespace sidpanel {
 namespace {
 
 TEST(LiveSound, PlaysOnAJackServerWhileThePanelWritesTheChip) {
-  testing::JackServer server(64);
-  ASSERT_TRUE(server.Running()) << server.Error() << server.Log();
-  server.UseInThisProcess();
+  // A server that dies while starting on a loaded machine gets one more try.
+  auto server = std::make_unique<testing::JackServer>(64);
+  if (!server->Running()) server = std::make_unique<testing::JackServer>(64);
+  ASSERT_TRUE(server->Running()) << server->Error();
+  server->UseInThisProcess();
 
   SteadyClock clock;
   testing::CollectingErrors errors;
