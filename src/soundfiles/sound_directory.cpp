@@ -8,7 +8,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "panel/error_sink.h"
+#include "base/error_sink.h"
 
 namespace sidpanel {
 
