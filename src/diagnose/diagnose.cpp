@@ -268,7 +268,14 @@ void DiagnoseRawIo(const DiagnoseEnv& env, DiagnoseReport& report) {
     report.Line(
         "possible: this process has CAP_SYS_RAWIO (--port direct reaches 0x3BC, 0x278 "
         "and 0x378)");
-    report.CanSound();
+    // Reaching the addresses is no use without a port behind them.
+    const auto ports = KernelPorts(env);
+    if (std::any_of(ports.begin(), ports.end(),
+                    [](const KernelPort& p) { return p.base && LegacyBase(*p.base); })) {
+      report.CanSound();
+    } else {
+      report.Line("  but the kernel knows no port at those addresses");
+    }
   } else {
     report.Line(
         "not possible: this process lacks CAP_SYS_RAWIO; --port direct needs it (see the "

@@ -2,8 +2,11 @@
 // JACK client must not start a JACK server as a side effect of looking, so the probe asks libjack
 // not to.
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +27,58 @@ namespace {
 
 void NoJackServerStart() {
   ::setenv("JACK_NO_START_SERVER", "1", 0);
+}
+
+// What the libraries print on standard error while one system is probed ("JACK server not
+// running?"), caught so that it lands in the report beside that system instead of around it.
+class CaughtStderr {
+ public:
+  CaughtStderr() {
+    std::cerr.flush();
+    std::fflush(stderr);
+    file_ = std::tmpfile();
+    saved_ = ::dup(2);
+    if (file_ && saved_ >= 0) ::dup2(::fileno(file_), 2);
+  }
+  ~CaughtStderr() { Text(); }
+  CaughtStderr(const CaughtStderr&) = delete;
+  CaughtStderr& operator=(const CaughtStderr&) = delete;
+
+  // Restores standard error; the distinct lines caught, joined by "; ".
+  std::string Text() {
+    std::string text;
+    if (saved_ < 0) return text;
+    std::cerr.flush();
+    std::fflush(stderr);
+    ::dup2(saved_, 2);
+    ::close(saved_);
+    saved_ = -1;
+    if (!file_) return text;
+    std::rewind(file_);
+    std::vector<std::string> seen;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, file_)) {
+      std::string line(buffer);
+      while (!line.empty() && (line.back() == '\n' || line.back() == ' ')) line.pop_back();
+      if (line.empty()) continue;
+      bool again = false;
+      for (const auto& s : seen) again = again || s == line;
+      if (again) continue;
+      seen.push_back(line);
+      text += (text.empty() ? "" : "; ") + line;
+    }
+    std::fclose(file_);
+    file_ = nullptr;
+    return text;
+  }
+
+ private:
+  std::FILE* file_ = nullptr;
+  int saved_ = -1;
+};
+
+std::string Said(const std::string& caught) {
+  return caught.empty() ? "" : " [" + caught + "]";
 }
 
 #ifdef SIDPANEL_DIAGNOSE_RTAUDIO
@@ -51,12 +106,13 @@ void DiagnoseAudio(const DiagnoseEnv&, DiagnoseReport& report) {
   constexpr unsigned kRate = 48000, kFrames = 128;
   for (RtAudio::Api api : apis) {
     const std::string label = RtAudio::getApiDisplayName(api);
+    CaughtStderr caught;
     try {
       RtAudio audio(api);
       audio.showWarnings(false);
       const unsigned count = audio.getDeviceCount();
       if (count == 0) {
-        report.Line(label + ": no device (server not running, or no card)");
+        report.Line(label + ": no device (server not running, or no card)" + Said(caught.Text()));
         continue;
       }
       const unsigned def = audio.getDefaultOutputDevice();
@@ -91,7 +147,7 @@ void DiagnoseAudio(const DiagnoseEnv&, DiagnoseReport& report) {
       report.Line(line);
       report.CanSound();
     } catch (const RtAudioError& e) {
-      report.Line(label + ": " + e.getMessage());
+      report.Line(label + ": " + e.getMessage() + Said(caught.Text()));
     }
   }
   snd_lib_error_set_handler(nullptr);
@@ -108,16 +164,19 @@ void DiagnoseMidi(const DiagnoseEnv&, DiagnoseReport& report) {
   RtMidi::getCompiledApi(apis);
   for (RtMidi::Api api : apis) {
     const std::string label = RtMidi::getApiDisplayName(api);
+    CaughtStderr caught;
     try {
       RtMidiIn in(api, "sidpanel-diagnose");
       RtMidiOut out(api, "sidpanel-diagnose");
       const unsigned ins = in.getPortCount(), outs = out.getPortCount();
       report.Line(label + ": " + std::to_string(ins) + " ports to read from, " +
-                  std::to_string(outs) + " to write to");
+                  std::to_string(outs) + " to write to" + Said(caught.Text()));
       for (unsigned i = 0; i < ins; ++i) report.Line("  in:  " + in.getPortName(i));
       for (unsigned i = 0; i < outs; ++i) report.Line("  out: " + out.getPortName(i));
     } catch (const RtMidiError& e) {
-      report.Line(label + ": not available (" + e.getMessage() + ")");
+      const std::string said = caught.Text();
+      report.Line(label + ": not available (" + e.getMessage() + ")" +
+                  (said.find(e.getMessage()) != std::string::npos ? "" : Said(said)));
     }
   }
   if (apis.empty()) report.Line("this build's MIDI library has no MIDI system");

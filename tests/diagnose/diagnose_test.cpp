@@ -158,6 +158,10 @@ TEST_F(DiagnoseTest, RawIoFollowsTheEffectiveCapability) {
   Write(env.procSelfStatus, "CapInh:\t0000000000000000\nCapEff:\t0000000000020000\n");
   raw = Run(DiagnoseRawIo);
   EXPECT_HAS(raw, "possible: this process has CAP_SYS_RAWIO");
+  EXPECT_HAS(raw, "but the kernel knows no port at those addresses");
+  EXPECT_FALSE(report.AnythingCanSound()) << "no port to reach";
+  Port(0, 0x378);
+  Run(DiagnoseRawIo);
   EXPECT_TRUE(report.AnythingCanSound());
 #else
   GTEST_SKIP() << "no port I/O on this architecture";
