@@ -178,13 +178,15 @@ class RtAudioBackend final : public AudioBackend {
   }
 
   void Close() override {
+    // Abort, not stop: nothing queued is worth draining when the stream goes, and the JACK back
+    // end's draining stop waits on its condition without holding the mutex it passes.
     if (audio_) {
 #if SIDPANEL_RTAUDIO_CODES
-      if (audio_->isStreamRunning()) audio_->stopStream();
+      if (audio_->isStreamRunning()) audio_->abortStream();
       if (audio_->isStreamOpen()) audio_->closeStream();
 #else
       try {
-        if (audio_->isStreamRunning()) audio_->stopStream();
+        if (audio_->isStreamRunning()) audio_->abortStream();
         if (audio_->isStreamOpen()) audio_->closeStream();
       } catch (const RtAudioError&) {
         // A stream that will not stop goes away with the object.

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -10,7 +11,12 @@
 namespace sidpanel {
 
 struct Options {
-  std::string port = "auto";  // auto, ppdev, direct, emulated, none
+  std::string port = "auto";  // auto, ppdev, direct, emulated, none, asid
+  // What follows "asid:", "ppdev:" or "direct:" in --port: part of a MIDI port's name, a device
+  // node (/dev/parportN), a base address (as given; directBase holds its value).
+  std::string portTarget;
+  std::int32_t directBase = 0;
+  std::string midiApi = "alsa";  // alsa, jack
   std::optional<std::filesystem::path> presetDir;
   bool headless = false;
   // Headless on the emulated board or no link: real time in place of virtual time.
@@ -25,12 +31,17 @@ struct Options {
   bool noConnect = false;      // JACK: leave our ports unconnected
   // --wav: leave out what comes before this many milliseconds (the start-up).
   std::int64_t renderFromMs = 0;
+  bool diagnose = false;  // print the diagnostic report and exit
 };
+
+// Lines --help prints after the help text, from the options parsed before --help: the sound
+// directory that run would use.
+using HelpFooter = std::function<std::string(const Options&)>;
 
 // Parses argv into `options`. Returns an exit status when the program should stop now: 0 after
 // printing the help or the version to `out`, 2 after a mistake (told on `err` by BadOption).
 std::optional<int> ParseCommandLine(int argc, char** argv, Options& options, std::ostream& out,
-                                    std::ostream& err);
+                                    std::ostream& err, const HelpFooter& helpFooter = {});
 
 // Tells the user about a mistake in how the program was started; returns the exit status 2.
 int BadOption(std::ostream& err, const std::string& message);
