@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 #include <QStringList>
+#include <filesystem>
 #include <map>
 #include <vector>
 
@@ -9,6 +10,9 @@ namespace sidpanel {
 
 namespace {
 
+// The help text is also the manual page: the build turns it into sidpanel.1 (tools/manpage), so
+// it keeps the shape that tool reads: a line "Title:" opens a section, an option or command is
+// indented two spaces with its text from column 21, continued by lines indented further.
 constexpr const char* kUsage = R"(Usage: sidpanel [OPTIONS]
 
 A control panel for a MOS 6581 (SID) sound chip on a parallel-port interface board.
@@ -16,9 +20,13 @@ Without a board, the built-in emulated board plays through the sound card.
 
 Options:
   --port P          chip link: auto (default: ppdev if it finds a port, else emulated),
-                    ppdev, direct (raw I/O, needs CAP_SYS_RAWIO), emulated, none
+                    ppdev, direct (raw I/O, needs CAP_SYS_RAWIO), emulated, none;
+                    ppdev:/dev/parportN or direct:0xHHHH for a port card at any address;
+                    asid (a board on MIDI, through the virtual port 'sidpanel ASID') or
+                    asid:NAME (to the first MIDI port whose name contains NAME)
+  --midi-api API    MIDI system: alsa (default) or jack
   --preset-dir DIR  directory of the preset files 1.6581..9.6581 and Default.SQF
-                    (default: Presets/ beside the program)
+                    (default: see Files)
   --headless        no window: read commands from --script FILE or standard input
   --script FILE     the headless script (default: standard input)
   --realtime        headless with --port emulated or none: time is real (waits sleep, and
@@ -27,9 +35,57 @@ Options:
   --wav FILE        headless with the emulated board: render the chip's output to FILE
   --chip MODEL      emulated chip: 6581 (default) or 8580
   --clock STD       emulated chip clock: pal (default, 985248 Hz) or ntsc
+  --diagnose        print a report of ports, raw I/O, audio, MIDI and the sound directory
+                    for a bug report; exit status 1 when nothing can make sound
   --help            show this help and exit
-  --version         show the version and exit
+  --version         show the version and the licence and exit
+
+Headless commands:
+  set NAME VALUE    set a control as the user would (slider value, check box 0 or 1,
+                    option button 1)
+  click NAME        click a button, toggle a check box, select an option button
+  dblclick NAME     double-click a step frame, such as F00(3)
+  type NAME TEXT    type TEXT into a text box (the rest of the line)
+  key Escape        press Escape (the same as "Ende")
+  wait MS           let MS milliseconds pass; the LFO ticks every 5 ms of them
+  tick [N]          the same as wait 5 x N
+  get NAME[.PROP]   print a property: Value, Caption, Enabled, Text or FillColor
+  reg, sent         print the register image, the registers last sent
+  store COL         print one column of the pattern store
+  state             print the step, preset, port and LFO state
+  ende              the same as clicking "Ende": save and end
+
+With --port emulated or none, time is virtual: scripts run fast and render the same every
+time. A line that cannot be carried out prints "line N:" and the reason and ends the run
+with status 2, saving nothing. The end of the input without "ende" saves nothing.
+
+Files:
+  Presets/          the sound directory: --preset-dir DIR if given; else a Presets directory
+                    beside the program if there is one (a portable copy); else
+                    $XDG_DATA_HOME/sidpanel/Presets (~/.local/share/sidpanel/Presets),
+                    which the first run creates and fills with the factory sounds
+  1.6581..9.6581    the nine preset slots, 32 register values each
+  Default.SQF       the sequence: 16 steps of 64 values
+  share/sidpanel/Presets
+                    the factory sounds of an installed program
+
+Hardware:
+  ppdev             /dev/parportN needs membership of the group owning it, usually lp:
+                    sudo usermod -aG lp $USER, then log in again; no /dev/parport0:
+                    sudo modprobe ppdev
+  direct            raw I/O on 0x3BC, 0x278 and 0x378 needs CAP_SYS_RAWIO for the program:
+                    sudo setcap cap_sys_rawio+ep /path/to/sidpanel; never run it as root
+  diagnose          sidpanel --diagnose says what is missing and the command that fixes it
+
+Exit status:
+  0                 success
+  1                 "Ende" could not save, a WAV file could not be written, or --diagnose
+                    found nothing that can make sound
+  2                 a mistake on the command line or in a headless script
 )";
+constexpr const char* kLicence =
+    "Licence: GPL-2.0-or-later. This is free software: you may change and share it under the\n"
+    "GNU General Public License, version 2 or any later version. There is NO WARRANTY.\n";
 
 // Arguments reach the parser byte for byte as Latin-1 text and come back the same way, so a path
 // that is not valid UTF-8 survives unchanged; every option name is ASCII.
@@ -40,13 +96,52 @@ std::string ToBytes(const QString& text) {
   return text.toLatin1().toStdString();
 }
 
-const char* const kFlags[] = {"help", "version", "headless", "realtime"};
-const char* const kValued[] = {"port", "preset-dir", "script", "bus-trace", "wav", "chip", "clock"};
+const char* const kFlags[] = {"help", "version", "headless", "realtime", "diagnose"};
+const char* const kValued[] = {"port", "preset-dir", "script", "bus-trace",
+                               "wav",  "chip",       "clock",  "midi-api"};
 
 // The name of a long option as typed ("--port=x" gives "port"), or empty for anything else.
 std::string LongName(const std::string& arg) {
   if (arg.size() <= 2 || arg.rfind("--", 0) != 0) return {};
   return arg.substr(2, arg.find('=') - 2);
+}
+
+// A port the user names: "asid:NAME", "ppdev:/dev/parportN", "direct:0xHHHH". Empty when the
+// value is fine, else the mistake.
+std::string ParseNamedPort(const std::string& v, Options& o) {
+  const auto colon = v.find(':');
+  const std::string kind = v.substr(0, colon), target = v.substr(colon + 1);
+  o.port = kind;
+  o.portTarget = target;
+  if (kind == "asid") {
+    if (target.empty()) return "--port asid:NAME needs part of a MIDI port's name after the colon";
+    return {};
+  }
+  if (kind == "ppdev") {
+    // Only parallel port device nodes: a typo must not open some other device for writing.
+    const std::filesystem::path node(target);
+    const std::string file = node.filename().string();
+    const bool digits = file.size() > 7 && file.compare(0, 7, "parport") == 0 &&
+                        file.find_first_not_of("0123456789", 7) == std::string::npos;
+    if (!digits || !node.has_parent_path()) {
+      return "--port ppdev:'" + target + "' is no parallel port device (such as /dev/parport0)";
+    }
+    return {};
+  }
+  if (kind == "direct") {
+    // The card's base, in hex. Below 0x100 live the machine's own devices (interrupt and DMA
+    // controllers, the timer, the keyboard); the ECR at base + 0x402 must stay inside I/O space.
+    const bool hex = target.size() > 2 && target.size() <= 6 && target.compare(0, 2, "0x") == 0 &&
+                     target.find_first_not_of("0123456789abcdefABCDEF", 2) == std::string::npos;
+    const long base = hex ? std::stol(target.substr(2), nullptr, 16) : -1;
+    if (base < 0x100 || base > 0xFFFF - 0x402) {
+      return "--port direct:'" + target +
+             "' needs a base address 0xHHHH between 0x100 and 0xFBFD (see /proc/ioports)";
+    }
+    o.directBase = static_cast<std::int32_t>(base);
+    return {};
+  }
+  return "unknown port '" + v + "' (asid:NAME, ppdev:/dev/parportN, direct:0xHHHH)";
 }
 
 }  // namespace
@@ -57,7 +152,7 @@ int BadOption(std::ostream& err, const std::string& message) {
 }
 
 std::optional<int> ParseCommandLine(int argc, char** argv, Options& o, std::ostream& out,
-                                    std::ostream& err) {
+                                    std::ostream& err, const HelpFooter& helpFooter) {
   const std::vector<std::string> args(argv + 1, argv + argc);
 
   // What the parser would take silently or report without naming the argument: a flag given a
@@ -109,11 +204,16 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o, std::ostr
     const std::string arg = "--" + ToBytes(qname);
     if (qname == "h" || qname == "help") {
       out << kUsage;
+      if (helpFooter) out << '\n' << helpFooter(o);
       return 0;
     }
     if (qname == "version") {
-      out << "sidpanel " << SIDPANEL_VERSION << '\n';
+      out << "sidpanel " << SIDPANEL_VERSION << '\n' << kLicence;
       return 0;
+    }
+    if (qname == "diagnose") {
+      o.diagnose = true;
+      continue;
     }
     if (qname == "headless") {
       o.headless = true;
@@ -126,10 +226,24 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o, std::ostr
     const std::string v = ToBytes(parser.values(qname).at(seen[arg]++));
     if (v.empty()) return BadOption(err, "option " + arg + " needs a value");
     if (qname == "port") {
-      if (v != "auto" && v != "ppdev" && v != "direct" && v != "emulated" && v != "none") {
-        return BadOption(err, "unknown port '" + v + "' (auto, ppdev, direct, emulated, none)");
+      o.portTarget.clear();
+      o.directBase = 0;
+      if (v.find(':') != std::string::npos) {
+        if (const std::string mistake = ParseNamedPort(v, o); !mistake.empty()) {
+          return BadOption(err, mistake);
+        }
+        continue;
+      }
+      if (v != "auto" && v != "ppdev" && v != "direct" && v != "emulated" && v != "none" &&
+          v != "asid") {
+        return BadOption(err,
+                         "unknown port '" + v + "' (auto, ppdev, direct, emulated, none, asid)");
       }
       o.port = v;
+    } else if (qname == "midi-api") {
+      if (v != "alsa" && v != "jack")
+        return BadOption(err, "unknown MIDI system '" + v + "' (alsa, jack)");
+      o.midiApi = v;
     } else if (qname == "preset-dir") {
       o.presetDir = v;
     } else if (qname == "script") {
@@ -150,6 +264,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o, std::ostr
   if (o.script && !o.headless) return BadOption(err, "--script needs --headless");
   if (o.wav && !o.headless) return BadOption(err, "--wav needs --headless");
   if (o.realtime && !o.headless) return BadOption(err, "--realtime needs --headless");
+  if (o.diagnose && o.headless)
+    return BadOption(err, "--diagnose and --headless do not go together");
   return std::nullopt;
 }
 
