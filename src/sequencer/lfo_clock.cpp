@@ -57,8 +57,8 @@ void LfoClock::LfoTick() {
     for (int v = 0; v < 3; ++v) {
       if (panel_.Checked(gateBox_[v])) image[kControlRegister[v]] |= kGate;
     }
-    if (panel_.Checked(seqForward_)) sequencer_.StepForward();
-    if (panel_.Checked(seqBackward_)) sequencer_.StepBackward();
+    if (StepsSequencer && panel_.Checked(seqForward_)) sequencer_.StepForward();
+    if (StepsSequencer && panel_.Checked(seqBackward_)) sequencer_.StepBackward();
     image_.FlushImage(0);
     return;
   }
