@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "panel/sound_mapping.h"
-#include "soundfiles/number_file.h"
+#include "soundfiles/atomic_file.h"
 
 namespace sidpanel {
 

@@ -57,7 +57,7 @@ void MidiInput::Receive(const MidiMessage& m) {
         unit.Submit(SelectionUnit::Kind::Other, [this] {
           sequencer_.SelectedStep = sequencer_.PatternStore[0][kRowLowerBound];
           sequencer_.SelectStep(sequencer_.SelectedStep);
-          image_.FlushImage(0);
+          image_.FlushImage(ChipImage::Flush::ChangedOnly);
         });
         break;
       }
@@ -101,7 +101,7 @@ void MidiInput::ClockTick() {
   clockCount_ = 0;
   sequencer_.Unit().Submit(SelectionUnit::Kind::Other, [this] {
     sequencer_.StepForward();
-    image_.FlushImage(0);
+    image_.FlushImage(ChipImage::Flush::ChangedOnly);
   });
 }
 

@@ -14,7 +14,7 @@
 #include "midi/controller_map.h"
 #include "midi/midi_parser.h"
 #include "midi/note_player.h"
-#include "panel/error_sink.h"
+#include "base/error_sink.h"
 #include "panel/panel.h"
 #include "panel/register_image.h"
 #include "sequencer/lfo_clock.h"

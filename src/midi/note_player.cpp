@@ -1,10 +1,12 @@
 #include "midi/note_player.h"
 
+#include "chiplink/chip_registers.h"
+
 namespace sidpanel {
 
 namespace {
-constexpr std::uint8_t kGate = 0x01;
-constexpr int kControlRegister[3] = {4, 11, 18};
+constexpr std::uint8_t kGate = chip::kGateBit;
+constexpr auto kControlRegister = chip::kVoiceControl;
 }  // namespace
 
 NotePlayer::NotePlayer(Panel& panel, ChipImage& image)
@@ -56,7 +58,7 @@ void NotePlayer::SetPitch(int voice, int note) {
 void NotePlayer::SetGate(int voice, bool open) {
   auto& reg = image_.RegisterImage[kControlRegister[voice]];
   reg = open ? static_cast<std::uint8_t>(reg | kGate) : static_cast<std::uint8_t>(reg & ~kGate);
-  image_.FlushImage(0);
+  image_.FlushImage(ChipImage::Flush::ChangedOnly);
 }
 
 }  // namespace sidpanel
