@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 #include <QStringList>
+#include <charconv>
 #include <map>
 #include <vector>
 
@@ -26,7 +27,17 @@ Options:
   --bus-trace FILE  write every port access and board wait to FILE
   --wav FILE        headless with the emulated board: render the chip's output to FILE
   --chip MODEL      emulated chip: 6581 (default) or 8580
-  --clock STD       emulated chip clock: pal (default, 985248 Hz) or ntsc
+  --clock STD       emulated chip clock: pal (default, 985248 Hz) or ntsc; the notes are
+                    tuned for it
+  --midi-in NAME    also connect MIDI input to the first output port whose name contains NAME
+                    (a virtual input port "sidpanel" is always open)
+  --midi-api API    MIDI system: alsa (the ALSA sequencer) or jack (default: the ALSA
+                    sequencer if there is one, else JACK)
+  --midi-mode MODE  voices for notes: poly (default), mono or unison
+  --midi-channel N  MIDI channel 1..16, or omni (default)
+  --midi-map FILE   controller bindings (default: $XDG_CONFIG_HOME/sidpanel/midi.conf)
+  --midi-clock      the sequencer steps in time with the MIDI clock (a step every sixteenth)
+  --tuning HZ       the pitch of A4 (default 440)
   --help            show this help and exit
   --version         show the version and exit
 )";
@@ -40,8 +51,11 @@ std::string ToBytes(const QString& text) {
   return text.toLatin1().toStdString();
 }
 
-const char* const kFlags[] = {"help", "version", "headless", "realtime"};
-const char* const kValued[] = {"port", "preset-dir", "script", "bus-trace", "wav", "chip", "clock"};
+const char* const kFlags[] = {"help", "version", "headless", "realtime", "midi-clock"};
+const char* const kValued[] = {"port",      "preset-dir", "script",       "bus-trace",
+                               "wav",       "chip",       "clock",        "midi-in",
+                               "midi-api",  "midi-mode",  "midi-channel", "midi-map",
+                               "tuning"};
 
 // The name of a long option as typed ("--port=x" gives "port"), or empty for anything else.
 std::string LongName(const std::string& arg) {
@@ -123,6 +137,10 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o, std::ostr
       o.realtime = true;
       continue;
     }
+    if (qname == "midi-clock") {
+      o.midi.clockSync = true;
+      continue;
+    }
     const std::string v = ToBytes(parser.values(qname).at(seen[arg]++));
     if (v.empty()) return BadOption(err, "option " + arg + " needs a value");
     if (qname == "port") {
@@ -138,6 +156,40 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o, std::ostr
       o.busTrace = v;
     } else if (qname == "wav") {
       o.wav = v;
+    } else if (qname == "midi-in") {
+      o.midi.connect = v;
+    } else if (qname == "midi-api") {
+      if (v != "alsa" && v != "jack") return BadOption(err, "unknown MIDI system '" + v + "' (alsa, jack)");
+      o.midi.api = v;
+    } else if (qname == "midi-mode") {
+      if (v == "poly") {
+        o.midi.mode = VoiceMode::Poly;
+      } else if (v == "mono") {
+        o.midi.mode = VoiceMode::Mono;
+      } else if (v == "unison") {
+        o.midi.mode = VoiceMode::Unison;
+      } else {
+        return BadOption(err, "unknown voice mode '" + v + "' (poly, mono, unison)");
+      }
+    } else if (qname == "midi-channel") {
+      int n = 0;
+      const auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+      if (v == "omni") {
+        o.midi.channel = kOmni;
+      } else if (ec == std::errc() && ptr == v.data() + v.size() && n >= 1 && n <= 16) {
+        o.midi.channel = n - 1;
+      } else {
+        return BadOption(err, "MIDI channel '" + v + "' is not 1 to 16 or omni");
+      }
+    } else if (qname == "midi-map") {
+      o.midi.mapFile = v;
+    } else if (qname == "tuning") {
+      double hz = 0;
+      const auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), hz);
+      if (ec != std::errc() || ptr != v.data() + v.size() || !(hz >= 300 && hz <= 600)) {
+        return BadOption(err, "tuning '" + v + "' is not a pitch for A4 from 300 to 600 Hz");
+      }
+      o.midi.tuning.a4Hz = hz;
     } else if (qname == "chip") {
       if (v != "6581" && v != "8580")
         return BadOption(err, "unknown chip '" + v + "' (6581, 8580)");
@@ -147,6 +199,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o, std::ostr
       o.clock = v;
     }
   }
+  o.midi.tuning.clockHz = o.clock == "ntsc" ? kNtscClockHz : kPalClockHz;
   if (o.script && !o.headless) return BadOption(err, "--script needs --headless");
   if (o.wav && !o.headless) return BadOption(err, "--wav needs --headless");
   if (o.realtime && !o.headless) return BadOption(err, "--realtime needs --headless");

@@ -13,6 +13,14 @@ MidiInput::MidiInput(Panel& panel, ChipImage& image, StepSequencer& sequencer, L
       errors_(errors),
       player_(panel, image) {}
 
+void MidiInput::Apply(const MidiSettings& settings) {
+  player_.SetTuning(settings.tuning);
+  player_.SetMode(settings.mode);
+  SetChannel(settings.channel);
+  SetClockSync(settings.clockSync);
+  UseControllerMap(settings.mapFile.empty() ? DefaultControllerMapPath() : settings.mapFile);
+}
+
 void MidiInput::SetClockSync(bool on) {
   clockSync_ = on;
   clockRunning_ = false;

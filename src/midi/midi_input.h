@@ -30,6 +30,17 @@ inline constexpr int kOmni = -1;
 int ScaleController(const ControlDef& d, int value);
 inline constexpr int kClocksPerSixteenth = 6;
 
+// How the user set playing up (command line, or the window's defaults).
+struct MidiSettings {
+  std::string api = "auto";  // the MIDI system of the port: alsa, jack or auto
+  std::string connect;       // --midi-in: connect to the first output port whose name has this
+  VoiceMode mode = VoiceMode::Poly;
+  int channel = -1;          // 0..15, or -1 for every channel
+  std::filesystem::path mapFile;  // the controller bindings; empty for the default place
+  bool clockSync = false;
+  Tuning tuning;
+};
+
 // Thread: the panel's thread.
 class MidiInput {
  public:
@@ -59,6 +70,9 @@ class MidiInput {
   void Learn(const std::string& control, std::function<void(int cc)> done);
   void CancelLearn();
   bool Learning() const { return !learnControl_.empty(); }
+
+  // Takes all of `settings` (reading the controller map, whose bad lines go to the error sink).
+  void Apply(const MidiSettings& settings);
 
   void Receive(const MidiMessage& m);
   // Raw bytes from a port: running status honoured, everything malformed dropped.

@@ -14,6 +14,7 @@
 
 #include "window/panel_widgets.h"
 #include "window/qt_services.h"
+#include "window/play_controls.h"
 #include "window/tick_timer.h"
 
 namespace sidpanel {
@@ -320,13 +321,18 @@ void MainWindow::ShowError(const std::string& message) {
 }
 
 int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
-              const std::filesystem::path& presetDir, const std::string& linkDescription) {
+              const std::filesystem::path& presetDir, const std::string& linkDescription,
+              const MidiSettings* midiSettings, MidiPort* midiPort) {
   QApplication app(argc, argv);
   QtEventPump pump;
   WindowErrorSink errors;
   System system(io, clock, pump, errors, presetDir);
   MainWindow window(system, linkDescription);
   errors.Attach(&window);
+  // Playing: MIDI, the computer keyboard as a piano, readouts and the frequency entry.
+  MidiInput midi(system.panel(), system.image(), system.sequencer(), system.lfo(), errors);
+  midi.Apply(midiSettings ? *midiSettings : MidiSettings{});
+  PlayControls play(window, system.panel(), midi, midiPort);
   system.OnQuit([] { QCoreApplication::exit(0); });
   window.show();
   window.PostLoad();

@@ -17,13 +17,17 @@ class QMessageBox;
 namespace sidpanel {
 
 class CompactStyle;
+class MidiPort;
+struct MidiSettings;
 class TickTimer;
 
 // Creates the application, the system (with the window's event pump and error sink) and the
 // window; shows it and runs start-up. "Ende" ends the program once it has saved; closing the
 // window ends it without saving. Returns the exit status.
+// `midi` (the command line's playing settings) and `midiPort` (MIDI from outside) may be null.
 int RunWindow(int argc, char** argv, sidpanel::PortIo& io, sidpanel::Clock& clock,
-              const std::filesystem::path& presetDir, const std::string& linkDescription);
+              const std::filesystem::path& presetDir, const std::string& linkDescription,
+              const MidiSettings* midi = nullptr, MidiPort* midiPort = nullptr);
 
 // Twips (15 to the pixel at 96 dpi) to device-independent pixels.
 constexpr int TwipsToPx(int twips) {

@@ -1,4 +1,4 @@
-#include "app/window/play_controls.h"
+#include "window/play_controls.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -12,7 +12,7 @@
 #include <QStatusBar>
 #include <algorithm>
 
-#include "app/window/main_window.h"
+#include "window/main_window.h"
 #include "midi/pitch.h"
 
 namespace sidpanel {
