@@ -73,7 +73,7 @@ TEST_F(HeadlessMidi, OptionsChooseVoicesChannelAndTuning) {
        c5 + "\n" + std::to_string(PresetFrequency(1))},
       {{"--midi-channel", "2"}, "midi 90 48 64\nget VCO1_F\nmidi 91 48 64\nget VCO1_F\n",
        std::to_string(PresetFrequency(0)) + "\n" + c5},
-      {{"--clock", "ntsc"}, "midi 90 48 64\nget VCO1_F\n", "8579"},
+      {{"--clock", "ntsc"}, "midi 90 48 64\nget VCO1_F\n", "8584"},
       {{"--tuning", "432"}, "midi 90 45 64\nget VCO1_F\n", "7356"},
   };
   for (const Case& c : cases) {
