@@ -10,6 +10,9 @@ namespace sidpanel {
 
 namespace {
 
+// The help text is also the manual page: the build turns it into sidpanel.1 (tools/manpage), so
+// it keeps the shape that tool reads: a line "Title:" opens a section, an option or command is
+// indented two spaces with its text from column 21, continued by lines indented further.
 constexpr const char* kUsage = R"(Usage: sidpanel [OPTIONS]
 
 A control panel for a MOS 6581 (SID) sound chip on a parallel-port interface board.
@@ -19,7 +22,7 @@ Options:
   --port P          chip link: auto (default: ppdev if it finds a port, else emulated),
                     ppdev, direct (raw I/O, needs CAP_SYS_RAWIO), emulated, none
   --preset-dir DIR  directory of the preset files 1.6581..9.6581 and Default.SQF
-                    (default: Presets/ beside the program)
+                    (default: see Files)
   --headless        no window: read commands from --script FILE or standard input
   --script FILE     the headless script (default: standard input)
   --realtime        headless with --port emulated or none: time is real (waits sleep, and
@@ -38,9 +41,61 @@ Options:
   --midi-map FILE   controller bindings (default: $XDG_CONFIG_HOME/sidpanel/midi.conf)
   --midi-clock      the sequencer steps in time with the MIDI clock (a step every sixteenth)
   --tuning HZ       the pitch of A4 (default 440)
+  --diagnose        print a report of ports, raw I/O, audio, MIDI and the sound directory
+                    for a bug report; exit status 1 when nothing can make sound
   --help            show this help and exit
-  --version         show the version and exit
+  --version         show the version and the licence and exit
+
+Headless commands:
+  set NAME VALUE    set a control as the user would (slider value, check box 0 or 1,
+                    option button 1)
+  click NAME        click a button, toggle a check box, select an option button
+  dblclick NAME     double-click a step frame, such as F00(3)
+  type NAME TEXT    type TEXT into a text box (the rest of the line)
+  key Escape        press Escape (the same as "Ende")
+  wait MS           let MS milliseconds pass; the LFO ticks every 5 ms of them
+  tick [N]          the same as wait 5 x N
+  get NAME[.PROP]   print a property: Value, Caption, Enabled, Text or FillColor
+  reg, sent         print the register image, the registers last sent
+  store COL         print one column of the pattern store
+  state             print the step, preset, port and LFO state
+  ende              the same as clicking "Ende": save and end
+  midi HH HH ...    MIDI bytes in hex (complete messages), played as if from the MIDI port
+  keydown KEY       press a key of the computer keyboard's piano, by its letter on a US
+  keyup KEY         layout (z s x d ... for the lower octave, q 2 w 3 ... for the upper one,
+                    [ and ] move the octave); release it
+
+With --port emulated or none, time is virtual: scripts run fast and render the same every
+time. A line that cannot be carried out prints "line N:" and the reason and ends the run
+with status 2, saving nothing. The end of the input without "ende" saves nothing.
+
+Files:
+  Presets/          the sound directory: --preset-dir DIR if given; else a Presets directory
+                    beside the program if there is one (a portable copy); else
+                    $XDG_DATA_HOME/sidpanel/Presets (~/.local/share/sidpanel/Presets),
+                    which the first run creates and fills with the factory sounds
+  1.6581..9.6581    the nine preset slots, 32 register values each
+  Default.SQF       the sequence: 16 steps of 64 values
+  share/sidpanel/Presets
+                    the factory sounds of an installed program
+
+Hardware:
+  ppdev             /dev/parportN needs membership of the group owning it, usually lp:
+                    sudo usermod -aG lp $USER, then log in again; no /dev/parport0:
+                    sudo modprobe ppdev
+  direct            raw I/O on 0x3BC, 0x278 and 0x378 needs CAP_SYS_RAWIO for the program:
+                    sudo setcap cap_sys_rawio+ep /path/to/sidpanel; never run it as root
+  diagnose          sidpanel --diagnose says what is missing and the command that fixes it
+
+Exit status:
+  0                 success
+  1                 "Ende" could not save, a WAV file could not be written, or --diagnose
+                    found nothing that can make sound
+  2                 a mistake on the command line or in a headless script
 )";
+constexpr const char* kLicence =
+    "Licence: GPL-2.0-or-later. This is free software: you may change and share it under the\n"
+    "GNU General Public License, version 2 or any later version. There is NO WARRANTY.\n";
 
 // Arguments reach the parser byte for byte as Latin-1 text and come back the same way, so a path
 // that is not valid UTF-8 survives unchanged; every option name is ASCII.
@@ -51,7 +106,7 @@ std::string ToBytes(const QString& text) {
   return text.toLatin1().toStdString();
 }
 
-const char* const kFlags[] = {"help", "version", "headless", "realtime", "midi-clock"};
+const char* const kFlags[] = {"help", "version", "headless", "realtime", "diagnose", "midi-clock"};
 const char* const kValued[] = {"port",      "preset-dir", "script",       "bus-trace",
                                "wav",       "chip",       "clock",        "midi-in",
                                "midi-api",  "midi-mode",  "midi-channel", "midi-map",
@@ -71,7 +126,7 @@ int BadOption(std::ostream& err, const std::string& message) {
 }
 
 std::optional<int> ParseCommandLine(int argc, char** argv, Options& o, std::ostream& out,
-                                    std::ostream& err) {
+                                    std::ostream& err, const HelpFooter& helpFooter) {
   const std::vector<std::string> args(argv + 1, argv + argc);
 
   // What the parser would take silently or report without naming the argument: a flag given a
@@ -123,11 +178,16 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o, std::ostr
     const std::string arg = "--" + ToBytes(qname);
     if (qname == "h" || qname == "help") {
       out << kUsage;
+      if (helpFooter) out << '\n' << helpFooter(o);
       return 0;
     }
     if (qname == "version") {
-      out << "sidpanel " << SIDPANEL_VERSION << '\n';
+      out << "sidpanel " << SIDPANEL_VERSION << '\n' << kLicence;
       return 0;
+    }
+    if (qname == "diagnose") {
+      o.diagnose = true;
+      continue;
     }
     if (qname == "headless") {
       o.headless = true;
@@ -203,6 +263,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o, std::ostr
   if (o.script && !o.headless) return BadOption(err, "--script needs --headless");
   if (o.wav && !o.headless) return BadOption(err, "--wav needs --headless");
   if (o.realtime && !o.headless) return BadOption(err, "--realtime needs --headless");
+  if (o.diagnose && o.headless)
+    return BadOption(err, "--diagnose and --headless do not go together");
   return std::nullopt;
 }
 
