@@ -3,6 +3,7 @@
 #include <QCommandLineParser>
 #include <QStringList>
 #include <charconv>
+#include <filesystem>
 #include <map>
 #include <vector>
 
@@ -20,7 +21,12 @@ Without a board, the built-in emulated board plays through the sound card.
 
 Options:
   --port P          chip link: auto (default: ppdev if it finds a port, else emulated),
-                    ppdev, direct (raw I/O, needs CAP_SYS_RAWIO), emulated, none
+                    ppdev, direct (raw I/O, needs CAP_SYS_RAWIO), emulated, none;
+                    ppdev:/dev/parportN or direct:0xHHHH for a port card at any address;
+                    asid (a board on MIDI, through the virtual port 'sidpanel ASID') or
+                    asid:NAME (to the first MIDI port whose name contains NAME)
+  --midi-api API    MIDI system: alsa (default) or jack; MIDI input without it takes the
+                    ALSA sequencer if there is one, else JACK
   --preset-dir DIR  directory of the preset files 1.6581..9.6581 and Default.SQF
                     (default: see Files)
   --headless        no window: read commands from --script FILE or standard input
@@ -34,8 +40,6 @@ Options:
                     tuned for it
   --midi-in NAME    also connect MIDI input to the first output port whose name contains NAME
                     (a virtual input port "sidpanel" is always open)
-  --midi-api API    MIDI system: alsa (the ALSA sequencer) or jack (default: the ALSA
-                    sequencer if there is one, else JACK)
   --midi-mode MODE  voices for notes: poly (default), mono or unison
   --midi-channel N  MIDI channel 1..16, or omni (default)
   --midi-map FILE   controller bindings (default: $XDG_CONFIG_HOME/sidpanel/midi.conf)
@@ -116,6 +120,44 @@ const char* const kValued[] = {"port",      "preset-dir", "script",       "bus-t
 std::string LongName(const std::string& arg) {
   if (arg.size() <= 2 || arg.rfind("--", 0) != 0) return {};
   return arg.substr(2, arg.find('=') - 2);
+}
+
+// A port the user names: "asid:NAME", "ppdev:/dev/parportN", "direct:0xHHHH". Empty when the
+// value is fine, else the mistake.
+std::string ParseNamedPort(const std::string& v, Options& o) {
+  const auto colon = v.find(':');
+  const std::string kind = v.substr(0, colon), target = v.substr(colon + 1);
+  o.port = kind;
+  o.portTarget = target;
+  if (kind == "asid") {
+    if (target.empty()) return "--port asid:NAME needs part of a MIDI port's name after the colon";
+    return {};
+  }
+  if (kind == "ppdev") {
+    // Only parallel port device nodes: a typo must not open some other device for writing.
+    const std::filesystem::path node(target);
+    const std::string file = node.filename().string();
+    const bool digits = file.size() > 7 && file.compare(0, 7, "parport") == 0 &&
+                        file.find_first_not_of("0123456789", 7) == std::string::npos;
+    if (!digits || !node.has_parent_path()) {
+      return "--port ppdev:'" + target + "' is no parallel port device (such as /dev/parport0)";
+    }
+    return {};
+  }
+  if (kind == "direct") {
+    // The card's base, in hex. Below 0x100 live the machine's own devices (interrupt and DMA
+    // controllers, the timer, the keyboard); the ECR at base + 0x402 must stay inside I/O space.
+    const bool hex = target.size() > 2 && target.size() <= 6 && target.compare(0, 2, "0x") == 0 &&
+                     target.find_first_not_of("0123456789abcdefABCDEF", 2) == std::string::npos;
+    const long base = hex ? std::stol(target.substr(2), nullptr, 16) : -1;
+    if (base < 0x100 || base > 0xFFFF - 0x402) {
+      return "--port direct:'" + target +
+             "' needs a base address 0xHHHH between 0x100 and 0xFBFD (see /proc/ioports)";
+    }
+    o.directBase = static_cast<std::int32_t>(base);
+    return {};
+  }
+  return "unknown port '" + v + "' (asid:NAME, ppdev:/dev/parportN, direct:0xHHHH)";
 }
 
 }  // namespace
@@ -204,10 +246,25 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o, std::ostr
     const std::string v = ToBytes(parser.values(qname).at(seen[arg]++));
     if (v.empty()) return BadOption(err, "option " + arg + " needs a value");
     if (qname == "port") {
-      if (v != "auto" && v != "ppdev" && v != "direct" && v != "emulated" && v != "none") {
-        return BadOption(err, "unknown port '" + v + "' (auto, ppdev, direct, emulated, none)");
+      o.portTarget.clear();
+      o.directBase = 0;
+      if (v.find(':') != std::string::npos) {
+        if (const std::string mistake = ParseNamedPort(v, o); !mistake.empty()) {
+          return BadOption(err, mistake);
+        }
+        continue;
+      }
+      if (v != "auto" && v != "ppdev" && v != "direct" && v != "emulated" && v != "none" &&
+          v != "asid") {
+        return BadOption(err,
+                         "unknown port '" + v + "' (auto, ppdev, direct, emulated, none, asid)");
       }
       o.port = v;
+    } else if (qname == "midi-api") {
+      if (v != "alsa" && v != "jack")
+        return BadOption(err, "unknown MIDI system '" + v + "' (alsa, jack)");
+      o.midiApi = v;
+      o.midi.api = v;
     } else if (qname == "preset-dir") {
       o.presetDir = v;
     } else if (qname == "script") {
@@ -218,9 +275,6 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o, std::ostr
       o.wav = v;
     } else if (qname == "midi-in") {
       o.midi.connect = v;
-    } else if (qname == "midi-api") {
-      if (v != "alsa" && v != "jack") return BadOption(err, "unknown MIDI system '" + v + "' (alsa, jack)");
-      o.midi.api = v;
     } else if (qname == "midi-mode") {
       if (v == "poly") {
         o.midi.mode = VoiceMode::Poly;

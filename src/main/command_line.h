@@ -1,6 +1,7 @@
 #pragma once
 // The sidpanel command line: its options, their checks and the help text.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -12,7 +13,12 @@
 namespace sidpanel {
 
 struct Options {
-  std::string port = "auto";  // auto, ppdev, direct, emulated, none
+  std::string port = "auto";  // auto, ppdev, direct, emulated, none, asid
+  // What follows "asid:", "ppdev:" or "direct:" in --port: part of a MIDI port's name, a device
+  // node (/dev/parportN), a base address (as given; directBase holds its value).
+  std::string portTarget;
+  std::int32_t directBase = 0;
+  std::string midiApi = "alsa";  // alsa, jack
   std::optional<std::filesystem::path> presetDir;
   bool headless = false;
   // Headless on the emulated board or no link: real time in place of virtual time.

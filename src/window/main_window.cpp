@@ -393,6 +393,18 @@ int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
   midi.Apply(midiSettings ? *midiSettings : MidiSettings{});
   PlayControls play(window, system.panel(), midi, midiPort);
   system.OnQuit([] { QCoreApplication::exit(0); });
+  // A link can change under a running panel (a MIDI output unplugged, a port that fails): the
+  // status line follows the link's own description.
+  QTimer linkWatch;
+  linkWatch.setInterval(500);
+  std::string shownLink = linkDescription;
+  QObject::connect(&linkWatch, &QTimer::timeout, &window, [&] {
+    const std::string now = io.Describe();
+    if (now == shownLink) return;
+    shownLink = now;
+    window.StatusLink()->setText(QStringLiteral("Chip link: ") + QString::fromStdString(now));
+  });
+  linkWatch.start();
   window.show();
   window.PostLoad();
   const int status = QApplication::exec();
