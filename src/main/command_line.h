@@ -8,6 +8,8 @@
 #include <ostream>
 #include <string>
 
+#include "midi/midi_input.h"
+
 namespace sidpanel {
 
 struct Options {
@@ -24,6 +26,8 @@ struct Options {
   std::optional<std::string> script, busTrace, wav;
   std::string chip = "6581";  // 6581, 8580
   std::string clock = "pal";  // pal, ntsc
+  // Playing: MIDI input and the note table (whose clock follows --clock).
+  MidiSettings midi;
   bool diagnose = false;      // print the diagnostic report and exit
 };
 
