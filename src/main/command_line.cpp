@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 #include <QStringList>
+#include <charconv>
 #include <filesystem>
 #include <map>
 #include <vector>
@@ -24,7 +25,8 @@ Options:
                     ppdev:/dev/parportN or direct:0xHHHH for a port card at any address;
                     asid (a board on MIDI, through the virtual port 'sidpanel ASID') or
                     asid:NAME (to the first MIDI port whose name contains NAME)
-  --midi-api API    MIDI system: alsa (default) or jack
+  --midi-api API    MIDI system: alsa (default) or jack; MIDI input without it takes the
+                    ALSA sequencer if there is one, else JACK
   --preset-dir DIR  directory of the preset files 1.6581..9.6581 and Default.SQF
                     (default: see Files)
   --headless        no window: read commands from --script FILE or standard input
@@ -37,7 +39,15 @@ Options:
                     installed sound-file library writes it)
   --render-from MS  with --wav: leave out the first MS milliseconds (the start-up)
   --chip MODEL      emulated chip: 6581 (default) or 8580
-  --clock STD       emulated chip clock: pal (default, 985248 Hz) or ntsc
+  --clock STD       emulated chip clock: pal (default, 985248 Hz) or ntsc; the notes are
+                    tuned for it
+  --midi-in NAME    also connect MIDI input to the first output port whose name contains NAME
+                    (a virtual input port "sidpanel" is always open)
+  --midi-mode MODE  voices for notes: poly (default), mono or unison
+  --midi-channel N  MIDI channel 1..16, or omni (default)
+  --midi-map FILE   controller bindings (default: $XDG_CONFIG_HOME/sidpanel/midi.conf)
+  --midi-clock      the sequencer steps in time with the MIDI clock (a step every sixteenth)
+  --tuning HZ       the pitch of A4 (default 440)
   --audio API       live sound of the emulated board through jack, pulse, alsa or auto
                     (default: the first that answers, in that order)
   --audio-device NAME
@@ -65,6 +75,10 @@ Headless commands:
   store COL         print one column of the pattern store
   state             print the step, preset, port and LFO state
   ende              the same as clicking "Ende": save and end
+  midi HH HH ...    MIDI bytes in hex (complete messages), played as if from the MIDI port
+  keydown KEY       press a key of the computer keyboard's piano, by its letter on a US
+  keyup KEY         layout (z s x d ... for the lower octave, q 2 w 3 ... for the upper one,
+                    [ and ] move the octave); release it
 
 With --port emulated or none, time is virtual: scripts run fast and render the same every
 time. A line that cannot be carried out prints "line N:" and the reason and ends the run
@@ -107,10 +121,12 @@ std::string ToBytes(const QString& text) {
   return text.toLatin1().toStdString();
 }
 
-const char* const kFlags[] = {"help", "version", "headless", "realtime", "diagnose", "no-connect"};
-const char* const kValued[] = {"port",  "preset-dir",   "script",       "bus-trace",
-                               "wav",   "chip",         "clock",        "midi-api",
-                               "audio", "audio-device", "audio-buffer", "render-from"};
+const char* const kFlags[] = {"help",     "version",    "headless",  "realtime",
+                              "diagnose", "midi-clock", "no-connect"};
+const char* const kValued[] = {"port",         "preset-dir", "script",  "bus-trace", "wav",
+                               "chip",         "clock",      "midi-in", "midi-api",  "midi-mode",
+                               "midi-channel", "midi-map",   "tuning",  "audio",     "audio-device",
+                               "audio-buffer", "render-from"};
 
 // A whole decimal number in [min, max], nothing else.
 std::optional<long long> Number(const std::string& text, long long min, long long max) {
@@ -251,6 +267,10 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o, std::ostr
       o.noConnect = true;
       continue;
     }
+    if (qname == "midi-clock") {
+      o.midi.clockSync = true;
+      continue;
+    }
     const std::string v = ToBytes(parser.values(qname).at(seen[arg]++));
     if (v.empty()) return BadOption(err, "option " + arg + " needs a value");
     if (qname == "port") {
@@ -272,6 +292,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o, std::ostr
       if (v != "alsa" && v != "jack")
         return BadOption(err, "unknown MIDI system '" + v + "' (alsa, jack)");
       o.midiApi = v;
+      o.midi.api = v;
     } else if (qname == "preset-dir") {
       o.presetDir = v;
     } else if (qname == "script") {
@@ -296,6 +317,37 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o, std::ostr
       if (!ms)
         return BadOption(err, "--render-from wants milliseconds (0 or more), not '" + v + "'");
       o.renderFromMs = *ms;
+    } else if (qname == "midi-in") {
+      o.midi.connect = v;
+    } else if (qname == "midi-mode") {
+      if (v == "poly") {
+        o.midi.mode = VoiceMode::Poly;
+      } else if (v == "mono") {
+        o.midi.mode = VoiceMode::Mono;
+      } else if (v == "unison") {
+        o.midi.mode = VoiceMode::Unison;
+      } else {
+        return BadOption(err, "unknown voice mode '" + v + "' (poly, mono, unison)");
+      }
+    } else if (qname == "midi-channel") {
+      int n = 0;
+      const auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+      if (v == "omni") {
+        o.midi.channel = kOmni;
+      } else if (ec == std::errc() && ptr == v.data() + v.size() && n >= 1 && n <= 16) {
+        o.midi.channel = n - 1;
+      } else {
+        return BadOption(err, "MIDI channel '" + v + "' is not 1 to 16 or omni");
+      }
+    } else if (qname == "midi-map") {
+      o.midi.mapFile = v;
+    } else if (qname == "tuning") {
+      double hz = 0;
+      const auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), hz);
+      if (ec != std::errc() || ptr != v.data() + v.size() || !(hz >= 300 && hz <= 600)) {
+        return BadOption(err, "tuning '" + v + "' is not a pitch for A4 from 300 to 600 Hz");
+      }
+      o.midi.tuning.a4Hz = hz;
     } else if (qname == "chip") {
       if (v != "6581" && v != "8580")
         return BadOption(err, "unknown chip '" + v + "' (6581, 8580)");
@@ -305,6 +357,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o, std::ostr
       o.clock = v;
     }
   }
+  o.midi.tuning.clockHz = o.clock == "ntsc" ? kNtscClockHz : kPalClockHz;
   if (o.script && !o.headless) return BadOption(err, "--script needs --headless");
   if (o.wav && !o.headless) return BadOption(err, "--wav needs --headless");
   if (o.realtime && !o.headless) return BadOption(err, "--realtime needs --headless");

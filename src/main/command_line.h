@@ -8,6 +8,8 @@
 #include <ostream>
 #include <string>
 
+#include "midi/midi_input.h"
+
 namespace sidpanel {
 
 struct Options {
@@ -31,6 +33,8 @@ struct Options {
   bool noConnect = false;      // JACK: leave our ports unconnected
   // --wav: leave out what comes before this many milliseconds (the start-up).
   std::int64_t renderFromMs = 0;
+  // Playing: MIDI input and the note table (whose clock follows --clock).
+  MidiSettings midi;
   bool diagnose = false;  // print the diagnostic report and exit
 };
 

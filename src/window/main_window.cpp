@@ -17,6 +17,7 @@
 #include "chiplink/write_stamp.h"
 #include "window/panel_widgets.h"
 #include "window/qt_services.h"
+#include "window/play_controls.h"
 #include "window/tick_timer.h"
 
 namespace sidpanel {
@@ -394,7 +395,8 @@ void MainWindow::ShowError(const std::string& message) {
 
 int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
               const std::filesystem::path& presetDir, const std::string& linkDescription,
-              const std::string& soundsDescription, const std::vector<std::string>& notices) {
+              const std::string& soundsDescription, const std::vector<std::string>& notices,
+              const MidiSettings* midiSettings, MidiPort* midiPort) {
   QApplication app(argc, argv);
   QtEventPump pump;
   WindowErrorSink errors;
@@ -403,6 +405,10 @@ int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
   window.SetSoundsDescription(soundsDescription);
   errors.Attach(&window);
   for (const std::string& notice : notices) errors.Report(notice);
+  // Playing: MIDI, the computer keyboard as a piano, readouts and the frequency entry.
+  MidiInput midi(system.panel(), system.image(), system.sequencer(), system.lfo(), errors);
+  midi.Apply(midiSettings ? *midiSettings : MidiSettings{});
+  PlayControls play(window, system.panel(), midi, midiPort);
   system.OnQuit([] { QCoreApplication::exit(0); });
   // A link can change under a running panel (a MIDI output unplugged, a port that fails): the
   // status line follows the link's own description.

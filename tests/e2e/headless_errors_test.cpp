@@ -85,7 +85,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"store 17", {"\"17\"", "0 to 16"}}, BadLine{"store", {"usage: store COL"}},
         BadLine{"get Main.Colour", {"\"Colour\""}}, BadLine{"get sVolume.Text", {"\"Text\""}},
         BadLine{"get LFO1S.Caption", {"\"Caption\""}}, BadLine{"reg 1", {"usage: reg"}},
-        BadLine{"state now", {"usage: state"}}, BadLine{"ende now", {"usage: ende"}}));
+        BadLine{"state now", {"usage: state"}}, BadLine{"ende now", {"usage: ende"}},
+        // MIDI and the computer keyboard.
+        BadLine{"midi", {"midi", "no bytes"}},
+        BadLine{"midi 90 3c", {"incomplete"}},
+        BadLine{"midi 3c 64", {"\"3c\"", "no status"}},
+        BadLine{"midi 90 3c 1g", {"\"1g\"", "two hex digits"}},
+        BadLine{"midi 90 3c 100", {"\"100\"", "two hex digits"}},
+        BadLine{"keydown", {"usage: keydown KEY"}}, BadLine{"keydown a", {"\"a\"", "piano"}},
+        BadLine{"keyup qq", {"\"qq\""}}));
 
 TEST(ScriptFileTest, IsReadLikeStandardInputAndCountsItsOwnLines) {
   Sandbox box;
