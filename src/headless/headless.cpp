@@ -6,6 +6,8 @@
 #include <limits>
 #include <sstream>
 
+#include "chiplink/write_stamp.h"
+
 namespace sidpanel {
 
 namespace {
@@ -76,6 +78,8 @@ void HeadlessDriver::Wait(std::int64_t ns) {
   const std::int64_t target = clock_.NowNs() + ns;
   while (panel_.Enabled(timer_) && nextTickNs_ <= target && !ended_) {
     advanceTo_(nextTickNs_);
+    // The tick's writes carry its due time, however late the sleep before it ended.
+    const WriteStamp stamp(WriteStamp::ClockTime{nextTickNs_});
     nextTickNs_ += static_cast<std::int64_t>(panel_.Value(timer_)) * kMsNs;
     panel_.RaiseTimer(timer_);
     ended_ = system_.Quit();

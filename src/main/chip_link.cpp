@@ -84,6 +84,22 @@ std::optional<std::string> ChipLink::Build(Clock& clock, const Options& options,
   return std::nullopt;
 }
 
+std::vector<std::string> ChipLink::PollLive() {
+#ifdef SIDPANEL_HAVE_EMULATION
+  if (board_) return board_->Poll();
+#endif
+  return {};
+}
+
+std::string ChipLink::LiveStatusText() const {
+#ifdef SIDPANEL_HAVE_EMULATION
+  if (board_) {
+    if (const std::optional<LiveStatus> live = board_->Live()) return DescribeLive(*live);
+  }
+#endif
+  return {};
+}
+
 bool ChipLink::Finish(std::int64_t endNs) {
 #ifdef SIDPANEL_HAVE_EMULATION
   if (board_) return board_->Finish(endNs);

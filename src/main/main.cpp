@@ -106,7 +106,12 @@ int main(int argc, char** argv) {
   const bool virtualTime = o.headless && !o.realtime && link.WithoutHardware();
   SteadyClock steady;
   VirtualClock virtualClock;
-  Clock& baseClock = virtualTime ? static_cast<Clock&>(virtualClock) : steady;
+  // In the window without hardware the board's waits pass at once: the window is usable at once.
+  // (A real-time headless run keeps them, as a stand-in for the hardware's timing.)
+  UnsettledClock unsettled;
+  Clock& baseClock = virtualTime                               ? static_cast<Clock&>(virtualClock)
+                     : !o.headless && link.WithoutHardware() ? static_cast<Clock&>(unsettled)
+                                                              : steady;
 
   // The window plays the emulated board live; so does a real-time headless run without a WAV file.
   const bool liveAudio = !o.headless || (o.realtime && !o.wav);
@@ -141,8 +146,11 @@ int main(int argc, char** argv) {
 
   if (!o.headless) {
 #ifdef SIDPANEL_HAVE_WINDOW
+    const LiveSoundHooks live{[&] { return link.LiveStatusText(); },
+                              [&] { return link.PollLive(); }};
     return RunWindow(argc, argv, *io, *clock, presetDir, io->Describe(),
-                     DescribeSoundDirectory(sounds), startupNotes.kept, &o.midi, midiPort.get());
+                     DescribeSoundDirectory(sounds), startupNotes.kept, &o.midi, midiPort.get(),
+                     &live);
 #else
     std::cerr << "sidpanel: this build has no window; use --headless\n";
     return 2;

@@ -396,7 +396,7 @@ void MainWindow::ShowError(const std::string& message) {
 int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
               const std::filesystem::path& presetDir, const std::string& linkDescription,
               const std::string& soundsDescription, const std::vector<std::string>& notices,
-              const MidiSettings* midiSettings, MidiPort* midiPort) {
+              const MidiSettings* midiSettings, MidiPort* midiPort, const LiveSoundHooks* live) {
   QApplication app(argc, argv);
   QtEventPump pump;
   WindowErrorSink errors;
@@ -422,6 +422,27 @@ int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
     window.StatusLink()->setText(QStringLiteral("Chip link: ") + QString::fromStdString(now));
   });
   linkWatch.start();
+  // Timing and sound: how the LFO's ticks keep up, and how the live sound is doing.
+  auto* timing = new QLabel(&window);
+  timing->setTextFormat(Qt::PlainText);
+  timing->setContentsMargins(4, 0, 4, 0);
+  window.statusBar()->addPermanentWidget(timing);
+  const TickTimer* lfoTimer = window.Timer(system.panel().Get("TLFO1"));
+  QTimer timingWatch;
+  timingWatch.setInterval(250);
+  QObject::connect(&timingWatch, &QTimer::timeout, &window, [&] {
+    if (live && live->news) {
+      for (const std::string& news : live->news()) errors.Report(news);
+    }
+    std::string text = live && live->status ? live->status() : std::string();
+    if (lfoTimer != nullptr) {
+      text += (text.empty() ? "" : " | ") + std::string("LFO ticks: ") +
+              std::to_string(lfoTimer->CaughtUp()) + " caught up, " +
+              std::to_string(lfoTimer->Held()) + " held";
+    }
+    timing->setText(QString::fromStdString(text));
+  });
+  timingWatch.start();
   window.show();
   window.PostLoad();
   const int status = QApplication::exec();

@@ -4,6 +4,7 @@
 
 #include <QMainWindow>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,11 +30,18 @@ class TickTimer;
 // soundsDescription names the sound directory in the status line; notices are what start-up
 // found before the window existed (a sound directory that does not exist), shown as errors are.
 // `midi` (the command line's playing settings) and `midiPort` (MIDI from outside) may be null.
+// What the window shows of the live sound: one status line, and news to tell the user (a device
+// lost or back). Both are called on the GUI thread, a few times a second.
+struct LiveSoundHooks {
+  std::function<std::string()> status;
+  std::function<std::vector<std::string>()> news;
+};
+
 int RunWindow(int argc, char** argv, sidpanel::PortIo& io, sidpanel::Clock& clock,
               const std::filesystem::path& presetDir, const std::string& linkDescription,
               const std::string& soundsDescription = {},
               const std::vector<std::string>& notices = {}, const MidiSettings* midi = nullptr,
-              MidiPort* midiPort = nullptr);
+              MidiPort* midiPort = nullptr, const LiveSoundHooks* live = nullptr);
 
 // Twips (15 to the pixel at 96 dpi) to device-independent pixels.
 constexpr int TwipsToPx(int twips) {
