@@ -109,9 +109,9 @@ int main(int argc, char** argv) {
   // In the window without hardware the board's waits pass at once: the window is usable at once.
   // (A real-time headless run keeps them, as a stand-in for the hardware's timing.)
   UnsettledClock unsettled;
-  Clock& baseClock = virtualTime                               ? static_cast<Clock&>(virtualClock)
+  Clock& baseClock = virtualTime                             ? static_cast<Clock&>(virtualClock)
                      : !o.headless && link.WithoutHardware() ? static_cast<Clock&>(unsettled)
-                                                              : steady;
+                                                             : steady;
 
   // The window plays the emulated board live; so does a real-time headless run without a WAV file.
   const bool liveAudio = !o.headless || (o.realtime && !o.wav);
@@ -166,7 +166,7 @@ int main(int argc, char** argv) {
   }
 
   const HeadlessRun run{*io,    *clock,    baseClock, virtualTime ? &virtualClock : nullptr,
-                        errors, presetDir, o.midi,   midiPort.get()};
+                        errors, presetDir, o.midi,    midiPort.get()};
   int status = RunHeadless(run, *script, std::cout, std::cerr);
   if (!link.Finish(baseClock.NowNs()) && status == 0) status = 1;
   return status;

@@ -16,8 +16,8 @@
 
 #include "chiplink/write_stamp.h"
 #include "window/panel_widgets.h"
-#include "window/qt_services.h"
 #include "window/play_controls.h"
+#include "window/qt_services.h"
 #include "window/tick_timer.h"
 
 namespace sidpanel {
