@@ -128,8 +128,8 @@ void AsidLink::CloseMessageLocked() {
 void AsidLink::QueueLocked(Pending pending) {
   queue_.push_back(std::move(pending));
   std::size_t waiting = 0;
-  for (const Pending& p : queue_) waiting += p.writes.empty() ? 0 : 1;
-  if (waiting > options_.backlog) MergeBacklogLocked();
+  for (const Pending& p : queue_) waiting += p.writes.empty() ? 0 : p.bytes.size();
+  if (waiting > options_.backlogBytes) MergeBacklogLocked();
 }
 
 void AsidLink::MergeBacklogLocked() {

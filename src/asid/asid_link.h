@@ -53,8 +53,9 @@ class AsidLink final : public PortIo, private ChipEventSink {
     std::chrono::microseconds quietGap{1000};
     // How often the sender asks the output whether it still exists.
     std::chrono::milliseconds watchInterval{250};
-    // Register messages that may wait for a slow output before they are merged into one.
-    std::size_t backlog = 8;
+    // Bytes of register messages that may wait for a slow output before they are merged into
+    // one: 128 bytes are 41 ms of a classic MIDI cable, about three full register sets.
+    std::size_t backlogBytes = 128;
   };
 
   // Called once, on the sender thread, when the output has gone: the message for the user.

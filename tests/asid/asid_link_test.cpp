@@ -172,7 +172,7 @@ TEST(AsidLink, DetectionFindsItAt0x378WithThePortName) {
 }
 
 TEST(AsidLink, AnOutputThatFallsBehindGetsTheLatestValuesMergedNotAnEverLongerQueue) {
-  Rig rig({10s, 1s, 4});
+  Rig rig({10s, 1s, 4 * 15});  // room for four messages of two or three writes
   ASSERT_TRUE(rig.link.Drain());
   rig.out.hold = true;
   rig.bus.WriteChipRegister(24, 0x01);
@@ -189,7 +189,7 @@ TEST(AsidLink, AnOutputThatFallsBehindGetsTheLatestValuesMergedNotAnEverLongerQu
   rig.out.hold = false;
   ASSERT_TRUE(rig.link.Drain());
   const auto messages = rig.Messages();
-  ASSERT_LE(messages.size(), 1u + 4u + 1u) << "the stuck one, at most the backlog, and the rest";
+  ASSERT_LE(messages.size(), 1u + 5u) << "the stuck one, and no more than the backlog holds";
   EXPECT_EQ(messages.front(), ApplyOrder({{24, 0x01}}));
   // However they were merged, the chip ends where the panel is, and the last gate pulse is whole.
   std::map<int, int> chip;
