@@ -93,6 +93,7 @@ void TickTimer::Deliver() {
   onTick();
   delivering_ = false;
   if (notifier_) notifier_->setEnabled(active_ && intervalMs_ > 0);
+  if (afterTick) afterTick();
 }
 
 }  // namespace sidpanel
