@@ -9,8 +9,8 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
-#include "app/window/qt_services.h"
-#include "app/window/view_window.h"
+#include "window/qt_services.h"
+#include "window/view_window.h"
 #include "bench_support.h"
 #include "emulation/scope_feed.h"
 #include "view/chip_watch.h"

@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "chiplink/chip_events.h"
-#include "chiplink/clock.h"
+#include "base/clock.h"
 #include "emulation/emulation_options.h"
 #include "emulation/spsc_queue.h"
 #include "view/scope_source.h"

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "soundfiles/atomic_file.h"
 #include "soundfiles/number_file.h"
 
 namespace sidpanel {

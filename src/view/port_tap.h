@@ -10,8 +10,8 @@
 
 #include "chiplink/board_decoder.h"
 #include "chiplink/chip_events.h"
-#include "chiplink/clock.h"
-#include "chiplink/port_io.h"
+#include "base/clock.h"
+#include "base/port_io.h"
 
 namespace sidpanel {
 

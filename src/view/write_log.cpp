@@ -1,10 +1,7 @@
 #include "view/write_log.h"
 
-#include <sstream>
-
 #include "chiplink/board_bus.h"
 #include "chiplink/bus_trace.h"
-#include "soundfiles/number_file.h"
 
 namespace sidpanel {
 
@@ -58,12 +55,6 @@ void WriteLog::WriteBusTrace(std::ostream& out) const {
     }
     bus.WriteChipRegister(w.reg, w.value);
   }
-}
-
-std::optional<std::string> WriteLog::SaveBusTrace(const std::filesystem::path& path) const {
-  std::ostringstream text;
-  WriteBusTrace(text);
-  return WriteFileAtomically(path, text.str());
 }
 
 }  // namespace sidpanel

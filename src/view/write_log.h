@@ -4,10 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <optional>
 #include <ostream>
-#include <string>
 #include <vector>
 
 namespace sidpanel {
@@ -37,9 +34,6 @@ class WriteLog {
   // milliseconds; the part of a millisecond left over is carried into the next gap, so the
   // trace's time stays within a millisecond of the log's all the way through.
   void WriteBusTrace(std::ostream& out) const;
-  // The same into `path`, replacing it atomically. nullopt on success, else a message naming the
-  // file and the reason (the old file is left as it was).
-  std::optional<std::string> SaveBusTrace(const std::filesystem::path& path) const;
 
  private:
   std::vector<LoggedWrite> ring_ = std::vector<LoggedWrite>(kCapacity);

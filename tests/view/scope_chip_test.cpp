@@ -10,7 +10,7 @@
 #include <cmath>
 #include <thread>
 
-#include "chiplink/clock.h"
+#include "base/clock.h"
 #include "emulation/scope_feed.h"
 #include "view/scope_trigger.h"
 

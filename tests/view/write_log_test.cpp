@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 
 #include "chiplink/board_bus.h"
@@ -76,11 +75,8 @@ TEST(WriteLogTest, SavedTraceDecodesToTheSameWritesAtTheirTimes) {
   for (auto [t, rv] : writes) {
     log.Add({start + t, static_cast<std::uint8_t>(rv.first), static_cast<std::uint8_t>(rv.second)});
   }
-  const auto dir = testing::FreshTestDir("view_trace");
-  const auto path = dir / "log.trace";
-  ASSERT_EQ(log.SaveBusTrace(path), std::nullopt);
-
-  std::ifstream in(path);
+  std::stringstream in;
+  log.WriteBusTrace(in);
   const std::vector<ChipEvent> events = PlayTrace(in);
   ASSERT_EQ(events.size(), writes.size());
   for (std::size_t i = 0; i < writes.size(); ++i) {
@@ -93,15 +89,6 @@ TEST(WriteLogTest, SavedTraceDecodesToTheSameWritesAtTheirTimes) {
     EXPECT_LE(events[i].timeNs, logged);
     EXPECT_GT(events[i].timeNs, logged - 1'000'000);
   }
-}
-
-TEST(WriteLogTest, SaveIntoAMissingDirectorySaysWhere) {
-  WriteLog log;
-  log.Add({0, 4, 0x21});
-  const auto dir = testing::FreshTestDir("view_trace_missing");
-  const auto message = log.SaveBusTrace(dir / "no" / "such.trace");
-  ASSERT_TRUE(message.has_value());
-  EXPECT_NE(message->find("such.trace"), std::string::npos) << *message;
 }
 
 TEST(PortTapTest, PassesEverythingOnAndDecodesTheBoardAtTheBaseInUse) {

@@ -10,7 +10,7 @@
 #include <chrono>
 #include <thread>
 
-#include "app/window/tick_timer.h"
+#include "window/tick_timer.h"
 #include "window_fixture.h"
 
 namespace sidpanel::testing {

@@ -1,4 +1,4 @@
-#include "app/window/view_window.h"
+#include "window/view_window.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -12,8 +12,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <sstream>
 
-#include "app/window/tick_timer.h"
+#include "soundfiles/atomic_file.h"
+#include "window/tick_timer.h"
 
 namespace sidpanel {
 
@@ -150,7 +152,9 @@ void ViewWindow::TakeSamples() {
 }
 
 bool ViewWindow::SaveLog(const QString& path, QString* error) {
-  const auto message = watch_.Log().SaveBusTrace(path.toStdString());
+  std::ostringstream trace;
+  watch_.Log().WriteBusTrace(trace);
+  const auto message = WriteFileAtomically(path.toStdString(), trace.str());
   saveMessage_ = message ? *message
                          : "gespeichert: " + std::to_string(watch_.Log().Size()) + " Schreibzugriffe in " +
                                path.toStdString();

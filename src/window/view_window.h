@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "chiplink/clock.h"
+#include "base/clock.h"
 #include "view/chip_watch.h"
 #include "view/frame_pacer.h"
 #include "view/scope_ring.h"
