@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
   r[21] = 0, r[22] = 0x60;      // cutoff 768
   r[23] = 0x84;                 // resonance 8, voice 3 through the filter
   r[24] = 0x1F;                 // low-pass, volume 15
-  system.image().FlushImage(0);
+  system.image().FlushImage(ChipImage::Flush::ChangedOnly);
   QDeadlineTimer settle(700);
   while (!settle.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   view.DrawFrame();

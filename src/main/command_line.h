@@ -17,6 +17,9 @@ struct Options {
   std::optional<std::string> script, busTrace, wav;
   std::string chip = "6581";  // 6581, 8580
   std::string clock = "pal";  // pal, ntsc
+  // With a real chip link: "silent" (--monitor) or "audible" also feed an emulated chip with the
+  // chip's writes, for the view and, audible, through the sound card. Empty: no monitor.
+  std::string monitor;
 };
 
 // Parses argv into `options`. Returns an exit status when the program should stop now: 0 after

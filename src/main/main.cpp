@@ -11,6 +11,7 @@
 #include "chiplink/bus_trace.h"
 #include "command_line.h"
 #include "headless/headless_run.h"
+#include "link_watch.h"
 #ifdef SIDPANEL_HAVE_WINDOW
 #include "window/main_window.h"
 #endif
@@ -55,6 +56,8 @@ int main(int argc, char** argv) {
     return BadOption(std::cerr, *mistake);
 
   PortIo* io = &link.Io();
+  const std::unique_ptr<LinkWatch> watch = WatchLink(link, *io, baseClock, o);
+  if (watch) io = &watch->Io();
   std::ofstream traceFile;
   std::unique_ptr<TracingPortIo> tracedIo;
   std::unique_ptr<TracingClock> tracedClock;
@@ -73,7 +76,7 @@ int main(int argc, char** argv) {
 
   if (!o.headless) {
 #ifdef SIDPANEL_HAVE_WINDOW
-    return RunWindow(argc, argv, *io, *clock, presetDir, io->Describe());
+    return RunWindow(argc, argv, *io, *clock, presetDir, io->Describe(), &watch->View());
 #else
     std::cerr << "sidpanel: this build has no window; use --headless\n";
     return 2;

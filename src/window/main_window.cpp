@@ -11,10 +11,12 @@
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTimer>
+#include <memory>
 
 #include "window/panel_widgets.h"
 #include "window/qt_services.h"
 #include "window/tick_timer.h"
+#include "window/view_window.h"
 
 namespace sidpanel {
 
@@ -69,7 +71,7 @@ MainWindow::MainWindow(Panel& panel, const std::string& linkDescription, QWidget
   // The controls keep their places: the window is exactly the client area and the status line.
   setCentralWidget(client_);
   client_->setFixedSize(TwipsToPx(kClientWidthTwips), TwipsToPx(kClientHeightTwips));
-  setFixedSize(client_->width(), client_->height() + statusBar()->sizeHint().height());
+  FitToClient();
   // The design's place for the client area on the screen.
   move(TwipsToPx(1305), TwipsToPx(2865));
 
@@ -294,6 +296,11 @@ void MainWindow::Show(ControlId id, Prop prop) {
   }
 }
 
+void MainWindow::FitToClient() {
+  const int menu = menuWidget() ? menuWidget()->sizeHint().height() : 0;
+  setFixedSize(client_->width(), menu + client_->height() + statusBar()->sizeHint().height());
+}
+
 void MainWindow::PostLoad() {
   QTimer::singleShot(0, this, [this] { panel_.RaiseLoad(); });
 }
@@ -320,7 +327,8 @@ void MainWindow::ShowError(const std::string& message) {
 }
 
 int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
-              const std::filesystem::path& presetDir, const std::string& linkDescription) {
+              const std::filesystem::path& presetDir, const std::string& linkDescription,
+              const ViewInputs* view) {
   QApplication app(argc, argv);
   QtEventPump pump;
   WindowErrorSink errors;
@@ -328,6 +336,15 @@ int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
   MainWindow window(system, linkDescription);
   errors.Attach(&window);
   system.OnQuit([] { QCoreApplication::exit(0); });
+  std::unique_ptr<ViewWindow> viewWindow;
+  if (view && view->watch) {
+    // The tap watches the board where detection found it.
+    if (view->tap) view->tap->FollowBase([&system] { return system.bus().BasePort; });
+    viewWindow = std::make_unique<ViewWindow>(*view->watch, clock, view->scopes, view->source,
+                                              view->clockHz);
+    viewWindow->FollowTicks(window.Timer(system.panel().Get("TLFO1")));
+    AddViewMenu(window, *viewWindow);
+  }
   window.show();
   window.PostLoad();
   const int status = QApplication::exec();

@@ -11,6 +11,7 @@
 #include "base/clock.h"
 #include "base/port_io.h"
 #include "panel/panel.h"
+#include "view/view_inputs.h"
 
 class QLabel;
 class QMessageBox;
@@ -22,8 +23,10 @@ class TickTimer;
 // Creates the application, the system (with the window's event pump and error sink) and the
 // window; shows it and runs start-up. "Ende" ends the program once it has saved; closing the
 // window ends it without saving. Returns the exit status.
+// `view`: what the view window ("Ansicht", F2) shows; without it there is no view.
 int RunWindow(int argc, char** argv, sidpanel::PortIo& io, sidpanel::Clock& clock,
-              const std::filesystem::path& presetDir, const std::string& linkDescription);
+              const std::filesystem::path& presetDir, const std::string& linkDescription,
+              const sidpanel::ViewInputs* view = nullptr);
 
 // Twips (15 to the pixel at 96 dpi) to device-independent pixels.
 constexpr int TwipsToPx(int twips) {
@@ -42,6 +45,10 @@ class MainWindow final : public QMainWindow {
   ~MainWindow() override;
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
+
+  // Makes the window exactly as large as its menu bar (if it has one), the client area and the
+  // status line, so the controls keep their places and sizes whatever is added around them.
+  void FitToClient();
 
   // Posts the window's Load, so start-up runs from the event loop once the window is up.
   void PostLoad();

@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "soundfiles/atomic_file.h"
+#include "window/main_window.h"
 #include "window/tick_timer.h"
 
 namespace sidpanel {
@@ -305,8 +306,9 @@ void ViewWindow::paintEvent(QPaintEvent*) {
   }
 }
 
-QAction* AddViewMenu(QMainWindow& main, ViewWindow& view) {
+QAction* AddViewMenu(MainWindow& main, ViewWindow& view) {
   QMenu* menu = main.menuBar()->addMenu(QStringLiteral("Ansicht"));
+  main.FitToClient();
   QAction* action = menu->addAction(QStringLiteral("Ansicht zeigen"));
   action->setObjectName(QStringLiteral("actionAnsicht"));
   action->setShortcut(QKeySequence(Qt::Key_F2));

@@ -21,12 +21,12 @@
 
 class QAction;
 class QLabel;
-class QMainWindow;
 class QPushButton;
 class QTimer;
 
 namespace sidpanel {
 
+class MainWindow;
 class TickTimer;
 
 // Thread: the GUI thread, which is also the panel's thread.
@@ -86,6 +86,6 @@ class ViewWindow final : public QWidget {
 
 // Puts the menu "Ansicht" into the main window's menu bar with one entry (F2, in either window)
 // that shows the view, or hides it when it is in front.
-QAction* AddViewMenu(QMainWindow& main, ViewWindow& view);
+QAction* AddViewMenu(MainWindow& main, ViewWindow& view);
 
 }  // namespace sidpanel
