@@ -7,10 +7,17 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <fstream>
 #include <cmath>
 #include <thread>
 
+#include "app/system.h"
 #include "base/clock.h"
+#include "emulation/emulated_board.h"
+#include "fakes.h"
+#include "signal_analysis.h"
+#include "view/port_tap.h"
 #include "emulation/scope_feed.h"
 #include "view/scope_trigger.h"
 
@@ -222,6 +229,52 @@ TEST(ScopeFeedTest, RendersQueuedWritesInRealTime) {
   feed.OnChipEvent(e);
   feed.Start(ChipRegisters{});
   feed.Stop();
+}
+
+}  // namespace
+}  // namespace sidpanel
+
+namespace sidpanel {
+namespace {
+
+// The monitor: a real board's traffic, on a port at another base, copied by the tap into an
+// emulated board of its own, which sounds what the real chip was sent.
+TEST(MonitorTest, ARealPortsBoardTrafficSoundsOnTheMonitorBoard) {
+  const auto dir = testing::FreshTestDir("view_monitor");
+  for (int n = 1; n <= 9; ++n) {
+    std::ofstream out(dir / (std::to_string(n) + ".6581"), std::ios::binary);
+    for (int r = 0; r < 32; ++r) out << 0 << "\r\n";
+  }
+  {
+    std::ofstream out(dir / "Default.SQF", std::ios::binary);
+    for (int r = 0; r < 1024; ++r) out << 0 << "\r\n";
+  }
+  testing::BusLog log;
+  testing::RecordingPort real(log, {0x278});  // a board at 0x278, as no emulated port sits
+  VirtualClock clock;
+  EmulationOptions eo;
+  eo.liveAudio = false;
+  eo.wavPath = (dir / "monitor.wav").string();
+  testing::CollectingErrors errors;
+  EmulatedBoard monitor(clock, eo, errors);
+  PortTap tap(real, clock);
+  tap.AddBoardCopy(monitor.Port());
+  testing::QueuedPump pump;
+  System system(tap, clock, pump, errors, dir);
+  tap.FollowBase([&] { return system.bus().BasePort; });
+  system.Startup();
+  ASSERT_EQ(system.bus().BasePort, 0x278);
+  auto& r = system.image().RegisterImage;
+  r[1] = 0x1D, r[6] = 0xF0, r[24] = 0x0F, r[4] = 0x21;  // a sawtooth near 440 Hz
+  system.image().FlushImage(ChipImage::Flush::ChangedOnly);
+  clock.AdvanceNs(500'000'000);
+  ASSERT_TRUE(monitor.Finish(clock.NowNs()));
+  EXPECT_TRUE(errors.messages.empty());
+  const std::vector<float> wav = testing::ReadWav(eo.wavPath);
+  ASSERT_GT(wav.size(), 48000u / 4);
+  const std::size_t end = wav.size();
+  EXPECT_GT(testing::AcRms(wav, end - 9600, end), 0.02);
+  EXPECT_NEAR(testing::ZeroCrossingHz(wav, 48000, end - 19200, end), 0x1D00 * 985248.0 / 16777216.0, 5.0);
 }
 
 }  // namespace
