@@ -54,7 +54,9 @@ AudioDevice::AudioDevice() = default;
 AudioDevice::~AudioDevice() {
   if (!audio_) return;
   try {
-    if (audio_->isStreamRunning()) audio_->stopStream();
+    // Abort, not stop: the board is going away, there is nothing left worth draining, and the
+    // JACK back end's draining stop waits on its condition without holding the mutex it passes.
+    if (audio_->isStreamRunning()) audio_->abortStream();
     if (audio_->isStreamOpen()) audio_->closeStream();
   } catch (const RtAudioError&) {
     // Nothing left to do for a stream that will not stop: it is going away with the object.
