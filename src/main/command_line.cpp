@@ -9,6 +9,9 @@ namespace sidpanel {
 
 namespace {
 
+// The help text is also the manual page: the build turns it into sidpanel.1 (tools/manpage), so
+// it keeps the shape that tool reads: a line "Title:" opens a section, an option or command is
+// indented two spaces with its text from column 21, continued by lines indented further.
 constexpr const char* kUsage = R"(Usage: sidpanel [OPTIONS]
 
 A control panel for a MOS 6581 (SID) sound chip on a parallel-port interface board.
@@ -18,7 +21,7 @@ Options:
   --port P          chip link: auto (default: ppdev if it finds a port, else emulated),
                     ppdev, direct (raw I/O, needs CAP_SYS_RAWIO), emulated, none
   --preset-dir DIR  directory of the preset files 1.6581..9.6581 and Default.SQF
-                    (default: Presets/ beside the program)
+                    (default: see Files)
   --headless        no window: read commands from --script FILE or standard input
   --script FILE     the headless script (default: standard input)
   --realtime        headless with --port emulated or none: time is real (waits sleep, and
@@ -30,9 +33,57 @@ Options:
                     HOW: silent (default) or audible (it also plays through the sound card)
   --chip MODEL      emulated chip: 6581 (default) or 8580
   --clock STD       emulated chip clock: pal (default, 985248 Hz) or ntsc
+  --diagnose        print a report of ports, raw I/O, audio, MIDI and the sound directory
+                    for a bug report; exit status 1 when nothing can make sound
   --help            show this help and exit
-  --version         show the version and exit
+  --version         show the version and the licence and exit
+
+Headless commands:
+  set NAME VALUE    set a control as the user would (slider value, check box 0 or 1,
+                    option button 1)
+  click NAME        click a button, toggle a check box, select an option button
+  dblclick NAME     double-click a step frame, such as F00(3)
+  type NAME TEXT    type TEXT into a text box (the rest of the line)
+  key Escape        press Escape (the same as "Ende")
+  wait MS           let MS milliseconds pass; the LFO ticks every 5 ms of them
+  tick [N]          the same as wait 5 x N
+  get NAME[.PROP]   print a property: Value, Caption, Enabled, Text or FillColor
+  reg, sent         print the register image, the registers last sent
+  store COL         print one column of the pattern store
+  state             print the step, preset, port and LFO state
+  ende              the same as clicking "Ende": save and end
+
+With --port emulated or none, time is virtual: scripts run fast and render the same every
+time. A line that cannot be carried out prints "line N:" and the reason and ends the run
+with status 2, saving nothing. The end of the input without "ende" saves nothing.
+
+Files:
+  Presets/          the sound directory: --preset-dir DIR if given; else a Presets directory
+                    beside the program if there is one (a portable copy); else
+                    $XDG_DATA_HOME/sidpanel/Presets (~/.local/share/sidpanel/Presets),
+                    which the first run creates and fills with the factory sounds
+  1.6581..9.6581    the nine preset slots, 32 register values each
+  Default.SQF       the sequence: 16 steps of 64 values
+  share/sidpanel/Presets
+                    the factory sounds of an installed program
+
+Hardware:
+  ppdev             /dev/parportN needs membership of the group owning it, usually lp:
+                    sudo usermod -aG lp $USER, then log in again; no /dev/parport0:
+                    sudo modprobe ppdev
+  direct            raw I/O on 0x3BC, 0x278 and 0x378 needs CAP_SYS_RAWIO for the program:
+                    sudo setcap cap_sys_rawio+ep /path/to/sidpanel; never run it as root
+  diagnose          sidpanel --diagnose says what is missing and the command that fixes it
+
+Exit status:
+  0                 success
+  1                 "Ende" could not save, a WAV file could not be written, or --diagnose
+                    found nothing that can make sound
+  2                 a mistake on the command line or in a headless script
 )";
+constexpr const char* kLicence =
+    "Licence: GPL-2.0-or-later. This is free software: you may change and share it under the\n"
+    "GNU General Public License, version 2 or any later version. There is NO WARRANTY.\n";
 
 // Arguments reach the parser byte for byte as Latin-1 text and come back the same way, so a path
 // that is not valid UTF-8 survives unchanged; every option name is ASCII.
@@ -43,7 +94,7 @@ std::string ToBytes(const QString& text) {
   return text.toLatin1().toStdString();
 }
 
-const char* const kFlags[] = {"help", "version", "headless", "realtime"};
+const char* const kFlags[] = {"help", "version", "headless", "realtime", "diagnose"};
 const char* const kValued[] = {"port", "preset-dir", "script", "bus-trace", "wav", "chip", "clock"};
 
 // The name of a long option as typed ("--port=x" gives "port"), or empty for anything else.
@@ -60,7 +111,7 @@ int BadOption(std::ostream& err, const std::string& message) {
 }
 
 std::optional<int> ParseCommandLine(int argc, char** argv, Options& o, std::ostream& out,
-                                    std::ostream& err) {
+                                    std::ostream& err, const HelpFooter& helpFooter) {
   const std::vector<std::string> args(argv + 1, argv + argc);
 
   // What the parser would take silently or report without naming the argument: a flag given a
@@ -128,11 +179,16 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o, std::ostr
     const std::string arg = "--" + ToBytes(qname);
     if (qname == "h" || qname == "help") {
       out << kUsage;
+      if (helpFooter) out << '\n' << helpFooter(o);
       return 0;
     }
     if (qname == "version") {
-      out << "sidpanel " << SIDPANEL_VERSION << '\n';
+      out << "sidpanel " << SIDPANEL_VERSION << '\n' << kLicence;
       return 0;
+    }
+    if (qname == "diagnose") {
+      o.diagnose = true;
+      continue;
     }
     if (qname == "headless") {
       o.headless = true;
@@ -172,6 +228,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o, std::ostr
   if (!o.monitor.empty() && (o.port == "emulated" || o.port == "none")) {
     return BadOption(err, "--monitor needs a real chip link (--port ppdev or direct)");
   }
+  if (o.diagnose && o.headless)
+    return BadOption(err, "--diagnose and --headless do not go together");
   return std::nullopt;
 }
 

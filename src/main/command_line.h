@@ -2,6 +2,7 @@
 // The sidpanel command line: its options, their checks and the help text.
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -20,12 +21,17 @@ struct Options {
   // With a real chip link: "silent" (--monitor) or "audible" also feed an emulated chip with the
   // chip's writes, for the view and, audible, through the sound card. Empty: no monitor.
   std::string monitor;
+  bool diagnose = false;      // print the diagnostic report and exit
 };
+
+// Lines --help prints after the help text, from the options parsed before --help: the sound
+// directory that run would use.
+using HelpFooter = std::function<std::string(const Options&)>;
 
 // Parses argv into `options`. Returns an exit status when the program should stop now: 0 after
 // printing the help or the version to `out`, 2 after a mistake (told on `err` by BadOption).
 std::optional<int> ParseCommandLine(int argc, char** argv, Options& options, std::ostream& out,
-                                    std::ostream& err);
+                                    std::ostream& err, const HelpFooter& helpFooter = {});
 
 // Tells the user about a mistake in how the program was started; returns the exit status 2.
 int BadOption(std::ostream& err, const std::string& message);

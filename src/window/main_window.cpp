@@ -4,6 +4,8 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -64,16 +66,23 @@ MainWindow::MainWindow(Panel& panel, const std::string& linkDescription, QWidget
   if (!linkDescription.empty()) {
     statusLink_->setText(QStringLiteral("Chip link: ") + FromUtf8(linkDescription));
   }
+  statusSounds_ = new QLabel(this);
+  statusSounds_->setTextFormat(Qt::PlainText);
+  statusSounds_->setContentsMargins(4, 0, 4, 0);
   statusBar()->setSizeGripEnabled(false);
   statusBar()->addWidget(statusMessage_, 1);
+  statusBar()->addPermanentWidget(statusSounds_);
   statusBar()->addPermanentWidget(statusLink_);
 
-  // The controls keep their places: the window is exactly the client area and the status line.
+  BuildHelpMenu();
+
+  // The controls keep their places: the window is exactly the menu bar, the client area and the
+  // status line.
   setCentralWidget(client_);
   client_->setFixedSize(TwipsToPx(kClientWidthTwips), TwipsToPx(kClientHeightTwips));
   FitToClient();
-  // The design's place for the client area on the screen.
-  move(TwipsToPx(1305), TwipsToPx(2865));
+  // The design's place for the client area on the screen, the menu bar above it.
+  move(TwipsToPx(1305), TwipsToPx(2865) - menuBar()->sizeHint().height());
 
   // The cancel button: Escape anywhere in the window clicks "Ende".
   auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -301,6 +310,51 @@ void MainWindow::FitToClient() {
   setFixedSize(client_->width(), menu + client_->height() + statusBar()->sizeHint().height());
 }
 
+void MainWindow::BuildHelpMenu() {
+  helpMenu_ = menuBar()->addMenu(QStringLiteral("Hilfe"));
+  aboutAction_ = helpMenu_->addAction(QStringLiteral("Über sidpanel"));
+  aboutAction_->setObjectName(QStringLiteral("actionAbout"));
+  connect(aboutAction_, &QAction::triggered, this, [this] { ShowAbout(); });
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+  // "Hilfe" stays the last menu, whatever menus were added after the window was made.
+  menuBar()->removeAction(helpMenu_->menuAction());
+  menuBar()->addAction(helpMenu_->menuAction());
+  QMainWindow::showEvent(event);
+}
+
+void MainWindow::SetSoundsDescription(const std::string& description) {
+  soundsDescription_ = description;
+  const QString text = FromUtf8(description);
+  // A long path must not widen the window: its middle gives way, the tooltip has it whole.
+  statusSounds_->setText(statusSounds_->fontMetrics().elidedText(
+      QStringLiteral("Sounds: ") + text, Qt::ElideMiddle, client_->width() / 3));
+  statusSounds_->setToolTip(text);
+}
+
+void MainWindow::ShowAbout() {
+  if (!aboutBox_) {
+    aboutBox_ = new QMessageBox(QMessageBox::Information, QStringLiteral("Über sidpanel"),
+                                QString(), QMessageBox::Ok, this);
+    // Not modal, like the error box: no nested event loop inside a handler.
+    aboutBox_->setWindowModality(Qt::NonModal);
+    aboutBox_->setTextFormat(Qt::PlainText);
+  }
+  QString text = QStringLiteral("sidpanel ") + QStringLiteral(SIDPANEL_VERSION) +
+                 QStringLiteral(
+                     "\n\nEin Bedienfeld für den Klangchip MOS 6581 an der Parallelschnittstelle, "
+                     "mit eingebautem emuliertem Chip.\n\n"
+                     "Lizenz: GPL-2.0-or-later (GNU General Public License, Version 2 oder jede "
+                     "spätere). Ohne jede Gewährleistung.");
+  if (!soundsDescription_.empty()) {
+    text += QStringLiteral("\n\nKlänge: ") + FromUtf8(soundsDescription_);
+  }
+  aboutBox_->setText(text);
+  aboutBox_->show();
+  aboutBox_->raise();
+}
+
 void MainWindow::PostLoad() {
   QTimer::singleShot(0, this, [this] { panel_.RaiseLoad(); });
 }
@@ -309,7 +363,8 @@ void MainWindow::ShowError(const std::string& message) {
   errors_.push_back(message);
   const QString text = FromUtf8(message);
   // The status line shows as much as fits beside the link; the box and the tooltip show it all.
-  const int room = client_->width() - statusLink_->sizeHint().width() - 24;
+  const int room =
+      client_->width() - statusLink_->sizeHint().width() - statusSounds_->sizeHint().width() - 24;
   statusMessage_->setText(statusMessage_->fontMetrics().elidedText(text, Qt::ElideRight, room));
   statusMessage_->setToolTip(text);
   if (!errorBox_) {
@@ -328,13 +383,16 @@ void MainWindow::ShowError(const std::string& message) {
 
 int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
               const std::filesystem::path& presetDir, const std::string& linkDescription,
+              const std::string& soundsDescription, const std::vector<std::string>& notices,
               const ViewInputs* view) {
   QApplication app(argc, argv);
   QtEventPump pump;
   WindowErrorSink errors;
   System system(io, clock, pump, errors, presetDir);
   MainWindow window(system, linkDescription);
+  window.SetSoundsDescription(soundsDescription);
   errors.Attach(&window);
+  for (const std::string& notice : notices) errors.Report(notice);
   system.OnQuit([] { QCoreApplication::exit(0); });
   std::unique_ptr<ViewWindow> viewWindow;
   if (view && view->watch) {

@@ -13,7 +13,9 @@
 #include "panel/panel.h"
 #include "view/view_inputs.h"
 
+class QAction;
 class QLabel;
+class QMenu;
 class QMessageBox;
 namespace sidpanel {
 
@@ -23,9 +25,13 @@ class TickTimer;
 // Creates the application, the system (with the window's event pump and error sink) and the
 // window; shows it and runs start-up. "Ende" ends the program once it has saved; closing the
 // window ends it without saving. Returns the exit status.
+// soundsDescription names the sound directory in the status line; notices are what start-up
+// found before the window existed (a sound directory that does not exist), shown as errors are.
 // `view`: what the view window ("Ansicht", F2) shows; without it there is no view.
 int RunWindow(int argc, char** argv, sidpanel::PortIo& io, sidpanel::Clock& clock,
               const std::filesystem::path& presetDir, const std::string& linkDescription,
+              const std::string& soundsDescription = {},
+              const std::vector<std::string>& notices = {},
               const sidpanel::ViewInputs* view = nullptr);
 
 // Twips (15 to the pixel at 96 dpi) to device-independent pixels.
@@ -56,6 +62,13 @@ class MainWindow final : public QMainWindow {
   // An error for the user: the status line shows the latest, a message box collects them all.
   void ShowError(const std::string& message);
 
+  // The sound directory in use, shown in the status line and the about box.
+  void SetSoundsDescription(const std::string& description);
+  QLabel* StatusSounds() const { return statusSounds_; }
+  // The "Hilfe" menu's "Über sidpanel", and the box it opens (nullptr until first opened).
+  QAction* AboutAction() const { return aboutAction_; }
+  QMessageBox* AboutBox() const { return aboutBox_; }
+
   // The widget drawing a control (the client area for "Main"); nullptr for the timer.
   QWidget* ControlWidget(ControlId id) const { return widgets_[static_cast<std::size_t>(id)]; }
   // The area holding the controls, 13695 x 6885 twips; the status line lies below it.
@@ -66,8 +79,13 @@ class MainWindow final : public QMainWindow {
   QLabel* StatusLink() const { return statusLink_; }
   QMessageBox* ErrorBox() const { return errorBox_; }
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   void Build();
+  void BuildHelpMenu();
+  void ShowAbout();
   QWidget* Create(ControlId id, QWidget* parent);
   void Connect(ControlId id);
   // Redraws one property of a control from the model, raising no model event.
@@ -80,6 +98,11 @@ class MainWindow final : public QMainWindow {
   QLabel* statusMessage_ = nullptr;
   QLabel* statusLink_ = nullptr;
   QMessageBox* errorBox_ = nullptr;
+  QLabel* statusSounds_ = nullptr;
+  QMenu* helpMenu_ = nullptr;
+  QAction* aboutAction_ = nullptr;
+  QMessageBox* aboutBox_ = nullptr;
+  std::string soundsDescription_;
   std::vector<QWidget*> widgets_;
   std::vector<TickTimer*> timers_;
   std::vector<std::string> errors_;
