@@ -12,6 +12,10 @@ ScopeRing::ScopeRing() : slots_(std::make_unique<std::atomic<float>[]>(kCapacity
 
 void ScopeRing::Write(const ScopeFrame* frames, std::size_t count) {
   std::uint64_t w = written_.load(std::memory_order_relaxed);
+  claimed_.store(w + count, std::memory_order_relaxed);
+  // Orders the claim before the slot stores: a reader that sees any of the new values sees the
+  // claim too (its acquire fence pairs with this one).
+  std::atomic_thread_fence(std::memory_order_release);
   for (std::size_t i = 0; i < count; ++i, ++w) {
     std::atomic<float>* slot = &slots_[(w & (kCapacity - 1)) * kChannels];
     slot[0].store(frames[i].mix, std::memory_order_relaxed);
@@ -41,10 +45,10 @@ std::size_t ScopeRing::ReadNewest(ScopeFrame* out, std::size_t count) const {
     f.mix = slot[0].load(std::memory_order_relaxed);
     for (std::size_t v = 0; v < 3; ++v) f.voice[v] = slot[v + 1].load(std::memory_order_relaxed);
   }
-  // Whatever the producer wrote meanwhile may have replaced the oldest frames copied: only those
-  // still within the ring's reach after the copy can be trusted.
+  // Whatever the producer claimed meanwhile may have replaced the oldest frames copied: only those
+  // still within the ring's reach of the claim after the copy can be trusted.
   std::atomic_thread_fence(std::memory_order_acquire);
-  const std::uint64_t now = written_.load(std::memory_order_relaxed);
+  const std::uint64_t now = claimed_.load(std::memory_order_relaxed);
   const std::uint64_t trusted = now > kCapacity ? now - kCapacity : 0;
   if (trusted <= begin) return static_cast<std::size_t>(n);
   if (trusted >= end) return 0;

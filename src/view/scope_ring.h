@@ -42,7 +42,11 @@ class ScopeRing {
  private:
   static constexpr std::size_t kChannels = 4;
   std::unique_ptr<std::atomic<float>[]> slots_;
+  // Frames the producer has begun to write (claimed) and finished (written). A slot is
+  // overwritten only after its new frame is claimed, so a reader that checks the claim after its
+  // copy knows which of the frames it copied may be new ones.
   alignas(64) std::atomic<std::uint64_t> written_{0};
+  std::atomic<std::uint64_t> claimed_{0};
   std::atomic<std::uint32_t> envelopes_{0};
 };
 

@@ -156,17 +156,20 @@ TEST(ScopeRingTest, AReaderRacingTheWriterGetsOnlyWholeConsecutiveFrames) {
   });
   std::vector<ScopeFrame> out(ScopeRing::kCapacity);
   int reads = 0;
+  std::size_t torn = 0, gaps = 0, copied = 0;
   while (!done || reads < 10) {
     const std::size_t n = ring.ReadNewest(out.data(), out.size());
     for (std::size_t i = 0; i < n; ++i) {
-      ASSERT_EQ(out[i].voice[2], out[i].mix);
-      if (i > 0) {
-        ASSERT_EQ(out[i].mix, out[i - 1].mix + 1);
-      }
+      if (out[i].voice[2] != out[i].mix) ++torn;
+      if (i > 0 && out[i].mix != out[i - 1].mix + 1) ++gaps;
     }
+    copied += n;
     ++reads;
   }
   producer.join();
+  EXPECT_EQ(torn, 0u);
+  EXPECT_EQ(gaps, 0u);
+  EXPECT_GT(copied, 0u);
 }
 
 TEST(FramePacerTest, WithTicksFramesComeRightAfterTicksAtTheFrameRate) {
