@@ -45,7 +45,6 @@ std::optional<std::string> ChipLink::Build(Clock& clock, const Options& options,
   if (options.wav && kind_ != "emulated") {
     return "--wav needs the emulated board (--port emulated)";
   }
-<<<<<<< HEAD
   if (!options.monitor.empty()) {
     if (WithoutHardware()) {
       errors_.Report("--monitor: no real chip link was found (the link is " + kind_ +
@@ -53,15 +52,13 @@ std::optional<std::string> ChipLink::Build(Clock& clock, const Options& options,
     } else {
       monitored_ = true;
     }
-=======
+  }
   if (kind_ == "asid") {
     const MidiSystem system = options.midiApi == "jack" ? MidiSystem::Jack : MidiSystem::Alsa;
     MidiOutputOpening opened = OpenMidiOutput(system, options.portTarget);
     if (!opened.output) errors_.Report("ASID: " + opened.problem);
     asid_ = std::make_unique<AsidLink>(clock, std::move(opened.output), opened.problem);
     io_ = asid_.get();
-    return std::nullopt;
->>>>>>> main
   }
 #ifdef SIDPANEL_HAVE_EMULATION
   EmulationOptions eo;

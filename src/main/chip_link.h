@@ -42,7 +42,8 @@ class ChipLink {
   std::optional<std::string> Build(Clock& clock, const Options& options, bool liveAudio);
 
   PortIo& Io() { return *io_; }
-  // Whether an emulated chip monitors a real link (--monitor, and the link is ppdev or direct).
+  // Whether an emulated chip monitors a real link (--monitor, and the link is ppdev, direct or
+  // asid).
   bool Monitored() const { return monitored_; }
   // The audible monitor's board (--monitor=audible), to be fed the link's board traffic; else
   // nullptr.
@@ -57,12 +58,9 @@ class ChipLink {
   std::unique_ptr<PortIo> hardware_;
   NullPortIo nullPort_;
   std::unique_ptr<EmulatedBoard> board_;
-<<<<<<< HEAD
   std::unique_ptr<EmulatedBoard> monitorBoard_;
   bool monitored_ = false;
-=======
   std::unique_ptr<AsidLink> asid_;
->>>>>>> main
   PortIo* io_ = &nullPort_;
 };
 

@@ -35,7 +35,7 @@ Options:
                     without --wav the emulated board plays through the sound card)
   --bus-trace FILE  write every port access and board wait to FILE
   --wav FILE        headless with the emulated board: render the chip's output to FILE
-  --monitor[=HOW]   with a real chip (ppdev, direct): an emulated chip gets the same
+  --monitor[=HOW]   with a real chip (ppdev, direct, asid): an emulated chip gets the same
                     writes, so the view ("Ansicht", F2) shows scopes of what the chip gets;
                     HOW: silent (default) or audible (it also plays through the sound card)
   --chip MODEL      emulated chip: 6581 (default) or 8580
@@ -337,7 +337,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o, std::ostr
   if (o.wav && !o.headless) return BadOption(err, "--wav needs --headless");
   if (o.realtime && !o.headless) return BadOption(err, "--realtime needs --headless");
   if (!o.monitor.empty() && (o.port == "emulated" || o.port == "none")) {
-    return BadOption(err, "--monitor needs a real chip link (--port ppdev or direct)");
+    return BadOption(err, "--monitor needs a real chip link (--port ppdev, direct or asid)");
   }
   if (o.diagnose && o.headless)
     return BadOption(err, "--diagnose and --headless do not go together");

@@ -26,14 +26,11 @@ struct Options {
   std::optional<std::string> script, busTrace, wav;
   std::string chip = "6581";  // 6581, 8580
   std::string clock = "pal";  // pal, ntsc
-<<<<<<< HEAD
   // With a real chip link: "silent" (--monitor) or "audible" also feed an emulated chip with the
   // chip's writes, for the view and, audible, through the sound card. Empty: no monitor.
   std::string monitor;
-=======
   // Playing: MIDI input and the note table (whose clock follows --clock).
   MidiSettings midi;
->>>>>>> main
   bool diagnose = false;      // print the diagnostic report and exit
 };
 

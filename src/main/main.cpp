@@ -17,11 +17,8 @@
 #include "command_line.h"
 #include "diagnose/diagnose.h"
 #include "headless/headless_run.h"
-<<<<<<< HEAD
 #include "link_watch.h"
-=======
 #include "midi/port/rtmidi_port.h"
->>>>>>> main
 #include "soundfiles/sound_directory.h"
 #ifdef SIDPANEL_HAVE_WINDOW
 #include "window/main_window.h"
@@ -148,11 +145,8 @@ int main(int argc, char** argv) {
   if (!o.headless) {
 #ifdef SIDPANEL_HAVE_WINDOW
     return RunWindow(argc, argv, *io, *clock, presetDir, io->Describe(),
-<<<<<<< HEAD
-                     DescribeSoundDirectory(sounds), startupNotes.kept, &watch->View());
-=======
-                     DescribeSoundDirectory(sounds), startupNotes.kept, &o.midi, midiPort.get());
->>>>>>> main
+                     DescribeSoundDirectory(sounds), startupNotes.kept, &o.midi, midiPort.get(),
+                     &watch->View());
 #else
     std::cerr << "sidpanel: this build has no window; use --headless\n";
     return 2;

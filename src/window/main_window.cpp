@@ -385,11 +385,7 @@ void MainWindow::ShowError(const std::string& message) {
 int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
               const std::filesystem::path& presetDir, const std::string& linkDescription,
               const std::string& soundsDescription, const std::vector<std::string>& notices,
-<<<<<<< HEAD
-              const ViewInputs* view) {
-=======
-              const MidiSettings* midiSettings, MidiPort* midiPort) {
->>>>>>> main
+              const MidiSettings* midiSettings, MidiPort* midiPort, const ViewInputs* view) {
   QApplication app(argc, argv);
   QtEventPump pump;
   WindowErrorSink errors;
@@ -403,7 +399,6 @@ int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
   midi.Apply(midiSettings ? *midiSettings : MidiSettings{});
   PlayControls play(window, system.panel(), midi, midiPort);
   system.OnQuit([] { QCoreApplication::exit(0); });
-<<<<<<< HEAD
   std::unique_ptr<ViewWindow> viewWindow;
   if (view && view->watch) {
     // The tap watches the board where detection found it.
@@ -413,7 +408,6 @@ int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
     viewWindow->FollowTicks(window.Timer(system.panel().Get("TLFO1")));
     AddViewMenu(window, *viewWindow);
   }
-=======
   // A link can change under a running panel (a MIDI output unplugged, a port that fails): the
   // status line follows the link's own description.
   QTimer linkWatch;
@@ -426,7 +420,6 @@ int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
     window.StatusLink()->setText(QStringLiteral("Chip link: ") + QString::fromStdString(now));
   });
   linkWatch.start();
->>>>>>> main
   window.show();
   window.PostLoad();
   const int status = QApplication::exec();

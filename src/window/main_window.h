@@ -29,21 +29,13 @@ class TickTimer;
 // window ends it without saving. Returns the exit status.
 // soundsDescription names the sound directory in the status line; notices are what start-up
 // found before the window existed (a sound directory that does not exist), shown as errors are.
-<<<<<<< HEAD
+// `midi` (the command line's playing settings) and `midiPort` (MIDI from outside) may be null.
 // `view`: what the view window ("Ansicht", F2) shows; without it there is no view.
 int RunWindow(int argc, char** argv, sidpanel::PortIo& io, sidpanel::Clock& clock,
               const std::filesystem::path& presetDir, const std::string& linkDescription,
               const std::string& soundsDescription = {},
-              const std::vector<std::string>& notices = {},
-              const sidpanel::ViewInputs* view = nullptr);
-=======
-// `midi` (the command line's playing settings) and `midiPort` (MIDI from outside) may be null.
-int RunWindow(int argc, char** argv, sidpanel::PortIo& io, sidpanel::Clock& clock,
-              const std::filesystem::path& presetDir, const std::string& linkDescription,
-              const std::string& soundsDescription = {},
               const std::vector<std::string>& notices = {}, const MidiSettings* midi = nullptr,
-              MidiPort* midiPort = nullptr);
->>>>>>> main
+              MidiPort* midiPort = nullptr, const sidpanel::ViewInputs* view = nullptr);
 
 // Twips (15 to the pixel at 96 dpi) to device-independent pixels.
 constexpr int TwipsToPx(int twips) {

@@ -157,7 +157,9 @@ TEST(ScopeRingTest, AReaderRacingTheWriterGetsOnlyWholeConsecutiveFrames) {
   std::vector<ScopeFrame> out(ScopeRing::kCapacity);
   int reads = 0;
   std::size_t torn = 0, gaps = 0, copied = 0;
-  while (!done || reads < 10) {
+  // Reads while the producer writes, and once more after it has finished.
+  for (bool finished = false; !finished;) {
+    finished = done;
     const std::size_t n = ring.ReadNewest(out.data(), out.size());
     for (std::size_t i = 0; i < n; ++i) {
       if (out[i].voice[2] != out[i].mix) ++torn;
