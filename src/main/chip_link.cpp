@@ -8,6 +8,7 @@
 #include "ports/ppdev_port.h"
 #ifdef SIDPANEL_HAVE_EMULATION
 #include "emulation/emulated_board.h"
+#include "emulation/wav_renderer.h"
 #else
 namespace sidpanel {
 class EmulatedBoard {};
@@ -61,14 +62,23 @@ std::optional<std::string> ChipLink::Build(Clock& clock, const Options& options,
     io_ = asid_.get();
   }
 #ifdef SIDPANEL_HAVE_EMULATION
+  if (options.wav) {
+    std::string error;
+    if (!SoundFileFormat(*options.wav, error)) return "--wav: " + error;
+  }
   EmulationOptions eo;
   eo.chip =
       options.chip == "8580" ? EmulationOptions::Chip::Mos8580 : EmulationOptions::Chip::Mos6581;
   eo.standard = options.clock == "ntsc" ? EmulationOptions::Standard::Ntsc
                                         : EmulationOptions::Standard::Pal;
+  ParseAudioApi(options.audio, eo.audio.api);
+  if (options.audioDevice) eo.audio.device = *options.audioDevice;
+  eo.audio.frames = options.audioBuffer;
+  eo.audio.connect = !options.noConnect;
   if (kind_ == "emulated") {
     eo.liveAudio = liveAudio;
     if (options.wav) eo.wavPath = *options.wav;
+    eo.renderFromNs = options.renderFromMs * 1'000'000;
     board_ = std::make_unique<EmulatedBoard>(clock, eo, errors_);
     io_ = &board_->Port();
   }
