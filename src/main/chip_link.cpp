@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include "asid/asid_link.h"
+#include "asid/rtmidi_output.h"
 #include "ports/direct_port.h"
 #include "ports/ppdev_port.h"
 #ifdef SIDPANEL_HAVE_EMULATION
@@ -16,7 +18,12 @@ namespace sidpanel {
 
 ChipLink::ChipLink(const Options& options, ErrorSink& errors)
     : errors_(errors), kind_(options.port) {
-  if (kind_ == "auto" || kind_ == "ppdev") {
+  if (kind_ == "ppdev" && !options.portTarget.empty()) {
+    hardware_ = std::make_unique<PpdevPort>(errors, PpdevPort::NamedNode{options.portTarget});
+  } else if (kind_ == "direct" && options.directBase != 0) {
+    hardware_ = std::make_unique<DirectPort>(
+        errors, DirectPort::NamedBase{static_cast<std::uint16_t>(options.directBase)});
+  } else if (kind_ == "auto" || kind_ == "ppdev") {
     auto ppdev = std::make_unique<PpdevPort>(errors);
     if (ppdev->HasPorts()) {
       hardware_ = std::move(ppdev);
@@ -37,6 +44,14 @@ ChipLink::~ChipLink() = default;
 std::optional<std::string> ChipLink::Build(Clock& clock, const Options& options, bool liveAudio) {
   if (options.wav && kind_ != "emulated") {
     return "--wav needs the emulated board (--port emulated)";
+  }
+  if (kind_ == "asid") {
+    const MidiSystem system = options.midiApi == "jack" ? MidiSystem::Jack : MidiSystem::Alsa;
+    MidiOutputOpening opened = OpenMidiOutput(system, options.portTarget);
+    if (!opened.output) errors_.Report("ASID: " + opened.problem);
+    asid_ = std::make_unique<AsidLink>(clock, std::move(opened.output), opened.problem);
+    io_ = asid_.get();
+    return std::nullopt;
   }
 #ifdef SIDPANEL_HAVE_EMULATION
   if (kind_ == "emulated") {

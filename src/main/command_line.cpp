@@ -2,6 +2,8 @@
 
 #include <QCommandLineParser>
 #include <QStringList>
+#include <charconv>
+#include <filesystem>
 #include <map>
 #include <vector>
 
@@ -19,7 +21,12 @@ Without a board, the built-in emulated board plays through the sound card.
 
 Options:
   --port P          chip link: auto (default: ppdev if it finds a port, else emulated),
-                    ppdev, direct (raw I/O, needs CAP_SYS_RAWIO), emulated, none
+                    ppdev, direct (raw I/O, needs CAP_SYS_RAWIO), emulated, none;
+                    ppdev:/dev/parportN or direct:0xHHHH for a port card at any address;
+                    asid (a board on MIDI, through the virtual port 'sidpanel ASID') or
+                    asid:NAME (to the first MIDI port whose name contains NAME)
+  --midi-api API    MIDI system: alsa (default) or jack; MIDI input without it takes the
+                    ALSA sequencer if there is one, else JACK
   --preset-dir DIR  directory of the preset files 1.6581..9.6581 and Default.SQF
                     (default: see Files)
   --headless        no window: read commands from --script FILE or standard input
@@ -29,7 +36,15 @@ Options:
   --bus-trace FILE  write every port access and board wait to FILE
   --wav FILE        headless with the emulated board: render the chip's output to FILE
   --chip MODEL      emulated chip: 6581 (default) or 8580
-  --clock STD       emulated chip clock: pal (default, 985248 Hz) or ntsc
+  --clock STD       emulated chip clock: pal (default, 985248 Hz) or ntsc; the notes are
+                    tuned for it
+  --midi-in NAME    also connect MIDI input to the first output port whose name contains NAME
+                    (a virtual input port "sidpanel" is always open)
+  --midi-mode MODE  voices for notes: poly (default), mono or unison
+  --midi-channel N  MIDI channel 1..16, or omni (default)
+  --midi-map FILE   controller bindings (default: $XDG_CONFIG_HOME/sidpanel/midi.conf)
+  --midi-clock      the sequencer steps in time with the MIDI clock (a step every sixteenth)
+  --tuning HZ       the pitch of A4 (default 440)
   --diagnose        print a report of ports, raw I/O, audio, MIDI and the sound directory
                     for a bug report; exit status 1 when nothing can make sound
   --help            show this help and exit
@@ -49,6 +64,10 @@ Headless commands:
   store COL         print one column of the pattern store
   state             print the step, preset, port and LFO state
   ende              the same as clicking "Ende": save and end
+  midi HH HH ...    MIDI bytes in hex (complete messages), played as if from the MIDI port
+  keydown KEY       press a key of the computer keyboard's piano, by its letter on a US
+  keyup KEY         layout (z s x d ... for the lower octave, q 2 w 3 ... for the upper one,
+                    [ and ] move the octave); release it
 
 With --port emulated or none, time is virtual: scripts run fast and render the same every
 time. A line that cannot be carried out prints "line N:" and the reason and ends the run
@@ -91,13 +110,54 @@ std::string ToBytes(const QString& text) {
   return text.toLatin1().toStdString();
 }
 
-const char* const kFlags[] = {"help", "version", "headless", "realtime", "diagnose"};
-const char* const kValued[] = {"port", "preset-dir", "script", "bus-trace", "wav", "chip", "clock"};
+const char* const kFlags[] = {"help", "version", "headless", "realtime", "diagnose", "midi-clock"};
+const char* const kValued[] = {"port",      "preset-dir", "script",       "bus-trace",
+                               "wav",       "chip",       "clock",        "midi-in",
+                               "midi-api",  "midi-mode",  "midi-channel", "midi-map",
+                               "tuning"};
 
 // The name of a long option as typed ("--port=x" gives "port"), or empty for anything else.
 std::string LongName(const std::string& arg) {
   if (arg.size() <= 2 || arg.rfind("--", 0) != 0) return {};
   return arg.substr(2, arg.find('=') - 2);
+}
+
+// A port the user names: "asid:NAME", "ppdev:/dev/parportN", "direct:0xHHHH". Empty when the
+// value is fine, else the mistake.
+std::string ParseNamedPort(const std::string& v, Options& o) {
+  const auto colon = v.find(':');
+  const std::string kind = v.substr(0, colon), target = v.substr(colon + 1);
+  o.port = kind;
+  o.portTarget = target;
+  if (kind == "asid") {
+    if (target.empty()) return "--port asid:NAME needs part of a MIDI port's name after the colon";
+    return {};
+  }
+  if (kind == "ppdev") {
+    // Only parallel port device nodes: a typo must not open some other device for writing.
+    const std::filesystem::path node(target);
+    const std::string file = node.filename().string();
+    const bool digits = file.size() > 7 && file.compare(0, 7, "parport") == 0 &&
+                        file.find_first_not_of("0123456789", 7) == std::string::npos;
+    if (!digits || !node.has_parent_path()) {
+      return "--port ppdev:'" + target + "' is no parallel port device (such as /dev/parport0)";
+    }
+    return {};
+  }
+  if (kind == "direct") {
+    // The card's base, in hex. Below 0x100 live the machine's own devices (interrupt and DMA
+    // controllers, the timer, the keyboard); the ECR at base + 0x402 must stay inside I/O space.
+    const bool hex = target.size() > 2 && target.size() <= 6 && target.compare(0, 2, "0x") == 0 &&
+                     target.find_first_not_of("0123456789abcdefABCDEF", 2) == std::string::npos;
+    const long base = hex ? std::stol(target.substr(2), nullptr, 16) : -1;
+    if (base < 0x100 || base > 0xFFFF - 0x402) {
+      return "--port direct:'" + target +
+             "' needs a base address 0xHHHH between 0x100 and 0xFBFD (see /proc/ioports)";
+    }
+    o.directBase = static_cast<std::int32_t>(base);
+    return {};
+  }
+  return "unknown port '" + v + "' (asid:NAME, ppdev:/dev/parportN, direct:0xHHHH)";
 }
 
 }  // namespace
@@ -179,13 +239,32 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o, std::ostr
       o.realtime = true;
       continue;
     }
+    if (qname == "midi-clock") {
+      o.midi.clockSync = true;
+      continue;
+    }
     const std::string v = ToBytes(parser.values(qname).at(seen[arg]++));
     if (v.empty()) return BadOption(err, "option " + arg + " needs a value");
     if (qname == "port") {
-      if (v != "auto" && v != "ppdev" && v != "direct" && v != "emulated" && v != "none") {
-        return BadOption(err, "unknown port '" + v + "' (auto, ppdev, direct, emulated, none)");
+      o.portTarget.clear();
+      o.directBase = 0;
+      if (v.find(':') != std::string::npos) {
+        if (const std::string mistake = ParseNamedPort(v, o); !mistake.empty()) {
+          return BadOption(err, mistake);
+        }
+        continue;
+      }
+      if (v != "auto" && v != "ppdev" && v != "direct" && v != "emulated" && v != "none" &&
+          v != "asid") {
+        return BadOption(err,
+                         "unknown port '" + v + "' (auto, ppdev, direct, emulated, none, asid)");
       }
       o.port = v;
+    } else if (qname == "midi-api") {
+      if (v != "alsa" && v != "jack")
+        return BadOption(err, "unknown MIDI system '" + v + "' (alsa, jack)");
+      o.midiApi = v;
+      o.midi.api = v;
     } else if (qname == "preset-dir") {
       o.presetDir = v;
     } else if (qname == "script") {
@@ -194,6 +273,37 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o, std::ostr
       o.busTrace = v;
     } else if (qname == "wav") {
       o.wav = v;
+    } else if (qname == "midi-in") {
+      o.midi.connect = v;
+    } else if (qname == "midi-mode") {
+      if (v == "poly") {
+        o.midi.mode = VoiceMode::Poly;
+      } else if (v == "mono") {
+        o.midi.mode = VoiceMode::Mono;
+      } else if (v == "unison") {
+        o.midi.mode = VoiceMode::Unison;
+      } else {
+        return BadOption(err, "unknown voice mode '" + v + "' (poly, mono, unison)");
+      }
+    } else if (qname == "midi-channel") {
+      int n = 0;
+      const auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+      if (v == "omni") {
+        o.midi.channel = kOmni;
+      } else if (ec == std::errc() && ptr == v.data() + v.size() && n >= 1 && n <= 16) {
+        o.midi.channel = n - 1;
+      } else {
+        return BadOption(err, "MIDI channel '" + v + "' is not 1 to 16 or omni");
+      }
+    } else if (qname == "midi-map") {
+      o.midi.mapFile = v;
+    } else if (qname == "tuning") {
+      double hz = 0;
+      const auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), hz);
+      if (ec != std::errc() || ptr != v.data() + v.size() || !(hz >= 300 && hz <= 600)) {
+        return BadOption(err, "tuning '" + v + "' is not a pitch for A4 from 300 to 600 Hz");
+      }
+      o.midi.tuning.a4Hz = hz;
     } else if (qname == "chip") {
       if (v != "6581" && v != "8580")
         return BadOption(err, "unknown chip '" + v + "' (6581, 8580)");
@@ -203,6 +313,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o, std::ostr
       o.clock = v;
     }
   }
+  o.midi.tuning.clockHz = o.clock == "ntsc" ? kNtscClockHz : kPalClockHz;
   if (o.script && !o.headless) return BadOption(err, "--script needs --headless");
   if (o.wav && !o.headless) return BadOption(err, "--wav needs --headless");
   if (o.realtime && !o.headless) return BadOption(err, "--realtime needs --headless");

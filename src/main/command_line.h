@@ -1,16 +1,24 @@
 #pragma once
 // The sidpanel command line: its options, their checks and the help text.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
 
+#include "midi/midi_input.h"
+
 namespace sidpanel {
 
 struct Options {
-  std::string port = "auto";  // auto, ppdev, direct, emulated, none
+  std::string port = "auto";  // auto, ppdev, direct, emulated, none, asid
+  // What follows "asid:", "ppdev:" or "direct:" in --port: part of a MIDI port's name, a device
+  // node (/dev/parportN), a base address (as given; directBase holds its value).
+  std::string portTarget;
+  std::int32_t directBase = 0;
+  std::string midiApi = "alsa";  // alsa, jack
   std::optional<std::filesystem::path> presetDir;
   bool headless = false;
   // Headless on the emulated board or no link: real time in place of virtual time.
@@ -18,6 +26,8 @@ struct Options {
   std::optional<std::string> script, busTrace, wav;
   std::string chip = "6581";  // 6581, 8580
   std::string clock = "pal";  // pal, ntsc
+  // Playing: MIDI input and the note table (whose clock follows --clock).
+  MidiSettings midi;
   bool diagnose = false;      // print the diagnostic report and exit
 };
 

@@ -59,8 +59,8 @@ void LfoClock::LfoTick() {
     for (int v = 0; v < 3; ++v) {
       if (panel_.Checked(gateBox_[v])) image[kVoiceControl[v]] |= kGateBit;
     }
-    if (panel_.Checked(seqForward_)) sequencer_.StepForward();
-    if (panel_.Checked(seqBackward_)) sequencer_.StepBackward();
+    if (StepsSequencer && panel_.Checked(seqForward_)) sequencer_.StepForward();
+    if (StepsSequencer && panel_.Checked(seqBackward_)) sequencer_.StepBackward();
     image_.FlushImage(ChipImage::Flush::ChangedOnly);
     return;
   }

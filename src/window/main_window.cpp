@@ -16,6 +16,7 @@
 
 #include "window/panel_widgets.h"
 #include "window/qt_services.h"
+#include "window/play_controls.h"
 #include "window/tick_timer.h"
 
 namespace sidpanel {
@@ -377,7 +378,8 @@ void MainWindow::ShowError(const std::string& message) {
 
 int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
               const std::filesystem::path& presetDir, const std::string& linkDescription,
-              const std::string& soundsDescription, const std::vector<std::string>& notices) {
+              const std::string& soundsDescription, const std::vector<std::string>& notices,
+              const MidiSettings* midiSettings, MidiPort* midiPort) {
   QApplication app(argc, argv);
   QtEventPump pump;
   WindowErrorSink errors;
@@ -386,7 +388,23 @@ int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
   window.SetSoundsDescription(soundsDescription);
   errors.Attach(&window);
   for (const std::string& notice : notices) errors.Report(notice);
+  // Playing: MIDI, the computer keyboard as a piano, readouts and the frequency entry.
+  MidiInput midi(system.panel(), system.image(), system.sequencer(), system.lfo(), errors);
+  midi.Apply(midiSettings ? *midiSettings : MidiSettings{});
+  PlayControls play(window, system.panel(), midi, midiPort);
   system.OnQuit([] { QCoreApplication::exit(0); });
+  // A link can change under a running panel (a MIDI output unplugged, a port that fails): the
+  // status line follows the link's own description.
+  QTimer linkWatch;
+  linkWatch.setInterval(500);
+  std::string shownLink = linkDescription;
+  QObject::connect(&linkWatch, &QTimer::timeout, &window, [&] {
+    const std::string now = io.Describe();
+    if (now == shownLink) return;
+    shownLink = now;
+    window.StatusLink()->setText(QStringLiteral("Chip link: ") + QString::fromStdString(now));
+  });
+  linkWatch.start();
   window.show();
   window.PostLoad();
   const int status = QApplication::exec();

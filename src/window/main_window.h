@@ -19,6 +19,8 @@ class QMessageBox;
 namespace sidpanel {
 
 class CompactStyle;
+class MidiPort;
+struct MidiSettings;
 class TickTimer;
 
 // Creates the application, the system (with the window's event pump and error sink) and the
@@ -26,10 +28,12 @@ class TickTimer;
 // window ends it without saving. Returns the exit status.
 // soundsDescription names the sound directory in the status line; notices are what start-up
 // found before the window existed (a sound directory that does not exist), shown as errors are.
+// `midi` (the command line's playing settings) and `midiPort` (MIDI from outside) may be null.
 int RunWindow(int argc, char** argv, sidpanel::PortIo& io, sidpanel::Clock& clock,
               const std::filesystem::path& presetDir, const std::string& linkDescription,
               const std::string& soundsDescription = {},
-              const std::vector<std::string>& notices = {});
+              const std::vector<std::string>& notices = {}, const MidiSettings* midi = nullptr,
+              MidiPort* midiPort = nullptr);
 
 // Twips (15 to the pixel at 96 dpi) to device-independent pixels.
 constexpr int TwipsToPx(int twips) {
