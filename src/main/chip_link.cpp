@@ -8,6 +8,7 @@
 #include "ports/ppdev_port.h"
 #ifdef SIDPANEL_HAVE_EMULATION
 #include "emulation/emulated_board.h"
+#include "emulation/wav_renderer.h"
 #else
 namespace sidpanel {
 class EmulatedBoard {};
@@ -54,6 +55,10 @@ std::optional<std::string> ChipLink::Build(Clock& clock, const Options& options,
     return std::nullopt;
   }
 #ifdef SIDPANEL_HAVE_EMULATION
+  if (options.wav) {
+    std::string error;
+    if (!SoundFileFormat(*options.wav, error)) return "--wav: " + error;
+  }
   if (kind_ == "emulated") {
     EmulationOptions eo;
     eo.chip =
@@ -62,6 +67,11 @@ std::optional<std::string> ChipLink::Build(Clock& clock, const Options& options,
                                           : EmulationOptions::Standard::Pal;
     eo.liveAudio = liveAudio;
     if (options.wav) eo.wavPath = *options.wav;
+    eo.renderFromNs = options.renderFromMs * 1'000'000;
+    ParseAudioApi(options.audio, eo.audio.api);
+    if (options.audioDevice) eo.audio.device = *options.audioDevice;
+    eo.audio.frames = options.audioBuffer;
+    eo.audio.connect = !options.noConnect;
     board_ = std::make_unique<EmulatedBoard>(clock, eo, errors_);
     io_ = &board_->Port();
   }

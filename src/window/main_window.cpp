@@ -14,6 +14,7 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include "chiplink/write_stamp.h"
 #include "window/panel_widgets.h"
 #include "window/qt_services.h"
 #include "window/play_controls.h"
@@ -188,23 +189,35 @@ void MainWindow::Connect(ControlId id) {
   QWidget* w = ControlWidget(id);
   switch (d.kind) {
     case Kind::Timer:
-      Timer(id)->onTick = [this, id] { panel_.RaiseTimer(id); };
+      // A tick's writes carry its place on the grid, not the moment its handler runs.
+      Timer(id)->onTick = [this, id] {
+        const WriteStamp stamp(Timer(id)->DueSteadyNs());
+        panel_.RaiseTimer(id);
+      };
       return;
     case Kind::Frame:
-      static_cast<PanelFrame*>(w)->onDoubleClick = [this, id] { panel_.UserDblClick(id); };
+      static_cast<PanelFrame*>(w)->onDoubleClick = [this, id] {
+        const WriteStamp stamp(SteadyNowNs());
+        panel_.UserDblClick(id);
+      };
       return;
     case Kind::Slider: {
       auto* s = static_cast<PanelSlider*>(w);
       // Every change the user makes (drag, click beside the thumb, keys, wheel) reaches the
       // model at once; a value the model refuses is taken back.
       connect(s, &QSlider::valueChanged, this, [this, id](int value) {
+        const WriteStamp stamp(SteadyNowNs());
         if (!panel_.UserSetValue(id, value)) Show(id, Prop::Value);
       });
-      s->onPlainClick = [this, id] { panel_.UserClick(id); };
+      s->onPlainClick = [this, id] {
+        const WriteStamp stamp(SteadyNowNs());
+        panel_.UserClick(id);
+      };
       return;
     }
     case Kind::CheckBox:
       connect(static_cast<QCheckBox*>(w), &QCheckBox::clicked, this, [this, id](bool checked) {
+        const WriteStamp stamp(SteadyNowNs());
         panel_.UserSetValue(id, checked ? 1 : 0);
         Show(id, Prop::Value);
       });
@@ -212,6 +225,7 @@ void MainWindow::Connect(ControlId id) {
     case Kind::OptionButton:
       // A click always selects; clicking the selected button leaves it selected.
       connect(static_cast<QRadioButton*>(w), &QRadioButton::clicked, this, [this, id] {
+        const WriteStamp stamp(SteadyNowNs());
         panel_.UserSetValue(id, 1);
         Show(id, Prop::Value);
       });
@@ -219,13 +233,16 @@ void MainWindow::Connect(ControlId id) {
     case Kind::TextBox:
       connect(static_cast<QLineEdit*>(w), &QLineEdit::textEdited, this,
               [this, id](const QString& text) {
+                const WriteStamp stamp(SteadyNowNs());
                 panel_.UserType(id, text.toStdString());
                 Show(id, Prop::Text);
               });
       return;
     case Kind::CommandButton:
-      connect(static_cast<QPushButton*>(w), &QPushButton::clicked, this,
-              [this, id] { panel_.UserClick(id); });
+      connect(static_cast<QPushButton*>(w), &QPushButton::clicked, this, [this, id] {
+        const WriteStamp stamp(SteadyNowNs());
+        panel_.UserClick(id);
+      });
       return;
     case Kind::Window:
     case Kind::Label:
