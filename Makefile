@@ -42,7 +42,20 @@ bench: build
 	done
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD)
+
+# Installs into PREFIX (default /usr/local), under DESTDIR when given (for staging).
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The Debian package, $(BUILD)/sidpanel_VERSION_ARCH.deb, its dependencies found by dpkg-shlibdeps.
+package: build
+	cd $(BUILD) && cpack -G DEB
+
+# The source tarball, $(BUILD)/sidpanel-VERSION.tar.gz.
+dist: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS)
+	cd $(BUILD) && cpack --config CPackSourceConfig.cmake $(TSAN_BUILD)
 
 # The fuzzers (clang and libFuzzer), each run for FUZZ_SECONDS from its committed seed corpus plus
 # what earlier runs found; FUZZ_WORKERS parallel jobs per fuzzer. Findings go to

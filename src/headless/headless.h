@@ -9,6 +9,8 @@
 #include <string>
 
 #include "app/system.h"
+#include "midi/computer_keyboard.h"
+#include "midi/midi_input.h"
 
 namespace sidpanel {
 
@@ -25,7 +27,21 @@ class HeadlessDriver {
   // "Ende" could not save; 2 for a line that cannot be carried out (nothing is saved then).
   int Run(std::istream& script);
 
+  // MIDI and the computer keyboard, for the script's "midi", "keydown" and "keyup" and for a port.
+  MidiInput& Midi() { return midi_; }
+
  private:
+  class StreamErrors final : public ErrorSink {
+   public:
+    explicit StreamErrors(std::ostream& err) : err_(err) {}
+    void Report(const std::string& message) override { err_ << "sidpanel: " << message << '\n'; }
+
+   private:
+    std::ostream& err_;
+  };
+  std::string Play(const std::string& command, const std::string& line,
+                   const std::vector<std::string>& args);
+
   // Empty when the line was carried out, else the reason.
   std::string Execute(const std::string& line);
   std::string Get(const std::string& what);
@@ -42,6 +58,9 @@ class HeadlessDriver {
   std::int64_t nextTickNs_ = 0;
   int observer_ = 0;
   bool ended_ = false;
+  StreamErrors errors_;
+  MidiInput midi_;
+  ComputerKeyboard keys_;
 };
 
 }  // namespace sidpanel

@@ -8,6 +8,8 @@
 #include "base/clock.h"
 #include "base/error_sink.h"
 #include "base/port_io.h"
+#include "midi/midi_input.h"
+#include "midi/midi_port.h"
 
 namespace sidpanel {
 
@@ -21,6 +23,9 @@ struct HeadlessRun {
   VirtualClock* virtualClock = nullptr;
   ErrorSink& errors;
   std::filesystem::path presetDir;
+  MidiSettings midi = {};
+  // MIDI from a port, in real time only: the waits wake for it and play it at once.
+  MidiPort* midiPort = nullptr;
 };
 
 // Thread: the panel's thread. Returns the script's exit status (see HeadlessDriver::Run).

@@ -8,6 +8,8 @@
 #include <ostream>
 #include <string>
 
+#include "midi/midi_input.h"
+
 namespace sidpanel {
 
 struct Options {
@@ -24,7 +26,19 @@ struct Options {
   std::optional<std::string> script, busTrace, wav;
   std::string chip = "6581";  // 6581, 8580
   std::string clock = "pal";  // pal, ntsc
-  bool diagnose = false;      // print the diagnostic report and exit
+  // Live sound of the emulated board.
+  std::string audio = "auto";  // auto, jack, pulse, alsa
+  std::optional<std::string> audioDevice;
+  unsigned audioBuffer = 128;  // frames per callback asked for
+  bool noConnect = false;      // JACK: leave our ports unconnected
+  // --wav: leave out what comes before this many milliseconds (the start-up).
+  std::int64_t renderFromMs = 0;
+  // With a real chip link: "silent" (--monitor) or "audible" also feed an emulated chip with the
+  // chip's writes, for the view and, audible, through the sound card. Empty: no monitor.
+  std::string monitor;
+  // Playing: MIDI input and the note table (whose clock follows --clock).
+  MidiSettings midi;
+  bool diagnose = false;  // print the diagnostic report and exit
 };
 
 // Lines --help prints after the help text, from the options parsed before --help: the sound

@@ -17,6 +17,8 @@
 #include "command_line.h"
 #include "diagnose/diagnose.h"
 #include "headless/headless_run.h"
+#include "link_watch.h"
+#include "midi/port/rtmidi_port.h"
 #include "soundfiles/sound_directory.h"
 #ifdef SIDPANEL_HAVE_WINDOW
 #include "window/main_window.h"
@@ -113,6 +115,8 @@ int main(int argc, char** argv) {
     return BadOption(std::cerr, *mistake);
 
   PortIo* io = &link.Io();
+  const std::unique_ptr<LinkWatch> watch = WatchLink(link, *io, baseClock, o);
+  if (watch) io = &watch->Io();
   std::ofstream traceFile;
   std::unique_ptr<TracingPortIo> tracedIo;
   std::unique_ptr<TracingClock> tracedClock;
@@ -130,10 +134,19 @@ int main(int argc, char** argv) {
   std::cerr << "sidpanel: chip link: " << io->Describe() << '\n';
   std::cerr << "sidpanel: sounds: " << DescribeSoundDirectory(sounds) << '\n';
 
+  // MIDI from a port wherever time is real; a script in virtual time plays its own "midi" lines.
+  std::unique_ptr<MidiPort> midiPort;
+  if (!o.headless || !virtualTime) {
+    std::string said;
+    midiPort = OpenRtMidiPort({o.midi.api, o.midi.connect, "sidpanel"}, said);
+    if (!said.empty()) std::cerr << "sidpanel: " << said << '\n';
+  }
+
   if (!o.headless) {
 #ifdef SIDPANEL_HAVE_WINDOW
     return RunWindow(argc, argv, *io, *clock, presetDir, io->Describe(),
-                     DescribeSoundDirectory(sounds), startupNotes.kept);
+                     DescribeSoundDirectory(sounds), startupNotes.kept, &o.midi, midiPort.get(),
+                     &watch->View());
 #else
     std::cerr << "sidpanel: this build has no window; use --headless\n";
     return 2;
@@ -148,8 +161,8 @@ int main(int argc, char** argv) {
     script = &scriptFile;
   }
 
-  const HeadlessRun run{*io,    *clock,   baseClock, virtualTime ? &virtualClock : nullptr,
-                        errors, presetDir};
+  const HeadlessRun run{*io,    *clock,    baseClock, virtualTime ? &virtualClock : nullptr,
+                        errors, presetDir, o.midi,   midiPort.get()};
   int status = RunHeadless(run, *script, std::cout, std::cerr);
   if (!link.Finish(baseClock.NowNs()) && status == 0) status = 1;
   return status;

@@ -85,7 +85,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"store 17", {"\"17\"", "0 to 16"}}, BadLine{"store", {"usage: store COL"}},
         BadLine{"get Main.Colour", {"\"Colour\""}}, BadLine{"get sVolume.Text", {"\"Text\""}},
         BadLine{"get LFO1S.Caption", {"\"Caption\""}}, BadLine{"reg 1", {"usage: reg"}},
-        BadLine{"state now", {"usage: state"}}, BadLine{"ende now", {"usage: ende"}}));
+        BadLine{"state now", {"usage: state"}}, BadLine{"ende now", {"usage: ende"}},
+        // MIDI and the computer keyboard.
+        BadLine{"midi", {"midi", "no bytes"}},
+        BadLine{"midi 90 3c", {"incomplete"}},
+        BadLine{"midi 3c 64", {"\"3c\"", "no status"}},
+        BadLine{"midi 90 3c 1g", {"\"1g\"", "two hex digits"}},
+        BadLine{"midi 90 3c 100", {"\"100\"", "two hex digits"}},
+        BadLine{"keydown", {"usage: keydown KEY"}}, BadLine{"keydown a", {"\"a\"", "piano"}},
+        BadLine{"keyup qq", {"\"qq\""}}));
 
 TEST(ScriptFileTest, IsReadLikeStandardInputAndCountsItsOwnLines) {
   Sandbox box;
@@ -213,7 +221,10 @@ struct CommandLine {
 TEST(CommandLineTest, OptionsAndTheirMistakes) {
   const std::string version = std::string("sidpanel ") + SIDPANEL_VERSION + "\n";
   const CommandLine cases[] = {
-      {{"--help"}, 0, "", {"Usage: sidpanel", "--headless", "--bus-trace FILE", "--port P"}, {}},
+      {{"--help"}, 0, "", {"Usage: sidpanel", "--headless", "--bus-trace FILE", "--port P", "--monitor"}, {}},
+      {{"--headless", "--port", "none", "--monitor"}, 2, "", {}, {"--monitor needs a real chip link"}},
+      {{"--headless", "--port", "emulated", "--monitor=audible"}, 2, "", {}, {"--monitor needs"}},
+      {{"--headless", "--monitor=loud"}, 2, "", {}, {"unknown monitor 'loud' (silent, audible)"}},
       {{"--headless", "--help"}, 0, "", {"Usage: sidpanel"}, {}},
       {{"--version"}, 0, "", {version, "Licence: GPL-2.0-or-later"}, {}},
       {{"--preset-dir", "/nowhere/sounds", "--help"},
