@@ -33,6 +33,9 @@ struct Options {
   bool noConnect = false;      // JACK: leave our ports unconnected
   // --wav: leave out what comes before this many milliseconds (the start-up).
   std::int64_t renderFromMs = 0;
+  // With a real chip link: "silent" (--monitor) or "audible" also feed an emulated chip with the
+  // chip's writes, for the view and, audible, through the sound card. Empty: no monitor.
+  std::string monitor;
   // Playing: MIDI input and the note table (whose clock follows --clock).
   MidiSettings midi;
   bool diagnose = false;  // print the diagnostic report and exit
