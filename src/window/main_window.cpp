@@ -13,12 +13,14 @@
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTimer>
+#include <memory>
 
 #include "chiplink/write_stamp.h"
 #include "window/panel_widgets.h"
 #include "window/qt_services.h"
 #include "window/play_controls.h"
 #include "window/tick_timer.h"
+#include "window/view_window.h"
 
 namespace sidpanel {
 
@@ -80,10 +82,9 @@ MainWindow::MainWindow(Panel& panel, const std::string& linkDescription, QWidget
   // status line.
   setCentralWidget(client_);
   client_->setFixedSize(TwipsToPx(kClientWidthTwips), TwipsToPx(kClientHeightTwips));
-  const int menuHeight = menuBar()->sizeHint().height();
-  setFixedSize(client_->width(), menuHeight + client_->height() + statusBar()->sizeHint().height());
+  FitToClient();
   // The design's place for the client area on the screen, the menu bar above it.
-  move(TwipsToPx(1305), TwipsToPx(2865) - menuHeight);
+  move(TwipsToPx(1305), TwipsToPx(2865) - menuBar()->sizeHint().height());
 
   // The cancel button: Escape anywhere in the window clicks "Ende".
   auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -322,6 +323,11 @@ void MainWindow::Show(ControlId id, Prop prop) {
   }
 }
 
+void MainWindow::FitToClient() {
+  const int menu = menuWidget() ? menuWidget()->sizeHint().height() : 0;
+  setFixedSize(client_->width(), menu + client_->height() + statusBar()->sizeHint().height());
+}
+
 void MainWindow::BuildHelpMenu() {
   helpMenu_ = menuBar()->addMenu(QStringLiteral("Hilfe"));
   aboutAction_ = helpMenu_->addAction(QStringLiteral("Über sidpanel"));
@@ -396,7 +402,7 @@ void MainWindow::ShowError(const std::string& message) {
 int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
               const std::filesystem::path& presetDir, const std::string& linkDescription,
               const std::string& soundsDescription, const std::vector<std::string>& notices,
-              const MidiSettings* midiSettings, MidiPort* midiPort) {
+              const MidiSettings* midiSettings, MidiPort* midiPort, const ViewInputs* view) {
   QApplication app(argc, argv);
   QtEventPump pump;
   WindowErrorSink errors;
@@ -410,6 +416,15 @@ int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
   midi.Apply(midiSettings ? *midiSettings : MidiSettings{});
   PlayControls play(window, system.panel(), midi, midiPort);
   system.OnQuit([] { QCoreApplication::exit(0); });
+  std::unique_ptr<ViewWindow> viewWindow;
+  if (view && view->watch) {
+    // The tap watches the board where detection found it.
+    if (view->tap) view->tap->FollowBase([&system] { return system.bus().BasePort; });
+    viewWindow = std::make_unique<ViewWindow>(*view->watch, clock, view->scopes, view->source,
+                                              view->clockHz);
+    viewWindow->FollowTicks(window.Timer(system.panel().Get("TLFO1")));
+    AddViewMenu(window, *viewWindow);
+  }
   // A link can change under a running panel (a MIDI output unplugged, a port that fails): the
   // status line follows the link's own description.
   QTimer linkWatch;
