@@ -4,6 +4,7 @@
 
 #include "chiplink/port_detection.h"
 #include "soundfiles/sequence_file.h"
+#include "soundfiles/sound_history.h"
 
 namespace sidpanel {
 
@@ -29,6 +30,11 @@ System::~System() = default;
 
 void System::Startup() {
   presets_.Ready = false;
+  // A save cut short by a crash leaves its temporary file beside the sound: nobody else writes
+  // here while we hold the directory, so every one of them is stale.
+  std::vector<std::string> names{"Default.SQF"};
+  for (int n = 1; n <= 9; ++n) names.push_back(std::to_string(n) + ".6581");
+  RemoveStaleTemporaries(presetDir_, names);
   panel_.SetCaption(panel_.Get("Main"), "Ermittle Prarallelports auf diesem Rechner...");
   pump_.RunPending();
   DetectPorts(panel_, io_, bus_);

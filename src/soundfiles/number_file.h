@@ -24,6 +24,7 @@ struct ReadProblem {
 //
 // A field ends at a comma, at a line end (LF, CR LF or a lone CR) or at the end of the input, so
 // "12,34" on one line is two fields and a file whose last line lacks its CR LF still loads.
+// A UTF-8 byte-order mark (EF BB BF) at the very start is skipped.
 // Blanks (spaces and tabs) before and after the number are skipped. A field must be a whole number
 // 0 to 255 in decimal digits; leading zeros are accepted ("007" is 7). A sign, a decimal point,
 // letters, blanks between digits, any other byte, an empty field (an empty line, "7,,8", a comma
@@ -49,7 +50,10 @@ std::string FormatNumberLines(std::span<const std::uint8_t> values);
 // Replaces `target` with `contents` so that a crash or a full disk never leaves a torn file:
 // writes a new temporary file beside the target (same directory, created with O_EXCL under a
 // unique name, so it never writes into an existing file or through a link), fsyncs it, renames it
-// over the target and fsyncs the directory. A replaced file keeps its permission bits.
+// over the target and fsyncs the directory. A replaced file keeps its permission bits, but never
+// its set-user-ID, set-group-ID or sticky bits. A target that is a symbolic link (or a chain of
+// them) is saved through the link: the file it ends at is replaced in its own directory, and the
+// link stays a link; a dangling link creates the file it names.
 // Returns nullopt on success. On failure returns a message naming the target and the OS reason;
 // the temporary file is removed and the old target is left as it was (the only exception is a
 // failing fsync of the directory after the rename, which the message says: the new contents are in

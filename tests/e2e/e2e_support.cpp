@@ -154,6 +154,10 @@ std::vector<int> Column(const std::vector<int>& sequence, int step) {
 std::map<std::string, FileState> Snapshot(const fs::path& dir) {
   std::map<std::string, FileState> files;
   for (const auto& entry : fs::directory_iterator(dir)) {
+    // The history of earlier versions and the instance lock are no sound files; tests that care
+    // about them look at them by name.
+    const std::string name = entry.path().filename().string();
+    if (name == ".history" || name == ".lock") continue;
     struct stat st {};
     if (lstat(entry.path().c_str(), &st) != 0) continue;
     FileState state;

@@ -70,6 +70,7 @@ struct FileState {
   std::string bytes;
   friend bool operator==(const FileState&, const FileState&) = default;
 };
+// Every entry of `dir` but the history directory and the lock file.
 std::map<std::string, FileState> Snapshot(const fs::path& dir);
 
 // Names of the files that differ between two snapshots: replaced, rewritten, added or removed.

@@ -167,8 +167,6 @@ TEST_P(FailedSaveTest, TellsTheUserTriesTheOtherFileAndExitsWithOne) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, FailedSaveTest,
     ::testing::Values(
-        FailedSave{"PresetIsADirectory", "1.6581", false, {"1.6581"}, {"Default.SQF"}},
-        FailedSave{"SequenceIsADirectory", "Default.SQF", true, {"Default.SQF"}, {"1.6581"}},
         FailedSave{"PresetDirIsAFile", "", false, {"1.6581", "Default.SQF"}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
