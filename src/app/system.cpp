@@ -70,10 +70,17 @@ void System::Ende() {
     return;
   }
   endeFailed_ = false;
-  image_.RegisterImage[24] = 0;
-  image_.FlushImage(0);
+  Silence();
   quitRequested_ = true;
   if (quit_) quit_();
+}
+
+void System::Silence() {
+  // Before start-up has found the port there is nothing of ours on the chip, and no port we
+  // know to be a board.
+  if (!started_) return;
+  image_.RegisterImage[24] = 0;
+  image_.FlushImage(0);
 }
 
 void System::Init() {

@@ -53,6 +53,9 @@ class System {
   void Startup();
   void Ende();
   void Init();
+  // Register 24 (volume and filter mode) written as 0: the chip goes quiet. Every way out of the
+  // program calls it; nothing is saved.
+  void Silence();
 
  private:
   PortIo& io_;
