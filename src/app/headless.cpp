@@ -298,6 +298,36 @@ std::string HeadlessDriver::Execute(const std::string& line) {
          << " LfoPulse=" << system_.lfo().LfoPulse << '\n';
     return {};
   }
+  if (command == "undo" || command == "redo") {
+    if (auto e = need(0, command == "undo" ? "undo" : "redo"); !e.empty()) return e;
+    // Like Ctrl+Z in the window: with nothing to undo it does nothing.
+    if (command == "undo") {
+      system_.undo().Undo();
+    } else {
+      system_.undo().Redo();
+    }
+    return {};
+  }
+  if (command == "history") {
+    // The versions kept of the current slot's file and of the sequence file, newest first.
+    if (auto e = need(0, "history"); !e.empty()) return e;
+    for (const auto& v : system_.SlotVersions()) out_ << "preset " << v.stamp << '\n';
+    for (const auto& v : system_.SequenceVersions()) out_ << "sequence " << v.stamp << '\n';
+    return {};
+  }
+  if (command == "restore") {
+    if (args.size() != 2 || (args[0] != "preset" && args[0] != "sequence")) {
+      return "usage: restore preset|sequence STAMP";
+    }
+    const bool preset = args[0] == "preset";
+    const auto versions = preset ? system_.SlotVersions() : system_.SequenceVersions();
+    for (const auto& v : versions) {
+      if (v.stamp != args[1]) continue;
+      const bool loaded = preset ? system_.LoadSlotVersion(v.path) : system_.LoadSequenceVersion(v.path);
+      return loaded ? std::string() : "the version " + QuoteText(args[1]) + " was not loaded";
+    }
+    return "no version " + QuoteText(args[1]) + " of the " + args[0];
+  }
   if (command == "ende") {
     if (auto e = need(0, "ende"); !e.empty()) return e;
     panel_.UserClick(panel_.Get("kEnde"));

@@ -20,7 +20,8 @@ System::System(PortIo& io, Clock& clock, EventPump& pump, ErrorSink& errors,
       mapping_(panel_, image_, pump_),
       presets_(panel_, image_, mapping_, errors_, presetDir_),
       sequencer_(panel_, image_, mapping_),
-      lfo_(panel_, image_, sequencer_) {
+      lfo_(panel_, image_, sequencer_),
+      undo_(panel_) {
   panel_.Bind(panel_.Get("Main"), [this] { Startup(); });
   panel_.Bind(panel_.Get("kEnde"), [this] { Ende(); });
   panel_.Bind(panel_.Get("kInit"), [this] { Init(); });

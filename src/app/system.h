@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <vector>
 
+#include "app/edit_undo.h"
 #include "chiplink/board_bus.h"
 #include "chiplink/clock.h"
 #include "chiplink/port_io.h"
@@ -18,6 +20,7 @@
 #include "sequencer/lfo_clock.h"
 #include "sequencer/step_sequencer.h"
 #include "soundfiles/preset_slots.h"
+#include "soundfiles/sound_history.h"
 
 namespace sidpanel {
 
@@ -53,6 +56,19 @@ class System {
   void Startup();
   void Ende();
   void Init();
+  // The history of the current slot's file and of the sequence file (newest first), and loading
+  // one version: a slot version goes onto the panel as a preset switch would load it, after the
+  // sound on the panel has gone into the slot's history; a sequence version goes into steps 0 to
+  // 15 of the pattern store, after the store has gone into the sequence's history. False (and
+  // reported) when the version could not be read whole or the sound being replaced could not be
+  // kept; nothing changes then. Clears the undo of panel edits.
+  std::vector<HistoryVersion> SlotVersions() const;
+  std::vector<HistoryVersion> SequenceVersions() const;
+  bool LoadSlotVersion(const std::filesystem::path& version);
+  bool LoadSequenceVersion(const std::filesystem::path& version);
+
+  EditUndo& undo() { return undo_; }
+
   // Register 24 (volume and filter mode) written as 0: the chip goes quiet. Every way out of the
   // program calls it; nothing is saved.
   void Silence();
@@ -70,6 +86,7 @@ class System {
   PresetSlots presets_;
   StepSequencer sequencer_;
   LfoClock lfo_;
+  EditUndo undo_;
   std::function<void()> quit_;
   bool started_ = false;
   bool endeFailed_ = false;
