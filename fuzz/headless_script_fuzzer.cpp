@@ -20,10 +20,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/headless.h"
 #include "app/system.h"
+#include "base/clock.h"
 #include "chiplink/bus_trace.h"
-#include "chiplink/clock.h"
+#include "headless/headless.h"
 
 namespace {
 

@@ -1,8 +1,16 @@
 #!/usr/bin/env python3
 """Writes the shipped sounds: Presets/1.6581 .. 9.6581 and Presets/Default.SQF.
 
-Run it again only to change the shipped sounds; the build copies the files beside the program
-where none exist yet. Register values are the chip's own (envelope nibbles 0 = fastest).
+Run it again only to change the shipped sounds (the files are committed; the first run of the
+program copies them into the user's sound directory). Register values are the chip's own
+(envelope nibbles 0 = fastest). Presets/README says what each sound is.
+
+Why the envelopes of the pattern's voices have equal attack, decay and release nibbles: the chip's
+envelope counts cycles up to the period of the current rate, and when a gate change selects a rate
+whose period is shorter than the count already reached, the counter must first run through its
+whole 15-bit range (about 33 ms) before the envelope moves. A gate that is open for one LFO pulse
+(15 ms) then closes before the attack has begun, and the step is silent. With one rate for all
+three phases the count never passes the period, and every trigger starts its note at once.
 """
 import os
 
@@ -31,52 +39,78 @@ def image(v1, v2, v3, cutoff=2047, res=0, route=0, mode=0x00, vol=15):
 
 
 OFF = voice()
-SAW, PULSE, TRI, NOISE = 0x20, 0x40, 0x10, 0x80
+# Control register bits: waveforms, and ring modulation and sync (both from the voice before).
+TRI, SAW, PULSE, NOISE = 0x10, 0x20, 0x40, 0x80
+RING, SYNC = 0x04, 0x02
+# Mode register bits: filter types and the switch that takes voice 3 out of the mix.
+LP, BP, HP, V3OFF = 0x10, 0x20, 0x40, 0x80
 
+
+# The pattern's two voices (see the module's note on the envelopes).
+def lead(name):
+    return voice(note(name), wave=SAW, ad=0x11, sr=0xA1)
+
+
+def bass(name):
+    return voice(note(name), pw=1800, wave=PULSE, ad=0x22, sr=0x22)
+
+
+PATTERN_FILTER = dict(cutoff=1100, res=9, route=0x04, mode=LP)
+
+# Slot n is PRESETS[n - 1]; the names and what each shows are in Presets/README.
 PRESETS = [
-    # 1: warm saw lead through the low-pass filter
-    image(voice(note('A4'), wave=SAW, ad=0x09, sr=0xA4), OFF, OFF,
-          cutoff=900, res=8, route=0x01, mode=0x10),
-    # 2: hollow square with a slow attack
-    image(voice(note('A3'), pw=1024, wave=PULSE, ad=0x88, sr=0xC8), OFF, OFF),
-    # 3: soft triangle flute
+    # 1: sawtooth lead over a filtered pulse bass: the pattern's own sound (start-up puts slot 1
+    # into step 0, so this is what the first step of the shipped pattern plays), with a soft
+    # triangle an octave up on voice 2 that the pattern leaves silent
+    image(lead('A4'), voice(note('A5'), wave=TRI, ad=0x22, sr=0x82), bass('A2'),
+          **PATTERN_FILTER),
+    # 2: resonant sawtooth bass, plucked, through a low-pass filter near self-oscillation
+    image(voice(note('A1'), wave=SAW, ad=0x0A, sr=0x00), OFF, OFF,
+          cutoff=380, res=14, route=0x01, mode=LP),
+    # 3: ring-modulated bell: voice 1's triangle ringed by voice 3 at an inharmonic ratio;
+    # voice 3 itself is taken out of the mix
+    image(voice(note('A5'), wave=TRI | RING, ad=0x0A, sr=0x0A), OFF,
+          voice(note('A5') * 2.76, wave=TRI), mode=V3OFF),
+    # 4: noise snare: a noise burst through the band-pass filter over a short triangle thump
+    image(voice(5200.0, wave=NOISE, ad=0x08, sr=0x08),
+          voice(180.0, wave=TRI, ad=0x06, sr=0x06), OFF,
+          cutoff=1500, res=3, route=0x01, mode=BP),
+    # 5: filter sweep pad: two detuned sawtooths that swell slowly into a resonant low-pass
+    # filter; move Filter_Cutoff while it sounds
+    image(voice(note('A3'), wave=SAW, ad=0x99, sr=0xAA),
+          voice(note('A3') * 1.004, wave=SAW, ad=0x99, sr=0xAA), OFF,
+          cutoff=520, res=12, route=0x03, mode=LP),
+    # 6: sync lead: voice 2's sawtooth hard-synced to voice 1, which runs silent a fifth below
+    image(voice(note('A3'), wave=0x00),
+          voice(note('A4') * 1.5, wave=SAW | SYNC, ad=0x19, sr=0xA9), OFF),
+    # 7: triangle flute, soft attack
     image(voice(note('E5'), wave=TRI, ad=0x46, sr=0xA6), OFF, OFF),
-    # 4: two detuned saws, a fat chorus
-    image(voice(note('A3'), wave=SAW, ad=0x28, sr=0xB6),
-          voice(note('A3') * 1.006, wave=SAW, ad=0x28, sr=0xB6), OFF,
-          cutoff=1400, res=4, route=0x03, mode=0x10),
-    # 5: plucked bass with a resonant filter
-    image(voice(note('A1'), wave=SAW, ad=0x0A, sr=0x04), OFF, OFF,
-          cutoff=500, res=12, route=0x01, mode=0x10),
-    # 6: ring-modulated bell (voice 1 ringed by voice 3)
-    image(voice(note('A4'), wave=TRI | 0x04, ad=0x0B, sr=0x09), OFF,
-          voice(note('A4') * 1.41, wave=TRI, ad=0x0B, sr=0x09)),
-    # 7: noise snare
-    image(voice(3000.0, wave=NOISE, ad=0x08, sr=0x05), OFF, OFF,
-          cutoff=1600, res=2, route=0x01, mode=0x20),
-    # 8: hard-synced sweep lead (voice 2 synced to voice 1)
-    image(voice(note('A2'), wave=TRI, ad=0x00, sr=0x00),
-          voice(note('A4') * 1.5, wave=SAW | 0x02, ad=0x19, sr=0xA6), OFF,
-          vol=15),
-    # 9: three-voice A minor pad
-    image(voice(note('A3'), pw=1800, wave=PULSE, ad=0xA8, sr=0xCA),
-          voice(note('C4'), pw=1800, wave=PULSE, ad=0xA8, sr=0xCA),
-          voice(note('E4'), pw=1800, wave=PULSE, ad=0xA8, sr=0xCA),
-          cutoff=1200, res=6, route=0x07, mode=0x10),
+    # 8: chorus strings: three sawtooths a few cents apart, low-pass filtered
+    image(voice(note('A3'), wave=SAW, ad=0x58, sr=0xB8),
+          voice(note('A3') * 1.006, wave=SAW, ad=0x58, sr=0xB8),
+          voice(note('A3') * 0.994, wave=SAW, ad=0x58, sr=0xB8),
+          cutoff=1300, res=4, route=0x07, mode=LP),
+    # 9: A minor chord of three square waves, organ-like
+    image(voice(note('A3'), pw=2048, wave=PULSE, ad=0x22, sr=0xC2),
+          voice(note('C4'), pw=2048, wave=PULSE, ad=0x22, sr=0xC2),
+          voice(note('E4'), pw=2048, wave=PULSE, ad=0x22, sr=0xC2), vol=12),
 ]
 
-# A short pattern: an arpeggio on voice 1 over a bass on voice 3 that moves every four steps.
+# The pattern: an arpeggio on voice 1 every step over a bass on voice 3 that moves every four
+# steps, Am - G - F - E.
 MELODY = ['A4', 'C5', 'E5', 'A5', 'G4', 'B4', 'D5', 'G5',
           'F4', 'A4', 'C5', 'F5', 'E4', 'G#4', 'B4', 'E5']
 BASS = ['A2', 'G2', 'F2', 'E2']
+# Gate lengths in ticks. The chip hears a gate close at the LFO's next pulse edge: the lead's
+# with the end of the pulse that started the step (3 ticks with the window's LFO settings), the
+# bass's with the next step.
+LEAD_GATE, BASS_GATE = 2, 4
 
 
 def step(i):
-    lead = voice(note(MELODY[i]), pw=1400, wave=PULSE, ad=0x06, sr=0x84)
-    bass = voice(note(BASS[i // 4]), wave=SAW, ad=0x0A, sr=0x66)
-    regs = image(lead, OFF, bass, cutoff=1100, res=9, route=0x04, mode=0x10)
+    regs = image(lead(MELODY[i]), OFF, bass(BASS[i // 4]), **PATTERN_FILTER)
     trig_bass = 1 if i % 4 == 0 else 0
-    triggers = [1, 2, 0, 1, trig_bass, 4]
+    triggers = [1, LEAD_GATE, 0, 1, trig_bass, BASS_GATE]
     bounds = [0, 15] if i == 0 else [0, 0]
     return regs + triggers + bounds + [0] * 24
 

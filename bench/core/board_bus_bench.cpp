@@ -40,14 +40,14 @@ void BM_ChangeOnlyFlushOneChanged(benchmark::State& state) {
   std::uint8_t value = 0;
   for (auto _ : state) {
     rig.image.RegisterImage[24] = ++value;
-    rig.image.FlushImage(0);
+    rig.image.FlushImage(ChipImage::Flush::ChangedOnly);
   }
 }
 BENCHMARK(BM_ChangeOnlyFlushOneChanged);
 
 void BM_FullFlush(benchmark::State& state) {
   Rig rig;
-  for (auto _ : state) rig.image.FlushImage(-1);
+  for (auto _ : state) rig.image.FlushImage(ChipImage::Flush::All);
 }
 BENCHMARK(BM_FullFlush);
 

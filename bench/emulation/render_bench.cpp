@@ -21,8 +21,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "base/clock.h"
 #include "chiplink/board_bus.h"
-#include "chiplink/clock.h"
 #include "emulation/chip_host.h"
 #include "emulation/chip_renderer.h"
 #include "emulation/emulated_board.h"

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "app/system.h"
-#include "chiplink/port_io.h"
-#include "panel/error_sink.h"
+#include "base/error_sink.h"
+#include "base/port_io.h"
 
 namespace sidpanel::bench {
 

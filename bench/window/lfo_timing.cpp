@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "app/window/main_window.h"
-#include "app/window/qt_services.h"
-#include "app/window/tick_timer.h"
 #include "bench_support.h"
+#include "window/main_window.h"
+#include "window/qt_services.h"
+#include "window/tick_timer.h"
 
 namespace {
 

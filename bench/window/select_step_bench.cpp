@@ -8,9 +8,9 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "app/window/main_window.h"
-#include "app/window/qt_services.h"
 #include "bench_support.h"
+#include "window/main_window.h"
+#include "window/qt_services.h"
 
 namespace sidpanel::bench {
 namespace {

@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include "app/port_buttons.h"
+#include "chiplink/chip_registers.h"
 #include "chiplink/port_detection.h"
 #include "soundfiles/sequence_file.h"
 #include "soundfiles/sound_history.h"
@@ -37,9 +39,12 @@ void System::Startup() {
   for (int n = 1; n <= 9; ++n) names.push_back(std::to_string(n) + ".6581");
   RemoveStaleTemporaries(presetDir_, names);
   panel_.SetCaption(panel_.Get("Main"), "Ermittle Prarallelports auf diesem Rechner...");
-  pump_.RunPending();
-  DetectPorts(panel_, io_, bus_);
-  pump_.RunPending();
+  YieldToPendingEvents(pump_);
+  const DetectedPorts ports = DetectPorts(io_);
+  ShowDetectedPorts(panel_, ports);
+  // With no port found the bus keeps the base it had.
+  if (const std::int32_t base = ChosenBase(ports); base != 0) bus_.BasePort = base;
+  YieldToPendingEvents(pump_);
   bus_.ControlShadow = 0;
   bus_.InitBoard();
   image_.ClearImages();
@@ -66,8 +71,9 @@ void System::Ende() {
   if (!presetSaved || !sequenceSaved) {
     // Ending now would lose the sound: stay open and let the user make room and try again.
     endeFailed_ = true;
-    errors_.Report("Not ended: the sound could not be saved (see above). Nothing was lost; "
-                   "fix the problem and press \"Ende\" again.");
+    errors_.Report(
+        "Not ended: the sound could not be saved (see above). Nothing was lost; "
+        "fix the problem and press \"Ende\" again.");
     return;
   }
   endeFailed_ = false;
@@ -80,8 +86,8 @@ void System::Silence() {
   // Before start-up has found the port there is nothing of ours on the chip, and no port we
   // know to be a board.
   if (!started_) return;
-  image_.RegisterImage[24] = 0;
-  image_.FlushImage(0);
+  image_.RegisterImage[chip::kModeVolume] = 0;
+  image_.FlushImage(ChipImage::Flush::ChangedOnly);
 }
 
 void System::Init() {

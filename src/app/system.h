@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "app/edit_undo.h"
+#include "base/clock.h"
+#include "base/error_sink.h"
+#include "base/event_pump.h"
+#include "base/port_io.h"
 #include "chiplink/board_bus.h"
-#include "chiplink/clock.h"
-#include "chiplink/port_io.h"
-#include "panel/error_sink.h"
-#include "panel/event_pump.h"
 #include "panel/panel.h"
 #include "panel/register_image.h"
 #include "panel/sound_mapping.h"

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "chiplink/clock.h"
-#include "chiplink/port_io.h"
+#include "base/clock.h"
+#include "base/port_io.h"
 
 namespace sidpanel {
 

@@ -6,8 +6,9 @@
 #include <array>
 #include <cstdint>
 
+#include "base/clock.h"
+#include "chiplink/board_protocol.h"
 #include "chiplink/chip_events.h"
-#include "chiplink/clock.h"
 
 namespace sidpanel {
 
@@ -27,10 +28,9 @@ class BoardDecoder {
   Clock& clock_;
   ChipEventSink& chip_;
   std::uint8_t dataLines_ = 0x00;
-  // The control register as a port leaves it at power-on: no load pulse running.
-  std::uint8_t control_ = 0x0C;
+  std::uint8_t control_ = board::kControlAtPowerOn;
   // Latch 1 starts at rest (strobe inactive, reset released), so power-on reports nothing.
-  std::array<std::uint8_t, 4> latches_{0x00, 0xE0, 0x00, 0x00};
+  std::array<std::uint8_t, 4> latches_{0x00, board::kAddressRest, 0x00, 0x00};
 };
 
 }  // namespace sidpanel

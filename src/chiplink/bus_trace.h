@@ -4,8 +4,9 @@
 
 #include <ostream>
 
-#include "chiplink/clock.h"
-#include "chiplink/port_io.h"
+#include "base/clock.h"
+#include "base/legacy_ports.h"
+#include "base/port_io.h"
 
 namespace sidpanel {
 
@@ -41,7 +42,7 @@ class TracingClock final : public Clock {
 // A port with nothing behind it: writes go nowhere, reads see a floating bus (0xFF).
 class NullPortIo final : public PortIo {
  public:
-  std::uint8_t Inp32(std::uint16_t) override { return 0xFF; }
+  std::uint8_t Inp32(std::uint16_t) override { return legacy::kFloatingBus; }
   void Out32(std::uint16_t, std::uint8_t) override {}
   std::string Describe() const override { return "no chip link: bus writes go nowhere"; }
 };

@@ -1,21 +1,21 @@
 #include "chiplink/port_detection.h"
 
+#include "base/legacy_ports.h"
+
 namespace sidpanel {
 
 namespace {
-struct Candidate {
-  std::int32_t base;
-  const char* button;
-  const char* name;
-};
-constexpr Candidate kCandidates[] = {
-    {0x3BC, "cLPT3", "LPT3:"}, {0x278, "cLPT2", "LPT2:"}, {0x378, "cLPT1", "LPT1:"}};
+constexpr const char* kNames[] = {"LPT3:", "LPT2:", "LPT1:"};
+static_assert(std::size(kNames) == legacy::kCandidateBases.size());
 
-std::uint16_t Addr(std::int32_t a) { return static_cast<std::uint16_t>(a); }
+std::uint16_t Addr(std::int32_t a) {
+  return static_cast<std::uint16_t>(a);
+}
 }  // namespace
 
 std::string ProbePort(PortIo& io, std::int32_t base) {
-  const std::int32_t data = base, control = base + 2, ecr = base + 0x402;
+  const std::int32_t data = base + legacy::kDataOffset, control = base + legacy::kControlOffset,
+                     ecr = base + legacy::kEcrOffset;
   io.Out32(Addr(control), 0x00);
   io.Out32(Addr(data), 0xFF);
   const std::uint8_t first = io.Inp32(Addr(data));
@@ -29,7 +29,7 @@ std::string ProbePort(PortIo& io, std::int32_t base) {
   io.Out32(Addr(ecr), 0x34);
   const int ecrAfter = io.Inp32(Addr(ecr)) & 1;
   // The direction bit turns a bidirectional port's data lines to input.
-  io.Out32(Addr(control), 0x20);
+  io.Out32(Addr(control), legacy::kDirectionBit);
   io.Out32(Addr(data), 0x00);
   const std::uint8_t low = io.Inp32(Addr(data));
   io.Out32(Addr(data), 0xFF);
@@ -40,22 +40,24 @@ std::string ProbePort(PortIo& io, std::int32_t base) {
   return text;
 }
 
-void DetectPorts(Panel& panel, PortIo& io, BoardBus& bus) {
-  for (const Candidate& c : kCandidates) {
-    const std::string capabilities = ProbePort(io, c.base);
-    const ControlId button = panel.Get(c.button);
-    panel.SetEnabled(button, false);
-    panel.SetValue(button, 0);
-    panel.SetCaption(button, c.name);
-    if (capabilities.empty()) continue;
-    panel.SetEnabled(button, true);
-    std::string caption = c.name;
-    caption += ' ';
-    caption += capabilities;
-    panel.SetCaption(button, std::move(caption));
-    panel.SetValue(button, 1);
-    bus.BasePort = c.base;
+DetectedPorts DetectPorts(PortIo& io) {
+  DetectedPorts found;
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    PortCandidate& c = found[i];
+    c.base = legacy::kCandidateBases[i];
+    c.name = kNames[i];
+    c.capabilities = ProbePort(io, c.base);
+    c.present = !c.capabilities.empty();
   }
+  return found;
+}
+
+std::int32_t ChosenBase(const DetectedPorts& ports) {
+  std::int32_t base = 0;
+  for (const PortCandidate& c : ports) {
+    if (c.present) base = c.base;
+  }
+  return base;
 }
 
 }  // namespace sidpanel

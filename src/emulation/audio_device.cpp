@@ -8,7 +8,7 @@
 #include <mutex>
 #include <vector>
 
-#include "chiplink/clock.h"
+#include "base/clock.h"
 #include "emulation/live_engine.h"
 
 namespace sidpanel {

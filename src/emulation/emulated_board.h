@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "chiplink/clock.h"
-#include "chiplink/port_io.h"
+#include "base/clock.h"
+#include "base/error_sink.h"
+#include "base/port_io.h"
 #include "emulation/emulation_options.h"
-#include "panel/error_sink.h"
 
 namespace sidpanel {
 

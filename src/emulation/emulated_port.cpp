@@ -2,19 +2,20 @@
 
 #include <utility>
 
+#include "base/legacy_ports.h"
+
 namespace sidpanel {
 
 namespace {
-constexpr std::uint16_t kData = EmulatedPort::kBase;
-constexpr std::uint16_t kControl = EmulatedPort::kBase + 2;
-constexpr std::uint8_t kFloatingBus = 0xFF;
+constexpr std::uint16_t kData = EmulatedPort::kBase + legacy::kDataOffset;
+constexpr std::uint16_t kControl = EmulatedPort::kBase + legacy::kControlOffset;
 }  // namespace
 
 std::uint8_t EmulatedPort::Inp32(std::uint16_t address) {
   if (address == kData) return data_;
   if (address == kControl) return control_;
   // No ECR (base + 0x402), no status register worth reading, no other port.
-  return kFloatingBus;
+  return legacy::kFloatingBus;
 }
 
 void EmulatedPort::Out32(std::uint16_t address, std::uint8_t value) {

@@ -6,17 +6,18 @@
 #include <cstdint>
 #include <string>
 
-#include "chiplink/chip_events.h"
-#include "chiplink/clock.h"
-#include "chiplink/port_io.h"
+#include "base/clock.h"
+#include "base/legacy_ports.h"
+#include "base/port_io.h"
 #include "chiplink/board_decoder.h"
+#include "chiplink/chip_events.h"
 
 namespace sidpanel {
 
 // Thread: the panel's thread.
 class EmulatedPort final : public PortIo {
  public:
-  static constexpr std::uint16_t kBase = 0x378;
+  static constexpr std::uint16_t kBase = legacy::kLpt1Base;
 
   EmulatedPort(Clock& clock, ChipEventSink& chip) : decoder_(clock, chip) {}
 
@@ -32,7 +33,7 @@ class EmulatedPort final : public PortIo {
  private:
   BoardDecoder decoder_;
   std::uint8_t data_ = 0x00;
-  std::uint8_t control_ = 0x0C;
+  std::uint8_t control_ = board::kControlAtPowerOn;
   std::string capability_ = " Emulation";
   std::string description_ = "emulated board at 0x378";
 };

@@ -7,8 +7,8 @@ void ChipImage::ClearImages() {
   SentImage.fill(0);
 }
 
-void ChipImage::FlushImage(std::int16_t mode) {
-  const bool full = mode == kFullFlush;
+void ChipImage::FlushImage(Flush mode) {
+  const bool full = mode == Flush::All;
   for (std::size_t i = 0; i < RegisterImage.size(); ++i) {
     if (!full && SentImage[i] == RegisterImage[i]) continue;
     bus_.WriteChipRegister(static_cast<std::uint8_t>(i), RegisterImage[i]);

@@ -14,7 +14,10 @@ using Image = std::array<std::uint8_t, 32>;
 // Thread: the panel's thread; a flush never yields, so the image cannot change during one.
 class ChipImage {
  public:
-  static constexpr std::int16_t kFullFlush = -1;
+  enum class Flush : std::uint8_t {
+    ChangedOnly,  // the registers that differ from SentImage
+    All,          // all 32, whatever was sent before
+  };
 
   explicit ChipImage(BoardBus& bus) : bus_(bus) {}
 
@@ -22,8 +25,8 @@ class ChipImage {
   Image SentImage{};
 
   void ClearImages();
-  // -1: write all 32 registers; any other mode: only those that differ from SentImage.
-  void FlushImage(std::int16_t mode);
+  // Sends the registers `mode` names, in ascending address order.
+  void FlushImage(Flush mode);
 
  private:
   BoardBus& bus_;

@@ -1,5 +1,7 @@
 #include "panel/sound_mapping.h"
 
+#include "chiplink/chip_registers.h"
+
 namespace sidpanel {
 
 const std::vector<SoundField>& SoundFields() {
@@ -13,12 +15,12 @@ const std::vector<SoundField>& SoundFields() {
          "VCO2_cNoise", "VCO2_D", "VCO2_A", "VCO2_S", "VCO2_R"},
         {"VCO3_F", "VCO3_PWM", "VCO3_Sync", "VCO3_Ring", "VCO3_cTri", "VCO3_cSaw", "VCO3_cSQR",
          "VCO3_cNoise", "VCO3_D", "VCO3_A", "VCO3_S", "VCO3_R"}};
-    for (int v = 0; v < 3; ++v) {
-      const auto b = static_cast<std::uint8_t>(7 * v);
+    for (int v = 0; v < chip::kVoices; ++v) {
+      const auto b = static_cast<std::uint8_t>(chip::kVoiceStride * v);
       const auto* n = kNames[v];
       f.push_back({n[0], T::Word, b});
       f.push_back({n[1], T::Word, static_cast<std::uint8_t>(b + 2)});
-      const std::uint8_t control = b + 4;
+      const auto control = static_cast<std::uint8_t>(chip::kVoiceControl[v]);
       f.push_back({n[2], T::Bit, control, 0x02});
       f.push_back({n[3], T::Bit, control, 0x04});
       f.push_back({n[4], T::Bit, control, 0x10});
@@ -30,17 +32,17 @@ const std::vector<SoundField>& SoundFields() {
       f.push_back({n[10], T::Nibble, static_cast<std::uint8_t>(b + 6), 0, true, true});
       f.push_back({n[11], T::Nibble, static_cast<std::uint8_t>(b + 6), 0, false, true});
     }
-    f.push_back({"Filter_Cutoff", T::Cutoff, 21});
-    f.push_back({"Filter_Resonanz", T::Nibble, 23, 0, true, false});
-    f.push_back({"Filter_VCO1", T::Bit, 23, 0x01});
-    f.push_back({"Filter_VCO2", T::Bit, 23, 0x02});
-    f.push_back({"Filter_VCO3", T::Bit, 23, 0x04});
-    f.push_back({"Filter_EXT", T::Bit, 23, 0x08});
-    f.push_back({"sVolume", T::Nibble, 24, 0, false, false});
-    f.push_back({"Filter_LP", T::Bit, 24, 0x10});
-    f.push_back({"Filter_HP", T::Bit, 24, 0x40});
-    f.push_back({"Filter_BP", T::Bit, 24, 0x20});
-    f.push_back({"Filter_Off", T::Bit, 24, 0x80});
+    f.push_back({"Filter_Cutoff", T::Cutoff, chip::kFilterCutoff});
+    f.push_back({"Filter_Resonanz", T::Nibble, chip::kFilterResonance, 0, true, false});
+    f.push_back({"Filter_VCO1", T::Bit, chip::kFilterResonance, 0x01});
+    f.push_back({"Filter_VCO2", T::Bit, chip::kFilterResonance, 0x02});
+    f.push_back({"Filter_VCO3", T::Bit, chip::kFilterResonance, 0x04});
+    f.push_back({"Filter_EXT", T::Bit, chip::kFilterResonance, 0x08});
+    f.push_back({"sVolume", T::Nibble, chip::kModeVolume, 0, false, false});
+    f.push_back({"Filter_LP", T::Bit, chip::kModeVolume, 0x10});
+    f.push_back({"Filter_HP", T::Bit, chip::kModeVolume, 0x40});
+    f.push_back({"Filter_BP", T::Bit, chip::kModeVolume, 0x20});
+    f.push_back({"Filter_Off", T::Bit, chip::kModeVolume, 0x80});
     return f;
   }();
   return fields;
@@ -100,7 +102,7 @@ int SoundMapping::Show(const SoundField& f, const Image& image) const {
 void SoundMapping::Edit(std::size_t field) {
   if (panelBusy_) return;
   Store(SoundFields()[field], panel_.Value(ids_[field]), image_.RegisterImage);
-  image_.FlushImage(0);
+  image_.FlushImage(ChipImage::Flush::ChangedOnly);
 }
 
 void SoundMapping::ReadPanel() {
@@ -122,9 +124,9 @@ void SoundMapping::ShowImage() {
     }
     panel_.SetValue(ids_[i], Show(fields[i], image));
   }
-  image_.FlushImage(ChipImage::kFullFlush);
+  image_.FlushImage(ChipImage::Flush::All);
   panelBusy_ = false;
-  pump_.RunPending();
+  YieldToPendingEvents(pump_);
 }
 
 }  // namespace sidpanel

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "panel/event_pump.h"
+#include "base/event_pump.h"
 #include "panel/panel.h"
 #include "panel/register_image.h"
 

@@ -7,7 +7,7 @@
 #include <system_error>
 #include <utility>
 
-#include "ports/legacy_ports.h"
+#include "base/legacy_ports.h"
 
 namespace sidpanel {
 

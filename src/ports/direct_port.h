@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "chiplink/port_io.h"
-#include "panel/error_sink.h"
+#include "base/error_sink.h"
+#include "base/port_io.h"
 #include "ports/io_space.h"
 
 namespace sidpanel {

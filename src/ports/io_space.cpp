@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+#include "base/legacy_ports.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <sys/io.h>
 #define SIDPANEL_HAVE_PORT_IO 1
@@ -27,7 +29,7 @@ class HostIoSpace final : public IoSpace {
     return ::inb(address);
 #else
     (void)address;
-    return 0xFF;
+    return legacy::kFloatingBus;
 #endif
   }
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "chiplink/port_io.h"
-#include "panel/error_sink.h"
+#include "base/error_sink.h"
+#include "base/port_io.h"
 #include "ports/parport_device.h"
 
 namespace sidpanel {

@@ -1,10 +1,12 @@
 #include "sequencer/lfo_clock.h"
 
+#include "chiplink/chip_registers.h"
+
 namespace sidpanel {
 
 namespace {
-constexpr std::uint8_t kGate = 0x01;
-constexpr int kControlRegister[3] = {4, 11, 18};
+using chip::kGateBit;
+using chip::kVoiceControl;
 }  // namespace
 
 LfoClock::LfoClock(Panel& panel, ChipImage& image, StepSequencer& sequencer)
@@ -42,7 +44,7 @@ void LfoClock::LfoTick() {
   auto& image = image_.RegisterImage;
   for (int v = 0; v < 3; ++v) {
     auto& count = sequencer_.GateCountdown[v];
-    if (count > 0 && --count == 0) image[kControlRegister[v]] &= static_cast<std::uint8_t>(~kGate);
+    if (count > 0 && --count == 0) image[kVoiceControl[v]] &= static_cast<std::uint8_t>(~kGateBit);
   }
 
   if (LfoPulse > 0) {
@@ -55,20 +57,21 @@ void LfoClock::LfoTick() {
     panel_.SetFillColor(led_, kGreen);
     LfoPulse = panel_.Value(width_);
     for (int v = 0; v < 3; ++v) {
-      if (panel_.Checked(gateBox_[v])) image[kControlRegister[v]] |= kGate;
+      if (panel_.Checked(gateBox_[v])) image[kVoiceControl[v]] |= kGateBit;
     }
     if (panel_.Checked(seqForward_)) sequencer_.StepForward();
     if (panel_.Checked(seqBackward_)) sequencer_.StepBackward();
-    image_.FlushImage(0);
+    image_.FlushImage(ChipImage::Flush::ChangedOnly);
     return;
   }
   panel_.SetFillColor(led_, kBlack);
   LfoPulse = -1;
   LfoCounter = 0;
   for (int v = 0; v < 3; ++v) {
-    if (panel_.Checked(gateBox_[v])) image[kControlRegister[v]] &= static_cast<std::uint8_t>(~kGate);
+    if (panel_.Checked(gateBox_[v]))
+      image[kVoiceControl[v]] &= static_cast<std::uint8_t>(~kGateBit);
   }
-  image_.FlushImage(0);
+  image_.FlushImage(ChipImage::Flush::ChangedOnly);
 }
 
 }  // namespace sidpanel

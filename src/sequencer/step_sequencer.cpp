@@ -4,11 +4,13 @@
 #include <cctype>
 #include <string>
 
+#include "chiplink/chip_registers.h"
+
 namespace sidpanel {
 
 namespace {
-constexpr std::uint8_t kGate = 0x01;
-constexpr int kControlRegister[3] = {4, 11, 18};
+using chip::kGateBit;
+using chip::kVoiceControl;
 }  // namespace
 
 int ParseBoundText(std::string_view text) {
@@ -130,13 +132,13 @@ void StepSequencer::SelectStep(int target) {
   for (int r = 0; r < 32; ++r) leftColumn[r] = image_.RegisterImage[r];
   if (left != target) {
     // A column left behind never holds an open gate.
-    for (const int reg : kControlRegister) leftColumn[reg] &= static_cast<std::uint8_t>(~kGate);
+    for (const int reg : kVoiceControl) leftColumn[reg] &= static_cast<std::uint8_t>(~kGateBit);
     ReadStepControls(left);
   }
   for (int r = 0; r < 32; ++r) image_.RegisterImage[r] = PatternStore[target][r];
   panel_.SetFillColor(led_[target], kGreen);
   mapping_.ShowImage();
-  image_.FlushImage(0);
+  image_.FlushImage(ChipImage::Flush::ChangedOnly);
   FireStepTriggers();
   LoadedStep = target;
   unit_.EndSelection();
@@ -147,9 +149,9 @@ void StepSequencer::FireStepTriggers() {
   for (int v = 0; v < 3; ++v) {
     if (column[kRowTrigger + 2 * v] != 1) continue;
     GateCountdown[v] = column[kRowTrigger + 2 * v + 1];
-    image_.RegisterImage[kControlRegister[v]] |= kGate;
+    image_.RegisterImage[kVoiceControl[v]] |= kGateBit;
   }
-  image_.FlushImage(0);
+  image_.FlushImage(ChipImage::Flush::ChangedOnly);
 }
 
 void StepSequencer::StepForward() {

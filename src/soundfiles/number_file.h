@@ -1,16 +1,13 @@
 #pragma once
-// The one reader and the one writer of the sound files (presets and the sequence), and the atomic
-// replace that every save goes through. The files are plain text, one decimal value per line, each
-// line ended by CR LF; the reader is more forgiving than the writer so that hand-edited files load.
+// The one reader and the one writer of the sound files' format (presets and the sequence). The
+// files are plain text, one decimal value per line, each line ended by CR LF; the reader is more
+// forgiving than the writer so that hand-edited files load. Saving goes through atomic_file.h.
 
 #include <cstdint>
-#include <filesystem>
-#include <functional>
 #include <istream>
 #include <optional>
 #include <span>
 #include <string>
-#include <string_view>
 
 namespace sidpanel {
 
@@ -46,27 +43,5 @@ std::optional<ReadProblem> ReadNumberFields(std::istream& in, std::span<std::uin
 
 // The writer's format: each value in decimal, digits only, followed by CR LF.
 std::string FormatNumberLines(std::span<const std::uint8_t> values);
-
-// Replaces `target` with `contents` so that a crash or a full disk never leaves a torn file:
-// writes a new temporary file beside the target (same directory, created with O_EXCL under a
-// unique name, so it never writes into an existing file or through a link), fsyncs it, renames it
-// over the target and fsyncs the directory. A replaced file keeps its permission bits, but never
-// its set-user-ID, set-group-ID or sticky bits. A target that is a symbolic link (or a chain of
-// them) is saved through the link: the file it ends at is replaced in its own directory, and the
-// link stays a link; a dangling link creates the file it names.
-// Returns nullopt on success. On failure returns a message naming the target and the OS reason;
-// the temporary file is removed and the old target is left as it was (the only exception is a
-// failing fsync of the directory after the rename, which the message says: the new contents are in
-// place but may not be on disk yet). The directory is never created.
-// Thread: any, but not concurrently for the same target.
-std::optional<std::string> WriteFileAtomically(const std::filesystem::path& target,
-                                               std::string_view contents);
-
-// Test seam for fault injection: called after the temporary file has been written and fsynced and
-// before it is renamed over the target, with the temporary's path. Returning false makes the save
-// fail there as a failed write would ("simulated write failure"): the temporary is removed and the
-// target stays untouched. An empty function removes the hook. Not for concurrent use.
-using AtomicWriteHook = std::function<bool(const std::filesystem::path& temporary)>;
-void SetAtomicWriteHookForTesting(AtomicWriteHook hook);
 
 }  // namespace sidpanel

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "panel/error_sink.h"
+#include "base/error_sink.h"
 #include "panel/panel.h"
 #include "panel/register_image.h"
 #include "panel/sound_mapping.h"

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "panel/error_sink.h"
+#include "base/error_sink.h"
 #include "sequencer/step_sequencer.h"
 
 namespace sidpanel {

@@ -104,7 +104,7 @@ class FlushTest : public BoardBusTest {
 };
 
 TEST_F(FlushTest, ChangeOnlyWritesDifferencesInAscendingOrderLowByteFirst) {
-  image.FlushImage(0);
+  image.FlushImage(ChipImage::Flush::ChangedOnly);
   EXPECT_TRUE(log.ops.empty()) << "nothing changed, nothing written";
 
   image.RegisterImage[9] = 7;  // changed and changed back before the flush
@@ -112,22 +112,20 @@ TEST_F(FlushTest, ChangeOnlyWritesDifferencesInAscendingOrderLowByteFirst) {
   image.RegisterImage[1] = 0x1D;  // a frequency's high byte set before its low byte
   image.RegisterImage[0] = 0x45;
   image.RegisterImage[24] = 0x1F;
-  image.FlushImage(0);
+  image.FlushImage(ChipImage::Flush::ChangedOnly);
   EXPECT_EQ(log.RegisterWrites(), (std::vector<std::pair<int, int>>{{0, 0x45}, {1, 0x1D}, {24, 0x1F}}));
   EXPECT_EQ(image.SentImage, image.RegisterImage);
 }
 
-TEST_F(FlushTest, OnlyMinusOneIsAFullFlush) {
+TEST_F(FlushTest, AFullFlushRewritesEveryRegisterThatAChangeOnlyFlushSkips) {
   image.RegisterImage[5] = 0x33;
   image.RegisterImage[30] = 9;
-  image.FlushImage(0);
-  for (const std::int16_t mode : {0, 1, -2}) {
-    log.Clear();
-    image.FlushImage(mode);
-    EXPECT_TRUE(log.ops.empty()) << "mode " << mode;
-  }
+  image.FlushImage(ChipImage::Flush::ChangedOnly);
   log.Clear();
-  image.FlushImage(-1);
+  image.FlushImage(ChipImage::Flush::ChangedOnly);
+  EXPECT_TRUE(log.ops.empty());
+  log.Clear();
+  image.FlushImage(ChipImage::Flush::All);
   const auto writes = log.RegisterWrites();
   ASSERT_EQ(writes.size(), 32u);
   for (int i = 0; i < 32; ++i) {
@@ -139,14 +137,14 @@ TEST_F(FlushTest, OnlyMinusOneIsAFullFlush) {
 
 TEST_F(FlushTest, AfterClearImagesAChangeOnlyFlushSendsTheNonZeroEntries) {
   image.RegisterImage.fill(0x55);
-  image.FlushImage(-1);
+  image.FlushImage(ChipImage::Flush::All);
   image.ClearImages();
   log.Clear();
   EXPECT_EQ(image.SentImage, Image{});
   EXPECT_TRUE(log.ops.empty()) << "clearing writes nothing";
   image.RegisterImage[3] = 8;
   image.RegisterImage[27] = 1;
-  image.FlushImage(0);
+  image.FlushImage(ChipImage::Flush::ChangedOnly);
   EXPECT_EQ(log.RegisterWrites(), (std::vector<std::pair<int, int>>{{3, 8}, {27, 1}}));
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/port_buttons.h"
 #include "chiplink/port_detection.h"
 #include "fakes.h"
 
@@ -20,15 +21,17 @@ struct DetectCase {
 
 class DetectionTest : public ::testing::TestWithParam<DetectCase> {};
 
-TEST_P(DetectionTest, ButtonsAndBasePortFollowTheLastPortFound) {
+TEST_P(DetectionTest, FindsEachPortAndTheButtonsShowThemWithTheLastOneChosen) {
   const auto& c = GetParam();
   BusLog log;
   testing::RecordingPort port(log, c.present);
-  testing::RecordingClock clock(log);
-  BoardBus bus(port, clock);
+  const DetectedPorts found = DetectPorts(port);
+  EXPECT_EQ(ChosenBase(found), c.basePort);
+  for (const PortCandidate& candidate : found) {
+    EXPECT_EQ(candidate.present, c.present.count(candidate.base) > 0) << candidate.name;
+  }
   Panel panel;
-  DetectPorts(panel, port, bus);
-  EXPECT_EQ(bus.BasePort, c.basePort);
+  ShowDetectedPorts(panel, found);
   const std::pair<const char*, int> buttons[] = {{"cLPT1", 0x378}, {"cLPT2", 0x278}, {"cLPT3", 0x3BC}};
   for (const auto& [name, base] : buttons) {
     const ControlId id = panel.Get(name);

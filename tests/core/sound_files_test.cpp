@@ -14,7 +14,7 @@
 
 #include "app/system.h"
 #include "fakes.h"
-#include "soundfiles/number_file.h"
+#include "soundfiles/atomic_file.h"
 #include "soundfiles/sequence_file.h"
 
 namespace sidpanel {
@@ -71,7 +71,6 @@ Bytes GoldenSequence() {
   }
   return v;
 }
-
 
 class SoundFilesTest : public ::testing::Test, protected testing::FakeRig {
  protected:

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 
 #include "e2e_support.h"
@@ -220,6 +221,13 @@ TEST(CommandLineTest, OptionsAndTheirMistakes) {
       {{"--headless", "--port="}, 2, "", {}, {"--port needs a value"}},
       {{"--wav", "out.wav"}, 2, "", {}, {"--wav needs --headless"}},
       {{"--script", "s.txt"}, 2, "", {}, {"--script needs --headless"}},
+      {{"--realtime"}, 2, "", {}, {"--realtime needs --headless"}},
+      // A flag takes no value, and a mistake anywhere is one, even after --version or --help.
+      {{"--help=1"}, 2, "", {}, {"--help takes no value"}},
+      {{"--headless=1"}, 2, "", {}, {"--headless takes no value"}},
+      {{"--version", "--bogus"}, 2, "", {}, {"unknown option '--bogus'"}},
+      {{"--help", "--frob=3"}, 2, "", {}, {"unknown option '--frob=3'"}},
+      {{"--headless", "--"}, 2, "", {}, {"unknown option '--'"}},
       {{"--headless", "--port", "none", "--wav", "out.wav"}, 2, "", {}, {"--wav", "emulated"}},
       {{"--headless", "--port", "none", "--script", "/nonexistent/s.txt"},
        2,
@@ -285,6 +293,22 @@ TEST(CommandLineTest, WavIsRenderedByTheEmulatedBoardOrRefused) {
   const double seconds = static_cast<double>(u32(40)) / u32(28);
   EXPECT_GE(seconds, 0.8 - 1e-3);
   EXPECT_LT(seconds, 0.9);
+}
+
+// --realtime keeps the run on the clock of the wall: the board's waits and the script's waits
+// sleep, and what reaches the bus is the same as in virtual time.
+TEST(CommandLineTest, RealtimeSleepsThroughTheWaitsAndSendsTheSame) {
+  const std::string script = "set cLFO1on 1\nwait 200\n";
+  Sandbox virtualBox, realBox;
+  const Outcome virtualRun = virtualBox.Headless(script, "none");
+  const auto start = std::chrono::steady_clock::now();
+  const Outcome realRun = realBox.Headless(script, "none", {"--realtime"});
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  ASSERT_EQ(realRun.status, 0) << realRun.err;
+  ASSERT_EQ(virtualRun.status, 0) << virtualRun.err;
+  EXPECT_EQ(realRun.trace, virtualRun.trace);
+  // Start-up's 700 ms of board waits and the script's 200 ms.
+  EXPECT_GE(elapsed, std::chrono::milliseconds(900));
 }
 
 }  // namespace

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "base/clock.h"
 #include "chiplink/board_bus.h"
 #include "chiplink/chip_events.h"
-#include "chiplink/clock.h"
 #include "chiplink/port_detection.h"
 #include "emulation/emulated_port.h"
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "base/clock.h"
 #include "chiplink/board_bus.h"
-#include "chiplink/clock.h"
 #include "emulation/emulated_board.h"
 #include "emulation/emulated_port.h"
 #include "fakes/fakes.h"

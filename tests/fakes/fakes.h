@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "chiplink/clock.h"
-#include "chiplink/port_io.h"
-#include "panel/error_sink.h"
-#include "panel/event_pump.h"
+#include "base/clock.h"
+#include "base/port_io.h"
+#include "base/error_sink.h"
+#include "base/event_pump.h"
 
 namespace sidpanel::testing {
 

@@ -55,6 +55,7 @@ class TempDir {
 inline void CopyShippedPresets(const fs::path& dir) {
   fs::create_directories(dir);
   for (const auto& e : fs::directory_iterator(SIDPANEL_SHIPPED_PRESETS)) {
+    if (e.path().filename() == "README") continue;  // the list of the sounds, not a sound
     fs::copy_file(e.path(), dir / e.path().filename(), fs::copy_options::overwrite_existing);
   }
 }

@@ -23,6 +23,7 @@
 #include "fakes.h"
 #include "panel/sound_mapping.h"
 #include "preset_dir.h"
+#include "soundfiles/atomic_file.h"
 #include "soundfiles/number_file.h"
 
 namespace sidpanel::robustness {

@@ -37,12 +37,12 @@
 #include <string>
 #include <vector>
 
-#include "app/headless.h"
 #include "app/system.h"
+#include "base/clock.h"
 #include "chiplink/board_decoder.h"
 #include "chiplink/bus_trace.h"
-#include "chiplink/clock.h"
 #include "fakes.h"
+#include "headless/headless.h"
 #include "panel/sound_mapping.h"
 #include "preset_dir.h"
 #include "sequencer/step_sequencer.h"

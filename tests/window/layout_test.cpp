@@ -10,7 +10,7 @@
 #include <QStatusBar>
 #include <QStyle>
 
-#include "app/window/tick_timer.h"
+#include "window/tick_timer.h"
 #include "window_fixture.h"
 
 namespace sidpanel::testing {

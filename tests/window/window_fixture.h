@@ -20,10 +20,10 @@
 #include <vector>
 
 #include "app/system.h"
-#include "app/window/main_window.h"
-#include "app/window/panel_widgets.h"
-#include "app/window/qt_services.h"
 #include "fakes/fakes.h"
+#include "window/main_window.h"
+#include "window/panel_widgets.h"
+#include "window/qt_services.h"
 
 namespace sidpanel::testing {
 

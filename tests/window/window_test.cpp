@@ -11,7 +11,7 @@
 #include <fstream>
 #include <thread>
 
-#include "app/window/tick_timer.h"
+#include "window/tick_timer.h"
 #include "window_fixture.h"
 
 namespace sidpanel::testing {

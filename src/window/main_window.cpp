@@ -1,4 +1,4 @@
-#include "app/window/main_window.h"
+#include "window/main_window.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -12,9 +12,9 @@
 #include <QStatusBar>
 #include <QTimer>
 
-#include "app/window/panel_widgets.h"
-#include "app/window/qt_services.h"
-#include "app/window/tick_timer.h"
+#include "window/panel_widgets.h"
+#include "window/qt_services.h"
+#include "window/tick_timer.h"
 
 namespace sidpanel {
 

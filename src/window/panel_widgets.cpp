@@ -1,4 +1,4 @@
-#include "app/window/panel_widgets.h"
+#include "window/panel_widgets.h"
 
 #include <QApplication>
 #include <QMouseEvent>

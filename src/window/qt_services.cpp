@@ -1,9 +1,9 @@
-#include "app/window/qt_services.h"
+#include "window/qt_services.h"
 
 #include <QCoreApplication>
 #include <iostream>
 
-#include "app/window/main_window.h"
+#include "window/main_window.h"
 
 namespace sidpanel {
 

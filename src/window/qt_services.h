@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "panel/error_sink.h"
-#include "panel/event_pump.h"
+#include "base/error_sink.h"
+#include "base/event_pump.h"
 
 namespace sidpanel {
 

@@ -1,4 +1,4 @@
-#include "app/window/tick_timer.h"
+#include "window/tick_timer.h"
 
 #include <QSocketNotifier>
 #include <QTimer>

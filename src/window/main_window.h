@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/system.h"
-#include "chiplink/clock.h"
-#include "chiplink/port_io.h"
+#include "base/clock.h"
+#include "base/port_io.h"
 #include "panel/panel.h"
 
 class QLabel;

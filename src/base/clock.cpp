@@ -1,4 +1,4 @@
-#include "chiplink/clock.h"
+#include "base/clock.h"
 
 #include <chrono>
 #include <thread>
@@ -13,7 +13,9 @@ std::int64_t SteadyNowNs() {
 
 SteadyClock::SteadyClock() : origin_(SteadyNowNs()) {}
 
-std::int64_t SteadyClock::NowNs() const { return SteadyNowNs() - origin_; }
+std::int64_t SteadyClock::NowNs() const {
+  return SteadyNowNs() - origin_;
+}
 
 void SteadyClock::SleepMs(int ms) {
   if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));

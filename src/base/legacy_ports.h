@@ -1,6 +1,7 @@
 #pragma once
-// The legacy parallel port layout both real backends serve: the three base addresses the port
-// detection probes and the registers it touches above each of them.
+// The legacy PC parallel port layout: the three base addresses port detection probes, the
+// registers above each of them, and what an undriven bus reads. Detection, the real backends, the
+// emulated port and the null port all take these from here.
 
 #include <array>
 #include <cstdint>
@@ -9,9 +10,14 @@
 
 namespace sidpanel::legacy {
 
-inline constexpr std::array<std::int32_t, 3> kCandidateBases = {0x3BC, 0x278, 0x378};
+inline constexpr std::int32_t kLpt1Base = 0x378;
+inline constexpr std::int32_t kLpt2Base = 0x278;
+inline constexpr std::int32_t kLpt3Base = 0x3BC;
+// In the order detection probes them.
+inline constexpr std::array<std::int32_t, 3> kCandidateBases = {kLpt3Base, kLpt2Base, kLpt1Base};
 inline constexpr std::int32_t kDataOffset = 0;
 inline constexpr std::int32_t kControlOffset = 2;
+// The extended control register of an ECP port.
 inline constexpr std::int32_t kEcrOffset = 0x402;
 // Control register bit 5: the data lines' direction (set = input) on a bidirectional port.
 inline constexpr std::uint8_t kDirectionBit = 0x20;

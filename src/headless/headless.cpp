@@ -1,4 +1,4 @@
-#include "app/headless.h"
+#include "headless/headless.h"
 
 #include <charconv>
 #include <cstdio>

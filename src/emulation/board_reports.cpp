@@ -1,0 +1,47 @@
+#include "emulation/board_reports.h"
+
+#include "base/legacy_ports.h"
+
+namespace sidpanel {
+
+std::string BoardCapability(const BoardSound& sound) {
+  if (!sound.card.empty()) return " Emulation (Soundkarte)";
+  if (sound.wav) return " Emulation (WAV-Datei)";
+  return " Emulation (stumm)";
+}
+
+std::string BoardDescription(const EmulationOptions& options, const BoardSound& sound) {
+  std::string audio = "silent";
+  if (!sound.card.empty()) {
+    audio = sound.card + (sound.wav ? " and WAV file " + options.wavPath : "");
+  } else if (sound.wav) {
+    audio = "WAV file " + options.wavPath;
+  }
+  return "emulated board at " + legacy::Hex(legacy::kLpt1Base) + " (" + ChipName(options.chip) +
+         ", " + StandardName(options.standard) + "), audio: " + audio;
+}
+
+void BoardReports::Once(bool& told, const std::string& message) {
+  if (told) return;
+  told = true;
+  errors_.Report(message);
+}
+
+void BoardReports::WavCannotStart(const std::string& why) {
+  Once(wavTold_, "emulated board: " + why + "; no WAV file is rendered");
+}
+
+void BoardReports::WavFailed(const std::string& why) {
+  Once(wavTold_, "emulated board: " + why);
+}
+
+void BoardReports::QueueFull() {
+  Once(queueTold_,
+       "emulated board: the sound card is not taking chip writes (queue full); some are not heard");
+}
+
+void BoardReports::AudioFailed(const std::string& why) {
+  Once(audioTold_, "emulated board: the audio system failed: " + why);
+}
+
+}  // namespace sidpanel

@@ -1,0 +1,42 @@
+#pragma once
+// What the emulated board says about itself: the texts shown for it (behind "LPT1:" and on the
+// chip link line), and its troubles, each told once.
+
+#include <string>
+
+#include "base/error_sink.h"
+#include "emulation/emulation_options.h"
+
+namespace sidpanel {
+
+// Where the board's sound goes, as far as it got started.
+struct BoardSound {
+  bool wav = false;  // the WAV file is being written
+  std::string card;  // the sound card's name; empty when nothing plays live
+};
+
+// The capability text shown behind the port's name.
+std::string BoardCapability(const BoardSound& sound);
+// The chip link line: which chip, which clock and where the sound goes.
+std::string BoardDescription(const EmulationOptions& options, const BoardSound& sound);
+
+// Thread: the panel's thread.
+class BoardReports {
+ public:
+  explicit BoardReports(ErrorSink& errors) : errors_(errors) {}
+
+  void WavCannotStart(const std::string& why);
+  void WavFailed(const std::string& why);
+  void QueueFull();
+  void AudioFailed(const std::string& why);
+
+ private:
+  void Once(bool& told, const std::string& message);
+
+  ErrorSink& errors_;
+  bool wavTold_ = false;
+  bool queueTold_ = false;
+  bool audioTold_ = false;
+};
+
+}  // namespace sidpanel

@@ -1,0 +1,55 @@
+#pragma once
+// Which chip link the program drives and building it: a real port backend, the emulated board,
+// or no link at all.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "base/clock.h"
+#include "base/error_sink.h"
+#include "base/port_io.h"
+#include "chiplink/bus_trace.h"
+#include "command_line.h"
+
+namespace sidpanel {
+
+class EmulatedBoard;
+
+// Thread: the panel's thread.
+class ChipLink {
+ public:
+  // Picks the link --port asks for. "auto" is ppdev when it finds a port, else the emulated board;
+  // "ppdev" stays ppdev even when it finds nothing (detection then finds no port). Opening a real
+  // backend reports its trouble through `errors`.
+  ChipLink(const Options& options, ErrorSink& errors);
+  ~ChipLink();
+  ChipLink(const ChipLink&) = delete;
+  ChipLink& operator=(const ChipLink&) = delete;
+
+  // "ppdev", "direct", "emulated" or "none".
+  const std::string& Kind() const { return kind_; }
+  // Whether the run has no real hardware to keep time, so headless time may be virtual.
+  bool WithoutHardware() const { return kind_ == "emulated" || kind_ == "none"; }
+
+  // Builds the emulated board on `clock` when that is the link (live sound when `liveAudio`, the
+  // WAV file of the options). A mistake in how the program was started comes back as the message
+  // for BadOption.
+  std::optional<std::string> Build(Clock& clock, const Options& options, bool liveAudio);
+
+  PortIo& Io() { return *io_; }
+  // Renders the emulated board's WAV file up to clock time endNs and closes it; false when that
+  // failed (reported). True for every other link.
+  bool Finish(std::int64_t endNs);
+
+ private:
+  ErrorSink& errors_;
+  std::string kind_;
+  std::unique_ptr<PortIo> hardware_;
+  NullPortIo nullPort_;
+  std::unique_ptr<EmulatedBoard> board_;
+  PortIo* io_ = &nullPort_;
+};
+
+}  // namespace sidpanel

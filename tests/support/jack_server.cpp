@@ -1,0 +1,112 @@
+#include "jack_server.h"
+
+#include <fcntl.h>
+#include <jack/jack.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace sidpanel::testing {
+namespace {
+
+std::string UniqueName() {
+  static std::atomic<int> counter{0};
+  return "sidpanel-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+}
+
+// Whether a client can reach the named server, without starting one of JACK's own.
+bool CanConnect(const std::string& name) {
+  jack_status_t status{};
+  jack_client_t* client = jack_client_open(
+      "sidpanel-probe", static_cast<jack_options_t>(JackNoStartServer | JackServerName), &status,
+      name.c_str());
+  if (client == nullptr) return false;
+  jack_client_close(client);
+  return true;
+}
+
+void Quiet(const char*) {}
+
+}  // namespace
+
+JackServer::JackServer(int periodFrames, int sampleRate)
+    : name_(UniqueName()), period_(periodFrames), rate_(sampleRate) {
+  logPath_ = "/tmp/" + name_ + ".log";
+  // A failed probe prints to stderr on every try; the server's log says what matters.
+  jack_set_error_function(Quiet);
+  jack_set_info_function(Quiet);
+
+  const std::string period = std::to_string(periodFrames);
+  const std::string rate = std::to_string(sampleRate);
+  pid_ = fork();
+  if (pid_ == 0) {
+    const int log = open(logPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (log >= 0) {
+      dup2(log, STDOUT_FILENO);
+      dup2(log, STDERR_FILENO);
+    }
+    const int devnull = open("/dev/null", O_RDONLY);
+    if (devnull >= 0) dup2(devnull, STDIN_FILENO);
+    // No desktop session here: the device reservation over D-Bus would only stall.
+    setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
+    execlp("jackd", "jackd", "-n", name_.c_str(), "-d", "dummy", "-r", rate.c_str(), "-p",
+           period.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  if (pid_ < 0) {
+    error_ = "cannot fork for jackd";
+    return;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < deadline) {
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      error_ = "jackd ended at start (is the jackd2 package installed?): " + Log();
+      return;
+    }
+    if (CanConnect(name_)) {
+      running_ = true;
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  error_ = "jackd did not answer within 10 s: " + Log();
+}
+
+JackServer::~JackServer() {
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (waitpid(pid_, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, &status, 0);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  unlink(logPath_.c_str());
+}
+
+void JackServer::UseInThisProcess() const {
+  setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
+}
+
+std::string JackServer::Log() const {
+  std::ifstream in(logPath_);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace sidpanel::testing
