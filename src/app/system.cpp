@@ -66,6 +66,14 @@ void System::Ende() {
   // A user who never had the directory (or removed it) would otherwise lose both files.
   std::error_code ec;
   std::filesystem::create_directories(presetDir_, ec);
+  if (guard_ && std::filesystem::is_directory(presetDir_, ec)) {
+    if (const auto refused = guard_()) {
+      endeFailed_ = true;
+      errors_.Report(*refused);
+      errors_.Report("Not ended: nothing was saved and nothing was lost.");
+      return;
+    }
+  }
   const bool presetSaved = presets_.SavePreset(presets_.CurrentPreset);
   const bool sequenceSaved = SaveSequence(sequencer_, sequenceFile_, errors_);
   if (!presetSaved || !sequenceSaved) {

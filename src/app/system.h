@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "app/edit_undo.h"
@@ -43,6 +45,13 @@ class System {
   LfoClock& lfo() { return lfo_; }
   const std::filesystem::path& PresetDir() const { return presetDir_; }
   const std::filesystem::path& SequenceFile() const { return sequenceFile_; }
+
+  // Asked by "Ende" after it has made the preset directory and before it saves into it: a message
+  // refuses the saves ("Ende" then fails as for a failed save). The program takes the directory's
+  // one-instance lock there when the directory did not exist at start-up.
+  void GuardDirectory(std::function<std::optional<std::string>()> guard) {
+    guard_ = std::move(guard);
+  }
 
   // Called once "Ende" has saved everything and silenced the chip: the driver ends the program.
   // When a save fails, "Ende" tells the user through the error sink and does not call it.
@@ -88,6 +97,7 @@ class System {
   LfoClock lfo_;
   EditUndo undo_;
   std::function<void()> quit_;
+  std::function<std::optional<std::string>()> guard_;
   bool started_ = false;
   bool endeFailed_ = false;
   bool quitRequested_ = false;

@@ -10,7 +10,7 @@
 #include <ctime>
 #include <system_error>
 
-#include "soundfiles/number_file.h"
+#include "soundfiles/atomic_file.h"
 
 namespace sidpanel {
 

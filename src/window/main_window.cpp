@@ -1,10 +1,13 @@
 #include "window/main_window.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
@@ -12,6 +15,8 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include "window/exit_guard.h"
+#include "window/history_dialog.h"
 #include "window/panel_widgets.h"
 #include "window/qt_services.h"
 #include "window/tick_timer.h"
@@ -298,6 +303,18 @@ void MainWindow::PostLoad() {
   QTimer::singleShot(0, this, [this] { panel_.RaiseLoad(); });
 }
 
+void MainWindow::ShowError(const std::string& kind, const std::string& message) {
+  if (std::find(kindsShown_.begin(), kindsShown_.end(), kind) == kindsShown_.end()) {
+    kindsShown_.push_back(kind);
+    ShowError(message);
+    return;
+  }
+  const QString text = FromUtf8(message);
+  const int room = client_->width() - statusLink_->sizeHint().width() - 24;
+  statusMessage_->setText(statusMessage_->fontMetrics().elidedText(text, Qt::ElideRight, room));
+  statusMessage_->setToolTip(text);
+}
+
 void MainWindow::ShowError(const std::string& message) {
   errors_.push_back(message);
   const QString text = FromUtf8(message);
@@ -320,17 +337,31 @@ void MainWindow::ShowError(const std::string& message) {
 }
 
 int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
-              const std::filesystem::path& presetDir, const std::string& linkDescription) {
+              const std::filesystem::path& presetDir, const std::string& linkDescription,
+              const WindowRun& extras) {
   QApplication app(argc, argv);
   QtEventPump pump;
   WindowErrorSink errors;
   System system(io, clock, pump, errors, presetDir);
+  if (extras.onSystem) extras.onSystem(system);
   MainWindow window(system, linkDescription);
   errors.Attach(&window);
+  if (extras.relay) {
+    // Reports may come from any thread: they reach the window through its event queue.
+    QPointer<MainWindow> target(&window);
+    extras.relay->Attach([target](const std::string& kind, const std::string& message) {
+      QMetaObject::invokeMethod(
+          qApp, [target, kind, message] { if (target) target->ShowError(kind, message); },
+          Qt::QueuedConnection);
+    });
+  }
+  InstallFileMenu(window, system);
+  ExitGuard guard(window, system);
   system.OnQuit([] { QCoreApplication::exit(0); });
   window.show();
   window.PostLoad();
   const int status = QApplication::exec();
+  if (extras.relay) extras.relay->Attach({});
   errors.Attach(nullptr);
   return status;
 }
