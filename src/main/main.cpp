@@ -137,12 +137,15 @@ int main(int argc, char** argv) {
 
   std::cerr << "sidpanel: chip link: " << io->Describe() << '\n';
 
-  // The outputs appear only when the run succeeds; a failing one keeps the earlier files.
+  // The outputs appear only when the run succeeds; a failing one keeps the earlier files. A run
+  // a signal ended (128 + N) ended cleanly where it was asked to: its outputs are whole.
   const auto finish = [&](int status) {
-    if (!link.Finish(baseClock.NowNs()) && status == 0) status = 1;
+    const bool finished = link.Finish(baseClock.NowNs());
+    if (!finished && status == 0) status = 1;
+    const bool clean = finished && (status == 0 || status > 128);
     for (OutputFile* file : {trace.get(), wav.get()}) {
       if (file == nullptr) continue;
-      if (status != 0) {
+      if (!clean) {
         file->Discard();
       } else if (const auto failed = file->Commit()) {
         std::cerr << "sidpanel: " << *failed << '\n';
