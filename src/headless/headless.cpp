@@ -123,6 +123,8 @@ int HeadlessDriver::Run(ScriptReader& script) {
     if (first == std::string::npos || line[first] == '#') continue;
     const std::int64_t before = clock_.NowNs();
     const std::string problem = Execute(line.substr(first));
+    // A program driving us through a pipe waits for each answer.
+    out_.flush();
     if (!problem.empty()) {
       err_ << "line " << number << ": " << problem << '\n';
       system_.Silence();
