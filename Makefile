@@ -1,10 +1,11 @@
 # The two commands of the README: `make run` and `make test`. Both first install what is missing.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps build run test test-asan bench fuzz soak clean
+.PHONY: all deps build run test test-asan test-tsan bench fuzz soak clean
 
 all: build
 
@@ -27,6 +28,14 @@ test-asan: deps
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS)
 
+# The tests where threads meet (ctest label "threads"), under ThreadSanitizer; any report fails.
+test-tsan: deps
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSIDPANEL_TSAN=ON -DSIDPANEL_WITH_WINDOW=OFF \
+	  -DSIDPANEL_BUILD_BENCH=OFF $(CMAKE_ARGS)
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target sidpanel_thread_tests
+	cd $(TSAN_BUILD) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+	  ctest --output-on-failure -j $(JOBS) -L threads --no-tests=error
+
 bench: build
 	@for b in $(BUILD)/bench/sidpanel_bench $(wildcard $(BUILD)/bench/*/*_bench); do \
 	  if [ -x $$b ]; then echo "== $$b"; $$b --benchmark_repetitions=5 --benchmark_report_aggregates_only=true; fi; \
@@ -34,6 +43,19 @@ bench: build
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
+
+# Installs into PREFIX (default /usr/local), under DESTDIR when given (for staging).
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The Debian package, $(BUILD)/sidpanel_VERSION_ARCH.deb, its dependencies found by dpkg-shlibdeps.
+package: build
+	cd $(BUILD) && cpack -G DEB
+
+# The source tarball, $(BUILD)/sidpanel-VERSION.tar.gz.
+dist: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS)
+	cd $(BUILD) && cpack --config CPackSourceConfig.cmake $(TSAN_BUILD)
 
 # The fuzzers (clang and libFuzzer), each run for FUZZ_SECONDS from its committed seed corpus plus
 # what earlier runs found; FUZZ_WORKERS parallel jobs per fuzzer. Findings go to

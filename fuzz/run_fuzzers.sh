@@ -11,7 +11,7 @@ seconds=$2
 workers=${3:-1}
 here="$(cd "$(dirname "$0")" && pwd)"
 seeds="$here/corpus"
-targets=(preset_reader sequence_reader bound_text headless_script)
+targets=(preset_reader sequence_reader bound_text headless_script midi_parser)
 
 mkdir -p "$build/fuzz-artifacts" "$build/fuzz-logs"
 pids=()

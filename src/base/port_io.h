@@ -3,9 +3,16 @@
 // board protocol, port detection and the tests see exactly the same byte stream.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace sidpanel {
+
+// A port the user named on the command line: a card at an address of its own.
+struct NamedPort {
+  std::int32_t base = 0;  // 0 when the port could not be had: then nothing is probed
+  std::string device;     // what the port frame shows of it: "/dev/parport2", "0xE800"
+};
 
 // Thread: the panel's thread only (one access at a time, in call order).
 class PortIo {
@@ -29,6 +36,10 @@ class PortIo {
 
   // A line saying which chip link this is, for the status line and standard error.
   virtual std::string Describe() const = 0;
+
+  // The one port detection probes in place of the three legacy candidates, when the user named
+  // one; none for every backend that serves the legacy addresses.
+  virtual std::optional<NamedPort> Named() const { return std::nullopt; }
 };
 
 }  // namespace sidpanel

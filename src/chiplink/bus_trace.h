@@ -21,6 +21,7 @@ class TracingPortIo final : public PortIo {
     return inner_.CapabilityText(base, ecrBefore, ecrAfter, dataLow, dataHigh);
   }
   std::string Describe() const override { return inner_.Describe(); }
+  std::optional<NamedPort> Named() const override { return inner_.Named(); }
 
  private:
   PortIo& inner_;

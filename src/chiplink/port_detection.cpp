@@ -42,12 +42,22 @@ std::string ProbePort(PortIo& io, std::int32_t base) {
 
 DetectedPorts DetectPorts(PortIo& io) {
   DetectedPorts found;
+  const std::optional<NamedPort> named = io.Named();
   for (std::size_t i = 0; i < found.size(); ++i) {
     PortCandidate& c = found[i];
     c.base = legacy::kCandidateBases[i];
     c.name = kNames[i];
+    if (named) continue;
     c.capabilities = ProbePort(io, c.base);
     c.present = !c.capabilities.empty();
+  }
+  if (named && named->base != 0) {
+    PortCandidate& c = found.back();
+    c.base = named->base;
+    c.capabilities = ProbePort(io, c.base);
+    c.present = !c.capabilities.empty();
+    if (c.present)
+      c.capabilities = " " + named->device + (c.capabilities == " " ? "" : c.capabilities);
   }
   return found;
 }

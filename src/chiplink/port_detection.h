@@ -25,7 +25,9 @@ using DetectedPorts = std::array<PortCandidate, 3>;
 // The capability text of the port at `base`: empty exactly when no port answered there.
 std::string ProbePort(PortIo& io, std::int32_t base);
 
-// Probes the three candidates in order.
+// Probes the three candidates in order. When the port names a port of its own (io.Named()), that
+// port alone is probed and stands in the third place (LPT1), its device in front of its
+// capabilities; the legacy addresses are left alone.
 DetectedPorts DetectPorts(PortIo& io);
 
 // The base address the chip is driven through: the last port found, or 0 when none answered.

@@ -1,5 +1,6 @@
 #include "headless/headless.h"
 
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <limits>
@@ -58,7 +59,10 @@ HeadlessDriver::HeadlessDriver(System& system, Clock& clock,
       advanceTo_(std::move(advanceTo)),
       out_(out),
       err_(err),
-      timer_(panel_.Get("TLFO1")) {
+      timer_(panel_.Get("TLFO1")),
+      errors_(err),
+      midi_(panel_, system.image(), system.sequencer(), system.lfo(), errors_),
+      keys_(midi_.Player()) {
   // A timer that is switched on starts counting its interval from that moment.
   observer_ = panel_.AddObserver([this](ControlId id, Prop prop) {
     if (id == timer_ && prop == Prop::Enabled && panel_.Enabled(timer_)) RebaseTimer();
@@ -335,7 +339,35 @@ std::string HeadlessDriver::Execute(const std::string& line) {
     panel_.UserClick(panel_.Get("kEnde"));
     return {};
   }
+  if (command == "midi" || command == "keydown" || command == "keyup") {
+    return Play(command, line, args);
+  }
   return "unknown command " + QuoteText(command);
+}
+
+std::string HeadlessDriver::Play(const std::string& command, const std::string& line,
+                                 const std::vector<std::string>& args) {
+  if (command == "midi") {
+    // The whole line is checked before any of it is played.
+    const MidiLine parsed = ParseMidiHexLine(std::string_view(line).substr(command.size()));
+    if (!parsed.error.empty()) return "midi: " + parsed.error + " (usage: midi HH HH ...)";
+    for (const MidiMessage& m : parsed.messages) midi_.Receive(m);
+    return {};
+  }
+  if (args.size() != 1) return "usage: " + command + " KEY";
+  const std::string& key = args[0];
+  if (key.size() != 1 || !ComputerKeyboard::IsPianoKey(static_cast<char>(
+                             std::tolower(static_cast<unsigned char>(key[0]))))) {
+    return "\"" + key +
+           "\" is no key of the piano (the rows z s x d c v g b h n j m , l . ; / and "
+           "q 2 w 3 e r 5 t 6 y 7 u i 9 o 0 p; [ and ] move the octave)";
+  }
+  if (command == "keydown") {
+    keys_.KeyDown(key[0]);
+  } else {
+    keys_.KeyUp(key[0]);
+  }
+  return {};
 }
 
 }  // namespace sidpanel

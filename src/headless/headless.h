@@ -10,6 +10,8 @@
 
 #include "app/script_reader.h"
 #include "app/system.h"
+#include "midi/computer_keyboard.h"
+#include "midi/midi_input.h"
 
 namespace sidpanel {
 
@@ -31,8 +33,21 @@ class HeadlessDriver {
 
   // Asked between lines and between timer ticks: a signal number ends the run (see Run).
   void StopWhen(std::function<int()> pendingSignal) { stopSignal_ = std::move(pendingSignal); }
+  // MIDI and the computer keyboard, for the script's "midi", "keydown" and "keyup" and for a port.
+  MidiInput& Midi() { return midi_; }
 
  private:
+  class StreamErrors final : public ErrorSink {
+   public:
+    explicit StreamErrors(std::ostream& err) : err_(err) {}
+    void Report(const std::string& message) override { err_ << "sidpanel: " << message << '\n'; }
+
+   private:
+    std::ostream& err_;
+  };
+  std::string Play(const std::string& command, const std::string& line,
+                   const std::vector<std::string>& args);
+
   // Empty when the line was carried out, else the reason.
   std::string Execute(const std::string& line);
   std::string Get(const std::string& what);
@@ -51,6 +66,9 @@ class HeadlessDriver {
   int observer_ = 0;
   bool ended_ = false;
   std::function<int()> stopSignal_;
+  StreamErrors errors_;
+  MidiInput midi_;
+  ComputerKeyboard keys_;
 };
 
 }  // namespace sidpanel

@@ -10,6 +10,8 @@
 #include "base/error_sink.h"
 #include "base/port_io.h"
 #include "app/script_reader.h"
+#include "midi/midi_input.h"
+#include "midi/midi_port.h"
 
 namespace sidpanel {
 class System;
@@ -27,6 +29,9 @@ struct HeadlessRun {
   VirtualClock* virtualClock = nullptr;
   ErrorSink& errors;
   std::filesystem::path presetDir;
+  MidiSettings midi = {};
+  // MIDI from a port, in real time only: the waits wake for it and play it at once.
+  MidiPort* midiPort = nullptr;
   // Called with the system before start-up (the program sets its directory guard there).
   std::function<void(System&)> onSystem = {};
   // A signal number asking the run to end (0: none), and a descriptor that becomes readable then,

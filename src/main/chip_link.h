@@ -16,29 +16,38 @@
 namespace sidpanel {
 
 class EmulatedBoard;
+class AsidLink;
 
 // Thread: the panel's thread.
 class ChipLink {
  public:
   // Picks the link --port asks for. "auto" is ppdev when it finds a port, else the emulated board;
-  // "ppdev" stays ppdev even when it finds nothing (detection then finds no port). Opening a real
+  // "ppdev" stays ppdev even when it finds nothing (detection then finds no port). A named port
+  // (ppdev:/dev/parportN, direct:0xHHHH) is the only one opened and probed. Opening a real
   // backend reports its trouble through `errors`.
   ChipLink(const Options& options, ErrorSink& errors);
   ~ChipLink();
   ChipLink(const ChipLink&) = delete;
   ChipLink& operator=(const ChipLink&) = delete;
 
-  // "ppdev", "direct", "emulated" or "none".
+  // "ppdev", "direct", "emulated", "none" or "asid".
   const std::string& Kind() const { return kind_; }
   // Whether the run has no real hardware to keep time, so headless time may be virtual.
   bool WithoutHardware() const { return kind_ == "emulated" || kind_ == "none"; }
 
   // Builds the emulated board on `clock` when that is the link (live sound when `liveAudio`, the
-  // WAV file of the options). A mistake in how the program was started comes back as the message
-  // for BadOption.
+  // WAV file of the options), or connects the ASID link to its MIDI port (a port that cannot be
+  // had is reported, and the link then answers no detection). A mistake in how the program was
+  // started comes back as the message for BadOption.
   std::optional<std::string> Build(Clock& clock, const Options& options, bool liveAudio);
 
   PortIo& Io() { return *io_; }
+  // Whether an emulated chip monitors a real link (--monitor, and the link is ppdev, direct or
+  // asid).
+  bool Monitored() const { return monitored_; }
+  // The audible monitor's board (--monitor=audible), to be fed the link's board traffic; else
+  // nullptr.
+  PortIo* MonitorBoard();
   // Renders the emulated board's WAV file up to clock time endNs and closes it; false when that
   // failed (reported). True for every other link.
   bool Finish(std::int64_t endNs);
@@ -49,6 +58,9 @@ class ChipLink {
   std::unique_ptr<PortIo> hardware_;
   NullPortIo nullPort_;
   std::unique_ptr<EmulatedBoard> board_;
+  std::unique_ptr<EmulatedBoard> monitorBoard_;
+  bool monitored_ = false;
+  std::unique_ptr<AsidLink> asid_;
   PortIo* io_ = &nullPort_;
 };
 

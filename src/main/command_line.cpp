@@ -2,6 +2,8 @@
 
 #include <QCommandLineParser>
 #include <QStringList>
+#include <charconv>
+#include <filesystem>
 #include <map>
 #include <vector>
 
@@ -9,6 +11,9 @@ namespace sidpanel {
 
 namespace {
 
+// The help text is also the manual page: the build turns it into sidpanel.1 (tools/manpage), so
+// it keeps the shape that tool reads: a line "Title:" opens a section, an option or command is
+// indented two spaces with its text from column 21, continued by lines indented further.
 constexpr const char* kUsage = R"(Usage: sidpanel [OPTIONS]
 
 A control panel for a MOS 6581 (SID) sound chip on a parallel-port interface board.
@@ -16,20 +21,99 @@ Without a board, the built-in emulated board plays through the sound card.
 
 Options:
   --port P          chip link: auto (default: ppdev if it finds a port, else emulated),
-                    ppdev, direct (raw I/O, needs CAP_SYS_RAWIO), emulated, none
+                    ppdev, direct (raw I/O, needs CAP_SYS_RAWIO), emulated, none;
+                    ppdev:/dev/parportN or direct:0xHHHH for a port card at any address;
+                    asid (a board on MIDI, through the virtual port 'sidpanel ASID') or
+                    asid:NAME (to the first MIDI port whose name contains NAME)
+  --midi-api API    MIDI system: alsa (default) or jack; MIDI input without it takes the
+                    ALSA sequencer if there is one, else JACK
   --preset-dir DIR  directory of the preset files 1.6581..9.6581 and Default.SQF
-                    (default: Presets/ beside the program)
+                    (default: see Files)
   --headless        no window: read commands from --script FILE or standard input
   --script FILE     the headless script (default: standard input)
   --realtime        headless with --port emulated or none: time is real (waits sleep, and
                     without --wav the emulated board plays through the sound card)
   --bus-trace FILE  write every port access and board wait to FILE
-  --wav FILE        headless with the emulated board: render the chip's output to FILE
+  --wav FILE        headless with the emulated board: render the chip's output to FILE, in
+                    the format its suffix names: .wav, .flac, .ogg (and .mp3 where the
+                    installed sound-file library writes it)
+  --render-from MS  with --wav: leave out the first MS milliseconds (the start-up)
+  --monitor[=HOW]   with a real chip (ppdev, direct, asid): an emulated chip gets the same
+                    writes, so the view ("Ansicht", F2) shows scopes of what the chip gets;
+                    HOW: silent (default) or audible (it also plays through the sound card)
   --chip MODEL      emulated chip: 6581 (default) or 8580
-  --clock STD       emulated chip clock: pal (default, 985248 Hz) or ntsc
+  --clock STD       emulated chip clock: pal (default, 985248 Hz) or ntsc; the notes are
+                    tuned for it
+  --midi-in NAME    also connect MIDI input to the first output port whose name contains NAME
+                    (a virtual input port "sidpanel" is always open)
+  --midi-mode MODE  voices for notes: poly (default), mono or unison
+  --midi-channel N  MIDI channel 1..16, or omni (default)
+  --midi-map FILE   controller bindings (default: $XDG_CONFIG_HOME/sidpanel/midi.conf)
+  --midi-clock      the sequencer steps in time with the MIDI clock (a step every sixteenth)
+  --tuning HZ       the pitch of A4 (default 440)
+  --audio API       live sound of the emulated board through jack, pulse, alsa or auto
+                    (default: the first that answers, in that order)
+  --audio-device NAME
+                    the output device whose name contains NAME (JACK: the client whose
+                    playback ports we connect to, "system" by default)
+  --audio-buffer FRAMES
+                    frames per period asked for (default 128; JACK runs at its own)
+  --no-connect      JACK: register the output ports but connect them to nothing
+  --diagnose        print a report of ports, raw I/O, audio, MIDI and the sound directory
+                    for a bug report; exit status 1 when nothing can make sound
   --help            show this help and exit
-  --version         show the version and exit
+  --version         show the version and the licence and exit
+
+Headless commands:
+  set NAME VALUE    set a control as the user would (slider value, check box 0 or 1,
+                    option button 1)
+  click NAME        click a button, toggle a check box, select an option button
+  dblclick NAME     double-click a step frame, such as F00(3)
+  type NAME TEXT    type TEXT into a text box (the rest of the line)
+  key Escape        press Escape (the same as "Ende")
+  wait MS           let MS milliseconds pass; the LFO ticks every 5 ms of them
+  tick [N]          the same as wait 5 x N
+  get NAME[.PROP]   print a property: Value, Caption, Enabled, Text or FillColor
+  reg, sent         print the register image, the registers last sent
+  store COL         print one column of the pattern store
+  state             print the step, preset, port and LFO state
+  ende              the same as clicking "Ende": save and end
+  midi HH HH ...    MIDI bytes in hex (complete messages), played as if from the MIDI port
+  keydown KEY       press a key of the computer keyboard's piano, by its letter on a US
+  keyup KEY         layout (z s x d ... for the lower octave, q 2 w 3 ... for the upper one,
+                    [ and ] move the octave); release it
+
+With --port emulated or none, time is virtual: scripts run fast and render the same every
+time. A line that cannot be carried out prints "line N:" and the reason and ends the run
+with status 2, saving nothing. The end of the input without "ende" saves nothing.
+
+Files:
+  Presets/          the sound directory: --preset-dir DIR if given; else a Presets directory
+                    beside the program if there is one (a portable copy); else
+                    $XDG_DATA_HOME/sidpanel/Presets (~/.local/share/sidpanel/Presets),
+                    which the first run creates and fills with the factory sounds
+  1.6581..9.6581    the nine preset slots, 32 register values each
+  Default.SQF       the sequence: 16 steps of 64 values
+  share/sidpanel/Presets
+                    the factory sounds of an installed program
+
+Hardware:
+  ppdev             /dev/parportN needs membership of the group owning it, usually lp:
+                    sudo usermod -aG lp $USER, then log in again; no /dev/parport0:
+                    sudo modprobe ppdev
+  direct            raw I/O on 0x3BC, 0x278 and 0x378 needs CAP_SYS_RAWIO for the program:
+                    sudo setcap cap_sys_rawio+ep /path/to/sidpanel; never run it as root
+  diagnose          sidpanel --diagnose says what is missing and the command that fixes it
+
+Exit status:
+  0                 success
+  1                 "Ende" could not save, a WAV file could not be written, or --diagnose
+                    found nothing that can make sound
+  2                 a mistake on the command line or in a headless script
 )";
+constexpr const char* kLicence =
+    "Licence: GPL-2.0-or-later. This is free software: you may change and share it under the\n"
+    "GNU General Public License, version 2 or any later version. There is NO WARRANTY.\n";
 
 // Arguments reach the parser byte for byte as Latin-1 text and come back the same way, so a path
 // that is not valid UTF-8 survives unchanged; every option name is ASCII.
@@ -40,13 +124,67 @@ std::string ToBytes(const QString& text) {
   return text.toLatin1().toStdString();
 }
 
-const char* const kFlags[] = {"help", "version", "headless", "realtime"};
-const char* const kValued[] = {"port", "preset-dir", "script", "bus-trace", "wav", "chip", "clock"};
+const char* const kFlags[] = {"help",     "version",    "headless",  "realtime",
+                              "diagnose", "midi-clock", "no-connect"};
+const char* const kValued[] = {"port",         "preset-dir", "script",  "bus-trace", "wav",
+                               "chip",         "clock",      "midi-in", "midi-api",  "midi-mode",
+                               "midi-channel", "midi-map",   "tuning",  "audio",     "audio-device",
+                               "audio-buffer", "render-from"};
+
+// A whole decimal number in [min, max], nothing else.
+std::optional<long long> Number(const std::string& text, long long min, long long max) {
+  if (text.empty() || text.size() > 12) return std::nullopt;
+  long long value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  if (value < min || value > max) return std::nullopt;
+  return value;
+}
 
 // The name of a long option as typed ("--port=x" gives "port"), or empty for anything else.
 std::string LongName(const std::string& arg) {
   if (arg.size() <= 2 || arg.rfind("--", 0) != 0) return {};
   return arg.substr(2, arg.find('=') - 2);
+}
+
+// A port the user names: "asid:NAME", "ppdev:/dev/parportN", "direct:0xHHHH". Empty when the
+// value is fine, else the mistake.
+std::string ParseNamedPort(const std::string& v, Options& o) {
+  const auto colon = v.find(':');
+  const std::string kind = v.substr(0, colon), target = v.substr(colon + 1);
+  o.port = kind;
+  o.portTarget = target;
+  if (kind == "asid") {
+    if (target.empty()) return "--port asid:NAME needs part of a MIDI port's name after the colon";
+    return {};
+  }
+  if (kind == "ppdev") {
+    // Only parallel port device nodes: a typo must not open some other device for writing.
+    const std::filesystem::path node(target);
+    const std::string file = node.filename().string();
+    const bool digits = file.size() > 7 && file.compare(0, 7, "parport") == 0 &&
+                        file.find_first_not_of("0123456789", 7) == std::string::npos;
+    if (!digits || !node.has_parent_path()) {
+      return "--port ppdev:'" + target + "' is no parallel port device (such as /dev/parport0)";
+    }
+    return {};
+  }
+  if (kind == "direct") {
+    // The card's base, in hex. Below 0x100 live the machine's own devices (interrupt and DMA
+    // controllers, the timer, the keyboard); the ECR at base + 0x402 must stay inside I/O space.
+    const bool hex = target.size() > 2 && target.size() <= 6 && target.compare(0, 2, "0x") == 0 &&
+                     target.find_first_not_of("0123456789abcdefABCDEF", 2) == std::string::npos;
+    const long base = hex ? std::stol(target.substr(2), nullptr, 16) : -1;
+    if (base < 0x100 || base > 0xFFFF - 0x402) {
+      return "--port direct:'" + target +
+             "' needs a base address 0xHHHH between 0x100 and 0xFBFD (see /proc/ioports)";
+    }
+    o.directBase = static_cast<std::int32_t>(base);
+    return {};
+  }
+  return "unknown port '" + v + "' (asid:NAME, ppdev:/dev/parportN, direct:0xHHHH)";
 }
 
 }  // namespace
@@ -57,7 +195,7 @@ int BadOption(std::ostream& err, const std::string& message) {
 }
 
 std::optional<int> ParseCommandLine(int argc, char** argv, Options& o, std::ostream& out,
-                                    std::ostream& err) {
+                                    std::ostream& err, const HelpFooter& helpFooter) {
   const std::vector<std::string> args(argv + 1, argv + argc);
 
   // What the parser would take silently or report without naming the argument: a flag given a
@@ -72,6 +210,22 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o, std::ostr
     if (arg == "--") return BadOption(err, "unknown option '--'");
   }
 
+  // --monitor may stand alone or carry a value, which the parser cannot express: taken here.
+  std::vector<std::string> rest;
+  for (const std::string& arg : args) {
+    if (arg == "--monitor") {
+      o.monitor = "silent";
+    } else if (arg.rfind("--monitor=", 0) == 0) {
+      const std::string how = arg.substr(10);
+      if (how != "silent" && how != "audible") {
+        return BadOption(err, "unknown monitor '" + how + "' (silent, audible)");
+      }
+      o.monitor = how;
+    } else {
+      rest.push_back(arg);
+    }
+  }
+
   QCommandLineParser parser;
   parser.addOption(QCommandLineOption(QStringList{"h", "help"}));
   for (const char* flag : kFlags) {
@@ -80,7 +234,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o, std::ostr
   for (const char* name : kValued) parser.addOption(QCommandLineOption(name, {}, "value"));
 
   QStringList list{"sidpanel"};
-  for (const std::string& arg : args) list << FromBytes(arg);
+  for (const std::string& arg : rest) list << FromBytes(arg);
   if (!parser.parse(list)) {
     if (const QStringList unknown = parser.unknownOptionNames(); !unknown.isEmpty()) {
       // Quote the argument as the user typed it.
@@ -96,7 +250,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o, std::ostr
       return BadOption(err, "unknown option '--" + name + "'");
     }
     // The parser's one other complaint: a valued option last, with nothing after it.
-    return BadOption(err, "option " + args.back() + " needs a value");
+    return BadOption(err, "option " + rest.back() + " needs a value");
   }
   if (const QStringList extra = parser.positionalArguments(); !extra.isEmpty()) {
     return BadOption(err, "unknown option '" + ToBytes(extra.first()) + "'");
@@ -109,11 +263,16 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o, std::ostr
     const std::string arg = "--" + ToBytes(qname);
     if (qname == "h" || qname == "help") {
       out << kUsage;
+      if (helpFooter) out << '\n' << helpFooter(o);
       return 0;
     }
     if (qname == "version") {
-      out << "sidpanel " << SIDPANEL_VERSION << '\n';
+      out << "sidpanel " << SIDPANEL_VERSION << '\n' << kLicence;
       return 0;
+    }
+    if (qname == "diagnose") {
+      o.diagnose = true;
+      continue;
     }
     if (qname == "headless") {
       o.headless = true;
@@ -123,13 +282,36 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o, std::ostr
       o.realtime = true;
       continue;
     }
+    if (qname == "no-connect") {
+      o.noConnect = true;
+      continue;
+    }
+    if (qname == "midi-clock") {
+      o.midi.clockSync = true;
+      continue;
+    }
     const std::string v = ToBytes(parser.values(qname).at(seen[arg]++));
     if (v.empty()) return BadOption(err, "option " + arg + " needs a value");
     if (qname == "port") {
-      if (v != "auto" && v != "ppdev" && v != "direct" && v != "emulated" && v != "none") {
-        return BadOption(err, "unknown port '" + v + "' (auto, ppdev, direct, emulated, none)");
+      o.portTarget.clear();
+      o.directBase = 0;
+      if (v.find(':') != std::string::npos) {
+        if (const std::string mistake = ParseNamedPort(v, o); !mistake.empty()) {
+          return BadOption(err, mistake);
+        }
+        continue;
+      }
+      if (v != "auto" && v != "ppdev" && v != "direct" && v != "emulated" && v != "none" &&
+          v != "asid") {
+        return BadOption(err,
+                         "unknown port '" + v + "' (auto, ppdev, direct, emulated, none, asid)");
       }
       o.port = v;
+    } else if (qname == "midi-api") {
+      if (v != "alsa" && v != "jack")
+        return BadOption(err, "unknown MIDI system '" + v + "' (alsa, jack)");
+      o.midiApi = v;
+      o.midi.api = v;
     } else if (qname == "preset-dir") {
       o.presetDir = v;
     } else if (qname == "script") {
@@ -138,6 +320,53 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o, std::ostr
       o.busTrace = v;
     } else if (qname == "wav") {
       o.wav = v;
+    } else if (qname == "audio") {
+      if (v != "auto" && v != "jack" && v != "pulse" && v != "alsa")
+        return BadOption(err, "unknown audio system '" + v + "' (auto, jack, pulse, alsa)");
+      o.audio = v;
+    } else if (qname == "audio-device") {
+      o.audioDevice = v;
+    } else if (qname == "audio-buffer") {
+      const auto frames = Number(v, 16, 8192);
+      if (!frames)
+        return BadOption(err, "--audio-buffer wants frames from 16 to 8192, not '" + v + "'");
+      o.audioBuffer = static_cast<unsigned>(*frames);
+    } else if (qname == "render-from") {
+      const auto ms = Number(v, 0, 24LL * 3600 * 1000);
+      if (!ms)
+        return BadOption(err, "--render-from wants milliseconds (0 or more), not '" + v + "'");
+      o.renderFromMs = *ms;
+    } else if (qname == "midi-in") {
+      o.midi.connect = v;
+    } else if (qname == "midi-mode") {
+      if (v == "poly") {
+        o.midi.mode = VoiceMode::Poly;
+      } else if (v == "mono") {
+        o.midi.mode = VoiceMode::Mono;
+      } else if (v == "unison") {
+        o.midi.mode = VoiceMode::Unison;
+      } else {
+        return BadOption(err, "unknown voice mode '" + v + "' (poly, mono, unison)");
+      }
+    } else if (qname == "midi-channel") {
+      int n = 0;
+      const auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+      if (v == "omni") {
+        o.midi.channel = kOmni;
+      } else if (ec == std::errc() && ptr == v.data() + v.size() && n >= 1 && n <= 16) {
+        o.midi.channel = n - 1;
+      } else {
+        return BadOption(err, "MIDI channel '" + v + "' is not 1 to 16 or omni");
+      }
+    } else if (qname == "midi-map") {
+      o.midi.mapFile = v;
+    } else if (qname == "tuning") {
+      double hz = 0;
+      const auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), hz);
+      if (ec != std::errc() || ptr != v.data() + v.size() || !(hz >= 300 && hz <= 600)) {
+        return BadOption(err, "tuning '" + v + "' is not a pitch for A4 from 300 to 600 Hz");
+      }
+      o.midi.tuning.a4Hz = hz;
     } else if (qname == "chip") {
       if (v != "6581" && v != "8580")
         return BadOption(err, "unknown chip '" + v + "' (6581, 8580)");
@@ -147,9 +376,16 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o, std::ostr
       o.clock = v;
     }
   }
+  o.midi.tuning.clockHz = o.clock == "ntsc" ? kNtscClockHz : kPalClockHz;
   if (o.script && !o.headless) return BadOption(err, "--script needs --headless");
   if (o.wav && !o.headless) return BadOption(err, "--wav needs --headless");
   if (o.realtime && !o.headless) return BadOption(err, "--realtime needs --headless");
+  if (!o.monitor.empty() && (o.port == "emulated" || o.port == "none")) {
+    return BadOption(err, "--monitor needs a real chip link (--port ppdev, direct or asid)");
+  }
+  if (o.renderFromMs > 0 && !o.wav) return BadOption(err, "--render-from needs --wav");
+  if (o.diagnose && o.headless)
+    return BadOption(err, "--diagnose and --headless do not go together");
   return std::nullopt;
 }
 

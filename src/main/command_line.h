@@ -1,15 +1,24 @@
 #pragma once
 // The sidpanel command line: its options, their checks and the help text.
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
 
+#include "midi/midi_input.h"
+
 namespace sidpanel {
 
 struct Options {
-  std::string port = "auto";  // auto, ppdev, direct, emulated, none
+  std::string port = "auto";  // auto, ppdev, direct, emulated, none, asid
+  // What follows "asid:", "ppdev:" or "direct:" in --port: part of a MIDI port's name, a device
+  // node (/dev/parportN), a base address (as given; directBase holds its value).
+  std::string portTarget;
+  std::int32_t directBase = 0;
+  std::string midiApi = "alsa";  // alsa, jack
   std::optional<std::filesystem::path> presetDir;
   bool headless = false;
   // Headless on the emulated board or no link: real time in place of virtual time.
@@ -17,12 +26,29 @@ struct Options {
   std::optional<std::string> script, busTrace, wav;
   std::string chip = "6581";  // 6581, 8580
   std::string clock = "pal";  // pal, ntsc
+  // Live sound of the emulated board.
+  std::string audio = "auto";  // auto, jack, pulse, alsa
+  std::optional<std::string> audioDevice;
+  unsigned audioBuffer = 128;  // frames per callback asked for
+  bool noConnect = false;      // JACK: leave our ports unconnected
+  // --wav: leave out what comes before this many milliseconds (the start-up).
+  std::int64_t renderFromMs = 0;
+  // With a real chip link: "silent" (--monitor) or "audible" also feed an emulated chip with the
+  // chip's writes, for the view and, audible, through the sound card. Empty: no monitor.
+  std::string monitor;
+  // Playing: MIDI input and the note table (whose clock follows --clock).
+  MidiSettings midi;
+  bool diagnose = false;  // print the diagnostic report and exit
 };
+
+// Lines --help prints after the help text, from the options parsed before --help: the sound
+// directory that run would use.
+using HelpFooter = std::function<std::string(const Options&)>;
 
 // Parses argv into `options`. Returns an exit status when the program should stop now: 0 after
 // printing the help or the version to `out`, 2 after a mistake (told on `err` by BadOption).
 std::optional<int> ParseCommandLine(int argc, char** argv, Options& options, std::ostream& out,
-                                    std::ostream& err);
+                                    std::ostream& err, const HelpFooter& helpFooter = {});
 
 // Tells the user about a mistake in how the program was started; returns the exit status 2.
 int BadOption(std::ostream& err, const std::string& message);

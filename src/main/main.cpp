@@ -2,15 +2,18 @@
 // built-in emulated board that plays through the sound card.
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/error_relay.h"
 #include "app/exit_signals.h"
@@ -21,9 +24,13 @@
 #include "chip_link.h"
 #include "chiplink/bus_trace.h"
 #include "command_line.h"
+#include "diagnose/diagnose.h"
 #include "headless/headless_run.h"
+#include "link_watch.h"
+#include "midi/port/rtmidi_port.h"
 #include "output_file.h"
 #include "soundfiles/directory_lock.h"
+#include "soundfiles/sound_directory.h"
 #ifdef SIDPANEL_HAVE_WINDOW
 #include "window/main_window.h"
 #include "window/startup_refusal.h"
@@ -33,11 +40,11 @@ namespace {
 
 using namespace sidpanel;
 
-std::filesystem::path ProgramDir(const char* argv0) {
+std::filesystem::path ProgramPath(const char* argv0) {
   std::error_code ec;
   auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) exe = std::filesystem::absolute(argv0, ec);
-  return exe.parent_path();
+  return exe;
 }
 
 struct FileDescriptor {
@@ -46,6 +53,40 @@ struct FileDescriptor {
     if (fd >= 0) ::close(fd);
   }
 };
+
+// Keeps what start-up found for the window, which shows it once it is up.
+class StderrAndKeep final : public ErrorSink {
+ public:
+  void Report(const std::string& message) override {
+    std::cerr << "sidpanel: " << message << '\n';
+    kept.push_back(message);
+  }
+  std::vector<std::string> kept;
+};
+
+std::string Env(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// $HOME, else the account's home directory.
+std::string HomeDirectory() {
+  if (std::string home = Env("HOME"); !home.empty()) return home;
+  if (const passwd* pw = ::getpwuid(::geteuid()); pw != nullptr && pw->pw_dir != nullptr) {
+    return pw->pw_dir;
+  }
+  return {};
+}
+
+SoundPlaces Places(const Options& o, const std::filesystem::path& programDir) {
+  SoundPlaces places;
+  places.commandLine = o.presetDir;
+  places.programDir = programDir;
+  places.xdgDataHome = Env("XDG_DATA_HOME");
+  places.home = HomeDirectory();
+  places.sourcePresets = SIDPANEL_SOURCE_PRESETS;
+  return places;
+}
 
 }  // namespace
 
@@ -59,36 +100,50 @@ int main(int argc, char** argv) {
   }
   ExitSignals::Install();
 
+  const std::filesystem::path program = ProgramPath(argv[0]);
+  const std::filesystem::path programDir = program.parent_path();
   Options o;
-  if (const auto status = ParseCommandLine(argc, argv, o, std::cout, std::cerr)) return *status;
+  const auto soundsInUse = [&](const Options& parsed) {
+    return "Sound directory in use: " +
+           DescribeSoundDirectory(ChooseSoundDirectory(Places(parsed, programDir))) + "\n";
+  };
+  if (const auto status = ParseCommandLine(argc, argv, o, std::cout, std::cerr, soundsInUse))
+    return *status;
 
-  const std::filesystem::path presetDir =
-      o.presetDir ? *o.presetDir : ProgramDir(argv[0]) / "Presets";
+  const SoundPlaces places = Places(o, programDir);
+  const SoundDirectory sounds = ChooseSoundDirectory(places);
+  if (o.diagnose) {
+    DiagnoseEnv env = DiagnoseEnv::System();
+    env.version = SIDPANEL_VERSION;
+    env.program = program;
+    env.sounds = sounds;
+    return RunDiagnose(env, DiagnoseSections(), std::cout);
+  }
+  const std::filesystem::path presetDir = sounds.path;
 
   // One program per sound directory, taken before anything reads or writes there. A directory
-  // that does not exist yet is taken when "Ende" makes it.
+  // that does not exist yet is taken once it is made (at the first run, or by "Ende").
   std::unique_ptr<DirectoryLock> lock;
-  std::error_code exists;
-  if (std::filesystem::is_directory(presetDir, exists)) {
+  const auto takeLock = [&]() -> std::optional<std::string> {
+    std::error_code ec;
+    if (lock || !std::filesystem::is_directory(presetDir, ec)) return std::nullopt;
     auto taken = DirectoryLock::Take(presetDir);
-    if (!taken.lock) {
-      std::cerr << "sidpanel: " << taken.message << '\n';
-#ifdef SIDPANEL_HAVE_WINDOW
-      if (!o.headless) ShowStartupRefusal(argc, argv, taken.message);
-#endif
-      return 3;
-    }
+    if (!taken.lock) return taken.message;
     lock = std::move(taken.lock);
-  }
-  const auto guardDirectory = [&lock, &presetDir](System& system) {
-    system.GuardDirectory([&lock, &presetDir]() -> std::optional<std::string> {
-      if (lock) return std::nullopt;
-      auto taken = DirectoryLock::Take(presetDir);
-      if (!taken.lock) return taken.message;
-      lock = std::move(taken.lock);
-      return std::nullopt;
-    });
+    return std::nullopt;
   };
+  const auto refuse = [&](const std::string& message) {
+    std::cerr << "sidpanel: " << message << '\n';
+#ifdef SIDPANEL_HAVE_WINDOW
+    if (!o.headless) ShowStartupRefusal(argc, argv, message);
+#endif
+    return 3;
+  };
+  if (const auto refused = takeLock()) return refuse(*refused);
+  StderrAndKeep startupNotes;
+  PrepareSoundDirectory(sounds, places, startupNotes);
+  if (const auto refused = takeLock()) return refuse(*refused);
+  const auto guardDirectory = [&takeLock](System& system) { system.GuardDirectory(takeLock); };
 
   ErrorRelay errors(std::cerr);
   ChipLink link(o, errors);
@@ -121,6 +176,8 @@ int main(int argc, char** argv) {
     return BadOption(std::cerr, *mistake);
 
   PortIo* io = &link.Io();
+  const std::unique_ptr<LinkWatch> watch = WatchLink(link, *io, baseClock, o);
+  if (watch) io = &watch->Io();
   std::unique_ptr<OutputFile> trace;
   std::unique_ptr<TracingPortIo> tracedIo;
   std::unique_ptr<TracingClock> tracedClock;
@@ -136,6 +193,15 @@ int main(int argc, char** argv) {
   }
 
   std::cerr << "sidpanel: chip link: " << io->Describe() << '\n';
+  std::cerr << "sidpanel: sounds: " << DescribeSoundDirectory(sounds) << '\n';
+
+  // MIDI from a port wherever time is real; a script in virtual time plays its own "midi" lines.
+  std::unique_ptr<MidiPort> midiPort;
+  if (!o.headless || !virtualTime) {
+    std::string said;
+    midiPort = OpenRtMidiPort({o.midi.api, o.midi.connect, "sidpanel"}, said);
+    if (!said.empty()) std::cerr << "sidpanel: " << said << '\n';
+  }
 
   // The outputs appear only when the run succeeds; a failing one keeps the earlier files. A run
   // a signal ended (128 + N) ended cleanly where it was asked to: its outputs are whole.
@@ -160,7 +226,9 @@ int main(int argc, char** argv) {
     WindowRun extras;
     extras.relay = &errors;
     extras.onSystem = guardDirectory;
-    return finish(RunWindow(argc, argv, *io, *clock, presetDir, io->Describe(), extras));
+    return finish(RunWindow(argc, argv, *io, *clock, presetDir, io->Describe(),
+                            DescribeSoundDirectory(sounds), startupNotes.kept, &o.midi,
+                            midiPort.get(), &watch->View(), &extras));
 #else
     std::cerr << "sidpanel: this build has no window; use --headless\n";
     return 2;
@@ -179,8 +247,8 @@ int main(int argc, char** argv) {
   }
   FdScriptReader script(scriptFd, ExitSignals::Fd());
 
-  HeadlessRun run{*io,    *clock,   baseClock, virtualTime ? &virtualClock : nullptr,
-                  errors, presetDir};
+  HeadlessRun run{*io,    *clock,    baseClock, virtualTime ? &virtualClock : nullptr,
+                  errors, presetDir, o.midi,   midiPort.get()};
   run.onSystem = guardDirectory;
   run.stopSignal = &ExitSignals::Pending;
   run.stopFd = ExitSignals::Fd();

@@ -20,9 +20,11 @@ OutputFile::OutputFile(fs::path target) : target_(std::move(target)) {
     return;
   }
   static std::atomic<unsigned> counter{0};
-  writePath_ = target_.parent_path() / ("." + target_.filename().string() + ".tmp-" +
+  // The suffix stays last: the WAV writer picks the format by it.
+  writePath_ = target_.parent_path() / ("." + target_.stem().string() + ".tmp-" +
                                         std::to_string(::getpid()) + "-" +
-                                        std::to_string(counter++));
+                                        std::to_string(counter++) +
+                                        target_.extension().string());
 }
 
 OutputFile::~OutputFile() {

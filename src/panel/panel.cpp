@@ -69,14 +69,23 @@ ControlId Panel::Get(std::string_view array, int index) const {
 }
 
 void Panel::Notify(ControlId id, Prop prop) {
-  // Index loop: an observer may add another observer while being told.
+  // An observer may add or remove observers (itself included) while being told. Index loop, so an
+  // added one does not invalidate the walk, and a copy of each before its call, so the one running
+  // stays alive whatever it does to the list. A removed one is cleared at once (and so not told
+  // again) and taken out of the list only once no notification is running.
+  ++notifying_;
   for (std::size_t i = 0; i < observers_.size(); ++i) {
-    if (observers_[i].second) observers_[i].second(id, prop);
+    if (!observers_[i].second) continue;
+    const Observer observer = observers_[i].second;
+    observer(id, prop);
+  }
+  if (--notifying_ == 0) {
+    std::erase_if(observers_, [](const auto& entry) { return !entry.second; });
   }
 }
 
 void Panel::Raise(ControlId id) {
-  // Copy: a handler may rebind (tests do) while it runs.
+  // Copy: the handler and what it captured stay alive to its end, whatever it does meanwhile.
   const Handler handler = controls_[id].handler;
   if (handler) handler();
 }
@@ -166,7 +175,14 @@ void Panel::SetFillColor(ControlId id, Rgb color) {
   Notify(id, Prop::FillColor);
 }
 
-void Panel::Bind(ControlId id, Handler handler) { controls_[id].handler = std::move(handler); }
+void Panel::Bind(ControlId id, Handler handler) {
+  // Two parts wiring themselves to one event would leave only the later one working, silently.
+  if (controls_[id].handler) {
+    throw std::logic_error("control " + std::string(controls_[id].def->name) +
+                           " already has a handler");
+  }
+  controls_[id].handler = std::move(handler);
+}
 
 namespace {
 // Tells the user-action observers of one action: before now, after when the action is done.
@@ -296,7 +312,9 @@ void Panel::RemoveObserver(int token) {
   for (auto& [t, o] : observers_) {
     if (t == token) o = nullptr;
   }
-  std::erase_if(observers_, [](const auto& entry) { return !entry.second; });
+  if (notifying_ == 0) {
+    std::erase_if(observers_, [](const auto& entry) { return !entry.second; });
+  }
 }
 
 }  // namespace sidpanel

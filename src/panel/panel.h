@@ -54,7 +54,8 @@ class Panel {
   void SetEnabled(ControlId id, bool enabled);
   void SetFillColor(ControlId id, Rgb color);
 
-  // One handler per control (for arrays: per member, the index captured by the binder).
+  // One handler per control (for arrays: per member, the index captured by the binder). Binding a
+  // second handler to a control is a programming error (throws std::logic_error).
   void Bind(ControlId id, Handler handler);
 
   // The user's actions. Each returns false, doing nothing, when the control is disabled or the
@@ -71,7 +72,9 @@ class Panel {
   void RaiseLoad();
   void RaiseTimer(ControlId timer);
 
-  // Observers see every property change, after it is made and before any event it raises.
+  // Observers see every property change, after it is made and before any event it raises. An
+  // observer may add or remove observers, itself included, while it is being told: one added then
+  // sees the rest of the change's walk on, one removed sees nothing more.
   int AddObserver(Observer observer);
   void RemoveObserver(int token);
 
@@ -103,6 +106,7 @@ class Panel {
   std::vector<std::pair<int, UserActionObserver>> userObservers_;
   void NotifyUser(ControlId id, bool after);
   int nextObserver_ = 1;
+  int notifying_ = 0;  // depth of running Notify calls
   ControlId cancel_ = kNoControl;
 };
 

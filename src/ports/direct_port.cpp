@@ -37,7 +37,29 @@ DirectPort::DirectPort(ErrorSink& errors, std::unique_ptr<IoSpace> io, std::stri
     ranges_.push_back({static_cast<std::uint16_t>(base + legacy::kDataOffset), 3, false});
     ranges_.push_back({static_cast<std::uint16_t>(base + legacy::kEcrOffset), 1, false});
   }
+  Ask(errors, programPath);
+}
 
+DirectPort::DirectPort(ErrorSink& errors, NamedBase named, std::unique_ptr<IoSpace> io,
+                       std::string programPath)
+    : io_(std::move(io)) {
+  if (!io_) io_ = MakeHostIoSpace();
+  if (programPath.empty()) programPath = ThisProgram();
+  named_ = NamedPort{named.base, legacy::Hex(named.base)};
+  if (named.base == 0 || named.base > 0xFFFF - legacy::kEcrOffset) {
+    errors.Report("direct I/O: the base address " + legacy::Hex(named.base) +
+                  " leaves no room for the port's registers; nothing is touched");
+    named_->base = 0;
+    return;
+  }
+  ranges_.push_back({static_cast<std::uint16_t>(named.base + legacy::kDataOffset), 3, false});
+  ranges_.push_back({static_cast<std::uint16_t>(named.base + legacy::kEcrOffset), 1, false});
+  Ask(errors, programPath);
+  // Without its data and control registers the card cannot be probed at all.
+  if (!HasAccess()) named_->base = 0;
+}
+
+void DirectPort::Ask(ErrorSink& errors, const std::string& programPath) {
   // Six ranges fail together for one reason; the user needs to read that reason once.
   std::set<int> told;
   for (Range& range : ranges_) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,11 +26,20 @@ class DirectPort final : public PortIo {
   // like an empty bus. `programPath` goes into the setcap hint; empty means this executable.
   explicit DirectPort(ErrorSink& errors, std::unique_ptr<IoSpace> io = MakeHostIoSpace(),
                       std::string programPath = {});
+  // Only the port card the user named by its base address (a PCI or PCIe card anywhere in I/O
+  // space): base..base+2 and base+0x402 are asked for, and detection probes that port alone.
+  // The base must leave room for the ECR below 0x10000.
+  struct NamedBase {
+    std::uint16_t base;
+  };
+  DirectPort(ErrorSink& errors, NamedBase named, std::unique_ptr<IoSpace> io = MakeHostIoSpace(),
+             std::string programPath = {});
 
   // Addresses outside the granted ranges are refused: reads give 0xFF, writes are dropped.
   std::uint8_t Inp32(std::uint16_t address) override;
   void Out32(std::uint16_t address, std::uint8_t value) override;
   std::string Describe() const override;
+  std::optional<NamedPort> Named() const override { return named_; }
 
   // True when at least one candidate's register block was granted.
   bool HasAccess() const;
@@ -41,9 +51,11 @@ class DirectPort final : public PortIo {
     bool granted;
   };
   bool Granted(std::uint16_t address) const;
+  void Ask(ErrorSink& errors, const std::string& programPath);
 
   std::unique_ptr<IoSpace> io_;
   std::vector<Range> ranges_;
+  std::optional<NamedPort> named_;
 };
 
 }  // namespace sidpanel

@@ -84,7 +84,51 @@ PpdevPort::PpdevPort(ErrorSink& errors, std::filesystem::path procRoot,
   MapCandidates(procRoot, devRoot);
 }
 
+PpdevPort::PpdevPort(ErrorSink& errors, NamedNode named, std::filesystem::path procRoot,
+                     std::unique_ptr<ParportDeviceOpener> opener)
+    : errors_(errors), opener_(std::move(opener)) {
+  if (!opener_) opener_ = MakeSystemParportOpener();
+  named_ = NamedPort{0, named.node.string()};
+  const std::string name = named.node.filename().string();
+  if (!PortNumber(name)) {
+    errors_.Report(named.node.string() + " is no parallel port device (such as /dev/parport0)");
+    return;
+  }
+  const auto base = ReadBase(procRoot, name);
+  if (!base) return;
+  // The core reaches a port's registers as 16-bit I/O addresses, up to the ECR above the base.
+  if (*base == 0 || *base > 0xFFFFul - legacy::kEcrOffset) {
+    errors_.Report(named.node.string() + ": the kernel gives it the base address " +
+                   std::to_string(*base) +
+                   ", which sidpanel cannot address; that parallel port is ignored");
+    return;
+  }
+  const auto at = static_cast<std::int32_t>(*base);
+  OpenPort(at, named.node);
+  if (HasPorts()) named_->base = at;
+}
+
 PpdevPort::~PpdevPort() = default;
+
+std::optional<unsigned long> PpdevPort::ReadBase(const std::filesystem::path& procRoot,
+                                                 const std::string& name) {
+  const std::filesystem::path file = procRoot / name / "base-addr";
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    errors_.Report("cannot read " + file.string() + "; that parallel port is ignored");
+    return std::nullopt;
+  }
+  std::ostringstream content;
+  content << in.rdbuf();
+  const std::string text = content.str();
+  const auto base = ParseBaseAddr(text);
+  if (!base) {
+    errors_.Report(file.string() + ": expected decimal base addresses, found \"" + Excerpt(text) +
+                   "\"; that parallel port is ignored");
+    return std::nullopt;
+  }
+  return base;
+}
 
 void PpdevPort::MapCandidates(const std::filesystem::path& procRoot,
                               const std::filesystem::path& devRoot) {
@@ -101,21 +145,8 @@ void PpdevPort::MapCandidates(const std::filesystem::path& procRoot,
   std::sort(entries.begin(), entries.end());
 
   for (const auto& [number, name] : entries) {
-    const std::filesystem::path file = procRoot / name / "base-addr";
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-      errors_.Report("cannot read " + file.string() + "; that parallel port is ignored");
-      continue;
-    }
-    std::ostringstream content;
-    content << in.rdbuf();
-    const std::string text = content.str();
-    const auto base = ParseBaseAddr(text);
-    if (!base) {
-      errors_.Report(file.string() + ": expected decimal base addresses, found \"" + Excerpt(text) +
-                     "\"; that parallel port is ignored");
-      continue;
-    }
+    const auto base = ReadBase(procRoot, name);
+    if (!base) continue;
     // A port elsewhere (a PCI card) is none of the addresses the detection probes.
     const auto candidate =
         std::find_if(legacy::kCandidateBases.begin(), legacy::kCandidateBases.end(),

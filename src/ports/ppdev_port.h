@@ -32,6 +32,13 @@ class PpdevPort final : public PortIo {
   explicit PpdevPort(ErrorSink& errors, std::filesystem::path procRoot = kDefaultProcRoot,
                      std::filesystem::path devRoot = kDefaultDevRoot,
                      std::unique_ptr<ParportDeviceOpener> opener = MakeSystemParportOpener());
+  // Only the device the user named (/dev/parportN, for a card at any address). Its base comes
+  // from procRoot/parportN/base-addr; detection then probes that port alone.
+  struct NamedNode {
+    std::filesystem::path node;
+  };
+  PpdevPort(ErrorSink& errors, NamedNode named, std::filesystem::path procRoot = kDefaultProcRoot,
+            std::unique_ptr<ParportDeviceOpener> opener = MakeSystemParportOpener());
   ~PpdevPort() override;
   PpdevPort(const PpdevPort&) = delete;
   PpdevPort& operator=(const PpdevPort&) = delete;
@@ -48,6 +55,7 @@ class PpdevPort final : public PortIo {
   std::string CapabilityText(std::int32_t base, int ecrBefore, int ecrAfter, std::uint8_t dataLow,
                              std::uint8_t dataHigh) override;
   std::string Describe() const override;
+  std::optional<NamedPort> Named() const override { return named_; }
 
   // True while at least one candidate's device is open and claimed.
   bool HasPorts() const;
@@ -64,6 +72,9 @@ class PpdevPort final : public PortIo {
   enum class Register { kData, kControl, kEcr };
 
   void MapCandidates(const std::filesystem::path& procRoot, const std::filesystem::path& devRoot);
+  // The base address the kernel gives parportN, or none (told through errors_).
+  std::optional<unsigned long> ReadBase(const std::filesystem::path& procRoot,
+                                        const std::string& name);
   void OpenPort(std::int32_t base, const std::filesystem::path& node);
   Port* Decode(std::uint16_t address, Register& reg);
   // Returns true when `rc` is 0; otherwise tells the user and retires the port.
@@ -72,6 +83,7 @@ class PpdevPort final : public PortIo {
   ErrorSink& errors_;
   std::unique_ptr<ParportDeviceOpener> opener_;
   std::vector<Port> ports_;
+  std::optional<NamedPort> named_;
 };
 
 }  // namespace sidpanel

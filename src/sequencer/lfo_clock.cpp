@@ -24,13 +24,10 @@ LfoClock::LfoClock(Panel& panel, ChipImage& image, StepSequencer& sequencer)
   panel_.Bind(on_, [this] { OnLfoSwitch(); });
   // A tick never runs inside a step change: the sequencer's unit holds it until the change ends.
   panel_.Bind(timer_, [this] {
-    SelectionUnit& unit = sequencer_.Unit();
-    unit.Submit(SelectionUnit::Kind::Tick, [this, &unit] {
+    sequencer_.Unit().SubmitTick([this] {
       // A tick held back while the box was switched off is gone with the timer.
       if (!panel_.Enabled(timer_)) return;
-      unit.BeginTick();
       LfoTick();
-      unit.EndTick();
     });
   });
 }
@@ -59,8 +56,8 @@ void LfoClock::LfoTick() {
     for (int v = 0; v < 3; ++v) {
       if (panel_.Checked(gateBox_[v])) image[kVoiceControl[v]] |= kGateBit;
     }
-    if (panel_.Checked(seqForward_)) sequencer_.StepForward();
-    if (panel_.Checked(seqBackward_)) sequencer_.StepBackward();
+    if (StepsSequencer && panel_.Checked(seqForward_)) sequencer_.StepForward();
+    if (StepsSequencer && panel_.Checked(seqBackward_)) sequencer_.StepBackward();
     image_.FlushImage(ChipImage::Flush::ChangedOnly);
     return;
   }

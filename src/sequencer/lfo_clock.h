@@ -20,6 +20,8 @@ class LfoClock {
   // -1 idle; 0 the next tick ends the pulse; n > 0 the pulse runs n more ticks before that. A new
   // window starts at 0, so its very first tick takes the pulse-end path.
   std::int32_t LfoPulse = 0;
+  // Off while an outside clock (MIDI) steps the sequencer: the pulses still gate the voices.
+  bool StepsSequencer = true;
 
   void LfoTick();
   void OnLfoSwitch();

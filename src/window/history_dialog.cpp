@@ -7,7 +7,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QStatusBar>
 #include <QVBoxLayout>
 
 #include "app/system.h"
@@ -85,7 +84,11 @@ bool HistoryDialog::LoadSelected() {
 
 HistoryDialog* InstallFileMenu(MainWindow& window, System& system) {
   auto* dialog = new HistoryDialog(system, &window);
-  QMenu* menu = window.menuBar()->addMenu(QStringLiteral("Datei"));
+  // "Datei" comes first, as in every program.
+  auto* menu = new QMenu(QStringLiteral("Datei"), window.menuBar());
+  menu->setObjectName(QStringLiteral("menuDatei"));
+  const QList<QAction*> present = window.menuBar()->actions();
+  window.menuBar()->insertMenu(present.isEmpty() ? nullptr : present.front(), menu);
   QAction* history = menu->addAction(QStringLiteral("Verlauf…"));
   history->setObjectName(QStringLiteral("actionHistory"));
   QObject::connect(history, &QAction::triggered, dialog, [dialog] {
@@ -104,10 +107,6 @@ HistoryDialog* InstallFileMenu(MainWindow& window, System& system) {
   redo->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
   redo->setShortcutContext(Qt::WindowShortcut);
   QObject::connect(redo, &QAction::triggered, &window, [&system] { system.undo().Redo(); });
-  // The controls keep their size and places: the window grows by the menu bar.
-  window.setFixedSize(window.width(),
-                      window.Client()->height() + window.menuBar()->sizeHint().height() +
-                          window.statusBar()->sizeHint().height());
   return dialog;
 }
 

@@ -33,8 +33,8 @@ class HistoryDialog final : public QDialog {
   QPushButton* load_ = nullptr;
 };
 
-// Adds the "Datei" menu to the window's menu bar (growing the window by its height) and returns
-// the dialog it opens (owned by the window).
+// Adds the "Datei" menu at the front of the window's menu bar and returns the dialog it opens
+// (owned by the window).
 HistoryDialog* InstallFileMenu(MainWindow& window, System& system);
 
 // "20261224T101500.123Z" as "24.12.2026 10:15:00.123 UTC".

@@ -6,6 +6,8 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -14,12 +16,16 @@
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTimer>
+#include <memory>
 
+#include "chiplink/write_stamp.h"
 #include "window/exit_guard.h"
 #include "window/history_dialog.h"
 #include "window/panel_widgets.h"
 #include "window/qt_services.h"
+#include "window/play_controls.h"
 #include "window/tick_timer.h"
+#include "window/view_window.h"
 
 namespace sidpanel {
 
@@ -67,16 +73,23 @@ MainWindow::MainWindow(Panel& panel, const std::string& linkDescription, QWidget
   if (!linkDescription.empty()) {
     statusLink_->setText(QStringLiteral("Chip link: ") + FromUtf8(linkDescription));
   }
+  statusSounds_ = new QLabel(this);
+  statusSounds_->setTextFormat(Qt::PlainText);
+  statusSounds_->setContentsMargins(4, 0, 4, 0);
   statusBar()->setSizeGripEnabled(false);
   statusBar()->addWidget(statusMessage_, 1);
+  statusBar()->addPermanentWidget(statusSounds_);
   statusBar()->addPermanentWidget(statusLink_);
 
-  // The controls keep their places: the window is exactly the client area and the status line.
+  BuildHelpMenu();
+
+  // The controls keep their places: the window is exactly the menu bar, the client area and the
+  // status line.
   setCentralWidget(client_);
   client_->setFixedSize(TwipsToPx(kClientWidthTwips), TwipsToPx(kClientHeightTwips));
-  setFixedSize(client_->width(), client_->height() + statusBar()->sizeHint().height());
-  // The design's place for the client area on the screen.
-  move(TwipsToPx(1305), TwipsToPx(2865));
+  FitToClient();
+  // The design's place for the client area on the screen, the menu bar above it.
+  move(TwipsToPx(1305), TwipsToPx(2865) - menuBar()->sizeHint().height());
 
   // The cancel button: Escape anywhere in the window clicks "Ende".
   auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -182,23 +195,35 @@ void MainWindow::Connect(ControlId id) {
   QWidget* w = ControlWidget(id);
   switch (d.kind) {
     case Kind::Timer:
-      Timer(id)->onTick = [this, id] { panel_.RaiseTimer(id); };
+      // A tick's writes carry its place on the grid, not the moment its handler runs.
+      Timer(id)->onTick = [this, id] {
+        const WriteStamp stamp(Timer(id)->DueSteadyNs());
+        panel_.RaiseTimer(id);
+      };
       return;
     case Kind::Frame:
-      static_cast<PanelFrame*>(w)->onDoubleClick = [this, id] { panel_.UserDblClick(id); };
+      static_cast<PanelFrame*>(w)->onDoubleClick = [this, id] {
+        const WriteStamp stamp(SteadyNowNs());
+        panel_.UserDblClick(id);
+      };
       return;
     case Kind::Slider: {
       auto* s = static_cast<PanelSlider*>(w);
       // Every change the user makes (drag, click beside the thumb, keys, wheel) reaches the
       // model at once; a value the model refuses is taken back.
       connect(s, &QSlider::valueChanged, this, [this, id](int value) {
+        const WriteStamp stamp(SteadyNowNs());
         if (!panel_.UserSetValue(id, value)) Show(id, Prop::Value);
       });
-      s->onPlainClick = [this, id] { panel_.UserClick(id); };
+      s->onPlainClick = [this, id] {
+        const WriteStamp stamp(SteadyNowNs());
+        panel_.UserClick(id);
+      };
       return;
     }
     case Kind::CheckBox:
       connect(static_cast<QCheckBox*>(w), &QCheckBox::clicked, this, [this, id](bool checked) {
+        const WriteStamp stamp(SteadyNowNs());
         panel_.UserSetValue(id, checked ? 1 : 0);
         Show(id, Prop::Value);
       });
@@ -206,6 +231,7 @@ void MainWindow::Connect(ControlId id) {
     case Kind::OptionButton:
       // A click always selects; clicking the selected button leaves it selected.
       connect(static_cast<QRadioButton*>(w), &QRadioButton::clicked, this, [this, id] {
+        const WriteStamp stamp(SteadyNowNs());
         panel_.UserSetValue(id, 1);
         Show(id, Prop::Value);
       });
@@ -213,13 +239,16 @@ void MainWindow::Connect(ControlId id) {
     case Kind::TextBox:
       connect(static_cast<QLineEdit*>(w), &QLineEdit::textEdited, this,
               [this, id](const QString& text) {
+                const WriteStamp stamp(SteadyNowNs());
                 panel_.UserType(id, text.toStdString());
                 Show(id, Prop::Text);
               });
       return;
     case Kind::CommandButton:
-      connect(static_cast<QPushButton*>(w), &QPushButton::clicked, this,
-              [this, id] { panel_.UserClick(id); });
+      connect(static_cast<QPushButton*>(w), &QPushButton::clicked, this, [this, id] {
+        const WriteStamp stamp(SteadyNowNs());
+        panel_.UserClick(id);
+      });
       return;
     case Kind::Window:
     case Kind::Label:
@@ -299,6 +328,56 @@ void MainWindow::Show(ControlId id, Prop prop) {
   }
 }
 
+void MainWindow::FitToClient() {
+  const int menu = menuWidget() ? menuWidget()->sizeHint().height() : 0;
+  setFixedSize(client_->width(), menu + client_->height() + statusBar()->sizeHint().height());
+}
+
+void MainWindow::BuildHelpMenu() {
+  helpMenu_ = menuBar()->addMenu(QStringLiteral("Hilfe"));
+  aboutAction_ = helpMenu_->addAction(QStringLiteral("Über sidpanel"));
+  aboutAction_->setObjectName(QStringLiteral("actionAbout"));
+  connect(aboutAction_, &QAction::triggered, this, [this] { ShowAbout(); });
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+  // "Hilfe" stays the last menu, whatever menus were added after the window was made.
+  menuBar()->removeAction(helpMenu_->menuAction());
+  menuBar()->addAction(helpMenu_->menuAction());
+  QMainWindow::showEvent(event);
+}
+
+void MainWindow::SetSoundsDescription(const std::string& description) {
+  soundsDescription_ = description;
+  const QString text = FromUtf8(description);
+  // A long path must not widen the window: its middle gives way, the tooltip has it whole.
+  statusSounds_->setText(statusSounds_->fontMetrics().elidedText(
+      QStringLiteral("Sounds: ") + text, Qt::ElideMiddle, client_->width() / 3));
+  statusSounds_->setToolTip(text);
+}
+
+void MainWindow::ShowAbout() {
+  if (!aboutBox_) {
+    aboutBox_ = new QMessageBox(QMessageBox::Information, QStringLiteral("Über sidpanel"),
+                                QString(), QMessageBox::Ok, this);
+    // Not modal, like the error box: no nested event loop inside a handler.
+    aboutBox_->setWindowModality(Qt::NonModal);
+    aboutBox_->setTextFormat(Qt::PlainText);
+  }
+  QString text = QStringLiteral("sidpanel ") + QStringLiteral(SIDPANEL_VERSION) +
+                 QStringLiteral(
+                     "\n\nEin Bedienfeld für den Klangchip MOS 6581 an der Parallelschnittstelle, "
+                     "mit eingebautem emuliertem Chip.\n\n"
+                     "Lizenz: GPL-2.0-or-later (GNU General Public License, Version 2 oder jede "
+                     "spätere). Ohne jede Gewährleistung.");
+  if (!soundsDescription_.empty()) {
+    text += QStringLiteral("\n\nKlänge: ") + FromUtf8(soundsDescription_);
+  }
+  aboutBox_->setText(text);
+  aboutBox_->show();
+  aboutBox_->raise();
+}
+
 void MainWindow::PostLoad() {
   QTimer::singleShot(0, this, [this] { panel_.RaiseLoad(); });
 }
@@ -319,7 +398,8 @@ void MainWindow::ShowError(const std::string& message) {
   errors_.push_back(message);
   const QString text = FromUtf8(message);
   // The status line shows as much as fits beside the link; the box and the tooltip show it all.
-  const int room = client_->width() - statusLink_->sizeHint().width() - 24;
+  const int room =
+      client_->width() - statusLink_->sizeHint().width() - statusSounds_->sizeHint().width() - 24;
   statusMessage_->setText(statusMessage_->fontMetrics().elidedText(text, Qt::ElideRight, room));
   statusMessage_->setToolTip(text);
   if (!errorBox_) {
@@ -338,18 +418,26 @@ void MainWindow::ShowError(const std::string& message) {
 
 int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
               const std::filesystem::path& presetDir, const std::string& linkDescription,
-              const WindowRun& extras) {
+              const std::string& soundsDescription, const std::vector<std::string>& notices,
+              const MidiSettings* midiSettings, MidiPort* midiPort, const ViewInputs* view,
+              const WindowRun* extras) {
   QApplication app(argc, argv);
   QtEventPump pump;
   WindowErrorSink errors;
   System system(io, clock, pump, errors, presetDir);
-  if (extras.onSystem) extras.onSystem(system);
+  if (extras && extras->onSystem) extras->onSystem(system);
   MainWindow window(system, linkDescription);
+  window.SetSoundsDescription(soundsDescription);
   errors.Attach(&window);
-  if (extras.relay) {
+  for (const std::string& notice : notices) errors.Report(notice);
+  // Playing: MIDI, the computer keyboard as a piano, readouts and the frequency entry.
+  MidiInput midi(system.panel(), system.image(), system.sequencer(), system.lfo(), errors);
+  midi.Apply(midiSettings ? *midiSettings : MidiSettings{});
+  PlayControls play(window, system.panel(), midi, midiPort);
+  if (extras && extras->relay) {
     // Reports may come from any thread: they reach the window through its event queue.
     QPointer<MainWindow> target(&window);
-    extras.relay->Attach([target](const std::string& kind, const std::string& message) {
+    extras->relay->Attach([target](const std::string& kind, const std::string& message) {
       QMetaObject::invokeMethod(
           qApp, [target, kind, message] { if (target) target->ShowError(kind, message); },
           Qt::QueuedConnection);
@@ -358,10 +446,31 @@ int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
   InstallFileMenu(window, system);
   ExitGuard guard(window, system);
   system.OnQuit([] { QCoreApplication::exit(0); });
+  std::unique_ptr<ViewWindow> viewWindow;
+  if (view && view->watch) {
+    // The tap watches the board where detection found it.
+    if (view->tap) view->tap->FollowBase([&system] { return system.bus().BasePort; });
+    viewWindow = std::make_unique<ViewWindow>(*view->watch, clock, view->scopes, view->source,
+                                              view->clockHz);
+    viewWindow->FollowTicks(window.Timer(system.panel().Get("TLFO1")));
+    AddViewMenu(window, *viewWindow);
+  }
+  // A link can change under a running panel (a MIDI output unplugged, a port that fails): the
+  // status line follows the link's own description.
+  QTimer linkWatch;
+  linkWatch.setInterval(500);
+  std::string shownLink = linkDescription;
+  QObject::connect(&linkWatch, &QTimer::timeout, &window, [&] {
+    const std::string now = io.Describe();
+    if (now == shownLink) return;
+    shownLink = now;
+    window.StatusLink()->setText(QStringLiteral("Chip link: ") + QString::fromStdString(now));
+  });
+  linkWatch.start();
   window.show();
   window.PostLoad();
   const int status = QApplication::exec();
-  if (extras.relay) extras.relay->Attach({});
+  if (extras && extras->relay) extras->relay->Attach({});
   errors.Attach(nullptr);
   return status;
 }

@@ -13,12 +13,17 @@
 #include "base/clock.h"
 #include "base/port_io.h"
 #include "panel/panel.h"
+#include "view/view_inputs.h"
 
+class QAction;
 class QLabel;
+class QMenu;
 class QMessageBox;
 namespace sidpanel {
 
 class CompactStyle;
+class MidiPort;
+struct MidiSettings;
 class TickTimer;
 
 // What the program hands the window besides the chip link: the relay of the errors of the parts
@@ -33,9 +38,16 @@ struct WindowRun {
 // window; shows it and runs start-up. "Ende" ends the program once it has saved; closing the
 // window, by the window manager or by destroying it, and SIGTERM, SIGINT or SIGHUP end it without
 // saving, after silencing the chip. Returns the exit status (128 + N after signal N).
+// soundsDescription names the sound directory in the status line; notices are what start-up
+// found before the window existed (a sound directory that does not exist), shown as errors are.
+// `midi` (the command line's playing settings) and `midiPort` (MIDI from outside) may be null.
+// `view`: what the view window ("Ansicht", F2) shows; without it there is no view.
 int RunWindow(int argc, char** argv, sidpanel::PortIo& io, sidpanel::Clock& clock,
               const std::filesystem::path& presetDir, const std::string& linkDescription,
-              const WindowRun& extras = {});
+              const std::string& soundsDescription = {},
+              const std::vector<std::string>& notices = {}, const MidiSettings* midi = nullptr,
+              MidiPort* midiPort = nullptr, const sidpanel::ViewInputs* view = nullptr,
+              const WindowRun* extras = nullptr);
 
 // Twips (15 to the pixel at 96 dpi) to device-independent pixels.
 constexpr int TwipsToPx(int twips) {
@@ -55,6 +67,10 @@ class MainWindow final : public QMainWindow {
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
 
+  // Makes the window exactly as large as its menu bar (if it has one), the client area and the
+  // status line, so the controls keep their places and sizes whatever is added around them.
+  void FitToClient();
+
   // Posts the window's Load, so start-up runs from the event loop once the window is up.
   void PostLoad();
 
@@ -63,6 +79,13 @@ class MainWindow final : public QMainWindow {
   // An error of a kind ("port", "audio", ...) that may come again and again: the status line
   // shows each, the dialog only the first of its kind.
   void ShowError(const std::string& kind, const std::string& message);
+
+  // The sound directory in use, shown in the status line and the about box.
+  void SetSoundsDescription(const std::string& description);
+  QLabel* StatusSounds() const { return statusSounds_; }
+  // The "Hilfe" menu's "Über sidpanel", and the box it opens (nullptr until first opened).
+  QAction* AboutAction() const { return aboutAction_; }
+  QMessageBox* AboutBox() const { return aboutBox_; }
 
   // The widget drawing a control (the client area for "Main"); nullptr for the timer.
   QWidget* ControlWidget(ControlId id) const { return widgets_[static_cast<std::size_t>(id)]; }
@@ -74,8 +97,13 @@ class MainWindow final : public QMainWindow {
   QLabel* StatusLink() const { return statusLink_; }
   QMessageBox* ErrorBox() const { return errorBox_; }
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   void Build();
+  void BuildHelpMenu();
+  void ShowAbout();
   QWidget* Create(ControlId id, QWidget* parent);
   void Connect(ControlId id);
   // Redraws one property of a control from the model, raising no model event.
@@ -88,6 +116,11 @@ class MainWindow final : public QMainWindow {
   QLabel* statusMessage_ = nullptr;
   QLabel* statusLink_ = nullptr;
   QMessageBox* errorBox_ = nullptr;
+  QLabel* statusSounds_ = nullptr;
+  QMenu* helpMenu_ = nullptr;
+  QAction* aboutAction_ = nullptr;
+  QMessageBox* aboutBox_ = nullptr;
+  std::string soundsDescription_;
   std::vector<QWidget*> widgets_;
   std::vector<TickTimer*> timers_;
   std::vector<std::string> errors_;

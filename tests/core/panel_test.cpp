@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,48 @@ TEST_F(PanelTest, LogicWritesOutsideADomainShowTheNearestValue) {
   const ControlId box = panel.Get("cTrig1(0)");
   panel.SetValue(box, 2);  // only a flag of exactly 1 is on
   EXPECT_EQ(panel.Value(box), 0);
+}
+
+TEST_F(PanelTest, ASecondHandlerForOneEventIsRefused) {
+  const ControlId button = panel.Get("kCopy");
+  int first = 0;
+  panel.Bind(button, [&] { ++first; });
+  EXPECT_THROW(panel.Bind(button, [] {}), std::logic_error);
+  panel.UserClick(button);
+  EXPECT_EQ(first, 1) << "the handler bound first stays";
+}
+
+// An observer that changes the observer list while it is being told: the list may grow past its
+// capacity (moving every entry) and entries may go, the running one included.
+TEST_F(PanelTest, ObserversMayAddAndRemoveObserversWhileBeingTold) {
+  const ControlId slider = panel.Get("sVolume");
+  std::vector<std::string> told;
+  int added = 0, late = 0;
+  int victim = 0, self = 0;
+  self = panel.AddObserver([&](ControlId, Prop) {
+    // Enough new observers to move the list, captured state read after the moves.
+    for (int i = 0; i < 64; ++i) panel.AddObserver([&](ControlId, Prop) { ++added; });
+    told.push_back("self");
+    panel.RemoveObserver(victim);
+    panel.RemoveObserver(self);
+    told.push_back("self still running");
+  });
+  victim = panel.AddObserver([&](ControlId, Prop) { told.push_back("victim"); });
+  panel.AddObserver([&](ControlId, Prop) { ++late; });
+
+  panel.SetValue(slider, 3);
+  EXPECT_EQ(told, (std::vector<std::string>{"self", "self still running"}))
+      << "a removed observer is not told again, even within the change that removed it";
+  EXPECT_EQ(late, 1);
+  // Observers added during a notification are told of the rest of that change's walk.
+  EXPECT_EQ(added, 64);
+
+  told.clear();
+  added = 0;
+  panel.SetValue(slider, 4);
+  EXPECT_TRUE(told.empty());
+  EXPECT_EQ(late, 2);
+  EXPECT_EQ(added, 64);
 }
 
 TEST_F(PanelTest, ObserversSeeChangesBeforeTheEventTheyRaise) {

@@ -85,7 +85,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"store 17", {"\"17\"", "0 to 16"}}, BadLine{"store", {"usage: store COL"}},
         BadLine{"get Main.Colour", {"\"Colour\""}}, BadLine{"get sVolume.Text", {"\"Text\""}},
         BadLine{"get LFO1S.Caption", {"\"Caption\""}}, BadLine{"reg 1", {"usage: reg"}},
-        BadLine{"state now", {"usage: state"}}, BadLine{"ende now", {"usage: ende"}}));
+        BadLine{"state now", {"usage: state"}}, BadLine{"ende now", {"usage: ende"}},
+        // MIDI and the computer keyboard.
+        BadLine{"midi", {"midi", "no bytes"}},
+        BadLine{"midi 90 3c", {"incomplete"}},
+        BadLine{"midi 3c 64", {"\"3c\"", "no status"}},
+        BadLine{"midi 90 3c 1g", {"\"1g\"", "two hex digits"}},
+        BadLine{"midi 90 3c 100", {"\"100\"", "two hex digits"}},
+        BadLine{"keydown", {"usage: keydown KEY"}}, BadLine{"keydown a", {"\"a\"", "piano"}},
+        BadLine{"keyup qq", {"\"qq\""}}));
 
 TEST(ScriptFileTest, IsReadLikeStandardInputAndCountsItsOwnLines) {
   Sandbox box;
@@ -212,13 +220,39 @@ struct CommandLine {
 TEST(CommandLineTest, OptionsAndTheirMistakes) {
   const std::string version = std::string("sidpanel ") + SIDPANEL_VERSION + "\n";
   const CommandLine cases[] = {
-      {{"--help"}, 0, "", {"Usage: sidpanel", "--headless", "--bus-trace FILE", "--port P"}, {}},
+      {{"--help"}, 0, "", {"Usage: sidpanel", "--headless", "--bus-trace FILE", "--port P", "--monitor"}, {}},
+      {{"--headless", "--port", "none", "--monitor"}, 2, "", {}, {"--monitor needs a real chip link"}},
+      {{"--headless", "--port", "emulated", "--monitor=audible"}, 2, "", {}, {"--monitor needs"}},
+      {{"--headless", "--monitor=loud"}, 2, "", {}, {"unknown monitor 'loud' (silent, audible)"}},
       {{"--headless", "--help"}, 0, "", {"Usage: sidpanel"}, {}},
-      {{"--version"}, 0, version, {}, {}},
+      {{"--version"}, 0, "", {version, "Licence: GPL-2.0-or-later"}, {}},
+      {{"--preset-dir", "/nowhere/sounds", "--help"},
+       0,
+       "",
+       {"--diagnose", "Headless commands:", "Files:", "Hardware:",
+        "Sound directory in use: /nowhere/sounds (from --preset-dir)"},
+       {}},
+      {{"--diagnose", "--headless"}, 2, "", {}, {"--diagnose and --headless do not go together"}},
       {{"--frobnicate"}, 2, "", {}, {"unknown option '--frobnicate'", "--help"}},
       {{"--headless", "extra"}, 2, "", {}, {"unknown option 'extra'"}},
       {{"--headless", "--port", "parallel"}, 2, "", {}, {"unknown port 'parallel'"}},
       {{"--headless", "--port"}, 2, "", {}, {"--port needs a value"}},
+      // Named ports: only parallel port devices, only bases clear of the machine's own devices.
+      {{"--headless", "--port", "ppdev:/dev/sda"},
+       2,
+       "",
+       {},
+       {"'/dev/sda' is no parallel port device"}},
+      {{"--headless", "--port", "direct:0x60"}, 2, "", {}, {"'0x60' needs a base address"}},
+      {{"--headless", "--port", "direct:0xFC00"}, 2, "", {}, {"between 0x100 and 0xFBFD"}},
+      {{"--headless", "--port", "direct:E800"}, 2, "", {}, {"'E800' needs a base address 0xHHHH"}},
+      {{"--headless", "--port", "asid:"},
+       2,
+       "",
+       {},
+       {"asid:NAME needs part of a MIDI port's name"}},
+      {{"--headless", "--port", "serial:1"}, 2, "", {}, {"unknown port 'serial:1'"}},
+      {{"--headless", "--midi-api", "oss"}, 2, "", {}, {"unknown MIDI system 'oss'"}},
       {{"--headless", "--port="}, 2, "", {}, {"--port needs a value"}},
       {{"--wav", "out.wav"}, 2, "", {}, {"--wav needs --headless"}},
       {{"--script", "s.txt"}, 2, "", {}, {"--script needs --headless"}},

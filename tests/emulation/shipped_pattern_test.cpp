@@ -47,8 +47,8 @@ TEST(ShippedPattern, EveryStepThePatternPlaysStartsANote) {
   // then "Sequencer +" is checked and the pattern runs twice round with the panel's LFO settings
   // as they are when the window opens (rate 10, width 2: one step every 13 ticks).
   constexpr double kSettleMs = 100, kPlayMs = 2200;
-  std::ofstream(dir / "script.txt") << "wait " << kSettleMs << "\nset cLFO1_SEQ1 1\nwait "
-                                    << kPlayMs << "\n";
+  std::ofstream(dir / "script.txt")
+      << "wait " << kSettleMs << "\nset cLFO1_SEQ1 1\nwait " << kPlayMs << "\n";
   const std::string command =
       std::string(SIDPANEL_PROGRAM) + " --headless --port emulated --preset-dir '" +
       (dir / "presets").string() + "' --script '" + (dir / "script.txt").string() + "' --wav '" +

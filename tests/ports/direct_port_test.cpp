@@ -23,6 +23,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 using ::testing::SizeIs;
 using ::testing::UnorderedElementsAre;
 
@@ -168,6 +169,37 @@ TEST_F(DirectPortTest, RefusedRangesAloneCountAsAbsent) {
   port.Out32(0x378, 0xFF);
   EXPECT_EQ(port.Inp32(0x67A), 0x5A);
   EXPECT_THAT(log_.accesses, ElementsAre("out 0x378 0xff", "in 0x67a"));
+}
+
+TEST_F(DirectPortTest, ANamedBaseIsTheOnlyRangeAskedForAndDetectionProbesItAlone) {
+  DirectPort port(sink_, DirectPort::NamedBase{0xE800}, std::make_unique<FakeIoSpace>(log_),
+                  "/opt/sidpanel/bin/sidpanel");
+  EXPECT_THAT(log_.permits, ElementsAre(std::pair(0xE800u, 3u), std::pair(0xEC02u, 1u)));
+  EXPECT_THAT(sink_.messages, IsEmpty());
+  const DetectedPorts found = DetectPorts(port);
+  EXPECT_EQ(ChosenBase(found), 0xE800);
+  EXPECT_FALSE(found[0].present || found[1].present);
+  EXPECT_EQ(found[2].capabilities, " 0xE800 ECP Bidirektional");
+  // Only the card's own registers were touched: data, control and the ECR.
+  for (const std::string& access : log_.accesses) {
+    EXPECT_TRUE(access.find(" 0xe800") != std::string::npos ||
+                access.find(" 0xe802") != std::string::npos ||
+                access.find(" 0xec02") != std::string::npos)
+        << access;
+  }
+  EXPECT_THAT(log_.accesses, Not(IsEmpty()));
+}
+
+TEST_F(DirectPortTest, ANamedBaseWithoutTheCapabilityIsToldOnceAndNothingIsProbed) {
+  log_.refuse[0xE800] = EPERM;
+  log_.refuse[0xEC02] = EPERM;
+  DirectPort port(sink_, DirectPort::NamedBase{0xE800}, std::make_unique<FakeIoSpace>(log_),
+                  "/opt/sidpanel/bin/sidpanel");
+  ASSERT_THAT(sink_.messages, SizeIs(1));
+  EXPECT_THAT(sink_.messages[0], HasSubstr("CAP_SYS_RAWIO"));
+  const DetectedPorts found = DetectPorts(port);
+  EXPECT_EQ(ChosenBase(found), 0);
+  EXPECT_THAT(log_.accesses, IsEmpty());
 }
 
 }  // namespace

@@ -18,8 +18,10 @@
 #include <system_error>
 #include <vector>
 
+#include "app/port_buttons.h"
 #include "chiplink/port_detection.h"
 #include "fakes/fakes.h"
+#include "panel/panel.h"
 
 namespace sidpanel {
 namespace {
@@ -29,6 +31,7 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 using ::testing::SizeIs;
 using ::testing::UnorderedElementsAreArray;
 
@@ -474,6 +477,75 @@ TEST_F(PpdevPortTest, DeviceFailingLaterIsToldOnceReleasedAndThenAbsent) {
   EXPECT_EQ(port->Inp32(0x378), 0xFF);
   EXPECT_THAT(world_.log, IsEmpty());
   EXPECT_THAT(sink_.messages, SizeIs(1));
+}
+
+// --- a device named on the command line (a card at any address) -------------------------------
+
+TEST_F(PpdevPortTest, ANamedDeviceIsTheOnlyPortOpenedAndDetectionProbesItAlone) {
+  AddPort(0, "888\t1912\n");
+  AddPort(2, "59392\t59400\n");  // a PCIe card at 0xE800
+  world_.setups["parport0"].latch = true;
+  world_.setups["parport2"].latch = true;
+  world_.setups["parport2"].modes = PARPORT_MODE_PCSPP | PARPORT_MODE_TRISTATE | PARPORT_MODE_ECP;
+  PpdevPort port(sink_, PpdevPort::NamedNode{Node(2)}, Proc(),
+                 std::make_unique<FakeOpener>(world_));
+  EXPECT_THAT(sink_.messages, IsEmpty());
+  EXPECT_THAT(Opened(), ElementsAre(Node(2).string())) << "the legacy port stays closed";
+  ASSERT_TRUE(port.Named());
+  EXPECT_EQ(port.Named()->base, 0xE800);
+
+  world_.log.clear();
+  const DetectedPorts found = DetectPorts(port);
+  EXPECT_EQ(ChosenBase(found), 0xE800);
+  EXPECT_FALSE(found[0].present);
+  EXPECT_FALSE(found[1].present);
+  EXPECT_TRUE(found[2].present);
+  EXPECT_EQ(found[2].name, "LPT1:");
+  EXPECT_EQ(found[2].capabilities, " " + Node(2).string() + " ECP Bidirektional");
+  ASSERT_THAT(world_.log, Not(IsEmpty()));
+  for (const std::string& line : world_.log) EXPECT_EQ(line.rfind("parport2 ", 0), 0u) << line;
+
+  Panel panel;
+  ShowDetectedPorts(panel, found);
+  EXPECT_EQ(panel.Caption(panel.Get("cLPT1")), "LPT1:  " + Node(2).string() + " ECP Bidirektional");
+  EXPECT_EQ(panel.Value(panel.Get("cLPT1")), 1);
+  EXPECT_EQ(panel.Caption(panel.Get("cLPT2")), "LPT2:");
+  EXPECT_FALSE(panel.Enabled(panel.Get("cLPT3")));
+}
+
+struct NamedFailure {
+  const char* name;
+  std::string node;  // under the fake /dev
+  std::optional<std::string> baseAddr;
+  int openError;
+  const char* told;
+};
+
+TEST_F(PpdevPortTest, ANamedDeviceThatCannotBeHadIsToldAndNothingIsProbed) {
+  const NamedFailure cases[] = {
+      {"no parport node", "sda", std::nullopt, 0, "is no parallel port device"},
+      {"no base-addr", "parport3", std::nullopt, 0, "cannot read"},
+      {"base beyond I/O space", "parport3", "70000\t0\n", 0, "cannot address"},
+      {"permission refused", "parport3", "59392\t0\n", EACCES, "usermod -aG lp"},
+  };
+  for (const NamedFailure& c : cases) {
+    SCOPED_TRACE(c.name);
+    sink_.messages.clear();
+    world_.log.clear();
+    fs::remove_all(Proc() / "parport3");
+    if (c.baseAddr) AddPort(3, c.baseAddr);
+    world_.setups["parport3"].openError = c.openError;
+    PpdevPort port(sink_, PpdevPort::NamedNode{root_ / "dev" / c.node}, Proc(),
+                   std::make_unique<FakeOpener>(world_));
+    ASSERT_THAT(sink_.messages, SizeIs(1));
+    EXPECT_THAT(sink_.messages[0], HasSubstr(c.told));
+    ASSERT_TRUE(port.Named());
+    EXPECT_EQ(port.Named()->base, 0);
+    world_.log.clear();
+    const DetectedPorts found = DetectPorts(port);
+    EXPECT_EQ(ChosenBase(found), 0);
+    EXPECT_THAT(world_.log, IsEmpty());
+  }
 }
 
 }  // namespace

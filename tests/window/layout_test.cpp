@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -63,7 +64,9 @@ TEST_F(LayoutTest, EveryControlIsBuiltFromItsTableRow) {
     // Place and size: whole pixels, relative to the frame holding the control.
     const Geometry& g = d.geometry;
     for (const int length : {g.x, g.y, g.w, g.h}) EXPECT_EQ(length % 15, 0);
-    EXPECT_EQ(w->geometry(), QRect(g.x / 15, g.y / 15, g.w / 15, g.h / 15));
+    // The client area lies below the window's menu bar.
+    const int top = d.kind == Kind::Window ? window.menuBar()->height() : 0;
+    EXPECT_EQ(w->geometry(), QRect(g.x / 15, g.y / 15 + top, g.w / 15, g.h / 15));
     QWidget* expectedParent = d.kind == Kind::Window ? static_cast<QWidget*>(&window)
                               : d.parent.empty()     ? window.Client()
                                                      : W(d.parent);
@@ -136,9 +139,12 @@ TEST_F(LayoutTest, ControlsStayInsideTheClientAreaAndTheStatusLineBelowIt) {
     SCOPED_TRACE(top->objectName().toStdString());
     EXPECT_TRUE(client->rect().contains(top->geometry()));
   }
+  // The menu bar above the client area, the status line below it, nothing over it.
   const QStatusBar* status = window.statusBar();
-  EXPECT_EQ(status->geometry().top(), client->height());
-  EXPECT_EQ(window.height(), client->height() + status->height());
+  const QMenuBar* menu = window.menuBar();
+  EXPECT_EQ(client->geometry().top(), menu->height());
+  EXPECT_EQ(status->geometry().top(), client->geometry().bottom() + 1);
+  EXPECT_EQ(window.height(), menu->height() + client->height() + status->height());
   EXPECT_EQ(window.minimumSize(), window.maximumSize()) << "the controls keep their places";
   // "File Operations" is an empty frame.
   EXPECT_TRUE(W("fFiles")->findChildren<QWidget*>().isEmpty());

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QTimer>
@@ -407,6 +408,37 @@ TEST_F(LfoWindowTest, TheTimerFollowsTLFO1AndEachTickReachesTheLfoOnce) {
   std::this_thread::sleep_for(std::chrono::milliseconds(40));
   QCoreApplication::processEvents();
   EXPECT_EQ(ticks, before + 1);
+}
+
+}  // namespace
+}  // namespace sidpanel::testing
+
+namespace sidpanel::testing {
+namespace {
+
+// "Hilfe" is the menu bar's last menu, whatever menu came after the window was made, and "Über
+// sidpanel" tells the version, the licence and where the sounds are, without blocking the panel.
+TEST_F(WindowTest, HelpMenuComesLastAndItsAboutBoxNamesVersionLicenceAndSounds) {
+  window->SetSoundsDescription("/home/u/.local/share/sidpanel/Presets (your sound directory)");
+  EXPECT_TRUE(window->StatusSounds()->text().startsWith("Sounds: "));
+  EXPECT_TRUE(window->StatusSounds()->toolTip().contains("/home/u/.local/share/sidpanel/Presets"));
+
+  window->hide();
+  window->menuBar()->addMenu(QStringLiteral("Später"));
+  window->show();
+  const QList<QAction*> menus = window->menuBar()->actions();
+  ASSERT_GE(menus.size(), 2);
+  EXPECT_EQ(menus.back()->text(), QStringLiteral("Hilfe"));
+
+  window->AboutAction()->trigger();
+  ASSERT_NE(window->AboutBox(), nullptr);
+  EXPECT_TRUE(window->AboutBox()->isVisible());
+  EXPECT_FALSE(window->AboutBox()->isModal());
+  const QString text = window->AboutBox()->text();
+  EXPECT_TRUE(text.contains(QStringLiteral("sidpanel " SIDPANEL_VERSION))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("GPL-2.0-or-later")));
+  EXPECT_TRUE(text.contains(QStringLiteral("/home/u/.local/share/sidpanel/Presets")));
+  EXPECT_TRUE(writes().empty()) << "the menu touches no register";
 }
 
 }  // namespace

@@ -1,0 +1,110 @@
+#pragma once
+// The ASID chip link: a board over MIDI. It looks like the emulated board to the rest of the
+// program (one port at 0x378 that reads back what was written, every other address a floating
+// bus), decodes the latch traffic the same way, and sends the chip register writes as ASID
+// messages to a MIDI output.
+//
+// Message boundaries: the panel writes the registers of a flush back to back (a full flush's 512
+// port writes take about a microsecond), and whatever one event sends (a step selection's full
+// flush, its triggers, the tick's own flush) follows within well under a millisecond, while events
+// come at least one 5 ms tick apart. So a message is closed when no register write has come for a
+// quiet gap (1 ms by default), and at once when the next write does not fit it (its register's
+// slots are taken). Every write is carried in order of messages; none is merged away.
+//
+// A reset of the chip (the board's reset line) becomes one message that writes 0 to all 25
+// registers, which is what the reset does to a chip: the register images are cleared right after
+// it, and the chip behind the MIDI cable must agree with them.
+//
+// Sending happens on a thread of the link's own: a MIDI output may block (a slow cable, a full
+// buffer), and the panel must not wait for it.
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "asid/asid_message.h"
+#include "asid/midi_output.h"
+#include "base/clock.h"
+#include "base/legacy_ports.h"
+#include "base/port_io.h"
+#include "chiplink/board_decoder.h"
+#include "chiplink/chip_events.h"
+
+namespace sidpanel {
+
+class AsidLink final : public PortIo, private ChipEventSink {
+ public:
+  static constexpr std::uint16_t kBase = legacy::kLpt1Base;
+
+  struct Options {
+    // No register write for this long ends the message being collected.
+    std::chrono::microseconds quietGap{1000};
+    // How often the sender asks the output whether it still exists.
+    std::chrono::milliseconds watchInterval{250};
+  };
+
+  // Called once, on the sender thread, when the output has gone: the message for the user.
+  using LostNotice = std::function<void(const std::string&)>;
+
+  // Sends the start message at once (from the sender thread). `output` may be null: the link was
+  // not connected (`problem` says why), answers no detection and sends nothing.
+  AsidLink(Clock& clock, std::unique_ptr<MidiOutput> output, std::string problem, Options options,
+           LostNotice lost);
+  AsidLink(Clock& clock, std::unique_ptr<MidiOutput> output, std::string problem = {})
+      : AsidLink(clock, std::move(output), std::move(problem), Options{}, nullptr) {}
+  // Sends what is still collected and the stop message, then ends the sender.
+  ~AsidLink() override;
+  AsidLink(const AsidLink&) = delete;
+  AsidLink& operator=(const AsidLink&) = delete;
+
+  // Thread: the panel's thread, for these four.
+  std::uint8_t Inp32(std::uint16_t address) override;
+  void Out32(std::uint16_t address, std::uint8_t value) override;
+  // " ASID: " and the MIDI port's name at 0x378 while connected; nothing anywhere else.
+  std::string CapabilityText(std::int32_t base, int ecrBefore, int ecrAfter, std::uint8_t dataLow,
+                             std::uint8_t dataHigh) override;
+  std::string Describe() const override;
+
+  // Any thread. Sends the message being collected now, and waits (up to `limit`) until everything
+  // handed over so far has gone out. False when it has not (or the output is lost).
+  bool Drain(std::chrono::milliseconds limit = std::chrono::milliseconds(2000));
+  // Any thread: whether the output has gone, and why.
+  bool Lost() const;
+  std::string Problem() const;
+
+ private:
+  void OnChipEvent(const ChipEvent& event) override;
+  void CloseMessageLocked();
+  void SenderLoop();
+  void MarkLost(const std::string& why);
+
+  BoardDecoder decoder_;
+  std::uint8_t data_ = 0x00;
+  std::uint8_t control_ = 0x0C;
+  std::string portName_;
+  Options options_;
+  LostNotice lostNotice_;
+
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable drained_;
+  std::unique_ptr<MidiOutput> output_;  // used by the sender thread only
+  asid::RegisterMessage collecting_;
+  std::chrono::steady_clock::time_point lastWrite_{};
+  std::deque<std::vector<std::uint8_t>> queue_;
+  std::uint64_t handedOver_ = 0, sent_ = 0;
+  bool stopping_ = false;
+  bool senderDone_ = false;
+  bool lost_ = false;
+  std::string problem_;
+  std::thread sender_;
+};
+
+}  // namespace sidpanel

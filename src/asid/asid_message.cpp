@@ -1,0 +1,90 @@
+#include "asid/asid_message.h"
+
+namespace sidpanel::asid {
+
+namespace {
+// Slot order: the registers in ascending order with the three control registers taken out, then
+// volume and filter mode (24), then the control registers, then their second writes.
+constexpr std::array<std::uint8_t, kSlots> kSlotRegisters = {
+    0,  1,  2,  3,  5,  6,  7,   // mask byte 0
+    8,  9,  10, 12, 13, 14, 15,  // mask byte 1
+    16, 17, 19, 20, 21, 22, 23,  // mask byte 2
+    24, 4,  11, 18, 4,  11, 18,  // mask byte 3: the last three are the second writes
+};
+
+constexpr int kFirstSecondSlot = 25;
+
+constexpr std::array<std::int8_t, kCarriedRegisters> PrimarySlots() {
+  std::array<std::int8_t, kCarriedRegisters> slots{};
+  for (int s = kFirstSecondSlot - 1; s >= 0; --s)
+    slots[kSlotRegisters[s]] = static_cast<std::int8_t>(s);
+  return slots;
+}
+constexpr std::array<std::int8_t, kCarriedRegisters> kPrimarySlot = PrimarySlots();
+
+// The second slot of a voice's control register, or -1.
+int SecondSlot(std::uint8_t reg) {
+  switch (reg) {
+    case 4:
+      return kFirstSecondSlot;
+    case 11:
+      return kFirstSecondSlot + 1;
+    case 18:
+      return kFirstSecondSlot + 2;
+    default:
+      return -1;
+  }
+}
+
+std::vector<std::uint8_t> Command(std::uint8_t command) {
+  return {kSysExStart, kManufacturer, command, kSysExEnd};
+}
+}  // namespace
+
+std::vector<std::uint8_t> StartMessage() {
+  return Command(kStartCommand);
+}
+std::vector<std::uint8_t> StopMessage() {
+  return Command(kStopCommand);
+}
+
+const std::array<std::uint8_t, kSlots>& SlotRegisters() {
+  return kSlotRegisters;
+}
+
+bool RegisterMessage::Add(std::uint8_t reg, std::uint8_t value) {
+  if (!Carried(reg)) return false;
+  int slot = kPrimarySlot[reg];
+  if (slots_[slot] >= 0) {
+    slot = SecondSlot(reg);
+    if (slot < 0 || slots_[slot] >= 0) return false;
+  }
+  slots_[slot] = value;
+  ++count_;
+  return true;
+}
+
+void RegisterMessage::Clear() {
+  slots_.fill(-1);
+  count_ = 0;
+}
+
+std::vector<std::uint8_t> RegisterMessage::Encode() const {
+  // Header, four mask bytes, four top-bit bytes, the data, the end.
+  std::vector<std::uint8_t> out(3 + 8 + static_cast<std::size_t>(count_) + 1, 0);
+  out[0] = kSysExStart;
+  out[1] = kManufacturer;
+  out[2] = kRegisterCommand;
+  std::size_t data = 11;
+  for (int s = 0; s < kSlots; ++s) {
+    if (slots_[s] < 0) continue;
+    const auto bit = static_cast<std::uint8_t>(1u << (s % 7));
+    out[3 + s / 7] |= bit;
+    if (slots_[s] & 0x80) out[7 + s / 7] |= bit;
+    out[data++] = static_cast<std::uint8_t>(slots_[s] & 0x7F);
+  }
+  out[data] = kSysExEnd;
+  return out;
+}
+
+}  // namespace sidpanel::asid

@@ -1,0 +1,27 @@
+#pragma once
+// Where the ASID link's messages go: one MIDI output, behind an interface so that the link's
+// batching and its handling of a vanished output can be checked without a MIDI system.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sidpanel {
+
+// Thread: after construction, every call comes from the ASID link's sender thread.
+class MidiOutput {
+ public:
+  virtual ~MidiOutput() = default;
+
+  // Sends one complete message. False when it could not be sent; Problem() says why.
+  virtual bool Send(const std::vector<std::uint8_t>& message) = 0;
+  // Whether the output, and the port it is connected to, still exist. False also once a send
+  // has failed. Cheap enough to be asked a few times a second.
+  virtual bool Alive() = 0;
+  // Why the output is gone (empty while it is alive).
+  virtual std::string Problem() const = 0;
+  // The port's name as the user sees it: the virtual port or the device's port.
+  virtual std::string Name() const = 0;
+};
+
+}  // namespace sidpanel

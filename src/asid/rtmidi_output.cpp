@@ -1,0 +1,180 @@
+#include "asid/rtmidi_output.h"
+
+#include <jack/jack.h>
+#include <rtmidi/RtMidi.h>
+
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+namespace sidpanel {
+
+namespace {
+
+constexpr const char* kClientName = "sidpanel";
+
+// RtMidi tells nobody when the JACK server goes away, and a send after that can spin forever
+// waiting for the server to take the bytes. A client of our own hears the shutdown.
+class JackWatch {
+ public:
+  JackWatch() {
+    jack_status_t status{};
+    client_ = jack_client_open("sidpanel ASID watch", JackNoStartServer, &status);
+    if (client_ == nullptr) return;
+    jack_on_info_shutdown(client_, &JackWatch::OnShutdown, this);
+    if (jack_activate(client_) != 0) {
+      jack_client_close(client_);
+      client_ = nullptr;
+    }
+  }
+  ~JackWatch() {
+    // A client whose server died is closed without talking to it.
+    if (client_ != nullptr && !gone_) jack_client_close(client_);
+  }
+  JackWatch(const JackWatch&) = delete;
+  JackWatch& operator=(const JackWatch&) = delete;
+
+  bool Watching() const { return client_ != nullptr; }
+  bool ServerGone() const { return gone_; }
+
+ private:
+  static void OnShutdown(jack_status_t, const char*, void* self) {
+    static_cast<JackWatch*>(self)->gone_ = true;
+  }
+  jack_client_t* client_ = nullptr;
+  std::atomic<bool> gone_{false};
+};
+
+std::string Quoted(const std::string& text) {
+  return "'" + text + "'";
+}
+
+class RtMidiOutput final : public MidiOutput {
+ public:
+  RtMidiOutput(std::unique_ptr<RtMidiOut> out, std::string name, std::string connectedTo,
+               std::unique_ptr<JackWatch> watch)
+      : out_(std::move(out)),
+        name_(std::move(name)),
+        connectedTo_(std::move(connectedTo)),
+        watch_(std::move(watch)) {
+    out_->setErrorCallback(&RtMidiOutput::OnError, this);
+  }
+  ~RtMidiOutput() override {
+    // RtMidi's client would try to talk to a server that is not there any more.
+    if (watch_ && watch_->ServerGone()) (void)out_.release();
+  }
+
+  bool Send(const std::vector<std::uint8_t>& message) override {
+    if (!Alive()) return false;
+    try {
+      out_->sendMessage(message.data(), message.size());
+    } catch (const RtMidiError& e) {
+      Fail(e.getMessage());
+    }
+    return !failed_;
+  }
+
+  bool Alive() override {
+    if (failed_) return false;
+    if (watch_ && watch_->ServerGone()) {
+      Fail("the JACK server has stopped");
+      return false;
+    }
+    if (!connectedTo_.empty() && !PortExists(connectedTo_)) {
+      Fail("the port " + Quoted(connectedTo_) + " has gone");
+      return false;
+    }
+    return true;
+  }
+
+  std::string Problem() const override {
+    std::lock_guard lock(mutex_);
+    return problem_;
+  }
+  std::string Name() const override { return name_; }
+
+ private:
+  static void OnError(RtMidiError::Type type, const std::string& text, void* self) {
+    if (type == RtMidiError::DEBUG_WARNING) return;
+    static_cast<RtMidiOutput*>(self)->Fail(text);
+  }
+  void Fail(const std::string& why) {
+    std::lock_guard lock(mutex_);
+    if (failed_) return;
+    failed_ = true;
+    problem_ = why;
+  }
+  bool PortExists(const std::string& name) {
+    try {
+      const unsigned count = out_->getPortCount();
+      for (unsigned i = 0; i < count; ++i) {
+        if (out_->getPortName(i) == name) return true;
+      }
+    } catch (const RtMidiError&) {
+    }
+    return false;
+  }
+
+  std::unique_ptr<RtMidiOut> out_;
+  std::string name_;
+  std::string connectedTo_;
+  std::unique_ptr<JackWatch> watch_;
+  mutable std::mutex mutex_;
+  std::atomic<bool> failed_{false};
+  std::string problem_;
+};
+
+const char* SystemName(MidiSystem system) {
+  return system == MidiSystem::Jack ? "JACK" : "ALSA";
+}
+
+}  // namespace
+
+MidiOutputOpening OpenMidiOutput(MidiSystem system, const std::string& match) {
+  MidiOutputOpening result;
+  std::unique_ptr<JackWatch> watch;
+  if (system == MidiSystem::Jack) {
+    watch = std::make_unique<JackWatch>();
+    if (!watch->Watching()) {
+      result.problem = "no JACK server is running (start one, or use --midi-api alsa)";
+      return result;
+    }
+  }
+  try {
+    auto out = std::make_unique<RtMidiOut>(
+        system == MidiSystem::Jack ? RtMidi::UNIX_JACK : RtMidi::LINUX_ALSA, kClientName);
+    if (match.empty()) {
+      out->openVirtualPort(kAsidPortName);
+      result.output = std::make_unique<RtMidiOutput>(std::move(out), kAsidPortName, std::string(),
+                                                     std::move(watch));
+      return result;
+    }
+    std::vector<std::string> names;
+    const unsigned count = out->getPortCount();
+    for (unsigned i = 0; i < count; ++i) names.push_back(out->getPortName(i));
+    for (unsigned i = 0; i < names.size(); ++i) {
+      if (names[i].find(match) == std::string::npos) continue;
+      out->openPort(i, kAsidPortName);
+      result.output =
+          std::make_unique<RtMidiOutput>(std::move(out), names[i], names[i], std::move(watch));
+      return result;
+    }
+    result.problem = std::string("no ") + SystemName(system) + " MIDI port has " + Quoted(match) +
+                     " in its name; ";
+    if (names.empty()) {
+      result.problem += "there are no MIDI ports to send to";
+    } else {
+      result.problem += "the ports are: ";
+      for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) result.problem += ", ";
+        result.problem += Quoted(names[i]);
+      }
+    }
+  } catch (const RtMidiError& e) {
+    result.output.reset();
+    result.problem = std::string("cannot open ") + SystemName(system) + " MIDI: " + e.getMessage();
+  }
+  return result;
+}
+
+}  // namespace sidpanel

@@ -1,0 +1,141 @@
+#include "midi/controller_map.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "panel/sound_mapping.h"
+#include "soundfiles/atomic_file.h"
+
+namespace sidpanel {
+
+const std::vector<std::string>& BindableControls() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> n;
+    for (const SoundField& f : SoundFields()) n.emplace_back(f.name);
+    n.emplace_back("LFO1Rate");
+    n.emplace_back("LFO1PW");
+    return n;
+  }();
+  return names;
+}
+
+bool IsBindable(const std::string& name) {
+  for (const std::string& n : BindableControls()) {
+    if (n == name) return true;
+  }
+  return false;
+}
+
+bool IsReservedController(int cc) {
+  return cc == 6 || cc == 38 || cc == 100 || cc == 101 || cc >= 120;
+}
+
+std::filesystem::path DefaultControllerMapPath() {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  std::filesystem::path base;
+  if (xdg && *xdg && std::filesystem::path(xdg).is_absolute()) {
+    base = xdg;
+  } else {
+    const char* home = std::getenv("HOME");
+    base = std::filesystem::path(home && *home ? home : ".") / ".config";
+  }
+  return base / "sidpanel" / "midi.conf";
+}
+
+ControllerMap::ControllerMap() {
+  Bind(7, "sVolume");
+  Bind(74, "Filter_Cutoff");
+  Bind(71, "Filter_Resonanz");
+}
+
+void ControllerMap::Clear() {
+  for (std::string& s : bound_) s.clear();
+}
+
+std::optional<int> ControllerMap::ControllerOf(const std::string& control) const {
+  for (int cc = 0; cc < 128; ++cc) {
+    if (bound_[static_cast<std::size_t>(cc)] == control) return cc;
+  }
+  return std::nullopt;
+}
+
+bool ControllerMap::Bind(int cc, const std::string& control) {
+  if (cc < 0 || cc > 127 || IsReservedController(cc) || !IsBindable(control)) return false;
+  if (const auto old = ControllerOf(control)) bound_[static_cast<std::size_t>(*old)].clear();
+  bound_[static_cast<std::size_t>(cc)] = control;
+  return true;
+}
+
+void ControllerMap::Load(const std::filesystem::path& file, std::vector<std::string>& problems) {
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return;
+  std::ifstream in(file, std::ios::binary);
+  if (!in || std::filesystem::is_directory(file, ec)) {
+    problems.push_back(file.string() + ": cannot be read; the default MIDI controllers stay");
+    return;
+  }
+  Clear();
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    const std::string where = file.string() + ":" + std::to_string(number) + ": ";
+    if (const auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+    std::istringstream words(line);
+    std::string ccText, control, extra;
+    if (!(words >> ccText)) continue;  // blank or comment
+    if (!(words >> control) || (words >> extra)) {
+      problems.push_back(where + "expected \"CC CONTROL\", e.g. \"74 Filter_Cutoff\"");
+      continue;
+    }
+    int cc = -1;
+    const auto [ptr, err] = std::from_chars(ccText.data(), ccText.data() + ccText.size(), cc);
+    if (err != std::errc() || ptr != ccText.data() + ccText.size() || cc < 0 || cc > 127) {
+      problems.push_back(where + "\"" + ccText + "\" is not a controller number 0 to 127");
+      continue;
+    }
+    if (IsReservedController(cc)) {
+      problems.push_back(where + "controller " + ccText + " has a fixed meaning and cannot be bound");
+      continue;
+    }
+    if (!IsBindable(control)) {
+      problems.push_back(where + "\"" + control + "\" is no control a controller can move");
+      continue;
+    }
+    if (!bound_[static_cast<std::size_t>(cc)].empty()) {
+      problems.push_back(where + "controller " + ccText + " is already bound to " +
+                         bound_[static_cast<std::size_t>(cc)]);
+      continue;
+    }
+    if (const auto other = ControllerOf(control)) {
+      problems.push_back(where + control + " is already bound to controller " +
+                         std::to_string(*other));
+      continue;
+    }
+    bound_[static_cast<std::size_t>(cc)] = control;
+  }
+}
+
+std::string ControllerMap::Text() const {
+  std::string s =
+      "# sidpanel: which MIDI controller moves which control, one \"CC CONTROL\" a line.\n"
+      "# Controls: the names of the panel (VCO1_F, Filter_Cutoff, sVolume, LFO1Rate, ...).\n";
+  for (int cc = 0; cc < 128; ++cc) {
+    if (!bound_[static_cast<std::size_t>(cc)].empty()) {
+      s += std::to_string(cc) + " " + bound_[static_cast<std::size_t>(cc)] + "\n";
+    }
+  }
+  return s;
+}
+
+std::optional<std::string> ControllerMap::Save(const std::filesystem::path& file) const {
+  std::error_code ec;
+  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+  if (ec) return "cannot create " + file.parent_path().string() + ": " + ec.message();
+  return WriteFileAtomically(file, Text());
+}
+
+}  // namespace sidpanel

@@ -1,0 +1,20 @@
+#pragma once
+// A source of MIDI bytes from outside (a MIDI system's port). Bytes arrive on the source's own
+// thread; the panel's thread watches WakeFd() in its event loop (or in its waits) and takes them
+// with Drain(), then hands them to MidiInput::ReceivePortBytes.
+
+#include <cstdint>
+#include <vector>
+
+namespace sidpanel {
+
+class MidiPort {
+ public:
+  virtual ~MidiPort() = default;
+  // Readable while bytes wait. Thread: any.
+  virtual int WakeFd() const = 0;
+  // Appends the waiting bytes to `out` and clears the wake-up. Thread: the panel's thread.
+  virtual void Drain(std::vector<std::uint8_t>& out) = 0;
+};
+
+}  // namespace sidpanel

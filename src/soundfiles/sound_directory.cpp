@@ -1,0 +1,184 @@
+#include "soundfiles/sound_directory.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+
+#include "base/error_sink.h"
+
+namespace sidpanel {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool IsDirectory(const fs::path& p) {
+  std::error_code ec;
+  return fs::is_directory(p, ec);
+}
+
+bool HasSounds(const fs::path& dir) {
+  std::error_code ec;
+  for (const auto& name : SoundFileNames()) {
+    if (fs::is_regular_file(dir / name, ec)) return true;
+  }
+  return false;
+}
+
+// mkdir -p with mode 0700 for the directories it creates, as the base directory rules ask for
+// the user's data directory. Returns the error of the first one that could not be created.
+std::error_code MakeParents(const fs::path& dir) {
+  std::error_code ec;
+  if (dir.empty() || fs::is_directory(dir, ec)) return {};
+  if (const auto e = MakeParents(dir.parent_path())) return e;
+  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+    return {errno, std::generic_category()};
+  }
+  return {};
+}
+
+// Copies one file's bytes; the copy is the user's own, writable by them whatever the factory
+// file's mode.
+bool CopyBytes(const fs::path& from, const fs::path& to, std::string& why) {
+  std::ifstream in(from, std::ios::binary);
+  if (!in) {
+    why = "cannot read " + from.string() + ": " + std::strerror(errno);
+    return false;
+  }
+  std::ofstream out(to, std::ios::binary | std::ios::trunc);
+  out << in.rdbuf();
+  out.flush();
+  if (!out || in.bad()) {
+    why = "cannot write " + to.string() + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+const std::vector<std::string>& SoundFileNames() {
+  static const std::vector<std::string> names = {"1.6581", "2.6581",     "3.6581", "4.6581",
+                                                 "5.6581", "6.6581",     "7.6581", "8.6581",
+                                                 "9.6581", "Default.SQF"};
+  return names;
+}
+
+SoundDirectory ChooseSoundDirectory(const SoundPlaces& places) {
+  if (places.commandLine) return {*places.commandLine, SoundDirectory::Origin::CommandLine};
+  const fs::path beside = places.programDir / "Presets";
+  if (!places.programDir.empty() && IsDirectory(beside)) {
+    return {beside, SoundDirectory::Origin::BesideProgram};
+  }
+  // A relative $XDG_DATA_HOME is to be ignored, as the base directory rules say.
+  fs::path data;
+  if (!places.xdgDataHome.empty() && fs::path(places.xdgDataHome).is_absolute()) {
+    data = places.xdgDataHome;
+  } else if (!places.home.empty()) {
+    data = fs::path(places.home) / ".local" / "share";
+  }
+  if (data.empty()) {
+    // No home at all (a service account without one): where the program always kept them.
+    return {beside, SoundDirectory::Origin::BesideProgram};
+  }
+  return {data / "sidpanel" / "Presets", SoundDirectory::Origin::UserData};
+}
+
+std::optional<fs::path> FindFactorySounds(const SoundPlaces& places) {
+  if (!places.programDir.empty()) {
+    const fs::path installed = places.programDir / ".." / "share" / "sidpanel" / "Presets";
+    if (HasSounds(installed)) return installed.lexically_normal();
+  }
+  if (!places.sourcePresets.empty() && HasSounds(places.sourcePresets)) {
+    return places.sourcePresets;
+  }
+  return std::nullopt;
+}
+
+void PrepareSoundDirectory(const SoundDirectory& dir, const SoundPlaces& places,
+                           ErrorSink& errors) {
+  std::error_code ec;
+  const bool exists = fs::exists(dir.path, ec);
+  if (exists && !fs::is_directory(dir.path, ec)) {
+    errors.Report("the sound directory " + dir.path.string() +
+                  " is not a directory: no sound can be read or saved there");
+    return;
+  }
+  if (exists) return;
+  if (dir.origin != SoundDirectory::Origin::UserData) {
+    errors.Report("the sound directory " + dir.path.string() +
+                  " does not exist: the panel starts with no sounds, and \"Ende\" will create "
+                  "it and save there");
+    return;
+  }
+
+  const auto factory = FindFactorySounds(places);
+  if (!factory) {
+    errors.Report(
+        "no factory sounds found (neither beside the program in "
+        "../share/sidpanel/Presets nor in " +
+        places.sourcePresets.string() +
+        "): the panel starts with no sounds, and "
+        "\"Ende\" will create " +
+        dir.path.string() + " and save there");
+    return;
+  }
+  if (const auto e = MakeParents(dir.path.parent_path())) {
+    errors.Report("cannot create " + dir.path.parent_path().string() + ": " + e.message() +
+                  "; the panel starts with no sounds");
+    return;
+  }
+  // Filled beside the target and renamed into place in one step.
+  const fs::path temp = dir.path.parent_path() / ("." + dir.path.filename().string() + ".new-" +
+                                                  std::to_string(static_cast<long>(::getpid())));
+  fs::remove_all(temp, ec);
+  if (::mkdir(temp.c_str(), 0755) != 0) {
+    errors.Report("cannot create " + temp.string() + ": " + std::strerror(errno) +
+                  "; the panel starts with no sounds");
+    return;
+  }
+  std::string why;
+  bool copied = true;
+  for (const auto& name : SoundFileNames()) {
+    if (!fs::is_regular_file(*factory / name, ec)) continue;
+    if (!CopyBytes(*factory / name, temp / name, why)) {
+      copied = false;
+      break;
+    }
+  }
+  if (copied && ::rename(temp.c_str(), dir.path.c_str()) != 0) {
+    // Another instance that started at the same moment got there first: its copy is as good.
+    if (!IsDirectory(dir.path)) {
+      copied = false;
+      why = "cannot rename " + temp.string() + " to " + dir.path.string() + ": " +
+            std::strerror(errno);
+    }
+  }
+  fs::remove_all(temp, ec);
+  if (!copied) {
+    errors.Report("could not set up the sound directory: " + why +
+                  "; the panel starts with no sounds");
+  }
+}
+
+std::string DescribeSoundDirectory(const SoundDirectory& dir) {
+  const char* why = "";
+  switch (dir.origin) {
+    case SoundDirectory::Origin::CommandLine:
+      why = "from --preset-dir";
+      break;
+    case SoundDirectory::Origin::BesideProgram:
+      why = "beside the program";
+      break;
+    case SoundDirectory::Origin::UserData:
+      why = "your sound directory";
+      break;
+  }
+  return dir.path.string() + " (" + why + ")";
+}
+
+}  // namespace sidpanel

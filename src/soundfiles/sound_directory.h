@@ -1,0 +1,55 @@
+#pragma once
+// Where the user's sounds live. In order: the directory named on the command line; a `Presets`
+// directory beside the program, when there is one (a portable copy carried around with the
+// program); else the user's data directory, `$XDG_DATA_HOME/sidpanel/Presets` (by default
+// `~/.local/share/sidpanel/Presets`), which the first run creates and fills with the factory
+// sounds. The factory sounds are found beside an installed program in
+// `../share/sidpanel/Presets`, else in the source tree the program was built from.
+//
+// Thread: start-up only, before the panel exists.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sidpanel {
+
+class ErrorSink;
+
+// What the program knows at start-up about the places the sounds could be.
+struct SoundPlaces {
+  std::optional<std::filesystem::path> commandLine;  // --preset-dir
+  std::filesystem::path programDir;                  // the running program's directory
+  std::string xdgDataHome;                           // $XDG_DATA_HOME, empty when unset
+  std::string home;                                  // the user's home directory, empty if none
+  std::filesystem::path sourcePresets;               // the source tree's Presets directory
+};
+
+struct SoundDirectory {
+  enum class Origin { CommandLine, BesideProgram, UserData };
+  std::filesystem::path path;
+  Origin origin = Origin::UserData;
+};
+
+// The file names of the sounds: the nine slots and the sequence.
+const std::vector<std::string>& SoundFileNames();
+
+// Picks the directory; touches nothing.
+SoundDirectory ChooseSoundDirectory(const SoundPlaces& places);
+
+// The directory holding the factory sounds, or nothing when neither place has any.
+std::optional<std::filesystem::path> FindFactorySounds(const SoundPlaces& places);
+
+// Gets the chosen directory ready before the sounds are read. The user's data directory, when
+// it does not exist yet, is created (missing parents with mode 0700) and filled with the
+// factory sounds, all at once: the sounds are copied into a temporary directory beside it that
+// is then renamed, so a crash or a second instance never leaves a half-filled directory. An
+// existing directory is never touched. A command-line directory that does not exist is only
+// reported: "Ende" creates it. Every problem goes to `errors`; nothing here stops the program.
+void PrepareSoundDirectory(const SoundDirectory& dir, const SoundPlaces& places, ErrorSink& errors);
+
+// One line for the status line, standard error and --help: the directory and why it is used.
+std::string DescribeSoundDirectory(const SoundDirectory& dir);
+
+}  // namespace sidpanel

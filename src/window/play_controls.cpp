@@ -1,0 +1,237 @@
+#include "window/play_controls.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSlider>
+#include <QSocketNotifier>
+#include <QStatusBar>
+#include <algorithm>
+
+#include "window/main_window.h"
+#include "midi/pitch.h"
+
+namespace sidpanel {
+
+namespace {
+QString FromUtf8(const std::string& s) {
+  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+bool EndsWith(const std::string& s, const char* suffix) {
+  const std::string t(suffix);
+  return s.size() >= t.size() && s.compare(s.size() - t.size(), t.size(), t) == 0;
+}
+}  // namespace
+
+PlayControls::PlayControls(MainWindow& window, Panel& panel, MidiInput& midi, MidiPort* port)
+    : QObject(&window),
+      window_(window),
+      panel_(panel),
+      midi_(midi),
+      port_(port),
+      keyboard_(midi.Player()),
+      frequency_{panel.Get("VCO1_F"), panel.Get("VCO2_F"), panel.Get("VCO3_F")} {
+  BuildMenu();
+
+  for (const char* name :
+       {"VCO1_F", "VCO2_F", "VCO3_F", "Filter_Cutoff", "VCO1_A", "VCO1_D", "VCO1_S", "VCO1_R",
+        "VCO2_A", "VCO2_D", "VCO2_S", "VCO2_R", "VCO3_A", "VCO3_D", "VCO3_S", "VCO3_R", "LFO1Rate",
+        "LFO1PW"}) {
+    readouts_.push_back(panel.Get(name));
+  }
+  for (const ControlId id : readouts_) ShowReadout(id, false);
+  observer_ = panel_.AddObserver([this](ControlId id, Prop prop) {
+    if (prop != Prop::Value) return;
+    const bool width = id == panel_.Get("LFO1PW");
+    if (std::find(readouts_.begin(), readouts_.end(), id) == readouts_.end()) return;
+    auto* slider = static_cast<QSlider*>(window_.ControlWidget(id));
+    // The status line follows the control the user (or a MIDI knob) is moving.
+    ShowReadout(id, fromMidi_ || slider->isSliderDown() || slider->hasFocus());
+    if (width) ShowReadout(panel_.Get("LFO1Rate"), false);  // the period depends on both
+  });
+
+  // "MIDI lernen" on every control a controller can move, and the frequency entry.
+  for (const std::string& name : BindableControls()) {
+    const ControlId id = panel_.Get(name);
+    QWidget* w = window_.ControlWidget(id);
+    w->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(w, &QWidget::customContextMenuRequested, this, [this, id, w](const QPoint& at) {
+      QMenu menu;
+      QAction* learn = menu.addAction(QStringLiteral("MIDI lernen"));
+      const auto cc = midi_.Controllers().ControllerOf(panel_.Def(id).name);
+      if (cc) menu.addAction(QStringLiteral("Regler: CC %1").arg(*cc))->setEnabled(false);
+      // The menu runs its own loop; the panel's handlers are not running while it is open.
+      if (menu.exec(w->mapToGlobal(at)) == learn) StartLearning(id);
+    });
+  }
+  for (const ControlId id : frequency_) window_.ControlWidget(id)->installEventFilter(this);
+
+  qApp->installEventFilter(this);
+
+  if (port_) {
+    notifier_ = new QSocketNotifier(port_->WakeFd(), QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, [this] { ReadPort(); });
+  }
+}
+
+PlayControls::~PlayControls() {
+  qApp->removeEventFilter(this);
+  panel_.RemoveObserver(observer_);
+}
+
+void PlayControls::BuildMenu() {
+  menu_ = window_.menuBar()->addMenu(QStringLiteral("MIDI"));
+  auto* group = new QActionGroup(menu_);
+  const std::pair<VoiceMode, const char*> modes[] = {
+      {VoiceMode::Poly, "Stimmen: Poly"}, {VoiceMode::Mono, "Stimmen: Mono"},
+      {VoiceMode::Unison, "Stimmen: Unisono"}};
+  for (const auto& [mode, text] : modes) {
+    QAction* a = menu_->addAction(QString::fromUtf8(text));
+    a->setCheckable(true);
+    a->setChecked(midi_.Player().Mode() == mode);
+    group->addAction(a);
+    connect(a, &QAction::triggered, this, [this, mode = mode] { midi_.Player().SetMode(mode); });
+    modes_[static_cast<std::size_t>(mode)] = a;
+  }
+  menu_->addSeparator();
+  clockSync_ = menu_->addAction(QStringLiteral("Sequencer im Takt"));
+  clockSync_->setCheckable(true);
+  clockSync_->setChecked(midi_.ClockSync());
+  connect(clockSync_, &QAction::toggled, this, [this](bool on) { midi_.SetClockSync(on); });
+  menu_->addSeparator();
+  cancelLearn_ = menu_->addAction(QStringLiteral("MIDI lernen abbrechen"));
+  cancelLearn_->setEnabled(false);
+  connect(cancelLearn_, &QAction::triggered, this, [this] {
+    midi_.CancelLearn();
+    cancelLearn_->setEnabled(false);
+    Status("MIDI lernen abgebrochen");
+  });
+  // The menu bar sits above the client area, which keeps its size: the window grows by the bar.
+  window_.setFixedSize(window_.Client()->width(), window_.Client()->height() +
+                                                      window_.menuBar()->sizeHint().height() +
+                                                      window_.statusBar()->sizeHint().height());
+}
+
+void PlayControls::StartLearning(ControlId id) {
+  const std::string name = panel_.Def(id).name;
+  midi_.Learn(name, [this, name](int cc) {
+    cancelLearn_->setEnabled(false);
+    Status(name + ": Regler CC " + std::to_string(cc), 5000);
+  });
+  cancelLearn_->setEnabled(true);
+  Status("MIDI lernen: " + name + " - jetzt einen Regler bewegen", 0);
+}
+
+std::string PlayControls::Readout(ControlId id) const {
+  const std::string& name = panel_.Def(id).name;
+  const int v = panel_.Value(id);
+  if (EndsWith(name, "_F")) return FrequencyText(v, midi_.Player().GetTuning());
+  if (name == "Filter_Cutoff") return CutoffText(v);
+  if (name == "LFO1Rate") return LfoRateText(v, panel_.Value(panel_.Get("LFO1PW")));
+  if (name == "LFO1PW") return LfoWidthText(v);
+  if (EndsWith(name, "_A")) return AttackText(v);
+  if (EndsWith(name, "_D") || EndsWith(name, "_R")) return DecayReleaseText(v);
+  if (EndsWith(name, "_S")) return SustainText(v);
+  return {};
+}
+
+void PlayControls::ShowReadout(ControlId id, bool inStatusLine) {
+  const std::string text = Readout(id);
+  if (text.empty()) return;
+  window_.ControlWidget(id)->setToolTip(FromUtf8(text));
+  if (inStatusLine) Status(panel_.Def(id).name + ": " + text);
+}
+
+void PlayControls::Status(const std::string& text, int ms) {
+  window_.statusBar()->showMessage(FromUtf8(text), ms);
+}
+
+void PlayControls::ReadPort() {
+  bytes_.clear();
+  port_->Drain(bytes_);
+  fromMidi_ = true;
+  midi_.ReceivePortBytes(bytes_);
+  fromMidi_ = false;
+}
+
+void PlayControls::OpenFrequencyEntry(int voice) {
+  if (entry_) entry_->close();
+  const ControlId id = frequency_[static_cast<std::size_t>(voice)];
+  QWidget* slider = window_.ControlWidget(id);
+  auto* e = new QLineEdit;
+  e->setAttribute(Qt::WA_DeleteOnClose);
+  e->setWindowFlags(Qt::Popup);
+  e->setPlaceholderText(QStringLiteral("440 Hz, A4, 0x1d45"));
+  const double hz = RegisterHz(panel_.Value(id), midi_.Player().GetTuning());
+  e->setText(QString::number(hz, 'f', 2));
+  e->selectAll();
+  e->setToolTip(QStringLiteral("Frequenz (440, 440 Hz), Note (A4, a#3) oder Registerwert (0x1d45)"));
+  e->setGeometry(QRect(slider->mapToGlobal(QPoint(0, 0)), QSize(std::max(slider->width(), 140),
+                                                                 e->sizeHint().height())));
+  connect(e, &QLineEdit::returnPressed, this, [this, e, id] {
+    std::string error;
+    const auto value = ParseFrequencyEntry(e->text().toStdString(), midi_.Player().GetTuning(), error);
+    if (!value) {
+      Status(error, 5000);
+      return;
+    }
+    e->close();
+    panel_.UserSetValue(id, *value);
+    ShowReadout(id, true);
+  });
+  entry_ = e;
+  e->show();
+  e->setFocus();
+}
+
+bool PlayControls::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type == QEvent::MouseButtonDblClick || type == QEvent::KeyPress) {
+    for (int v = 0; v < 3; ++v) {
+      if (watched != window_.ControlWidget(frequency_[static_cast<std::size_t>(v)])) continue;
+      const bool enter = type == QEvent::KeyPress &&
+                         (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return ||
+                          static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter);
+      if (type == QEvent::MouseButtonDblClick || enter) {
+        OpenFrequencyEntry(v);
+        return true;
+      }
+    }
+  }
+  if (type == QEvent::KeyPress || type == QEvent::KeyRelease) return PianoKey(event);
+  if (type == QEvent::ApplicationDeactivate ||
+      (type == QEvent::WindowDeactivate && watched == &window_)) {
+    // No key-up will come for keys held now.
+    keyboard_.ReleaseAll();
+  }
+  return false;
+}
+
+bool PlayControls::PianoKey(QEvent* event) {
+  auto* key = static_cast<QKeyEvent*>(event);
+  // Only keys meant for the main window, and never while a text box takes the typing.
+  QWidget* focus = QApplication::focusWidget();
+  if (QApplication::activeWindow() != &window_) return false;
+  if (qobject_cast<QLineEdit*>(focus)) return false;
+  if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+  char c = KeyForScanCode(key->nativeScanCode());
+  if (c == 0 && key->nativeScanCode() == 0 && key->text().size() == 1) {
+    // Platforms without scan codes (offscreen): the character, read as on a US layout.
+    c = static_cast<char>(key->text().at(0).toLower().toLatin1());
+  }
+  if (!ComputerKeyboard::IsPianoKey(c)) return false;
+  if (key->isAutoRepeat()) return true;
+  if (event->type() == QEvent::KeyPress) {
+    keyboard_.KeyDown(c);
+  } else {
+    keyboard_.KeyUp(c);
+  }
+  return true;
+}
+
+}  // namespace sidpanel

@@ -1,0 +1,75 @@
+#pragma once
+// Playing the window: the computer keyboard as a piano, MIDI from a port, "MIDI lernen" on a
+// control's context menu, the "MIDI" menu, value readouts a musician can read (tooltips and the
+// status line) and the frequency entry of the voices' frequency sliders. All of it sits around the
+// specified layout: nothing of it moves a control.
+
+#include <QObject>
+#include <QPointer>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "midi/computer_keyboard.h"
+#include "midi/midi_input.h"
+#include "midi/midi_port.h"
+#include "panel/panel.h"
+
+class QAction;
+class QLineEdit;
+class QMenu;
+class QSocketNotifier;
+class QSlider;
+
+namespace sidpanel {
+
+class MainWindow;
+
+// Thread: the GUI thread, which is the panel's. The window, the MIDI input and the port (if any)
+// must outlive it.
+class PlayControls final : public QObject {
+ public:
+  PlayControls(MainWindow& window, Panel& panel, MidiInput& midi, MidiPort* port);
+  ~PlayControls() override;
+
+  ComputerKeyboard& Keyboard() { return keyboard_; }
+  QMenu* Menu() const { return menu_; }
+  QAction* ClockSyncAction() const { return clockSync_; }
+  QAction* ModeAction(VoiceMode mode) const { return modes_[static_cast<std::size_t>(mode)]; }
+  // The open frequency entry, nullptr when none is open.
+  QLineEdit* FrequencyEntry() const { return entry_; }
+  void OpenFrequencyEntry(int voice);
+  // What a control's readout says now; empty for controls without one.
+  std::string Readout(ControlId id) const;
+  // "MIDI lernen" for a control, as its context menu does.
+  void StartLearning(ControlId id);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildMenu();
+  void ShowReadout(ControlId id, bool inStatusLine);
+  void ReadPort();
+  bool PianoKey(QEvent* event);
+  void Status(const std::string& text, int ms = 3000);
+
+  MainWindow& window_;
+  Panel& panel_;
+  MidiInput& midi_;
+  MidiPort* port_;
+  ComputerKeyboard keyboard_;
+  QSocketNotifier* notifier_ = nullptr;
+  QMenu* menu_ = nullptr;
+  QAction* clockSync_ = nullptr;
+  QAction* cancelLearn_ = nullptr;
+  std::array<QAction*, 3> modes_{};
+  QPointer<QLineEdit> entry_;
+  std::array<ControlId, 3> frequency_{};
+  std::vector<ControlId> readouts_;
+  std::vector<std::uint8_t> bytes_;
+  int observer_ = 0;
+  bool fromMidi_ = false;  // the values changing now come from MIDI
+};
+
+}  // namespace sidpanel

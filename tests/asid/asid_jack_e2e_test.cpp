@@ -1,0 +1,92 @@
+// The whole program on a board over MIDI: a short headless script with the ASID link to a JACK MIDI
+// client of the test's own, whose decoded writes must be the bus trace's chip writes, message by
+// message, between a start and a stop.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "asid/asid_message.h"
+#include "asid_decoder.h"
+#include "e2e_support.h"
+#include "jack_midi_sink.h"
+#include "jack_server.h"
+
+namespace sidpanel::testing {
+namespace {
+
+using Batch = std::vector<std::pair<int, int>>;
+
+// What the board must receive, write by write, from the bus trace: the chip writes to registers
+// 0-24 in their order, and a reset as 0 written to all 25.
+Batch ExpectedWrites(const std::vector<std::string>& trace) {
+  Batch writes;
+  for (const std::string& line : e2e::DecodeBoard(trace)) {
+    int reg = 0, value = 0;
+    if (line == "reset on") {
+      for (int r = 0; r < 25; ++r) writes.push_back({r, 0});
+    } else if (std::sscanf(line.c_str(), "reg %d = %d", &reg, &value) == 2 && reg < 25) {
+      writes.push_back({reg, value});
+    }
+  }
+  return writes;
+}
+
+TEST(AsidOverJack, TheBoardReceivesTheBusTracesWritesBetweenStartAndStop) {
+  JackServer server;
+  if (!server.Running()) GTEST_SKIP() << server.Error();
+  // The program finds the test's server through its environment, which it inherits.
+  ASSERT_EQ(putenv(strdup(server.EnvAssignment().c_str())), 0);
+  JackMidiSink board("asid-board");
+  ASSERT_TRUE(board.Ready());
+
+  e2e::Sandbox box;
+  // A preset switch (a full flush), the LFO gating voice 1 at rate 0, a step forward (its sound
+  // and triggers), and "Ende".
+  const std::string script =
+      "set sVolume 12\n"
+      "click PS2\n"
+      "set cLFO1_Gate1 1\n"
+      "set LFO1Rate 0\n"
+      "set LFO1PW 0\n"
+      "set cLFO1on 1\n"
+      "wait 200\n"
+      "set cLFO1on 0\n"
+      "click kStepVor\n"
+      "ende\n";
+  const e2e::Outcome run =
+      box.Headless(script, "asid:asid-board", {"--realtime", "--midi-api", "jack"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("chip link: ASID over MIDI to asid-board:in"), std::string::npos)
+      << run.err;
+
+  const Batch expected = ExpectedWrites(run.trace);
+  ASSERT_GT(expected.size(), 100u);
+  const auto messages = board.Messages();
+  ASSERT_GE(messages.size(), 3u);
+  EXPECT_EQ(messages.front(), asid::StartMessage());
+  EXPECT_EQ(messages.back(), asid::StopMessage());
+
+  std::size_t next = 0;
+  int secondWrites = 0;
+  for (std::size_t i = 1; i + 1 < messages.size(); ++i) {
+    SCOPED_TRACE("message " + std::to_string(i));
+    const DecodedMessage d = DecodeAsid(messages[i]);
+    ASSERT_EQ(d.error, "");
+    ASSERT_LE(next + d.writes.size(), expected.size()) << "more writes than the trace has";
+    const Batch batch(expected.begin() + static_cast<std::ptrdiff_t>(next),
+                      expected.begin() + static_cast<std::ptrdiff_t>(next + d.writes.size()));
+    ASSERT_EQ(d.writes, ApplyOrder(batch));
+    next += d.writes.size();
+    for (const AsidWrite& w : d.writes) secondWrites += w.secondSlot ? 1 : 0;
+  }
+  EXPECT_EQ(next, expected.size()) << "every write of the trace reached the board";
+  // The step's triggers reopen gates its own sound has just closed, within one burst.
+  EXPECT_GT(secondWrites, 0);
+}
+
+}  // namespace
+}  // namespace sidpanel::testing

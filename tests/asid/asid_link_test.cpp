@@ -1,0 +1,202 @@
+// The ASID link between the board bus and a MIDI output: which messages the flushes make, the
+// start and stop around them, the chip reset, detection, and an output that goes away.
+
+#include "asid/asid_link.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+#include "app/port_buttons.h"
+#include "asid_decoder.h"
+#include "chiplink/board_bus.h"
+#include "chiplink/port_detection.h"
+#include "panel/panel.h"
+#include "panel/register_image.h"
+
+namespace sidpanel::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using Bytes = std::vector<std::uint8_t>;
+
+// Records what is sent; can be told to vanish, either between sends or at the next send.
+class FakeOutput final : public MidiOutput {
+ public:
+  struct Shared {
+    std::mutex mutex;
+    std::vector<Bytes> sent;
+    std::atomic<bool> gone{false};
+    std::atomic<bool> failNextSend{false};
+    std::vector<Bytes> Sent() {
+      std::lock_guard lock(mutex);
+      return sent;
+    }
+  };
+  explicit FakeOutput(Shared& shared) : shared_(shared) {}
+  bool Send(const Bytes& message) override {
+    if (shared_.failNextSend) return false;
+    std::lock_guard lock(shared_.mutex);
+    shared_.sent.push_back(message);
+    return true;
+  }
+  bool Alive() override { return !shared_.gone && !shared_.failNextSend; }
+  std::string Problem() const override { return "unplugged"; }
+  std::string Name() const override { return "Board MIDI 1"; }
+
+ private:
+  Shared& shared_;
+};
+
+struct Rig {
+  explicit Rig(AsidLink::Options options = {10s, 5ms}, AsidLink::LostNotice lost = nullptr)
+      : owned(std::make_unique<AsidLink>(clock, std::make_unique<FakeOutput>(out), std::string(),
+                                         options, std::move(lost))),
+        link(*owned),
+        bus(link, clock),
+        image(bus) {
+    bus.BasePort = AsidLink::kBase;
+  }
+  // The register writes of each message sent so far, start and stop left out.
+  std::vector<std::vector<AsidWrite>> Messages() {
+    std::vector<std::vector<AsidWrite>> all;
+    for (const Bytes& m : out.Sent()) {
+      if (m == asid::StartMessage() || m == asid::StopMessage()) continue;
+      const DecodedMessage d = DecodeAsid(m);
+      EXPECT_EQ(d.error, "");
+      all.push_back(d.writes);
+    }
+    return all;
+  }
+  // Ends the link as the program's end does.
+  void End() { owned.reset(); }
+
+  FakeOutput::Shared out;
+  VirtualClock clock;
+  std::unique_ptr<AsidLink> owned;
+  AsidLink& link;
+  BoardBus bus;
+  ChipImage image;
+};
+
+TEST(AsidLink, AFlushIsOneMessageBetweenStartAndStop) {
+  Rig rig;
+  for (int r = 0; r < 32; ++r) rig.image.RegisterImage[r] = static_cast<std::uint8_t>(0x80 + r);
+  rig.image.FlushImage(ChipImage::Flush::All);
+  ASSERT_TRUE(rig.link.Drain());
+  // Registers 25-31 are not the chip's to write: the message carries 0-24.
+  std::vector<std::pair<int, int>> expected;
+  for (int r = 0; r < 25; ++r) expected.push_back({r, 0x80 + r});
+  EXPECT_EQ(rig.Messages(), (std::vector<std::vector<AsidWrite>>{ApplyOrder(expected)}));
+  rig.End();
+  const std::vector<Bytes> sent = rig.out.Sent();
+  ASSERT_EQ(sent.size(), 3u);
+  EXPECT_EQ(sent.front(), asid::StartMessage());
+  EXPECT_EQ(sent.back(), asid::StopMessage());
+}
+
+TEST(AsidLink, FlushesOfOneEventShareAMessageUntilARegisterWouldRepeat) {
+  Rig rig;
+  rig.image.RegisterImage[4] = 0x40;
+  rig.image.RegisterImage[0] = 0x11;
+  rig.image.FlushImage(ChipImage::Flush::ChangedOnly);  // 0 and 4
+  rig.image.RegisterImage[4] = 0x41;
+  rig.image.FlushImage(
+      ChipImage::Flush::ChangedOnly);  // the gate opens again: the second slot of 4
+  rig.image.RegisterImage[4] = 0x40;
+  rig.image.RegisterImage[1] = 0x22;
+  rig.image.FlushImage(
+      ChipImage::Flush::ChangedOnly);  // 1 still fits; a third write to 4 starts the next message
+  rig.image.RegisterImage[1] = 0x23;
+  rig.image.FlushImage(ChipImage::Flush::ChangedOnly);  // 1 fits the new message
+  rig.image.RegisterImage[1] = 0x24;
+  rig.image.FlushImage(ChipImage::Flush::ChangedOnly);  // 1 once more: another message
+  ASSERT_TRUE(rig.link.Drain());
+  EXPECT_EQ(rig.Messages(), (std::vector<std::vector<AsidWrite>>{
+                                ApplyOrder({{0, 0x11}, {4, 0x40}, {4, 0x41}, {1, 0x22}}),
+                                ApplyOrder({{4, 0x40}, {1, 0x23}}), ApplyOrder({{1, 0x24}})}));
+}
+
+TEST(AsidLink, AQuietGapEndsTheMessage) {
+  Rig rig({5ms, 1s});
+  rig.bus.WriteChipRegister(0, 1);
+  std::this_thread::sleep_for(100ms);
+  rig.bus.WriteChipRegister(1, 2);  // would fit the first message, but that one has gone
+  ASSERT_TRUE(rig.link.Drain());
+  EXPECT_EQ(rig.Messages(),
+            (std::vector<std::vector<AsidWrite>>{ApplyOrder({{0, 1}}), ApplyOrder({{1, 2}})}));
+}
+
+TEST(AsidLink, AChipResetZeroesAllRegistersOnTheBoard) {
+  Rig rig;
+  rig.bus.WriteChipRegister(24, 0x0F);
+  rig.bus.InitBoard();
+  ASSERT_TRUE(rig.link.Drain());
+  std::vector<std::pair<int, int>> zeros;
+  for (int r = 0; r < 25; ++r) zeros.push_back({r, 0});
+  EXPECT_EQ(rig.Messages(),
+            (std::vector<std::vector<AsidWrite>>{ApplyOrder({{24, 0x0F}}), ApplyOrder(zeros)}));
+}
+
+TEST(AsidLink, DetectionFindsItAt0x378WithThePortName) {
+  Rig rig;
+  Panel panel;
+  const DetectedPorts found = DetectPorts(rig.link);
+  ShowDetectedPorts(panel, found);
+  EXPECT_EQ(ChosenBase(found), 0x378);
+  EXPECT_EQ(panel.Caption(panel.Get("cLPT1")), "LPT1:  ASID: Board MIDI 1");
+  EXPECT_EQ(panel.Value(panel.Get("cLPT1")), 1);
+  EXPECT_FALSE(panel.Enabled(panel.Get("cLPT2")));
+  EXPECT_FALSE(panel.Enabled(panel.Get("cLPT3")));
+  EXPECT_EQ(rig.link.Describe(), "ASID over MIDI to Board MIDI 1");
+
+  // A link that never connected answers nowhere and says why.
+  VirtualClock clock;
+  AsidLink unconnected(clock, nullptr, "no MIDI port has 'Board' in its name");
+  Panel other;
+  const DetectedPorts none = DetectPorts(unconnected);
+  ShowDetectedPorts(other, none);
+  EXPECT_EQ(ChosenBase(none), 0);
+  EXPECT_EQ(other.Caption(other.Get("cLPT1")), "LPT1:");
+  EXPECT_EQ(unconnected.Describe(),
+            "ASID over MIDI, not connected: no MIDI port has 'Board' in its name");
+}
+
+struct LostCase {
+  const char* name;
+  bool failSend;  // the send fails (else the output is found gone between sends)
+};
+
+TEST(AsidLink, AVanishedOutputIsReportedOnceAndTheLinkDropsWhatFollows) {
+  for (const LostCase c : {LostCase{"between sends", false}, LostCase{"at a send", true}}) {
+    SCOPED_TRACE(c.name);
+    std::mutex mutex;
+    std::vector<std::string> notices;
+    Rig rig({100us, 5ms}, [&](const std::string& m) {
+      std::lock_guard lock(mutex);
+      notices.push_back(m);
+    });
+    rig.bus.WriteChipRegister(0, 1);
+    ASSERT_TRUE(rig.link.Drain());
+    (c.failSend ? rig.out.failNextSend : rig.out.gone) = true;
+    if (c.failSend) rig.bus.WriteChipRegister(0, 2);
+    for (int i = 0; i < 400 && !rig.link.Lost(); ++i) std::this_thread::sleep_for(5ms);
+    ASSERT_TRUE(rig.link.Lost());
+    EXPECT_EQ(rig.link.Problem(), "unplugged");
+    EXPECT_EQ(rig.link.Describe(), "ASID over MIDI to Board MIDI 1, lost: unplugged");
+    // The panel goes on writing; nothing reaches the output any more, not even a stop.
+    rig.out.gone = false;
+    rig.out.failNextSend = false;
+    rig.bus.WriteChipRegister(1, 3);
+    EXPECT_FALSE(rig.link.Drain(50ms));
+    EXPECT_EQ(rig.Messages(), (std::vector<std::vector<AsidWrite>>{ApplyOrder({{0, 1}})}));
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find("Board MIDI 1 is gone (unplugged)"), std::string::npos) << notices[0];
+  }
+}
+
+}  // namespace
+}  // namespace sidpanel::testing

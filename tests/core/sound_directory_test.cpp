@@ -1,0 +1,176 @@
+// Where the sounds live: the choice between the command line, a portable copy beside the
+// program and the user's data directory, where the factory sounds are found, and the first run
+// that fills the user's directory.
+
+#include "soundfiles/sound_directory.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "fakes.h"
+
+namespace sidpanel {
+namespace {
+
+namespace fs = std::filesystem;
+using Origin = SoundDirectory::Origin;
+
+std::string Bytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void Write(const fs::path& p, const std::string& bytes) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << bytes;
+}
+
+bool Mentions(const std::vector<std::string>& messages, const std::string& part) {
+  for (const auto& m : messages) {
+    if (m.find(part) != std::string::npos) return true;
+  }
+  return false;
+}
+
+class SoundDirectoryTest : public ::testing::Test {
+ protected:
+  // An installed layout (prefix/bin, prefix/share/sidpanel/Presets), a source tree and a home.
+  void SetUp() override {
+    root = testing::FreshTestDir("sidpanel-sound-dir");
+    places.programDir = root / "prefix" / "bin";
+    fs::create_directories(places.programDir);
+    places.sourcePresets = root / "source" / "Presets";
+    places.home = (root / "home").string();
+    fs::create_directories(places.home);
+    for (const auto& name : SoundFileNames()) {
+      Write(places.sourcePresets / name, "source " + name + "\r\n");
+    }
+  }
+  void TearDown() override { fs::remove_all(root); }
+  void Install() {
+    for (const auto& name : SoundFileNames()) Write(Installed() / name, "factory " + name + "\r\n");
+  }
+  fs::path Installed() const { return root / "prefix" / "share" / "sidpanel" / "Presets"; }
+  fs::path UserDir() const { return fs::path(places.home) / ".local/share/sidpanel/Presets"; }
+
+  fs::path root;
+  SoundPlaces places;
+  testing::CollectingErrors errors;
+};
+
+TEST_F(SoundDirectoryTest, ChoosesCommandLineThenBesideTheProgramThenTheDataDirectory) {
+  struct Case {
+    const char* what;
+    bool commandLine, beside;
+    std::string xdg;  // "ABS" is replaced by an absolute directory of the test's own
+    fs::path expected;
+    Origin origin;
+  };
+  const fs::path abs = root / "xdg";
+  const Case cases[] = {
+      {"--preset-dir wins over a portable copy", true, true, "", root / "cli", Origin::CommandLine},
+      {"a portable copy beside the program", false, true, "ABS", places.programDir / "Presets",
+       Origin::BesideProgram},
+      {"$XDG_DATA_HOME", false, false, "ABS", abs / "sidpanel/Presets", Origin::UserData},
+      {"a relative $XDG_DATA_HOME is ignored", false, false, "rel/data", UserDir(),
+       Origin::UserData},
+      {"the default under the home directory", false, false, "", UserDir(), Origin::UserData},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SoundPlaces p = places;
+    if (c.commandLine) p.commandLine = root / "cli";
+    p.xdgDataHome = c.xdg == "ABS" ? abs.string() : c.xdg;
+    fs::remove_all(places.programDir / "Presets");
+    if (c.beside) fs::create_directory(places.programDir / "Presets");
+    const SoundDirectory d = ChooseSoundDirectory(p);
+    EXPECT_EQ(d.path, c.expected);
+    EXPECT_EQ(d.origin, c.origin);
+    EXPECT_NE(DescribeSoundDirectory(d).find(c.expected.string()), std::string::npos);
+  }
+  // A file named Presets beside the program is no portable copy.
+  fs::remove_all(places.programDir / "Presets");
+  Write(places.programDir / "Presets", "x");
+  EXPECT_EQ(ChooseSoundDirectory(places).path, UserDir());
+}
+
+TEST_F(SoundDirectoryTest, FactorySoundsComeFromTheInstallationElseTheSourceTree) {
+  EXPECT_EQ(FindFactorySounds(places), places.sourcePresets);
+  Install();
+  EXPECT_EQ(FindFactorySounds(places), Installed());
+  fs::remove_all(Installed());
+  fs::remove_all(places.sourcePresets);
+  EXPECT_EQ(FindFactorySounds(places), std::nullopt);
+}
+
+TEST_F(SoundDirectoryTest, FirstRunFillsTheUserDirectoryWithWritableCopies) {
+  Install();
+  for (const auto& name : SoundFileNames())
+    fs::permissions(Installed() / name, fs::perms::owner_read);
+  const SoundDirectory d = ChooseSoundDirectory(places);
+  ASSERT_EQ(d.origin, Origin::UserData);
+  PrepareSoundDirectory(d, places, errors);
+  EXPECT_TRUE(errors.messages.empty()) << errors.messages.front();
+  for (const auto& name : SoundFileNames()) {
+    EXPECT_EQ(Bytes(d.path / name), "factory " + name + "\r\n") << name;
+    EXPECT_TRUE((fs::status(d.path / name).permissions() & fs::perms::owner_write) !=
+                fs::perms::none)
+        << name;
+  }
+  // Only the sounds, and no temporary directory left behind.
+  EXPECT_EQ(std::distance(fs::directory_iterator(d.path), {}), 10);
+  EXPECT_EQ(std::distance(fs::directory_iterator(d.path.parent_path()), {}), 1);
+  // The directories it made are the user's alone.
+  struct stat st {};
+  ASSERT_EQ(::stat((fs::path(places.home) / ".local").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+  // Later runs leave the user's directory alone, even a sound they deleted.
+  fs::remove(d.path / "3.6581");
+  Write(d.path / "1.6581", "mine\r\n");
+  PrepareSoundDirectory(d, places, errors);
+  EXPECT_FALSE(fs::exists(d.path / "3.6581"));
+  EXPECT_EQ(Bytes(d.path / "1.6581"), "mine\r\n");
+  EXPECT_TRUE(errors.messages.empty());
+}
+
+TEST_F(SoundDirectoryTest, AMissingCommandLineDirectoryIsReportedNotCreated) {
+  places.commandLine = root / "typo";
+  PrepareSoundDirectory(ChooseSoundDirectory(places), places, errors);
+  EXPECT_FALSE(fs::exists(root / "typo"));
+  ASSERT_EQ(errors.messages.size(), 1u);
+  EXPECT_TRUE(Mentions(errors.messages, (root / "typo").string() + " does not exist"));
+
+  // One that is a file cannot hold sounds either.
+  errors.messages.clear();
+  Write(root / "file", "x");
+  places.commandLine = root / "file";
+  PrepareSoundDirectory(ChooseSoundDirectory(places), places, errors);
+  EXPECT_TRUE(Mentions(errors.messages, "is not a directory"));
+}
+
+TEST_F(SoundDirectoryTest, NoFactorySoundsOrNoRoomIsReportedAndNothingHalfMade) {
+  fs::remove_all(places.sourcePresets);
+  const SoundDirectory d = ChooseSoundDirectory(places);
+  PrepareSoundDirectory(d, places, errors);
+  EXPECT_TRUE(Mentions(errors.messages, "no factory sounds"));
+  EXPECT_FALSE(fs::exists(d.path)) << "an empty directory would never be filled later";
+
+  // The data directory's place is taken by a file: told, and the program goes on.
+  errors.messages.clear();
+  Install();
+  Write(fs::path(places.home) / ".local", "not a directory");
+  PrepareSoundDirectory(d, places, errors);
+  EXPECT_TRUE(Mentions(errors.messages, "cannot create"));
+  EXPECT_FALSE(fs::exists(d.path));
+}
+
+}  // namespace
+}  // namespace sidpanel

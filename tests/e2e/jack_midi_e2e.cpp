@@ -1,0 +1,127 @@
+// Through a real JACK server (the dummy driver, owned by the test): a MIDI client of the test plays
+// notes into the port "sidpanel" of a headless sidpanel running in real time, and the bus trace
+// shows the register writes of each note.
+
+#include <gtest/gtest.h>
+#include <jack/jack.h>
+#include <jack/midiport.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "e2e_support.h"
+#include "jack_server.h"
+
+namespace sidpanel::e2e {
+namespace {
+
+// A JACK client with one MIDI output; Send() puts a message out in the next process cycle.
+class JackKeyboard {
+ public:
+  JackKeyboard() {
+    client_ = jack_client_open("sidpanel-test-keys", JackNoStartServer, nullptr);
+    if (!client_) return;
+    port_ = jack_port_register(client_, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+    jack_set_process_callback(client_, &JackKeyboard::Process, this);
+    ok_ = port_ && jack_activate(client_) == 0;
+  }
+  ~JackKeyboard() {
+    if (client_) jack_client_close(client_);
+  }
+  bool Ok() const { return ok_; }
+
+  // Waits up to `seconds` for the port and connects to it.
+  bool ConnectTo(const char* port, int seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+      if (jack_port_by_name(client_, port)) return jack_connect(client_, jack_port_name(port_), port) == 0;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
+
+  void Send(std::vector<std::uint8_t> message) {
+    std::lock_guard lock(mutex_);
+    pending_.push_back(std::move(message));
+  }
+
+ private:
+  static int Process(jack_nframes_t frames, void* self) {
+    auto* k = static_cast<JackKeyboard*>(self);
+    void* buffer = jack_port_get_buffer(k->port_, frames);
+    jack_midi_clear_buffer(buffer);
+    // Never wait in the process thread: a busy list waits for the next cycle.
+    if (!k->mutex_.try_lock()) return 0;
+    for (const auto& m : k->pending_) jack_midi_event_write(buffer, 0, m.data(), m.size());
+    k->pending_.clear();
+    k->mutex_.unlock();
+    return 0;
+  }
+
+  jack_client_t* client_ = nullptr;
+  jack_port_t* port_ = nullptr;
+  bool ok_ = false;
+  std::mutex mutex_;
+  std::vector<std::vector<std::uint8_t>> pending_;
+};
+
+TEST(JackMidi, NotesFromAJackClientReachTheChipAsTheirWrites) {
+  if (!kHaveEmulation) GTEST_SKIP() << "this build has no emulated board";
+  testing::JackServer server(64);
+  ASSERT_TRUE(server.Running()) << server.Error() << "\n" << server.Log();
+  server.UseInThisProcess();  // the child inherits it
+
+  Sandbox box;
+  const auto script = box.root() / "script.txt";
+  std::ofstream(script) << "wait 2500\nget VCO1_F\nget VCO2_F\nreg\n";
+  std::ofstream(box.root() / "midi.conf") << "";
+  Outcome run;
+  std::thread child([&] {
+    run = box.Headless("", "emulated",
+                       {"--realtime", "--wav", (box.root() / "out.wav").string(), "--midi-api",
+                        "jack", "--script", script.string(), "--midi-map",
+                        (box.root() / "midi.conf").string()});
+  });
+
+  JackKeyboard keys;
+  bool connected = keys.Ok() && keys.ConnectTo("sidpanel:sidpanel", 2);
+  if (connected) {
+    keys.Send({0x90, 72, 100});  // C5 on VCO 1
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    keys.Send({0x90, 76, 100});  // E5 on VCO 2
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    keys.Send({0x80, 72, 0});
+  }
+  child.join();
+  ASSERT_TRUE(connected) << "no port sidpanel:sidpanel\n" << run.err << server.Log();
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto out = run.OutLines();
+  ASSERT_EQ(out.size(), 3u) << run.out << run.err;
+  EXPECT_EQ(out[0], "8910");
+  EXPECT_EQ(out[1], "11226");
+
+  const StartUp start = ExpectedStartUp();
+  const int control1 = start.image[4] & ~1, control2 = start.image[11] & ~1;
+  std::vector<std::string> want;
+  if (start.image[4] & 1) want.push_back(Reg(4, control1));
+  want.insert(want.end(), {Reg(0, 8910 & 0xFF), Reg(1, 8910 >> 8), Reg(4, control1 | 1)});
+  if (start.image[11] & 1) want.push_back(Reg(11, control2));
+  want.insert(want.end(),
+              {Reg(7, 11226 & 0xFF), Reg(8, 11226 >> 8), Reg(11, control2 | 1), Reg(4, control1)});
+  // The writes to voices 1 and 2 after start-up (the step triggers' countdowns close voice 3).
+  auto board = From(DecodeBoard(run.trace), DecodeBoard(start.trace).size());
+  std::erase_if(board, [](const std::string& l) {
+    for (const int r : {0, 1, 4, 7, 8, 11}) {
+      if (l.rfind("reg " + std::to_string(r) + " =", 0) == 0) return false;
+    }
+    return true;
+  });
+  EXPECT_EQ(board, want) << run.err;
+}
+
+}  // namespace
+}  // namespace sidpanel::e2e

@@ -1,0 +1,143 @@
+// Playing the window: the computer keyboard as a piano by key position, readouts, the frequency
+// entry, the "MIDI" menu and "MIDI lernen"; none of it moves the specified layout.
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+
+#include "window/play_controls.h"
+#include "window_fixture.h"
+
+namespace sidpanel::testing {
+namespace {
+
+class PlayTest : public WindowFixture {
+ protected:
+  void SetUp() override {
+    WindowFixture::SetUp();
+    midi = std::make_unique<MidiInput>(panel(), system->image(), system->sequencer(),
+                                       system->lfo(), errors);
+    play = std::make_unique<PlayControls>(*window, panel(), *midi, nullptr);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    log.Clear();
+  }
+  void TearDown() override {
+    play.reset();
+    midi.reset();
+    WindowFixture::TearDown();
+  }
+  // A key as X11 reports it: its position's scan code, and the character of the layout in use.
+  void Key(QEvent::Type type, quint32 scanCode, const QString& text, bool repeat = false) {
+    QWidget* to = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
+    QKeyEvent e(type, 0, Qt::NoModifier, scanCode, 0, 0, text, repeat);
+    QApplication::sendEvent(to, &e);
+  }
+  int Value(const char* name) { return panel().Value(panel().Get(name)); }
+
+  std::unique_ptr<MidiInput> midi;
+  std::unique_ptr<PlayControls> play;
+};
+
+TEST_F(PlayTest, KeysPlayByPositionWhateverTheLayoutAndRepeatIsNoNewNote) {
+  window->setFocus();
+  // The key left of X: 'z' on a US layout, 'y' on a German one. Either way C3 on VCO 1.
+  Key(QEvent::KeyPress, 52, QStringLiteral("y"));
+  EXPECT_EQ(Value("VCO1_F"), NoteRegister(48, Tuning{}));
+  EXPECT_EQ(image()[4] & 1, 1);
+  log.Clear();
+  Key(QEvent::KeyRelease, 52, QStringLiteral("y"), true);
+  Key(QEvent::KeyPress, 52, QStringLiteral("y"), true);
+  EXPECT_EQ(writes(), Writes{}) << "auto-repeat";
+  Key(QEvent::KeyRelease, 52, QStringLiteral("y"));
+  EXPECT_EQ(image()[4] & 1, 0);
+  // ']' moves the octave up: 'q' (scan code 24) is then C5.
+  Key(QEvent::KeyPress, 35, QStringLiteral("+"));
+  Key(QEvent::KeyRelease, 35, QStringLiteral("+"));
+  Key(QEvent::KeyPress, 24, QStringLiteral("q"));
+  EXPECT_EQ(Value("VCO2_F"), NoteRegister(72, Tuning{}));
+  Key(QEvent::KeyRelease, 24, QStringLiteral("q"));
+}
+
+TEST_F(PlayTest, TextBoxesSlidersAndEscapeKeepTheirKeys) {
+  const int before = Value("VCO1_F");
+  Edit("tMin")->setFocus();
+  QTest::keyClick(Edit("tMin"), Qt::Key_5);  // a piano key (F#4) anywhere else
+  EXPECT_EQ(Value("VCO1_F"), before);
+  EXPECT_EQ(Value("VCO2_F"), PresetImage(1)[7] + 256 * PresetImage(1)[8]);
+  EXPECT_EQ(panel().Text(panel().Get("tMin")), "5") << "the box took the digit";
+  // The arrow keys still move a focused slider.
+  Slider("VCO1_PWM")->setFocus();
+  const int pwm = Value("VCO1_PWM");
+  QTest::keyClick(Slider("VCO1_PWM"), Qt::Key_Right);
+  EXPECT_EQ(Value("VCO1_PWM"), pwm + 1);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  EXPECT_EQ(quits, 1) << "Escape is still \"Ende\"";
+}
+
+TEST_F(PlayTest, ReadoutsInTheTooltipAndTheStatusLineWhileMoved) {
+  panel().UserSetValue(panel().Get("VCO1_F"), 7493);
+  EXPECT_EQ(W("VCO1_F")->toolTip(), QString::fromUtf8("440.03 Hz \u00b7 A4 +0"));
+  EXPECT_EQ(W("VCO2_A")->toolTip().toStdString(), AttackText(Value("VCO2_A")));
+  EXPECT_EQ(W("Filter_Cutoff")->toolTip().toStdString(), CutoffText(Value("Filter_Cutoff")));
+  Slider("VCO3_R")->setFocus();
+  QTest::keyClick(Slider("VCO3_R"), Qt::Key_Up);
+  EXPECT_EQ(window->statusBar()->currentMessage().toStdString(),
+            "VCO3_R: " + DecayReleaseText(Value("VCO3_R")));
+}
+
+TEST_F(PlayTest, TheFrequencyEntryTakesHzNotesAndRegisterValues) {
+  QTest::mouseDClick(Slider("VCO2_F"), Qt::LeftButton, Qt::NoModifier, Slider("VCO2_F")->ThumbRect().center());
+  QLineEdit* entry = play->FrequencyEntry();
+  ASSERT_NE(entry, nullptr);
+  entry->setText(QStringLiteral("a#3"));
+  log.Clear();
+  QTest::keyClick(entry, Qt::Key_Return);
+  const int value = NoteRegister(58, Tuning{});
+  EXPECT_EQ(Value("VCO2_F"), value);
+  EXPECT_EQ(writes(), (Writes{{7, value & 0xFF}, {8, value >> 8}})) << "a user's change";
+  EXPECT_TRUE(SpinUntil([&] { return play->FrequencyEntry() == nullptr; }));
+
+  Slider("VCO3_F")->setFocus();
+  QTest::keyClick(Slider("VCO3_F"), Qt::Key_Return);
+  entry = play->FrequencyEntry();
+  ASSERT_NE(entry, nullptr);
+  entry->setText(QStringLiteral("H4"));
+  QTest::keyClick(entry, Qt::Key_Return);
+  EXPECT_EQ(play->FrequencyEntry(), entry) << "a bad entry stays open";
+  EXPECT_NE(window->statusBar()->currentMessage().indexOf(QStringLiteral("\"H4\"")), -1);
+  entry->setText(QStringLiteral("0x1d45"));
+  QTest::keyClick(entry, Qt::Key_Return);
+  EXPECT_EQ(Value("VCO3_F"), 0x1d45);
+}
+
+TEST_F(PlayTest, TheMidiMenuSitsAboveTheUnmovedClientArea) {
+  ASSERT_NE(play->Menu(), nullptr);
+  QTest::qWait(20);  // the menu bar came after the window was shown: let it be laid out
+  EXPECT_TRUE(window->menuBar()->actions().contains(play->Menu()->menuAction()));
+  EXPECT_EQ(window->Client()->size(), QSize(13695 / 15, 6885 / 15));
+  EXPECT_EQ(window->Client()->geometry().top(), window->menuBar()->geometry().bottom() + 1);
+  EXPECT_EQ(window->height(),
+            window->menuBar()->height() + window->Client()->height() + window->statusBar()->height());
+  play->ModeAction(VoiceMode::Mono)->trigger();
+  EXPECT_EQ(midi->Player().Mode(), VoiceMode::Mono);
+  play->ClockSyncAction()->setChecked(true);
+  EXPECT_TRUE(midi->ClockSync());
+  EXPECT_FALSE(system->lfo().StepsSequencer);
+}
+
+TEST_F(PlayTest, LearningBindsTheNextKnobAndSaysSo) {
+  EXPECT_EQ(W("VCO1_PWM")->contextMenuPolicy(), Qt::CustomContextMenu);
+  play->StartLearning(panel().Get("VCO1_PWM"));
+  const std::vector<std::uint8_t> knob = {0xB0, 30, 127};
+  midi->ReceivePortBytes(knob);
+  EXPECT_EQ(midi->Controllers().Control(30), "VCO1_PWM");
+  EXPECT_EQ(Value("VCO1_PWM"), 4095);
+  EXPECT_NE(window->statusBar()->currentMessage().indexOf(QStringLiteral("CC 30")), -1);
+}
+
+}  // namespace
+}  // namespace sidpanel::testing
