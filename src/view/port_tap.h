@@ -8,10 +8,10 @@
 #include <functional>
 #include <vector>
 
-#include "chiplink/board_decoder.h"
-#include "chiplink/chip_events.h"
 #include "base/clock.h"
 #include "base/port_io.h"
+#include "chiplink/board_decoder.h"
+#include "chiplink/chip_events.h"
 
 namespace sidpanel {
 
@@ -36,6 +36,7 @@ class PortTap final : public PortIo, private ChipEventSink {
     return inner_.CapabilityText(base, ecrBefore, ecrAfter, dataLow, dataHigh);
   }
   std::string Describe() const override { return inner_.Describe(); }
+  std::optional<NamedPort> Named() const override { return inner_.Named(); }
 
  private:
   void OnChipEvent(const ChipEvent& event) override;
