@@ -25,8 +25,8 @@ Options:
                     ppdev:/dev/parportN or direct:0xHHHH for a port card at any address;
                     asid (a board on MIDI, through the virtual port 'sidpanel ASID') or
                     asid:NAME (to the first MIDI port whose name contains NAME)
-  --midi-api API    MIDI system: alsa (default) or jack; MIDI input without it takes the
-                    ALSA sequencer if there is one, else JACK
+  --midi-api API    MIDI system: alsa or jack, for MIDI input and the ASID link; without
+                    it, the ALSA sequencer if there is one, else JACK
   --preset-dir DIR  directory of the preset files 1.6581..9.6581 and Default.SQF
                     (default: see Files)
   --headless        no window: read commands from --script FILE or standard input
@@ -38,6 +38,9 @@ Options:
                     the format its suffix names: .wav, .flac, .ogg (and .mp3 where the
                     installed sound-file library writes it)
   --render-from MS  with --wav: leave out the first MS milliseconds (the start-up)
+  --monitor[=HOW]   with a real chip (ppdev, direct, asid): an emulated chip gets the same
+                    writes, so the view ("Ansicht", F2) shows scopes of what the chip gets;
+                    HOW: silent (default) or audible (it also plays through the sound card)
   --chip MODEL      emulated chip: 6581 (default) or 8580
   --clock STD       emulated chip clock: pal (default, 985248 Hz) or ntsc; the notes are
                     tuned for it
@@ -207,6 +210,22 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o, std::ostr
     if (arg == "--") return BadOption(err, "unknown option '--'");
   }
 
+  // --monitor may stand alone or carry a value, which the parser cannot express: taken here.
+  std::vector<std::string> rest;
+  for (const std::string& arg : args) {
+    if (arg == "--monitor") {
+      o.monitor = "silent";
+    } else if (arg.rfind("--monitor=", 0) == 0) {
+      const std::string how = arg.substr(10);
+      if (how != "silent" && how != "audible") {
+        return BadOption(err, "unknown monitor '" + how + "' (silent, audible)");
+      }
+      o.monitor = how;
+    } else {
+      rest.push_back(arg);
+    }
+  }
+
   QCommandLineParser parser;
   parser.addOption(QCommandLineOption(QStringList{"h", "help"}));
   for (const char* flag : kFlags) {
@@ -215,7 +234,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o, std::ostr
   for (const char* name : kValued) parser.addOption(QCommandLineOption(name, {}, "value"));
 
   QStringList list{"sidpanel"};
-  for (const std::string& arg : args) list << FromBytes(arg);
+  for (const std::string& arg : rest) list << FromBytes(arg);
   if (!parser.parse(list)) {
     if (const QStringList unknown = parser.unknownOptionNames(); !unknown.isEmpty()) {
       // Quote the argument as the user typed it.
@@ -231,7 +250,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o, std::ostr
       return BadOption(err, "unknown option '--" + name + "'");
     }
     // The parser's one other complaint: a valued option last, with nothing after it.
-    return BadOption(err, "option " + args.back() + " needs a value");
+    return BadOption(err, "option " + rest.back() + " needs a value");
   }
   if (const QStringList extra = parser.positionalArguments(); !extra.isEmpty()) {
     return BadOption(err, "unknown option '" + ToBytes(extra.first()) + "'");
@@ -361,6 +380,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o, std::ostr
   if (o.script && !o.headless) return BadOption(err, "--script needs --headless");
   if (o.wav && !o.headless) return BadOption(err, "--wav needs --headless");
   if (o.realtime && !o.headless) return BadOption(err, "--realtime needs --headless");
+  if (!o.monitor.empty() && (o.port == "emulated" || o.port == "none")) {
+    return BadOption(err, "--monitor needs a real chip link (--port ppdev, direct or asid)");
+  }
   if (o.renderFromMs > 0 && !o.wav) return BadOption(err, "--render-from needs --wav");
   if (o.diagnose && o.headless)
     return BadOption(err, "--diagnose and --headless do not go together");

@@ -1,5 +1,7 @@
 #include "window/main_window.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -7,18 +9,23 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTimer>
+#include <memory>
 
 #include "chiplink/write_stamp.h"
+#include "window/exit_guard.h"
+#include "window/history_dialog.h"
 #include "window/panel_widgets.h"
 #include "window/play_controls.h"
 #include "window/qt_services.h"
 #include "window/tick_timer.h"
+#include "window/view_window.h"
 
 namespace sidpanel {
 
@@ -80,10 +87,9 @@ MainWindow::MainWindow(Panel& panel, const std::string& linkDescription, QWidget
   // status line.
   setCentralWidget(client_);
   client_->setFixedSize(TwipsToPx(kClientWidthTwips), TwipsToPx(kClientHeightTwips));
-  const int menuHeight = menuBar()->sizeHint().height();
-  setFixedSize(client_->width(), menuHeight + client_->height() + statusBar()->sizeHint().height());
+  FitToClient();
   // The design's place for the client area on the screen, the menu bar above it.
-  move(TwipsToPx(1305), TwipsToPx(2865) - menuHeight);
+  move(TwipsToPx(1305), TwipsToPx(2865) - menuBar()->sizeHint().height());
 
   // The cancel button: Escape anywhere in the window clicks "Ende".
   auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -322,6 +328,11 @@ void MainWindow::Show(ControlId id, Prop prop) {
   }
 }
 
+void MainWindow::FitToClient() {
+  const int menu = menuWidget() ? menuWidget()->sizeHint().height() : 0;
+  setFixedSize(client_->width(), menu + client_->height() + statusBar()->sizeHint().height());
+}
+
 void MainWindow::BuildHelpMenu() {
   helpMenu_ = menuBar()->addMenu(QStringLiteral("Hilfe"));
   aboutAction_ = helpMenu_->addAction(QStringLiteral("Über sidpanel"));
@@ -371,6 +382,18 @@ void MainWindow::PostLoad() {
   QTimer::singleShot(0, this, [this] { panel_.RaiseLoad(); });
 }
 
+void MainWindow::ShowError(const std::string& kind, const std::string& message) {
+  if (std::find(kindsShown_.begin(), kindsShown_.end(), kind) == kindsShown_.end()) {
+    kindsShown_.push_back(kind);
+    ShowError(message);
+    return;
+  }
+  const QString text = FromUtf8(message);
+  const int room = client_->width() - statusLink_->sizeHint().width() - 24;
+  statusMessage_->setText(statusMessage_->fontMetrics().elidedText(text, Qt::ElideRight, room));
+  statusMessage_->setToolTip(text);
+}
+
 void MainWindow::ShowError(const std::string& message) {
   errors_.push_back(message);
   const QString text = FromUtf8(message);
@@ -396,11 +419,13 @@ void MainWindow::ShowError(const std::string& message) {
 int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
               const std::filesystem::path& presetDir, const std::string& linkDescription,
               const std::string& soundsDescription, const std::vector<std::string>& notices,
-              const MidiSettings* midiSettings, MidiPort* midiPort, const LiveSoundHooks* live) {
+              const MidiSettings* midiSettings, MidiPort* midiPort, const ViewInputs* view,
+              const WindowRun* extras) {
   QApplication app(argc, argv);
   QtEventPump pump;
   WindowErrorSink errors;
   System system(io, clock, pump, errors, presetDir);
+  if (extras && extras->onSystem) extras->onSystem(system);
   MainWindow window(system, linkDescription);
   window.SetSoundsDescription(soundsDescription);
   errors.Attach(&window);
@@ -409,7 +434,27 @@ int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
   MidiInput midi(system.panel(), system.image(), system.sequencer(), system.lfo(), errors);
   midi.Apply(midiSettings ? *midiSettings : MidiSettings{});
   PlayControls play(window, system.panel(), midi, midiPort);
+  if (extras && extras->relay) {
+    // Reports may come from any thread: they reach the window through its event queue.
+    QPointer<MainWindow> target(&window);
+    extras->relay->Attach([target](const std::string& kind, const std::string& message) {
+      QMetaObject::invokeMethod(
+          qApp, [target, kind, message] { if (target) target->ShowError(kind, message); },
+          Qt::QueuedConnection);
+    });
+  }
+  InstallFileMenu(window, system);
+  ExitGuard guard(window, system);
   system.OnQuit([] { QCoreApplication::exit(0); });
+  std::unique_ptr<ViewWindow> viewWindow;
+  if (view && view->watch) {
+    // The tap watches the board where detection found it.
+    if (view->tap) view->tap->FollowBase([&system] { return system.bus().BasePort; });
+    viewWindow = std::make_unique<ViewWindow>(*view->watch, clock, view->scopes, view->source,
+                                              view->clockHz);
+    viewWindow->FollowTicks(window.Timer(system.panel().Get("TLFO1")));
+    AddViewMenu(window, *viewWindow);
+  }
   // A link can change under a running panel (a MIDI output unplugged, a port that fails): the
   // status line follows the link's own description.
   QTimer linkWatch;
@@ -431,10 +476,10 @@ int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
   QTimer timingWatch;
   timingWatch.setInterval(250);
   QObject::connect(&timingWatch, &QTimer::timeout, &window, [&] {
-    if (live && live->news) {
-      for (const std::string& news : live->news()) errors.Report(news);
+    if (extras && extras->liveNews) {
+      for (const std::string& news : extras->liveNews()) errors.Report(news);
     }
-    std::string text = live && live->status ? live->status() : std::string();
+    std::string text = extras && extras->liveStatus ? extras->liveStatus() : std::string();
     if (lfoTimer != nullptr) {
       text += (text.empty() ? "" : " | ") + std::string("LFO ticks: ") +
               std::to_string(lfoTimer->CaughtUp()) + " caught up, " +
@@ -446,6 +491,7 @@ int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
   window.show();
   window.PostLoad();
   const int status = QApplication::exec();
+  if (extras && extras->relay) extras->relay->Attach({});
   errors.Attach(nullptr);
   return status;
 }

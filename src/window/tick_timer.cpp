@@ -126,6 +126,7 @@ void TickTimer::Deliver(std::int64_t dueNs) {
   onTick();
   delivering_ = false;
   if (notifier_) notifier_->setEnabled(active_ && intervalMs_ > 0);
+  if (afterTick) afterTick();
 }
 
 }  // namespace sidpanel
