@@ -98,8 +98,6 @@ int main(int argc, char** argv) {
   }
   const std::filesystem::path presetDir = sounds.path;
   StderrErrors errors;
-  StderrAndKeep startupNotes;
-  PrepareSoundDirectory(sounds, places, startupNotes);
   ChipLink link(o, errors);
 
   // Virtual time wherever no real hardware keeps time, unless asked for real time: scripts run
@@ -131,6 +129,9 @@ int main(int argc, char** argv) {
     clock = tracedClock.get();
   }
 
+  // Only a start that got this far may create the user's sound directory.
+  StderrAndKeep startupNotes;
+  PrepareSoundDirectory(sounds, places, startupNotes);
   std::cerr << "sidpanel: chip link: " << io->Describe() << '\n';
   std::cerr << "sidpanel: sounds: " << DescribeSoundDirectory(sounds) << '\n';
 
