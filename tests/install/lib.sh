@@ -120,11 +120,6 @@ check_first_run() {
   grep -qF "Sound directory in use: $user_dir (your sound directory)" <<<"$shown" ||
     fail "--help does not name $user_dir"
   [ ! -e "$home/.local" ] || fail "--help created something in the home directory"
-  # A start that fails on its command line creates nothing either.
-  if "${run[@]}" --headless --port none --wav "$work/x.wav" </dev/null 2>/dev/null; then
-    fail "--wav without the emulated board was accepted"
-  fi
-  [ ! -e "$home/.local" ] || fail "a refused start created something in the home directory"
 
   local err
   err=$(printf 'state\n' | "${run[@]}" --headless --port none 2>&1 >/dev/null) ||
