@@ -55,10 +55,12 @@ class RtMidiPort final : public MidiPort {
 
   // Thread: the MIDI system's. Never waits: a message that finds the ring full is dropped.
   struct Input {
-    RtMidiIn in;
+    // The ring and the descriptor come first: the MIDI system's thread may start while `in` is
+    // built, and must find them made (and `in`, going first, stops it before they go).
     ByteRing<1 << 16> ring;
     int wake;
-    Input(RtMidi::Api api, const std::string& client, int wakeFd) : in(api, client), wake(wakeFd) {}
+    RtMidiIn in;
+    Input(RtMidi::Api api, const std::string& client, int wakeFd) : wake(wakeFd), in(api, client) {}
   };
 
   static void OnMessage(double, std::vector<unsigned char>* message, void* user) {
