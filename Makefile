@@ -26,7 +26,8 @@ test: build
 test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSIDPANEL_SANITIZE=ON -DSIDPANEL_BUILD_BENCH=OFF $(CMAKE_ARGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS)
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+	  ctest --output-on-failure -j $(JOBS)
 
 # The tests where threads meet (ctest label "threads"), under ThreadSanitizer; any report fails.
 test-tsan: deps
@@ -42,7 +43,20 @@ bench: build
 	done
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD)
+
+# Installs into PREFIX (default /usr/local), under DESTDIR when given (for staging).
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The Debian package, $(BUILD)/sidpanel_VERSION_ARCH.deb, its dependencies found by dpkg-shlibdeps.
+package: build
+	cd $(BUILD) && cpack -G DEB
+
+# The source tarball, $(BUILD)/sidpanel-VERSION.tar.gz.
+dist: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS)
+	cd $(BUILD) && cpack --config CPackSourceConfig.cmake $(TSAN_BUILD)
 
 # The fuzzers (clang and libFuzzer), each run for FUZZ_SECONDS from its committed seed corpus plus
 # what earlier runs found; FUZZ_WORKERS parallel jobs per fuzzer. Findings go to

@@ -17,6 +17,8 @@ PACKAGES=(
   # for the window's end-to-end tests.
   jackd2 libtsan2 libcap2-bin desktop-file-utils appstream man-db dpkg-dev file
   xvfb xdotool x11-utils sox
+  # scripts/render_icons.sh: the icon's bitmap sizes from its SVG.
+  librsvg2-bin
 )
 # Only `make fuzz` needs these: clang with its libFuzzer runtime.
 if [ "${1:-}" = "--fuzz" ]; then

@@ -1,5 +1,7 @@
 #include "chiplink/board_decoder.h"
 
+#include "chiplink/write_stamp.h"
+
 namespace sidpanel {
 
 namespace {
@@ -22,7 +24,7 @@ void BoardDecoder::Load(int latch) {
   latches_[latch] = dataLines_;
   if (latch != board::kAddressLatch) return;
   const std::uint8_t after = dataLines_;
-  const std::int64_t now = clock_.NowNs();
+  const std::int64_t now = WriteStamp::For(clock_);
   if (ResetActive(before) != ResetActive(after)) {
     ChipEvent event;
     event.type =

@@ -1,12 +1,6 @@
 #include "emulation/audio_device.h"
 
-#include <alsa/asoundlib.h>
-#include <rtaudio/RtAudio.h>
-
-#include <atomic>
 #include <chrono>
-#include <mutex>
-#include <vector>
 
 #include "base/clock.h"
 #include "emulation/live_engine.h"
@@ -14,129 +8,149 @@
 namespace sidpanel {
 
 namespace {
-
-// RtAudio's error callback carries no user pointer, so its reports land in one process-wide slot.
-// Only the audio system's threads write here, and only on failure (never in the normal callback).
-std::mutex gFailureMutex;
-std::string gFailureText;
-std::atomic<bool> gFailed{false};
-
-void OnAudioError(RtAudioError::Type type, const std::string& text) {
-  if (type == RtAudioError::WARNING || type == RtAudioError::DEBUG_WARNING) return;
-  {
-    std::lock_guard<std::mutex> lock(gFailureMutex);
-    gFailureText = text;
-  }
-  gFailed.store(true, std::memory_order_relaxed);
-}
-
-// libasound prints its own complaints about missing cards to standard error while the devices
-// are probed; the one line we report says it better.
-void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
-
-std::string ApiLabel(RtAudio::Api api) {
-  switch (api) {
-    case RtAudio::UNIX_JACK:
-      return "JACK";
-    case RtAudio::LINUX_PULSE:
-      return "PulseAudio";
-    case RtAudio::LINUX_ALSA:
-      return "ALSA";
-    default:
-      return RtAudio::getApiDisplayName(api);
-  }
-}
-
+constexpr auto kWatchEvery = std::chrono::milliseconds(200);
 }  // namespace
 
-AudioDevice::AudioDevice() = default;
+AudioDevice::AudioDevice(std::unique_ptr<AudioBackend> backend, AudioRequest request, bool watch)
+    : backend_(std::move(backend)), request_(std::move(request)), watch_(watch) {}
 
 AudioDevice::~AudioDevice() {
-  if (!audio_) return;
-  try {
-    // Abort, not stop: the board is going away, there is nothing left worth draining, and the
-    // JACK back end's draining stop waits on its condition without holding the mutex it passes.
-    if (audio_->isStreamRunning()) audio_->abortStream();
-    if (audio_->isStreamOpen()) audio_->closeStream();
-  } catch (const RtAudioError&) {
-    // Nothing left to do for a stream that will not stop: it is going away with the object.
-  }
+  stop_.store(true, std::memory_order_release);
+  if (watcher_.joinable()) watcher_.join();
+  std::lock_guard<std::mutex> lock(mutex_);
+  backend_->Close();
+}
+
+bool AudioDevice::OpenLocked(std::string& error) {
+  AudioStreamInfo info;
+  if (!backend_->Open(request_, *this, info, error)) return false;
+  info_ = info;
+  frames_.store(info.frames, std::memory_order_relaxed);
+  return true;
 }
 
 bool AudioDevice::Open(std::string& error) {
-  const unsigned kRate = 48000;
-  std::vector<RtAudio::Api> apis;
-  RtAudio::getCompiledApi(apis);
-  std::string tried;
-  gFailed.store(false, std::memory_order_relaxed);
-  snd_lib_error_set_handler(QuietAlsa);
-  for (RtAudio::Api api : {RtAudio::UNIX_JACK, RtAudio::LINUX_PULSE, RtAudio::LINUX_ALSA}) {
-    bool compiled = false;
-    for (RtAudio::Api a : apis) compiled = compiled || a == api;
-    if (!compiled) continue;
-    if (!tried.empty()) tried += ", ";
-    tried += ApiLabel(api);
-    try {
-      auto audio = std::make_unique<RtAudio>(api);
-      audio->showWarnings(false);
-      if (audio->getDeviceCount() == 0) continue;
-      const unsigned device = audio->getDefaultOutputDevice();
-      const RtAudio::DeviceInfo info = audio->getDeviceInfo(device);
-      if (!info.probed || info.outputChannels == 0) continue;
-      RtAudio::StreamParameters parameters;
-      parameters.deviceId = device;
-      // Two channels where the device has them: some hardware refuses mono.
-      parameters.nChannels = info.outputChannels >= 2 ? 2 : 1;
-      RtAudio::StreamOptions options;
-      options.flags =
-          RTAUDIO_MINIMIZE_LATENCY | RTAUDIO_SCHEDULE_REALTIME | RTAUDIO_ALSA_USE_DEFAULT;
-      options.numberOfBuffers = 2;
-      options.streamName = "sidpanel";
-      unsigned frames = kRequestedFrames;
-      audio->openStream(&parameters, nullptr, RTAUDIO_FLOAT32, kRate, &frames,
-                        &AudioDevice::Callback, this, &options, &OnAudioError);
-      audio_ = std::move(audio);
-      frames_ = frames;
-      channels_ = parameters.nChannels;
-      name_ = ApiLabel(api) + ", " + info.name;
-      snd_lib_error_set_handler(nullptr);
-      return true;
-    } catch (const RtAudioError& e) {
-      tried += " (" + e.getMessage() + ")";
-    }
-  }
-  snd_lib_error_set_handler(nullptr);
-  error = tried.empty() ? "this build has no audio system"
-                        : "no audio output device answered (tried " + tried + ")";
-  return false;
+  std::lock_guard<std::mutex> lock(mutex_);
+  return OpenLocked(error);
 }
 
 bool AudioDevice::Start(LiveEngine& engine, std::int64_t clockNowNs, std::string& error) {
   engine_ = &engine;
   clockOffsetNs_ = clockNowNs - SteadyNowNs();
-  try {
-    audio_->startStream();
-  } catch (const RtAudioError& e) {
-    error = "the audio stream (" + name_ + ") did not start: " + e.getMessage();
-    return false;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::string why;
+    if (!backend_->Start(why)) {
+      error = "the audio stream (" + info_.api + ", " + info_.device + ") did not start: " + why;
+      return false;
+    }
+    startedNs_.store(SteadyNowNs(), std::memory_order_relaxed);
+    state_.store(State::Playing, std::memory_order_release);
   }
+  if (watch_) watcher_ = std::thread([this] { Watch(); });
   return true;
 }
 
-bool AudioDevice::Failed() const {
-  return gFailed.load(std::memory_order_relaxed);
+void AudioDevice::Watch() {
+  while (!stop_.load(std::memory_order_acquire)) {
+    std::this_thread::sleep_for(kWatchEvery);
+    if (stop_.load(std::memory_order_acquire)) break;
+    Supervise(SteadyNowNs());
+  }
 }
 
-std::string AudioDevice::FailureText() const {
-  std::lock_guard<std::mutex> lock(gFailureMutex);
-  return gFailureText;
+void AudioDevice::Supervise(std::int64_t steadyNowNs) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const std::string warnings = backend_->TakeWarnings();
+  if (!warnings.empty()) {
+    std::size_t from = 0;
+    while (from < warnings.size()) {
+      const std::size_t end = warnings.find('\n', from);
+      const std::string line = warnings.substr(from, end - from);
+      if (!line.empty()) Notice("audio warning: " + line);
+      if (end == std::string::npos) break;
+      from = end + 1;
+    }
+  }
+  switch (state_.load(std::memory_order_acquire)) {
+    case State::Closed:
+      return;
+    case State::Playing: {
+      std::string why;
+      bool lost = backend_->Failed(why);
+      if (!lost) {
+        // A callback that stopped coming, counted from the start when there never was one.
+        const std::int64_t last = std::max(lastCallbackNs_.load(std::memory_order_relaxed),
+                                           startedNs_.load(std::memory_order_relaxed));
+        if (steadyNowNs - last > kSilentLimitNs) {
+          lost = true;
+          why = "the audio system stopped asking for sound";
+        }
+      }
+      if (!lost) return;
+      backend_->Close();
+      lostWhy_ = why;
+      lostSinceNs_ = steadyNowNs;
+      lastTryNs_ = steadyNowNs;
+      state_.store(State::Lost, std::memory_order_release);
+      Notice("the sound device (" + info_.api + ", " + info_.device + ") was lost: " + why +
+             "; trying to open it again");
+      return;
+    }
+    case State::Lost: {
+      if (steadyNowNs - lastTryNs_ < kRetryEveryNs) return;
+      lastTryNs_ = steadyNowNs;
+      std::string error;
+      if (!OpenLocked(error)) return;
+      std::string why;
+      if (!backend_->Start(why)) {
+        backend_->Close();
+        return;
+      }
+      startedNs_.store(steadyNowNs, std::memory_order_relaxed);
+      reopens_.fetch_add(1, std::memory_order_relaxed);
+      state_.store(State::Playing, std::memory_order_release);
+      Notice("the sound device is back (" + info_.api + ", " + info_.device + ")");
+      return;
+    }
+  }
 }
 
-int AudioDevice::Callback(void* output, void*, unsigned frames, double, unsigned, void* self) {
-  auto& device = *static_cast<AudioDevice*>(self);
-  device.engine_->Fill(static_cast<float*>(output), frames, static_cast<int>(device.channels_),
-                       SteadyNowNs() + device.clockOffsetNs_);
-  return 0;
+void AudioDevice::Render(float* out, unsigned frames, unsigned channels, bool underflow) {
+  if (underflow) underflows_.fetch_add(1, std::memory_order_relaxed);
+  const std::int64_t now = SteadyNowNs();
+  lastCallbackNs_.store(now, std::memory_order_relaxed);
+  callbacks_.fetch_add(1, std::memory_order_relaxed);
+  engine_->Fill(out, frames, static_cast<int>(channels), now + clockOffsetNs_);
+}
+
+void AudioDevice::Notice(std::string text) {
+  std::lock_guard<std::mutex> lock(noticeMutex_);
+  if (notices_.size() < 64) notices_.push_back(std::move(text));
+}
+
+std::vector<std::string> AudioDevice::TakeNotices() {
+  std::lock_guard<std::mutex> lock(noticeMutex_);
+  std::vector<std::string> out;
+  out.swap(notices_);
+  return out;
+}
+
+AudioStreamInfo AudioDevice::Info() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return info_;
+}
+
+std::string AudioDevice::Name() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return info_.api + ", " + info_.device;
+}
+
+std::int64_t AudioDevice::OutputLatencyNs() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (info_.rate == 0) return 0;
+  return static_cast<std::int64_t>(info_.latencyFrames) * 1'000'000'000 /
+         static_cast<std::int64_t>(info_.rate);
 }
 
 }  // namespace sidpanel

@@ -1,54 +1,99 @@
 #pragma once
-// The sound card: an RtAudio output stream (JACK, PulseAudio or ALSA, whichever answers first)
-// whose callback runs the live engine on RtAudio's own thread.
+// The sound card for the live engine: an output stream of the audio backend whose callback runs
+// the engine on the audio system's thread, and a watch over that stream. A device that fails or
+// goes away (a sound server stopped, a card pulled) is noticed, said so, closed, and opened again
+// as soon as it answers, feeding the same engine: the chip keeps its registers and the sound
+// resumes where the music is.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
-class RtAudio;
+#include "emulation/audio_backend.h"
 
 namespace sidpanel {
 
 class LiveEngine;
 
-class AudioDevice {
+class AudioDevice final : private AudioRenderer {
  public:
-  // Frames per callback asked for: 128 frames are 2.7 ms at 48 kHz. A server may choose others.
-  static constexpr unsigned kRequestedFrames = 128;
+  // How long the callbacks may stay away before the stream counts as lost, and how often a lost
+  // device is tried again.
+  static constexpr std::int64_t kSilentLimitNs = 1'000'000'000;
+  static constexpr std::int64_t kRetryEveryNs = 1'000'000'000;
 
-  // Thread: the panel's thread, for every member function.
-  AudioDevice();
-  ~AudioDevice();  // stops and closes the stream: the callback has ended when this returns
+  enum class State { Closed, Playing, Lost };
+
+  // Thread: the panel's thread, for the constructor, the destructor, Open and Start.
+  // `watch`: run the watch on a thread of its own (every 200 ms); tests call Supervise instead.
+  AudioDevice(std::unique_ptr<AudioBackend> backend, AudioRequest request, bool watch = true);
+  ~AudioDevice() override;  // ends the watch, stops and closes the stream
   AudioDevice(const AudioDevice&) = delete;
   AudioDevice& operator=(const AudioDevice&) = delete;
 
-  // Opens a 48 kHz output stream on the first audio system with an output device. False when none
-  // could be opened; `error` then says why in one line.
+  // Opens the stream. False when no device could be opened; `error` then says why in one line.
   bool Open(std::string& error);
-  // Frames per callback that the audio system granted (valid after Open).
-  unsigned Frames() const { return frames_; }
-  // "PulseAudio, <device name>" (valid after Open).
-  const std::string& Name() const { return name_; }
   // Starts the callback feeding `engine`. `clockNowNs` is the panel clock's time now: the callback
-  // keeps that clock's time from steady time and never calls the panel's Clock itself. False with
-  // `error` on failure.
+  // keeps that clock's time from steady time and never calls the panel's Clock itself.
   bool Start(LiveEngine& engine, std::int64_t clockNowNs, std::string& error);
-  // True once the audio system reported an error from its own thread (the stream may be dead).
-  bool Failed() const;
-  // The audio system's last error text (valid once Failed()).
-  std::string FailureText() const;
+
+  // Looks after a started stream at steady time `steadyNowNs`: notices a failure reported by the
+  // audio system or callbacks that stopped coming, closes the stream, and opens it again when the
+  // device answers. Thread: the watch thread, or (without one) one thread of the caller's.
+  void Supervise(std::int64_t steadyNowNs);
+
+  // Thread: any.
+  State CurrentState() const { return state_.load(std::memory_order_acquire); }
+  // What was opened last (api, device, frames, latency).
+  AudioStreamInfo Info() const;
+  // "JACK, system" (valid after Open).
+  std::string Name() const;
+  // Frames per callback that the audio system granted (valid after Open).
+  unsigned Frames() const { return frames_.load(std::memory_order_relaxed); }
+  // The audio system's own output latency (its buffers after ours), in nanoseconds.
+  std::int64_t OutputLatencyNs() const;
+  std::uint64_t Underflows() const { return underflows_.load(std::memory_order_relaxed); }
+  std::uint64_t Callbacks() const { return callbacks_.load(std::memory_order_relaxed); }
+  std::uint64_t Reopens() const { return reopens_.load(std::memory_order_relaxed); }
+  // Messages for the user that came up since the last call (the device lost, back, warnings).
+  std::vector<std::string> TakeNotices();
 
  private:
-  static int Callback(void* output, void* input, unsigned frames, double streamTime,
-                      unsigned status, void* self);
+  void Render(float* out, unsigned frames, unsigned channels, bool underflow) override;
+  void Notice(std::string text);
+  bool OpenLocked(std::string& error);
+  void Watch();
 
-  std::unique_ptr<RtAudio> audio_;
-  unsigned frames_ = 0;
-  unsigned channels_ = 0;
-  std::string name_;
+  std::unique_ptr<AudioBackend> backend_;
+  const AudioRequest request_;
   LiveEngine* engine_ = nullptr;
   std::int64_t clockOffsetNs_ = 0;
+
+  // Guards the backend and the stream info between the panel's thread and the watch.
+  mutable std::mutex mutex_;
+  AudioStreamInfo info_;
+  std::int64_t lostSinceNs_ = 0;
+  std::int64_t lastTryNs_ = 0;
+  std::string lostWhy_;
+
+  std::mutex noticeMutex_;
+  std::vector<std::string> notices_;
+
+  std::atomic<State> state_{State::Closed};
+  std::atomic<unsigned> frames_{0};
+  std::atomic<std::uint64_t> callbacks_{0};
+  std::atomic<std::uint64_t> underflows_{0};
+  std::atomic<std::uint64_t> reopens_{0};
+  std::atomic<std::int64_t> lastCallbackNs_{0};
+  std::atomic<std::int64_t> startedNs_{0};
+
+  const bool watch_;
+  std::atomic<bool> stop_{false};
+  std::thread watcher_;
 };
 
 }  // namespace sidpanel

@@ -37,11 +37,12 @@ void BoardReports::WavFailed(const std::string& why) {
 
 void BoardReports::QueueFull() {
   Once(queueTold_,
-       "emulated board: the sound card is not taking chip writes (queue full); some are not heard");
+       "emulated board: the sound card is not taking chip writes (queue full); the chip gets the "
+       "full register state again once it does");
 }
 
-void BoardReports::AudioFailed(const std::string& why) {
-  Once(audioTold_, "emulated board: the audio system failed: " + why);
+void BoardReports::AudioNotice(const std::string& text) {
+  errors_.Report("emulated board: " + text);
 }
 
 }  // namespace sidpanel

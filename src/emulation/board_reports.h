@@ -28,7 +28,8 @@ class BoardReports {
   void WavCannotStart(const std::string& why);
   void WavFailed(const std::string& why);
   void QueueFull();
-  void AudioFailed(const std::string& why);
+  // The sound device lost, back, or warning: each is told, as it happens.
+  void AudioNotice(const std::string& text);
 
  private:
   void Once(bool& told, const std::string& message);
@@ -36,7 +37,6 @@ class BoardReports {
   ErrorSink& errors_;
   bool wavTold_ = false;
   bool queueTold_ = false;
-  bool audioTold_ = false;
 };
 
 }  // namespace sidpanel

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "emulation/chip_host.h"
+#include "emulation/output_stage.h"
 
 namespace sidpanel {
 
@@ -22,12 +23,15 @@ constexpr std::size_t kBlockCycles = 512;
 // Output room for one block: 512 cycles give at most 25 samples, plus whatever the resampler
 // releases from its stages at once.
 constexpr std::size_t kOutputRoom = 4096;
-constexpr float kScale = 1.0f / 32768.0f;
+// The engine clamps its output to the range of the bits asked for; 18 bits leave the loudest
+// settings (resonance, three voices at full level) unclipped. The output stage sets the level.
+constexpr int kOutputBits = 18;
+constexpr float kScale = 1.0f / static_cast<float>(1 << (kOutputBits - 1));
 
 }  // namespace
 
 struct ChipRenderer::Engine {
-  Engine() : environment(&context), builder("sidpanel") {}
+  Engine() : environment(&context), builder("sidpanel"), stage(ChipRenderer::kOutputRate) {}
 
   CycleContext context;
   QuietEnvironment environment;
@@ -37,6 +41,7 @@ struct ChipRenderer::Engine {
   std::array<float, kBlockCycles> input{};
   std::size_t filled = 0;
   std::array<float, kOutputRoom> output{};
+  OutputStage stage;
 };
 
 ChipRenderer::ChipRenderer(EmulationOptions::Chip chip, EmulationOptions::Standard standard)
@@ -135,7 +140,7 @@ void ChipRenderer::RunTo(std::int64_t cycle, SampleSink& sink) {
     for (std::size_t i = 0; i < run; ++i) {
       // output() first clocks the engine up to the context's time: one cycle per sample.
       ++e.context.now;
-      in[i] = static_cast<float>(e.chip->output(16)) * kScale;
+      in[i] = static_cast<float>(e.chip->output(kOutputBits)) * kScale;
     }
     e.filled += run;
     cycle_ += static_cast<std::int64_t>(run);
@@ -151,7 +156,10 @@ void ChipRenderer::FlushBlock(SampleSink& sink) {
     std::size_t produced = 0;
     soxr_process(e.resampler, e.input.data() + offset, e.filled - offset, &used, e.output.data(),
                  e.output.size(), &produced);
-    if (produced > 0) sink.Consume(e.output.data(), produced);
+    if (produced > 0) {
+      e.stage.Process(e.output.data(), produced);
+      sink.Consume(e.output.data(), produced);
+    }
     offset += used;
     if (used == 0 && produced == 0) break;  // cannot happen with room to spare; never spin
   }
@@ -165,6 +173,7 @@ void ChipRenderer::Drain(SampleSink& sink) {
     std::size_t produced = 0;
     soxr_process(e.resampler, nullptr, 0, nullptr, e.output.data(), e.output.size(), &produced);
     if (produced == 0) break;
+    e.stage.Process(e.output.data(), produced);
     sink.Consume(e.output.data(), produced);
   }
 }

@@ -1,5 +1,7 @@
 #include "emulation/emulated_board.h"
 
+#include <optional>
+
 #include "emulation/board_reports.h"
 #include "emulation/emulated_port.h"
 #include "emulation/live_sound.h"
@@ -11,10 +13,11 @@ namespace sidpanel {
 class EmulatedBoard::Router final : public ChipEventSink {
  public:
   Router(Clock& clock, const EmulationOptions& options, ErrorSink& errors)
-      : reports_(errors), port_(clock, *this) {
+      : clock_(clock), reports_(errors), port_(clock, *this) {
     BoardSound sound;
     if (!options.wavPath.empty()) {
-      wav_ = std::make_unique<WavRenderer>(options.chip, options.standard, options.wavPath);
+      wav_ = std::make_unique<WavRenderer>(options.chip, options.standard, options.wavPath,
+                                           options.renderFromNs);
       sound.wav = wav_->Ok();
       if (!sound.wav) reports_.WavCannotStart(wav_->Error());
     }
@@ -29,8 +32,8 @@ class EmulatedBoard::Router final : public ChipEventSink {
       if (!wav_->Ok()) reports_.WavFailed(wav_->Error());
     }
     if (live_) {
-      if (!live_->Push(event)) reports_.QueueFull();
-      if (live_->Failed()) reports_.AudioFailed(live_->FailureText());
+      if (!live_->Push(event, clock_.NowNs())) reports_.QueueFull();
+      Poll();
     }
   }
 
@@ -43,7 +46,18 @@ class EmulatedBoard::Router final : public ChipEventSink {
 
   PortIo& Port() { return port_; }
 
+  void Poll() {
+    if (!live_) return;
+    for (const std::string& notice : live_->TakeNotices()) reports_.AudioNotice(notice);
+  }
+
+  std::optional<LiveStatus> Status() const {
+    if (!live_) return std::nullopt;
+    return live_->Status();
+  }
+
  private:
+  Clock& clock_;
   BoardReports reports_;
   EmulatedPort port_;
   std::unique_ptr<WavRenderer> wav_;
@@ -61,6 +75,14 @@ PortIo& EmulatedBoard::Port() {
 
 bool EmulatedBoard::Finish(std::int64_t endNs) {
   return router_->Finish(endNs);
+}
+
+void EmulatedBoard::Poll() {
+  router_->Poll();
+}
+
+std::optional<LiveStatus> EmulatedBoard::Live() const {
+  return router_->Status();
 }
 
 }  // namespace sidpanel

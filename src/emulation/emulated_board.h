@@ -5,12 +5,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "base/clock.h"
 #include "base/error_sink.h"
 #include "base/port_io.h"
 #include "emulation/emulation_options.h"
+#include "emulation/live_sound.h"
 
 namespace sidpanel {
 
@@ -30,6 +32,10 @@ class EmulatedBoard {
   // Headless: renders up to clock time endNs and closes the WAV file; false (and reported) if
   // writing failed. True when there is no WAV file.
   bool Finish(std::int64_t endNs);
+  // Tells the user what the live sound has to say (a device lost or back); call it now and then.
+  void Poll();
+  // How the live sound is doing; nothing when the board plays no live sound.
+  std::optional<LiveStatus> Live() const;
 
  private:
   class Router;

@@ -4,13 +4,17 @@
 #include <cstdint>
 #include <string>
 
+#include "emulation/audio_backend.h"
+
 namespace sidpanel {
 
 struct EmulationOptions {
   enum class Chip { Mos6581, Mos8580 } chip = Chip::Mos6581;
   enum class Standard { Pal, Ntsc } standard = Standard::Pal;
-  bool liveAudio = true;  // window / real time: play through the sound card
-  std::string wavPath;    // headless: render to this WAV file (liveAudio false)
+  bool liveAudio = true;          // window / real time: play through the sound card
+  std::string wavPath;            // headless: render to this WAV file (liveAudio false)
+  std::int64_t renderFromNs = 0;  // the WAV file leaves out what comes before this time
+  AudioRequest audio;             // which audio system and device, how many frames
 };
 
 // The chip's clock: PAL 985248 Hz, NTSC 1022727 Hz.

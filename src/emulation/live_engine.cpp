@@ -20,6 +20,17 @@ constexpr double kDeadBandNs = 1'000'000.0;
 constexpr double kFollowWeight = 1.0 / 64.0;
 // Farther off than this the stream has stalled (an underrun, a suspended machine): start afresh.
 constexpr double kResyncNs = 20'000'000.0;
+// An event applied more than this after its due cycle counts as late (a sample and a bit).
+constexpr std::int64_t kLateCycles = 32;
+// Callbacks per window of the chip's lead; the larger of this and the last window counts.
+constexpr int kAheadWindowCallbacks = 512;
+// Above the measured needs: the scheduler's delay between the measurement and a later push.
+constexpr std::int64_t kLatencyMarginNs = 500'000;
+// The latency sinks only when it could be this much lower, and only after this long.
+constexpr std::int64_t kLowerStepNs = 500'000;
+constexpr std::int64_t kLowerAfterNs = 3'000'000'000;
+// Registers 0 to 24 are the writable ones.
+constexpr int kWritable = 25;
 }  // namespace
 
 void LiveEngine::SampleRing::Consume(const float* samples, std::size_t count) {
@@ -44,15 +55,74 @@ float LiveEngine::SampleRing::PopOne() {
 
 LiveEngine::LiveEngine(EmulationOptions::Chip chip, EmulationOptions::Standard standard,
                        std::int64_t latencyNs)
-    : renderer_(chip, standard), latencyNs_(latencyNs) {
+    : renderer_(chip, standard), latencyNs_(latencyNs), floorNs_(latencyNs) {
   renderer_.RunTo(renderer_.CycleAt(kWarmupNs), ring_);
   ring_.Clear();
 }
 
+void LiveEngine::Mirror(const ChipEvent& event) {
+  switch (event.type) {
+    case ChipEvent::Type::ResetAsserted:
+      // The chip's reset clears every register.
+      for (auto& reg : shadow_) reg.store(0, std::memory_order_relaxed);
+      shadowInReset_.store(true, std::memory_order_relaxed);
+      break;
+    case ChipEvent::Type::ResetReleased:
+      shadowInReset_.store(false, std::memory_order_relaxed);
+      break;
+    case ChipEvent::Type::Write:
+      if (!shadowInReset_.load(std::memory_order_relaxed))
+        shadow_[event.reg & 31].store(event.value, std::memory_order_relaxed);
+      break;
+  }
+}
+
 bool LiveEngine::Push(const ChipEvent& event) {
-  if (queue_.TryPush(Record{event.timeNs, event.type, event.reg, event.value})) return true;
+  Mirror(event);
+  // The latency is fixed into the record: one that changes later moves no event already queued.
+  const std::int64_t due = event.timeNs + latencyNs_.load(std::memory_order_relaxed);
+  if (queue_.TryPush(Record{due, event.type, event.reg, event.value})) return true;
   dropped_.fetch_add(1, std::memory_order_relaxed);
+  // Release: the consumer that sees the mark also sees the shadow holding this event.
+  outOfStep_.store(true, std::memory_order_release);
   return false;
+}
+
+bool LiveEngine::Push(const ChipEvent& event, std::int64_t pushedAtNs) {
+  lateness_[latenessCount_ % kLatenessWindow] =
+      std::max<std::int64_t>(0, pushedAtNs - event.timeNs);
+  ++latenessCount_;
+  if (latenessCount_ % 64 == 0) Adapt(pushedAtNs);
+  return Push(event);
+}
+
+void LiveEngine::Adapt(std::int64_t nowNs) {
+  const std::size_t n = std::min(latenessCount_, kLatenessWindow);
+  std::int64_t sorted[kLatenessWindow];
+  std::copy(lateness_, lateness_ + n, sorted);
+  const std::size_t at = n - 1 - n / 100;  // the 99th percentile
+  std::nth_element(sorted, sorted + at, sorted + n);
+  latenessP99Ns_ = sorted[at];
+  const std::int64_t ahead = aheadPublishedNs_.load(std::memory_order_relaxed);
+  if (ahead == 0) return;  // no callback measured yet: keep the starting latency
+  const std::int64_t needed = ahead + latenessP99Ns_ + kLatencyMarginNs;
+  const std::int64_t current = latencyNs_.load(std::memory_order_relaxed);
+  if (needed > current) {
+    latencyNs_.store(needed, std::memory_order_relaxed);
+    lowerSinceNs_ = -1;
+  } else if (needed < current - kLowerStepNs) {
+    if (lowerSinceNs_ < 0) {
+      lowerSinceNs_ = nowNs;
+      floorNs_ = needed;
+    }
+    floorNs_ = std::max(floorNs_, needed);
+    if (nowNs - lowerSinceNs_ >= kLowerAfterNs) {
+      latencyNs_.store(floorNs_, std::memory_order_relaxed);
+      lowerSinceNs_ = -1;
+    }
+  } else {
+    lowerSinceNs_ = -1;
+  }
 }
 
 void LiveEngine::FollowClock(std::int64_t nowNs) {
@@ -69,32 +139,79 @@ void LiveEngine::FollowClock(std::int64_t nowNs) {
   }
 }
 
-std::int64_t LiveEngine::DueCycle(std::int64_t stampNs) const {
-  const double sinceOriginNs = static_cast<double>(stampNs + latencyNs_) - originNs_;
+std::int64_t LiveEngine::DueCycle(std::int64_t dueNs) const {
+  const double sinceOriginNs = static_cast<double>(dueNs) - originNs_;
   return static_cast<std::int64_t>(
       std::floor(sinceOriginNs * static_cast<double>(renderer_.ClockHz()) / 1e9));
+}
+
+void LiveEngine::ResendState() {
+  if (shadowInReset_.load(std::memory_order_relaxed)) {
+    ChipEvent reset;
+    reset.type = ChipEvent::Type::ResetAsserted;
+    renderer_.Apply(reset);
+  } else {
+    if (renderer_.InReset()) {
+      ChipEvent release;
+      release.type = ChipEvent::Type::ResetReleased;
+      renderer_.Apply(release);
+    }
+    for (int reg = 0; reg < kWritable; ++reg) {
+      ChipEvent write;
+      write.reg = static_cast<std::uint8_t>(reg);
+      write.value = shadow_[reg].load(std::memory_order_relaxed);
+      renderer_.Apply(write);
+    }
+  }
+  stateResends_.fetch_add(1, std::memory_order_relaxed);
 }
 
 void LiveEngine::Produce(std::size_t frames) {
   while (ring_.Size() < frames) {
     std::int64_t target = renderer_.Cycle() + kChunkCycles;
-    while (const Record* record = queue_.Front()) {
-      const std::int64_t due = DueCycle(record->timeNs);
+    for (;;) {
+      const Record* record = queue_.Front();
+      if (record == nullptr) {
+        // Everything queued is in; writes that found the queue full are in the shadow. Acquire:
+        // pairs with the producer's mark, so the shadow read here holds what was refused.
+        if (outOfStep_.load(std::memory_order_acquire) &&
+            outOfStep_.exchange(false, std::memory_order_acq_rel)) {
+          ResendState();
+        }
+        break;
+      }
+      const std::int64_t due = DueCycle(record->dueNs);
       if (due > renderer_.Cycle()) {
         target = std::min(target, due);
         break;
       }
+      if (renderer_.Cycle() - due > kLateCycles) late_.fetch_add(1, std::memory_order_relaxed);
       ChipEvent event;
       event.type = record->type;
       event.reg = record->reg;
       event.value = record->value;
-      event.timeNs = record->timeNs;
+      event.timeNs = record->dueNs;
       renderer_.Apply(event);
       queue_.Pop();
       applied_.fetch_add(1, std::memory_order_relaxed);
     }
     renderer_.RunTo(target, ring_);
   }
+}
+
+void LiveEngine::NoteAhead(std::int64_t nowNs) {
+  // The chip's time at its current cycle, on the sound card's timeline (the inverse of DueCycle).
+  const double chipNs = originNs_ + static_cast<double>(renderer_.Cycle()) * 1e9 /
+                                        static_cast<double>(renderer_.ClockHz());
+  const std::int64_t ahead = static_cast<std::int64_t>(chipNs - static_cast<double>(nowNs));
+  aheadWindowMaxNs_ = std::max(aheadWindowMaxNs_, ahead);
+  if (++aheadWindowCallbacks_ >= kAheadWindowCallbacks) {
+    aheadLastWindowMaxNs_ = aheadWindowMaxNs_;
+    aheadWindowMaxNs_ = 0;
+    aheadWindowCallbacks_ = 0;
+  }
+  aheadPublishedNs_.store(std::max(aheadWindowMaxNs_, aheadLastWindowMaxNs_),
+                          std::memory_order_relaxed);
 }
 
 void LiveEngine::Fill(float* out, std::size_t frames, int channels, std::int64_t nowNs) {
@@ -108,6 +225,7 @@ void LiveEngine::Fill(float* out, std::size_t frames, int channels, std::int64_t
     }
     frames -= piece;
   }
+  NoteAhead(nowNs);
 }
 
 }  // namespace sidpanel

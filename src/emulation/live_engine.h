@@ -1,8 +1,14 @@
 #pragma once
 // Live play: chip events cross from the panel's thread to the audio thread in a lock-free queue of
-// stamped records, and the audio callback applies each at its stamp plus one fixed latency. The
-// panel thread's jitter (a late tick, a slow handler) therefore never reaches the rhythm: what is
-// heard keeps the spacing of the stamps, only shifted by the latency.
+// stamped records, and the audio callback applies each at its stamp plus one latency. The panel
+// thread's jitter (a late tick, a slow handler) therefore never reaches the rhythm: what is heard
+// keeps the spacing of the stamps, only shifted by the latency.
+//
+// The latency follows what it must cover: how far the callback clocks the chip ahead of the sound
+// card (one period and the resampler's bursts, measured on the audio thread) plus how late the
+// panel's writes reach the queue after their stamp (its 99th percentile, measured as they come).
+// It rises at once when either grows and sinks only after both have stayed lower for a while, so
+// a steady rhythm keeps one constant shift.
 
 #include <atomic>
 #include <cstddef>
@@ -30,8 +36,12 @@ class LiveEngine {
              std::int64_t latencyNs);
 
   // Thread: the panel's thread (the single producer). False when the queue is full: the event is
-  // dropped and counted.
+  // not queued and counted, and the chip is out of step until the queue has room again and the
+  // consumer has taken in the full register state (which the producer keeps for that).
   bool Push(const ChipEvent& event);
+  // The same, with the clock time at which the event is pushed: its lateness after its stamp
+  // counts towards the latency, which then adapts.
+  bool Push(const ChipEvent& event, std::int64_t pushedAtNs);
 
   // Thread: the audio thread (the single consumer). Writes `frames` samples, each into `channels`
   // interleaved channels. `nowNs` is the clock time at which the callback runs; the engine ignores
@@ -39,17 +49,27 @@ class LiveEngine {
   void Fill(float* out, std::size_t frames, int channels, std::int64_t nowNs);
 
   // Thread: any.
-  std::int64_t LatencyNs() const { return latencyNs_; }
+  std::int64_t LatencyNs() const { return latencyNs_.load(std::memory_order_relaxed); }
   std::uint64_t Applied() const { return applied_.load(std::memory_order_relaxed); }
   std::uint64_t Dropped() const { return dropped_.load(std::memory_order_relaxed); }
   std::uint64_t Resyncs() const { return resyncs_.load(std::memory_order_relaxed); }
+  // Events that reached the chip later than their stamp plus the latency (applied at once).
+  std::uint64_t Late() const { return late_.load(std::memory_order_relaxed); }
+  // Whether writes were refused and the chip does not yet hold the full state again.
+  bool OutOfStep() const { return outOfStep_.load(std::memory_order_relaxed); }
+  // How often the full register state was sent after the chip had fallen out of step.
+  std::uint64_t StateResends() const { return stateResends_.load(std::memory_order_relaxed); }
+  // How far the callback clocked the chip ahead of the sound card, at most, lately.
+  std::int64_t ChipAheadNs() const { return aheadPublishedNs_.load(std::memory_order_relaxed); }
+  // The 99th percentile of the writes' lateness after their stamp, lately (0 before any).
+  std::int64_t WriteLatenessP99Ns() const { return latenessP99Ns_; }
 
   // Thread: the audio thread, or any thread once it has stopped (tests).
   const ChipRenderer& Chip() const { return renderer_; }
 
  private:
   struct Record {
-    std::int64_t timeNs;
+    std::int64_t dueNs;  // the stamp plus the latency at the time of the push
     ChipEvent::Type type;
     std::uint8_t reg;
     std::uint8_t value;
@@ -75,13 +95,36 @@ class LiveEngine {
   };
 
   void FollowClock(std::int64_t nowNs);
-  std::int64_t DueCycle(std::int64_t stampNs) const;
+  std::int64_t DueCycle(std::int64_t dueNs) const;
   void Produce(std::size_t frames);
+  void ResendState();
+  void NoteAhead(std::int64_t nowNs);
+  void Mirror(const ChipEvent& event);
+  void Adapt(std::int64_t nowNs);
 
   ChipRenderer renderer_;
   SpscQueue<Record, kQueueCapacity> queue_;
   SampleRing ring_;
-  const std::int64_t latencyNs_;
+  std::atomic<std::int64_t> latencyNs_;
+
+  // What the chip should hold, kept by the producer for a resend after refused writes.
+  std::atomic<std::uint8_t> shadow_[32] = {};
+  std::atomic<bool> shadowInReset_{false};
+  std::atomic<bool> outOfStep_{false};
+
+  // Producer side of the latency's adaptation.
+  static constexpr std::size_t kLatenessWindow = 512;
+  std::int64_t lateness_[kLatenessWindow] = {};
+  std::size_t latenessCount_ = 0;
+  std::int64_t latenessP99Ns_ = 0;
+  std::int64_t lowerSinceNs_ = -1;
+  std::int64_t floorNs_ = 0;
+
+  // Audio side: the chip's lead over the sound card, the most in this and the last window.
+  std::int64_t aheadWindowMaxNs_ = 0;
+  std::int64_t aheadLastWindowMaxNs_ = 0;
+  int aheadWindowCallbacks_ = 0;
+  std::atomic<std::int64_t> aheadPublishedNs_{0};
 
   // Audio thread only: the clock time at which output sample 0 is due at the sound card, so that
   // sample n is due at originNs_ + n / 48000 s; an event stamped s is heard at s + latency.
@@ -91,6 +134,8 @@ class LiveEngine {
   std::atomic<std::uint64_t> applied_{0};
   std::atomic<std::uint64_t> dropped_{0};
   std::atomic<std::uint64_t> resyncs_{0};
+  std::atomic<std::uint64_t> late_{0};
+  std::atomic<std::uint64_t> stateResends_{0};
 };
 
 }  // namespace sidpanel

@@ -8,24 +8,23 @@
 namespace sidpanel {
 
 namespace {
-// The time an event waits between its stamp and its sound. It must cover how far the audio
-// callback clocks the chip beyond the end of the buffer it fills (one callback period, plus at
-// most 3.8 ms for the resampler's bursts and our block of cycles), plus the callback coming early
-// (up to the 1 ms the timeline tolerates) and the scheduler's delay in pushing; then every event
-// is in the queue before the chip reaches its cycle. At 128 frames: 8.7 ms, plus the sound card's
-// own buffering.
+// The latency an engine starts with, before it has measured anything: one callback period, the
+// resampler's bursts and our block of cycles (up to 3.8 ms), the callback coming early (up to the
+// 1 ms the timeline tolerates) and room for the scheduler. It then follows what it measures.
 constexpr std::int64_t kChipAheadNs = 4'000'000;
 constexpr std::int64_t kJitterRoomNs = 2'000'000;
 
-std::int64_t LiveLatencyNs(unsigned frames) {
+std::int64_t StartingLatencyNs(unsigned frames) {
   return static_cast<std::int64_t>(frames) * 1'000'000'000 / ChipRenderer::kOutputRate +
          kChipAheadNs + kJitterRoomNs;
 }
 }  // namespace
 
 std::unique_ptr<LiveSound> LiveSound::Start(Clock& clock, const EmulationOptions& options,
-                                            ErrorSink& errors) {
-  auto device = std::make_unique<AudioDevice>();
+                                            ErrorSink& errors,
+                                            std::unique_ptr<AudioBackend> backend, bool watch) {
+  if (!backend) backend = MakeSystemAudioBackend();
+  auto device = std::make_unique<AudioDevice>(std::move(backend), options.audio, watch);
   std::string error;
   if (!device->Open(error)) {
     errors.Report("emulated board: no sound: " + error + "; the board works on silently");
@@ -34,7 +33,7 @@ std::unique_ptr<LiveSound> LiveSound::Start(Clock& clock, const EmulationOptions
   std::unique_ptr<LiveEngine> engine;
   try {
     engine = std::make_unique<LiveEngine>(options.chip, options.standard,
-                                          LiveLatencyNs(device->Frames()));
+                                          StartingLatencyNs(device->Frames()));
   } catch (const std::runtime_error& e) {
     errors.Report(std::string("emulated board: no sound: ") + e.what());
     return nullptr;
@@ -54,17 +53,34 @@ LiveSound::~LiveSound() {
   engine_.reset();
 }
 
-bool LiveSound::Push(const ChipEvent& event) {
-  return engine_->Push(event);
+bool LiveSound::Push(const ChipEvent& event, std::int64_t nowNs) {
+  return engine_->Push(event, nowNs);
 }
-bool LiveSound::Failed() const {
-  return device_->Failed();
+
+std::vector<std::string> LiveSound::TakeNotices() {
+  return device_->TakeNotices();
 }
-std::string LiveSound::FailureText() const {
-  return device_->FailureText();
+
+LiveStatus LiveSound::Status() const {
+  LiveStatus s;
+  s.device = device_->Name();
+  s.playing = device_->CurrentState() == AudioDevice::State::Playing;
+  s.frames = device_->Frames();
+  s.engineLatencyNs = engine_->LatencyNs();
+  s.outputLatencyNs = device_->OutputLatencyNs();
+  s.late = engine_->Late();
+  s.underflows = device_->Underflows();
+  s.reopens = device_->Reopens();
+  s.outOfStep = engine_->OutOfStep();
+  return s;
 }
-const std::string& LiveSound::Name() const {
+
+std::string LiveSound::Name() const {
   return device_->Name();
+}
+
+void LiveSound::Supervise(std::int64_t steadyNowNs) {
+  device_->Supervise(steadyNowNs);
 }
 
 }  // namespace sidpanel

@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/clock.h"
 #include "base/error_sink.h"
 #include "chiplink/chip_events.h"
+#include "emulation/audio_backend.h"
 #include "emulation/emulation_options.h"
 
 namespace sidpanel {
@@ -16,24 +18,46 @@ namespace sidpanel {
 class AudioDevice;
 class LiveEngine;
 
+// How the live sound is doing, for the status line and the diagnosis.
+struct LiveStatus {
+  std::string device;  // "JACK, system"
+  bool playing = false;
+  unsigned frames = 0;
+  std::int64_t engineLatencyNs = 0;  // stamp to the sound card's buffer
+  std::int64_t outputLatencyNs = 0;  // the audio system's own, after that
+  std::uint64_t late = 0;            // writes that came later than the latency
+  std::uint64_t underflows = 0;      // periods the audio system says it missed
+  std::uint64_t reopens = 0;
+  bool outOfStep = false;
+};
+
 // Thread: the panel's thread, for every member function; the engine runs on the audio thread.
 class LiveSound {
  public:
   // Opens the sound card and starts the engine on it, at `clock`'s time now. Null when there is no
   // sound, which is told through `errors` in one line (the board then works on silently).
+  // `backend`: the audio system (the system's own when null); `watch`: supervise the stream on a
+  // thread of its own (tests pass false and call Supervise).
   static std::unique_ptr<LiveSound> Start(Clock& clock, const EmulationOptions& options,
-                                          ErrorSink& errors);
+                                          ErrorSink& errors,
+                                          std::unique_ptr<AudioBackend> backend = nullptr,
+                                          bool watch = true);
   ~LiveSound();  // the callback has ended before the engine it feeds goes away
   LiveSound(const LiveSound&) = delete;
   LiveSound& operator=(const LiveSound&) = delete;
 
-  // Hands a chip event to the audio thread; false when its queue is full (the event is dropped).
-  bool Push(const ChipEvent& event);
-  // The audio system failed on its own thread, and why.
-  bool Failed() const;
-  std::string FailureText() const;
+  // Hands a chip event to the audio thread at clock time `nowNs`; false when its queue is full
+  // (the chip is then out of step until the full state has followed).
+  bool Push(const ChipEvent& event, std::int64_t nowNs);
+  // What the user should hear about since the last call: the device lost, back, its warnings.
+  std::vector<std::string> TakeNotices();
+  LiveStatus Status() const;
   // The sound card's name.
-  const std::string& Name() const;
+  std::string Name() const;
+  // See AudioDevice::Supervise (for tests without the watch thread).
+  void Supervise(std::int64_t steadyNowNs);
+  // Thread: the audio thread or a stopped stream (tests).
+  const LiveEngine& Engine() const { return *engine_; }
 
  private:
   LiveSound(std::unique_ptr<AudioDevice> device, std::unique_ptr<LiveEngine> engine);

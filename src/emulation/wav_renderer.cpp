@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
+#include <filesystem>
 #include <stdexcept>
 
 namespace sidpanel {
@@ -13,16 +15,63 @@ namespace {
 // Clock time is rendered in pieces of this many cycles (about 66 ms), so that a long wait never
 // asks for more than one piece of output at a time.
 constexpr std::int64_t kPieceCycles = 1 << 16;
+
+std::int64_t SampleAt(std::int64_t ns) {
+  const std::int64_t seconds = ns / 1'000'000'000;
+  const std::int64_t rest = ns % 1'000'000'000;
+  return seconds * ChipRenderer::kOutputRate + rest * ChipRenderer::kOutputRate / 1'000'000'000;
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+bool Writable(int format) {
+  SF_INFO info{};
+  info.samplerate = ChipRenderer::kOutputRate;
+  info.channels = 1;
+  info.format = format;
+  return sf_format_check(&info) != 0;
+}
 }  // namespace
+
+std::optional<int> SoundFileFormat(const std::string& path, std::string& error) {
+  struct Kind {
+    const char* suffix;
+    int format;
+  };
+  const Kind kinds[] = {
+      {".wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16},
+      {".flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+      {".ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS},
+      {".mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III},
+  };
+  const std::string name = Lower(std::filesystem::path(path).filename().string());
+  std::string known;
+  for (const Kind& kind : kinds) {
+    if (!Writable(kind.format)) continue;
+    known += std::string(known.empty() ? "" : ", ") + kind.suffix;
+    const std::string suffix = kind.suffix;
+    if (name.size() > suffix.size() &&
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+      return kind.format;
+  }
+  const std::string ext = std::filesystem::path(path).extension().string();
+  error = "the sound file '" + path + "' has " +
+          (ext.empty() ? std::string("no suffix") : "the unknown suffix '" + ext + "'") +
+          " (this build writes " + known + ")";
+  return std::nullopt;
+}
 
 // Turns samples into 16-bit words and writes them; after a limit is set, drops what lies beyond.
 class WavRenderer::FileSink final : public SampleSink {
  public:
-  explicit FileSink(const std::string& path) {
+  FileSink(const std::string& path, int format, std::int64_t skip) : skip_(skip) {
     SF_INFO info{};
     info.samplerate = ChipRenderer::kOutputRate;
     info.channels = 1;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    info.format = format;
     file_ = sf_open(path.c_str(), SFM_WRITE, &info);
     if (file_ == nullptr) error_ = sf_strerror(nullptr);
   }
@@ -31,11 +80,19 @@ class WavRenderer::FileSink final : public SampleSink {
   }
 
   void Consume(const float* samples, std::size_t count) override {
+    // Samples before the start of the file are made (the chip must run through them) but not kept.
+    if (seen_ < skip_) {
+      const std::size_t drop = static_cast<std::size_t>(
+          std::min<std::int64_t>(static_cast<std::int64_t>(count), skip_ - seen_));
+      seen_ += static_cast<std::int64_t>(drop);
+      samples += drop;
+      count -= drop;
+    }
     while (count > 0 && error_.empty()) {
       std::size_t take = std::min(count, words_.size());
       if (limit_ >= 0)
         take = static_cast<std::size_t>(std::min<std::int64_t>(
-            static_cast<std::int64_t>(take), std::max<std::int64_t>(limit_ - written_, 0)));
+            static_cast<std::int64_t>(take), std::max<std::int64_t>(limit_ - seen_, 0)));
       if (take == 0) return;
       for (std::size_t i = 0; i < take; ++i) {
         const float scaled = std::clamp(samples[i], -1.0f, 32767.0f / 32768.0f) * 32768.0f;
@@ -47,7 +104,7 @@ class WavRenderer::FileSink final : public SampleSink {
         if (error_.empty()) error_ = "short write";
         return;
       }
-      written_ += static_cast<std::int64_t>(take);
+      seen_ += static_cast<std::int64_t>(take);
       samples += take;
       count -= take;
     }
@@ -57,9 +114,8 @@ class WavRenderer::FileSink final : public SampleSink {
   // Pads with silence up to the limit (the resampler's tail may come up a sample short).
   void PadToLimit() {
     const std::array<float, 256> zeros{};
-    while (error_.empty() && written_ < limit_) {
-      Consume(zeros.data(),
-              static_cast<std::size_t>(std::min<std::int64_t>(256, limit_ - written_)));
+    while (error_.empty() && seen_ < limit_) {
+      Consume(zeros.data(), static_cast<std::size_t>(std::min<std::int64_t>(256, limit_ - seen_)));
     }
   }
   // Closes the file; the header's sizes are written here.
@@ -76,20 +132,28 @@ class WavRenderer::FileSink final : public SampleSink {
   SNDFILE* file_ = nullptr;
   std::string error_;
   std::array<short, 4096> words_{};
-  std::int64_t written_ = 0;
+  // Samples seen from the start of the rendering (the first skip_ of them are not written).
+  std::int64_t seen_ = 0;
+  std::int64_t skip_ = 0;
   std::int64_t limit_ = -1;
 };
 
 WavRenderer::WavRenderer(EmulationOptions::Chip chip, EmulationOptions::Standard standard,
-                         const std::string& path)
+                         const std::string& path, std::int64_t fromNs)
     : path_(path) {
+  std::string formatError;
+  const std::optional<int> format = SoundFileFormat(path, formatError);
+  if (!format) {
+    error_ = formatError;
+    return;
+  }
   try {
     renderer_ = std::make_unique<ChipRenderer>(chip, standard);
   } catch (const std::runtime_error& e) {
     error_ = e.what();
     return;
   }
-  file_ = std::make_unique<FileSink>(path);
+  file_ = std::make_unique<FileSink>(path, *format, SampleAt(std::max<std::int64_t>(fromNs, 0)));
   if (!file_->Error().empty())
     error_ = "cannot write the WAV file '" + path + "': " + file_->Error();
 }
@@ -118,10 +182,7 @@ bool WavRenderer::Finish(std::int64_t endNs) {
     renderer_->RunTo(std::min(endCycle, renderer_->Cycle() + kPieceCycles), *file_);
   }
   // Exactly as many samples as the time span holds: the resampler's tail beyond it is cut off.
-  const std::int64_t seconds = endNs / 1'000'000'000;
-  const std::int64_t rest = endNs % 1'000'000'000;
-  file_->Limit(std::max<std::int64_t>(
-      0, seconds * ChipRenderer::kOutputRate + rest * ChipRenderer::kOutputRate / 1'000'000'000));
+  file_->Limit(std::max<std::int64_t>(0, SampleAt(endNs)));
   renderer_->Drain(*file_);
   file_->PadToLimit();
   file_->Close();

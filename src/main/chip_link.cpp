@@ -1,5 +1,7 @@
 #include "chip_link.h"
 
+#include <unistd.h>
+
 #include <iostream>
 
 #include "asid/asid_link.h"
@@ -8,6 +10,7 @@
 #include "ports/ppdev_port.h"
 #ifdef SIDPANEL_HAVE_EMULATION
 #include "emulation/emulated_board.h"
+#include "emulation/wav_renderer.h"
 #else
 namespace sidpanel {
 class EmulatedBoard {};
@@ -45,33 +48,66 @@ std::optional<std::string> ChipLink::Build(Clock& clock, const Options& options,
   if (options.wav && kind_ != "emulated") {
     return "--wav needs the emulated board (--port emulated)";
   }
+  if (!options.monitor.empty()) {
+    if (WithoutHardware()) {
+      errors_.Report("--monitor: no real chip link was found (the link is " + kind_ +
+                     "); nothing to monitor");
+    } else {
+      monitored_ = true;
+    }
+  }
   if (kind_ == "asid") {
-    const MidiSystem system = options.midiApi == "jack" ? MidiSystem::Jack : MidiSystem::Alsa;
+    // As for MIDI input: without --midi-api, the ALSA sequencer where there is one, else JACK.
+    const bool alsa = options.midiApi == "alsa" ||
+                      (options.midiApi == "auto" && ::access("/dev/snd/seq", R_OK | W_OK) == 0);
+    const MidiSystem system = alsa ? MidiSystem::Alsa : MidiSystem::Jack;
     MidiOutputOpening opened = OpenMidiOutput(system, options.portTarget);
     if (!opened.output) errors_.Report("ASID: " + opened.problem);
     asid_ = std::make_unique<AsidLink>(clock, std::move(opened.output), opened.problem);
     io_ = asid_.get();
-    return std::nullopt;
   }
 #ifdef SIDPANEL_HAVE_EMULATION
+  if (options.wav) {
+    std::string error;
+    if (!SoundFileFormat(*options.wav, error)) return "--wav: " + error;
+  }
+  EmulationOptions eo;
+  eo.chip =
+      options.chip == "8580" ? EmulationOptions::Chip::Mos8580 : EmulationOptions::Chip::Mos6581;
+  eo.standard =
+      options.clock == "ntsc" ? EmulationOptions::Standard::Ntsc : EmulationOptions::Standard::Pal;
+  ParseAudioApi(options.audio, eo.audio.api);
+  if (options.audioDevice) eo.audio.device = *options.audioDevice;
+  eo.audio.frames = options.audioBuffer;
+  eo.audio.connect = !options.noConnect;
   if (kind_ == "emulated") {
-    EmulationOptions eo;
-    eo.chip =
-        options.chip == "8580" ? EmulationOptions::Chip::Mos8580 : EmulationOptions::Chip::Mos6581;
-    eo.standard = options.clock == "ntsc" ? EmulationOptions::Standard::Ntsc
-                                          : EmulationOptions::Standard::Pal;
     eo.liveAudio = liveAudio;
     if (options.wav) eo.wavPath = *options.wav;
+    eo.renderFromNs = options.renderFromMs * 1'000'000;
     board_ = std::make_unique<EmulatedBoard>(clock, eo, errors_);
     io_ = &board_->Port();
   }
+  if (monitored_ && options.monitor == "audible") {
+    // Beside the real chip, heard through the sound card: the same writes, as a second board.
+    eo.liveAudio = true;
+    monitorBoard_ = std::make_unique<EmulatedBoard>(clock, eo, errors_);
+  }
 #else
+  if (monitored_ && options.monitor == "audible")
+    std::cerr << "sidpanel: this build has no emulated chip; the monitor is silent\n";
   (void)clock, (void)liveAudio;
   if (kind_ == "emulated" && options.wav) return "this build has no emulated board to render --wav";
   if (kind_ == "emulated")
     std::cerr << "sidpanel: this build has no emulated board; using no chip link\n";
 #endif
   return std::nullopt;
+}
+
+PortIo* ChipLink::MonitorBoard() {
+#ifdef SIDPANEL_HAVE_EMULATION
+  if (monitorBoard_) return &monitorBoard_->Port();
+#endif
+  return nullptr;
 }
 
 bool ChipLink::Finish(std::int64_t endNs) {

@@ -42,6 +42,12 @@ class ChipLink {
   std::optional<std::string> Build(Clock& clock, const Options& options, bool liveAudio);
 
   PortIo& Io() { return *io_; }
+  // Whether an emulated chip monitors a real link (--monitor, and the link is ppdev, direct or
+  // asid).
+  bool Monitored() const { return monitored_; }
+  // The audible monitor's board (--monitor=audible), to be fed the link's board traffic; else
+  // nullptr.
+  PortIo* MonitorBoard();
   // Renders the emulated board's WAV file up to clock time endNs and closes it; false when that
   // failed (reported). True for every other link.
   bool Finish(std::int64_t endNs);
@@ -52,6 +58,8 @@ class ChipLink {
   std::unique_ptr<PortIo> hardware_;
   NullPortIo nullPort_;
   std::unique_ptr<EmulatedBoard> board_;
+  std::unique_ptr<EmulatedBoard> monitorBoard_;
+  bool monitored_ = false;
   std::unique_ptr<AsidLink> asid_;
   PortIo* io_ = &nullPort_;
 };

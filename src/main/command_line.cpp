@@ -25,8 +25,8 @@ Options:
                     ppdev:/dev/parportN or direct:0xHHHH for a port card at any address;
                     asid (a board on MIDI, through the virtual port 'sidpanel ASID') or
                     asid:NAME (to the first MIDI port whose name contains NAME)
-  --midi-api API    MIDI system: alsa (default) or jack; MIDI input without it takes the
-                    ALSA sequencer if there is one, else JACK
+  --midi-api API    MIDI system: alsa or jack, for MIDI input and the ASID link; without
+                    it, the ALSA sequencer if there is one, else JACK
   --preset-dir DIR  directory of the preset files 1.6581..9.6581 and Default.SQF
                     (default: see Files)
   --headless        no window: read commands from --script FILE or standard input
@@ -34,7 +34,13 @@ Options:
   --realtime        headless with --port emulated or none: time is real (waits sleep, and
                     without --wav the emulated board plays through the sound card)
   --bus-trace FILE  write every port access and board wait to FILE
-  --wav FILE        headless with the emulated board: render the chip's output to FILE
+  --wav FILE        headless with the emulated board: render the chip's output to FILE, in
+                    the format its suffix names: .wav, .flac, .ogg (and .mp3 where the
+                    installed sound-file library writes it)
+  --render-from MS  with --wav: leave out the first MS milliseconds (the start-up)
+  --monitor[=HOW]   with a real chip (ppdev, direct, asid): an emulated chip gets the same
+                    writes, so the view ("Ansicht", F2) shows scopes of what the chip gets;
+                    HOW: silent (default) or audible (it also plays through the sound card)
   --chip MODEL      emulated chip: 6581 (default) or 8580
   --clock STD       emulated chip clock: pal (default, 985248 Hz) or ntsc; the notes are
                     tuned for it
@@ -45,6 +51,14 @@ Options:
   --midi-map FILE   controller bindings (default: $XDG_CONFIG_HOME/sidpanel/midi.conf)
   --midi-clock      the sequencer steps in time with the MIDI clock (a step every sixteenth)
   --tuning HZ       the pitch of A4 (default 440)
+  --audio API       live sound of the emulated board through jack, pulse, alsa or auto
+                    (default: the first that answers, in that order)
+  --audio-device NAME
+                    the output device whose name contains NAME (JACK: the client whose
+                    playback ports we connect to, "system" by default)
+  --audio-buffer FRAMES
+                    frames per period asked for (default 128; JACK runs at its own)
+  --no-connect      JACK: register the output ports but connect them to nothing
   --diagnose        print a report of ports, raw I/O, audio, MIDI and the sound directory
                     for a bug report; exit status 1 when nothing can make sound
   --help            show this help and exit
@@ -110,11 +124,24 @@ std::string ToBytes(const QString& text) {
   return text.toLatin1().toStdString();
 }
 
-const char* const kFlags[] = {"help", "version", "headless", "realtime", "diagnose", "midi-clock"};
-const char* const kValued[] = {"port",      "preset-dir", "script",       "bus-trace",
-                               "wav",       "chip",       "clock",        "midi-in",
-                               "midi-api",  "midi-mode",  "midi-channel", "midi-map",
-                               "tuning"};
+const char* const kFlags[] = {"help",     "version",    "headless",  "realtime",
+                              "diagnose", "midi-clock", "no-connect"};
+const char* const kValued[] = {"port",         "preset-dir", "script",  "bus-trace", "wav",
+                               "chip",         "clock",      "midi-in", "midi-api",  "midi-mode",
+                               "midi-channel", "midi-map",   "tuning",  "audio",     "audio-device",
+                               "audio-buffer", "render-from"};
+
+// A whole decimal number in [min, max], nothing else.
+std::optional<long long> Number(const std::string& text, long long min, long long max) {
+  if (text.empty() || text.size() > 12) return std::nullopt;
+  long long value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  if (value < min || value > max) return std::nullopt;
+  return value;
+}
 
 // The name of a long option as typed ("--port=x" gives "port"), or empty for anything else.
 std::string LongName(const std::string& arg) {
@@ -183,6 +210,22 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o, std::ostr
     if (arg == "--") return BadOption(err, "unknown option '--'");
   }
 
+  // --monitor may stand alone or carry a value, which the parser cannot express: taken here.
+  std::vector<std::string> rest;
+  for (const std::string& arg : args) {
+    if (arg == "--monitor") {
+      o.monitor = "silent";
+    } else if (arg.rfind("--monitor=", 0) == 0) {
+      const std::string how = arg.substr(10);
+      if (how != "silent" && how != "audible") {
+        return BadOption(err, "unknown monitor '" + how + "' (silent, audible)");
+      }
+      o.monitor = how;
+    } else {
+      rest.push_back(arg);
+    }
+  }
+
   QCommandLineParser parser;
   parser.addOption(QCommandLineOption(QStringList{"h", "help"}));
   for (const char* flag : kFlags) {
@@ -191,7 +234,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o, std::ostr
   for (const char* name : kValued) parser.addOption(QCommandLineOption(name, {}, "value"));
 
   QStringList list{"sidpanel"};
-  for (const std::string& arg : args) list << FromBytes(arg);
+  for (const std::string& arg : rest) list << FromBytes(arg);
   if (!parser.parse(list)) {
     if (const QStringList unknown = parser.unknownOptionNames(); !unknown.isEmpty()) {
       // Quote the argument as the user typed it.
@@ -207,7 +250,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o, std::ostr
       return BadOption(err, "unknown option '--" + name + "'");
     }
     // The parser's one other complaint: a valued option last, with nothing after it.
-    return BadOption(err, "option " + args.back() + " needs a value");
+    return BadOption(err, "option " + rest.back() + " needs a value");
   }
   if (const QStringList extra = parser.positionalArguments(); !extra.isEmpty()) {
     return BadOption(err, "unknown option '" + ToBytes(extra.first()) + "'");
@@ -237,6 +280,10 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o, std::ostr
     }
     if (qname == "realtime") {
       o.realtime = true;
+      continue;
+    }
+    if (qname == "no-connect") {
+      o.noConnect = true;
       continue;
     }
     if (qname == "midi-clock") {
@@ -273,6 +320,22 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o, std::ostr
       o.busTrace = v;
     } else if (qname == "wav") {
       o.wav = v;
+    } else if (qname == "audio") {
+      if (v != "auto" && v != "jack" && v != "pulse" && v != "alsa")
+        return BadOption(err, "unknown audio system '" + v + "' (auto, jack, pulse, alsa)");
+      o.audio = v;
+    } else if (qname == "audio-device") {
+      o.audioDevice = v;
+    } else if (qname == "audio-buffer") {
+      const auto frames = Number(v, 16, 8192);
+      if (!frames)
+        return BadOption(err, "--audio-buffer wants frames from 16 to 8192, not '" + v + "'");
+      o.audioBuffer = static_cast<unsigned>(*frames);
+    } else if (qname == "render-from") {
+      const auto ms = Number(v, 0, 24LL * 3600 * 1000);
+      if (!ms)
+        return BadOption(err, "--render-from wants milliseconds (0 or more), not '" + v + "'");
+      o.renderFromMs = *ms;
     } else if (qname == "midi-in") {
       o.midi.connect = v;
     } else if (qname == "midi-mode") {
@@ -317,6 +380,10 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o, std::ostr
   if (o.script && !o.headless) return BadOption(err, "--script needs --headless");
   if (o.wav && !o.headless) return BadOption(err, "--wav needs --headless");
   if (o.realtime && !o.headless) return BadOption(err, "--realtime needs --headless");
+  if (!o.monitor.empty() && (o.port == "emulated" || o.port == "none")) {
+    return BadOption(err, "--monitor needs a real chip link (--port ppdev, direct or asid)");
+  }
+  if (o.renderFromMs > 0 && !o.wav) return BadOption(err, "--render-from needs --wav");
   if (o.diagnose && o.headless)
     return BadOption(err, "--diagnose and --headless do not go together");
   return std::nullopt;

@@ -18,7 +18,7 @@ struct Options {
   // node (/dev/parportN), a base address (as given; directBase holds its value).
   std::string portTarget;
   std::int32_t directBase = 0;
-  std::string midiApi = "alsa";  // alsa, jack
+  std::string midiApi = "auto";  // alsa, jack; auto: the ALSA sequencer if there is one, else JACK
   std::optional<std::filesystem::path> presetDir;
   bool headless = false;
   // Headless on the emulated board or no link: real time in place of virtual time.
@@ -26,9 +26,19 @@ struct Options {
   std::optional<std::string> script, busTrace, wav;
   std::string chip = "6581";  // 6581, 8580
   std::string clock = "pal";  // pal, ntsc
+  // Live sound of the emulated board.
+  std::string audio = "auto";  // auto, jack, pulse, alsa
+  std::optional<std::string> audioDevice;
+  unsigned audioBuffer = 128;  // frames per callback asked for
+  bool noConnect = false;      // JACK: leave our ports unconnected
+  // --wav: leave out what comes before this many milliseconds (the start-up).
+  std::int64_t renderFromMs = 0;
+  // With a real chip link: "silent" (--monitor) or "audible" also feed an emulated chip with the
+  // chip's writes, for the view and, audible, through the sound card. Empty: no monitor.
+  std::string monitor;
   // Playing: MIDI input and the note table (whose clock follows --clock).
   MidiSettings midi;
-  bool diagnose = false;      // print the diagnostic report and exit
+  bool diagnose = false;  // print the diagnostic report and exit
 };
 
 // Lines --help prints after the help text, from the options parsed before --help: the sound

@@ -17,6 +17,7 @@
 #include "command_line.h"
 #include "diagnose/diagnose.h"
 #include "headless/headless_run.h"
+#include "link_watch.h"
 #include "midi/port/rtmidi_port.h"
 #include "soundfiles/sound_directory.h"
 #ifdef SIDPANEL_HAVE_WINDOW
@@ -114,6 +115,8 @@ int main(int argc, char** argv) {
     return BadOption(std::cerr, *mistake);
 
   PortIo* io = &link.Io();
+  const std::unique_ptr<LinkWatch> watch = WatchLink(link, *io, baseClock, o);
+  if (watch) io = &watch->Io();
   std::ofstream traceFile;
   std::unique_ptr<TracingPortIo> tracedIo;
   std::unique_ptr<TracingClock> tracedClock;
@@ -142,7 +145,8 @@ int main(int argc, char** argv) {
   if (!o.headless) {
 #ifdef SIDPANEL_HAVE_WINDOW
     return RunWindow(argc, argv, *io, *clock, presetDir, io->Describe(),
-                     DescribeSoundDirectory(sounds), startupNotes.kept, &o.midi, midiPort.get());
+                     DescribeSoundDirectory(sounds), startupNotes.kept, &o.midi, midiPort.get(),
+                     &watch->View());
 #else
     std::cerr << "sidpanel: this build has no window; use --headless\n";
     return 2;

@@ -24,13 +24,10 @@ LfoClock::LfoClock(Panel& panel, ChipImage& image, StepSequencer& sequencer)
   panel_.Bind(on_, [this] { OnLfoSwitch(); });
   // A tick never runs inside a step change: the sequencer's unit holds it until the change ends.
   panel_.Bind(timer_, [this] {
-    SelectionUnit& unit = sequencer_.Unit();
-    unit.Submit(SelectionUnit::Kind::Tick, [this, &unit] {
+    sequencer_.Unit().SubmitTick([this] {
       // A tick held back while the box was switched off is gone with the timer.
       if (!panel_.Enabled(timer_)) return;
-      unit.BeginTick();
       LfoTick();
-      unit.EndTick();
     });
   });
 }

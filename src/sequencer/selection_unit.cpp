@@ -17,6 +17,14 @@ void SelectionUnit::Submit(Kind kind, std::function<void()> action) {
   Drain();
 }
 
+void SelectionUnit::SubmitTick(std::function<void()> tick) {
+  Submit(Kind::Tick, [this, tick = std::move(tick)] {
+    BeginTick();
+    tick();
+    EndTick();
+  });
+}
+
 void SelectionUnit::EndSelection() {
   --depth_;
   Drain();

@@ -93,11 +93,11 @@ StepSequencer::StepSequencer(Panel& panel, ChipImage& image, SoundMapping& mappi
       // A box set from the store has nothing to write back, and a byte it cannot show (a flag
       // of 2 from a file shows unchecked) must stay in the store as it is.
       panel_.Bind(box, [this, box, i, row] {
-        if (mapping_.PanelBusy() || showingControls_) return;
+        if (mapping_.PanelBusy() || unit_.WritingControls()) return;
         PatternStore[i][row] = static_cast<std::uint8_t>(panel_.Value(box));
       });
       panel_.Bind(slider, [this, slider, i, row] {
-        if (mapping_.PanelBusy() || showingControls_) return;
+        if (mapping_.PanelBusy() || unit_.WritingControls()) return;
         PatternStore[i][row + 1] = static_cast<std::uint8_t>(panel_.Value(slider));
       });
     }
@@ -187,14 +187,14 @@ void StepSequencer::Paste() {
 }
 
 void StepSequencer::ShowStepControls() {
-  showingControls_ = true;
+  unit_.BeginControlWrites();
   for (int i = 0; i < kSteps; ++i) {
     for (int v = 0; v < 3; ++v) {
       panel_.SetValue(trigBox_[v][i], PatternStore[i][kRowTrigger + 2 * v]);
       panel_.SetValue(trigSlider_[v][i], PatternStore[i][kRowTrigger + 2 * v + 1]);
     }
   }
-  showingControls_ = false;
+  unit_.EndControlWrites();
   // The bounds boxes do run their handling: it is what brings a bound above 15 back to 15.
   panel_.SetText(tMin_, std::to_string(PatternStore[0][kRowLowerBound]));
   panel_.SetText(tMax_, std::to_string(PatternStore[0][kRowUpperBound]));

@@ -59,7 +59,6 @@ class StepSequencer {
   std::array<std::array<ControlId, kSteps>, 3> trigBox_{}, trigSlider_{};
   std::array<ControlId, kSteps> led_{};
   ControlId tMin_ = kNoControl, tMax_ = kNoControl;
-  bool showingControls_ = false;  // ShowStepControls is writing the trigger controls
 };
 
 }  // namespace sidpanel

@@ -13,11 +13,14 @@
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTimer>
+#include <memory>
 
+#include "chiplink/write_stamp.h"
 #include "window/panel_widgets.h"
 #include "window/qt_services.h"
 #include "window/play_controls.h"
 #include "window/tick_timer.h"
+#include "window/view_window.h"
 
 namespace sidpanel {
 
@@ -79,10 +82,9 @@ MainWindow::MainWindow(Panel& panel, const std::string& linkDescription, QWidget
   // status line.
   setCentralWidget(client_);
   client_->setFixedSize(TwipsToPx(kClientWidthTwips), TwipsToPx(kClientHeightTwips));
-  const int menuHeight = menuBar()->sizeHint().height();
-  setFixedSize(client_->width(), menuHeight + client_->height() + statusBar()->sizeHint().height());
+  FitToClient();
   // The design's place for the client area on the screen, the menu bar above it.
-  move(TwipsToPx(1305), TwipsToPx(2865) - menuHeight);
+  move(TwipsToPx(1305), TwipsToPx(2865) - menuBar()->sizeHint().height());
 
   // The cancel button: Escape anywhere in the window clicks "Ende".
   auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -188,23 +190,35 @@ void MainWindow::Connect(ControlId id) {
   QWidget* w = ControlWidget(id);
   switch (d.kind) {
     case Kind::Timer:
-      Timer(id)->onTick = [this, id] { panel_.RaiseTimer(id); };
+      // A tick's writes carry its place on the grid, not the moment its handler runs.
+      Timer(id)->onTick = [this, id] {
+        const WriteStamp stamp(Timer(id)->DueSteadyNs());
+        panel_.RaiseTimer(id);
+      };
       return;
     case Kind::Frame:
-      static_cast<PanelFrame*>(w)->onDoubleClick = [this, id] { panel_.UserDblClick(id); };
+      static_cast<PanelFrame*>(w)->onDoubleClick = [this, id] {
+        const WriteStamp stamp(SteadyNowNs());
+        panel_.UserDblClick(id);
+      };
       return;
     case Kind::Slider: {
       auto* s = static_cast<PanelSlider*>(w);
       // Every change the user makes (drag, click beside the thumb, keys, wheel) reaches the
       // model at once; a value the model refuses is taken back.
       connect(s, &QSlider::valueChanged, this, [this, id](int value) {
+        const WriteStamp stamp(SteadyNowNs());
         if (!panel_.UserSetValue(id, value)) Show(id, Prop::Value);
       });
-      s->onPlainClick = [this, id] { panel_.UserClick(id); };
+      s->onPlainClick = [this, id] {
+        const WriteStamp stamp(SteadyNowNs());
+        panel_.UserClick(id);
+      };
       return;
     }
     case Kind::CheckBox:
       connect(static_cast<QCheckBox*>(w), &QCheckBox::clicked, this, [this, id](bool checked) {
+        const WriteStamp stamp(SteadyNowNs());
         panel_.UserSetValue(id, checked ? 1 : 0);
         Show(id, Prop::Value);
       });
@@ -212,6 +226,7 @@ void MainWindow::Connect(ControlId id) {
     case Kind::OptionButton:
       // A click always selects; clicking the selected button leaves it selected.
       connect(static_cast<QRadioButton*>(w), &QRadioButton::clicked, this, [this, id] {
+        const WriteStamp stamp(SteadyNowNs());
         panel_.UserSetValue(id, 1);
         Show(id, Prop::Value);
       });
@@ -219,13 +234,16 @@ void MainWindow::Connect(ControlId id) {
     case Kind::TextBox:
       connect(static_cast<QLineEdit*>(w), &QLineEdit::textEdited, this,
               [this, id](const QString& text) {
+                const WriteStamp stamp(SteadyNowNs());
                 panel_.UserType(id, text.toStdString());
                 Show(id, Prop::Text);
               });
       return;
     case Kind::CommandButton:
-      connect(static_cast<QPushButton*>(w), &QPushButton::clicked, this,
-              [this, id] { panel_.UserClick(id); });
+      connect(static_cast<QPushButton*>(w), &QPushButton::clicked, this, [this, id] {
+        const WriteStamp stamp(SteadyNowNs());
+        panel_.UserClick(id);
+      });
       return;
     case Kind::Window:
     case Kind::Label:
@@ -305,6 +323,11 @@ void MainWindow::Show(ControlId id, Prop prop) {
   }
 }
 
+void MainWindow::FitToClient() {
+  const int menu = menuWidget() ? menuWidget()->sizeHint().height() : 0;
+  setFixedSize(client_->width(), menu + client_->height() + statusBar()->sizeHint().height());
+}
+
 void MainWindow::BuildHelpMenu() {
   helpMenu_ = menuBar()->addMenu(QStringLiteral("Hilfe"));
   aboutAction_ = helpMenu_->addAction(QStringLiteral("Über sidpanel"));
@@ -379,7 +402,7 @@ void MainWindow::ShowError(const std::string& message) {
 int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
               const std::filesystem::path& presetDir, const std::string& linkDescription,
               const std::string& soundsDescription, const std::vector<std::string>& notices,
-              const MidiSettings* midiSettings, MidiPort* midiPort) {
+              const MidiSettings* midiSettings, MidiPort* midiPort, const ViewInputs* view) {
   QApplication app(argc, argv);
   QtEventPump pump;
   WindowErrorSink errors;
@@ -393,6 +416,15 @@ int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
   midi.Apply(midiSettings ? *midiSettings : MidiSettings{});
   PlayControls play(window, system.panel(), midi, midiPort);
   system.OnQuit([] { QCoreApplication::exit(0); });
+  std::unique_ptr<ViewWindow> viewWindow;
+  if (view && view->watch) {
+    // The tap watches the board where detection found it.
+    if (view->tap) view->tap->FollowBase([&system] { return system.bus().BasePort; });
+    viewWindow = std::make_unique<ViewWindow>(*view->watch, clock, view->scopes, view->source,
+                                              view->clockHz);
+    viewWindow->FollowTicks(window.Timer(system.panel().Get("TLFO1")));
+    AddViewMenu(window, *viewWindow);
+  }
   // A link can change under a running panel (a MIDI output unplugged, a port that fails): the
   // status line follows the link's own description.
   QTimer linkWatch;

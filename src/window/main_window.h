@@ -11,6 +11,7 @@
 #include "base/clock.h"
 #include "base/port_io.h"
 #include "panel/panel.h"
+#include "view/view_inputs.h"
 
 class QAction;
 class QLabel;
@@ -29,11 +30,12 @@ class TickTimer;
 // soundsDescription names the sound directory in the status line; notices are what start-up
 // found before the window existed (a sound directory that does not exist), shown as errors are.
 // `midi` (the command line's playing settings) and `midiPort` (MIDI from outside) may be null.
+// `view`: what the view window ("Ansicht", F2) shows; without it there is no view.
 int RunWindow(int argc, char** argv, sidpanel::PortIo& io, sidpanel::Clock& clock,
               const std::filesystem::path& presetDir, const std::string& linkDescription,
               const std::string& soundsDescription = {},
               const std::vector<std::string>& notices = {}, const MidiSettings* midi = nullptr,
-              MidiPort* midiPort = nullptr);
+              MidiPort* midiPort = nullptr, const sidpanel::ViewInputs* view = nullptr);
 
 // Twips (15 to the pixel at 96 dpi) to device-independent pixels.
 constexpr int TwipsToPx(int twips) {
@@ -52,6 +54,10 @@ class MainWindow final : public QMainWindow {
   ~MainWindow() override;
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
+
+  // Makes the window exactly as large as its menu bar (if it has one), the client area and the
+  // status line, so the controls keep their places and sizes whatever is added around them.
+  void FitToClient();
 
   // Posts the window's Load, so start-up runs from the event loop once the window is up.
   void PostLoad();

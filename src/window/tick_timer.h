@@ -8,6 +8,7 @@
 // timer cannot be had, from a precise QTimer. SIDPANEL_LFO_TIMER=qt forces the QTimer (to compare).
 
 #include <QObject>
+#include <cstdint>
 #include <functional>
 
 class QSocketNotifier;
@@ -23,9 +24,19 @@ class TickTimer final : public QObject {
   TickTimer(const TickTimer&) = delete;
   TickTimer& operator=(const TickTimer&) = delete;
 
-  // Called once for each tick. Ticks that fall due while one is being handled (or while the event
-  // loop is blocked) do not pile up: at most one is delivered afterwards, and the grid goes on.
+  // A short overrun is caught up, a long stall is not: when up to kCatchUpTicks ticks (and no
+  // more than kCatchUpNs) fell due while one was being handled or the event loop was busy, each
+  // of them is delivered in turn, so the LFO and the sequencer keep their place on the grid.
+  // After a longer stall (a blocked window, the board's waits) they collapse into one held tick,
+  // never into a pile-up, and the grid goes on.
+  static constexpr int kCatchUpTicks = 4;
+  static constexpr std::int64_t kCatchUpNs = 20'000'000;
+
+  // Called once for each tick. While it runs, DueSteadyNs() says when the tick was due.
   std::function<void()> onTick;
+  // Called after each tick's handler, when the next tick is as far away as it gets: the place for
+  // other work on this thread that must not make a tick late (the view's frames).
+  std::function<void()> afterTick;
 
   // Milliseconds between ticks; a running timer restarts its grid from now.
   void SetInterval(int ms);
@@ -36,12 +47,29 @@ class TickTimer final : public QObject {
   // Whether the ticks come from the kernel timer (else from a QTimer).
   bool UsesKernelTimer() const { return fd_ >= 0; }
 
+  // The steady time (SteadyNowNs) at which the tick being delivered was due on the grid; with the
+  // QTimer, the time it was delivered.
+  std::int64_t DueSteadyNs() const { return dueNs_; }
+  // Ticks delivered late to catch up a short overrun, and stalls collapsed into one held tick
+  // (with the ticks they left out).
+  std::uint64_t CaughtUp() const { return caughtUp_; }
+  std::uint64_t Held() const { return held_; }
+  std::uint64_t LeftOut() const { return leftOut_; }
+
  private:
   void Arm();
   void OnReadable();
-  void Deliver();
+  void Deliver(std::int64_t dueNs);
 
   int intervalMs_ = 0;
+  // The grid: tick n (from 1) of the current arming is due at gridStartNs_ + n * interval.
+  std::int64_t gridStartNs_ = 0;
+  std::uint64_t expired_ = 0;
+  std::uint64_t arming_ = 0;
+  std::int64_t dueNs_ = 0;
+  std::uint64_t caughtUp_ = 0;
+  std::uint64_t held_ = 0;
+  std::uint64_t leftOut_ = 0;
   bool active_ = false;
   bool delivering_ = false;
   int fd_ = -1;

@@ -2,13 +2,17 @@
 
 #include "soundfiles/atomic_file.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -112,14 +116,58 @@ TEST_F(AtomicWriteTest, TargetThatIsADirectoryStaysAndTheTemporaryIsRemoved) {
   EXPECT_EQ(Listing(), (Names{"1.6581"}));
 }
 
+// Permissions do not bind root, and CI runs as root: there the save runs in a child that has
+// become the unprivileged user "nobody", owning the directory as the user does in the other case.
+constexpr uid_t kNobody = 65534;
+
+// Runs `save` in a child process as `nobody` and returns what it returned: nullopt for success,
+// else its message. A child that cannot become nobody or cannot read `probe` says so instead.
+std::optional<std::string> SaveAsNobody(const fs::path& probe,
+                                        const std::function<std::optional<std::string>()>& save) {
+  int pipe_fds[2];
+  if (::pipe(pipe_fds) != 0) return "test: no pipe";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipe_fds[0]);
+    std::string answer;
+    if (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
+        ::setresuid(kNobody, kNobody, kNobody) != 0) {
+      answer = "!test: cannot become nobody";
+    } else if (::access(probe.c_str(), R_OK) != 0) {
+      answer = "!test: nobody cannot read " + probe.string();
+    } else {
+      const auto result = save();
+      answer = result ? "E" + *result : "S";
+    }
+    const ssize_t written = ::write(pipe_fds[1], answer.data(), answer.size());
+    ::_exit(written == static_cast<ssize_t>(answer.size()) ? 0 : 1);
+  }
+  ::close(pipe_fds[1]);
+  std::string answer;
+  char buffer[512];
+  for (ssize_t n; (n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;) answer.append(buffer, n);
+  ::close(pipe_fds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (answer.empty() || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return "!test: child failed";
+  if (answer == "S") return std::nullopt;
+  return answer.substr(answer[0] == 'E' ? 1 : 0);
+}
+
 TEST_F(AtomicWriteTest, UnwritableDirectoryIsAnError) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+  const bool root = ::geteuid() == 0;
   const fs::path target = dir_ / "1.6581";
   Put(target, "old\r\n");
+  if (root) {
+    ASSERT_EQ(::chown(dir_.c_str(), kNobody, kNobody), 0);
+  }
   fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
-  const auto error = WriteFileAtomically(target, new_text_);
+  const auto save = [&] { return WriteFileAtomically(target, new_text_); };
+  const auto error = root ? SaveAsNobody(target, save) : save();
   fs::permissions(dir_, fs::perms::owner_all);
   ASSERT_TRUE(error);
+  EXPECT_NE(error->rfind("!test", 0), 0u) << *error;
   EXPECT_NE(error->find("Permission denied"), std::string::npos) << *error;
   EXPECT_EQ(Slurp(target), "old\r\n");
   EXPECT_EQ(Listing(), (Names{"1.6581"}));

@@ -221,7 +221,10 @@ struct CommandLine {
 TEST(CommandLineTest, OptionsAndTheirMistakes) {
   const std::string version = std::string("sidpanel ") + SIDPANEL_VERSION + "\n";
   const CommandLine cases[] = {
-      {{"--help"}, 0, "", {"Usage: sidpanel", "--headless", "--bus-trace FILE", "--port P"}, {}},
+      {{"--help"}, 0, "", {"Usage: sidpanel", "--headless", "--bus-trace FILE", "--port P", "--monitor"}, {}},
+      {{"--headless", "--port", "none", "--monitor"}, 2, "", {}, {"--monitor needs a real chip link"}},
+      {{"--headless", "--port", "emulated", "--monitor=audible"}, 2, "", {}, {"--monitor needs"}},
+      {{"--headless", "--monitor=loud"}, 2, "", {}, {"unknown monitor 'loud' (silent, audible)"}},
       {{"--headless", "--help"}, 0, "", {"Usage: sidpanel"}, {}},
       {{"--version"}, 0, "", {version, "Licence: GPL-2.0-or-later"}, {}},
       {{"--preset-dir", "/nowhere/sounds", "--help"},

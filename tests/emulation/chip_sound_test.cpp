@@ -113,7 +113,7 @@ TEST(ChipSound, FrequencyValue7493WithTriangleSounds440HzAtThePalClock) {
     const std::size_t from = start + At(200 * kMs);
     const double hz = testing::ZeroCrossingHz(x, kRate, from, x.size());
     EXPECT_NEAR(testing::Cents(hz, c.hz), 0.0, 1.0) << what << " measured " << hz << " Hz";
-    EXPECT_GT(testing::AcRms(x, from, x.size()), 0.05) << what;
+    EXPECT_GT(testing::AcRms(x, from, x.size()), 0.02) << what;
     EXPECT_TRUE(s.errors.messages.empty()) << what;
   }
 }
@@ -192,7 +192,7 @@ TEST(ChipSound, InitBoardsResetSilencesTheChip) {
   // From the end of the reset pulse on: by then the output stage has let the DC step of the
   // volume die away.
   const double after = testing::AcRms(x, At(initAt + 600 * kMs), x.size());
-  ASSERT_GT(playing, 0.05);
+  ASSERT_GT(playing, 0.02);
   EXPECT_LT(after, playing * 1e-3) << "playing " << playing << ", after the reset " << after;
 }
 

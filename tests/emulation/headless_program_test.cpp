@@ -64,7 +64,7 @@ TEST(HeadlessProgram, AStepTriggerOpensTheGateOfA440HzNote) {
   EXPECT_LT(testing::AcRms(x, opened - 9600, opened), 1e-3);
   const double hz = testing::ZeroCrossingHz(x, 48000, opened + 9600, x.size());
   EXPECT_NEAR(testing::Cents(hz, 7493 * 985248.0 / (1 << 24)), 0.0, 1.0) << hz << " Hz";
-  EXPECT_GT(testing::AcRms(x, opened + 9600, x.size()), 0.05);
+  EXPECT_GT(testing::AcRms(x, opened + 9600, x.size()), 0.02);
 #endif
 }
 

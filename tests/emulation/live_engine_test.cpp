@@ -186,3 +186,91 @@ TEST(LiveEngine, AfterAStallTheTimelineStartsAfreshInsteadOfRushing) {
 
 }  // namespace
 }  // namespace sidpanel
+
+namespace sidpanel {
+namespace {
+
+TEST(LiveEngine, AQueueThatOverflowsWhileTheConsumerStallsEndsWithTheFullStateOnTheChip) {
+  LiveEngine engine(EmulationOptions::Chip::Mos6581, EmulationOptions::Standard::Pal, kLatencyNs);
+  Callbacks callbacks(engine);
+  callbacks.Run();
+  // The audio thread stands still while the panel writes more than the queue holds.
+  const int count = static_cast<int>(LiveEngine::kQueueCapacity) + 5'000;
+  std::vector<int> last(25, -1);
+  int refused = 0;
+  for (int i = 0; i < count; ++i) {
+    const int reg = (i * 7) % 25;
+    const int value = (i * 13 + i / 25) & 0xFF;
+    if (!engine.Push(Write(reg, value, callbacks.Due()))) ++refused;
+    last[reg] = value;
+  }
+  EXPECT_EQ(refused, 5'000);
+  EXPECT_EQ(engine.Dropped(), 5'000u);
+  EXPECT_TRUE(engine.OutOfStep());
+  // The consumer comes back: the queue drains, then the chip takes the whole state in.
+  for (int i = 0; i < 200 && (engine.OutOfStep() || engine.Applied() < LiveEngine::kQueueCapacity);
+       ++i)
+    callbacks.Run();
+  EXPECT_FALSE(engine.OutOfStep());
+  EXPECT_EQ(engine.StateResends(), 1u);
+  for (int reg = 0; reg < 25; ++reg) EXPECT_EQ(engine.Chip().Written(reg), last[reg]) << reg;
+  // Back in step: an ordinary write goes the ordinary way and nothing is resent again.
+  ASSERT_TRUE(engine.Push(Write(24, 0x0F, callbacks.Due())));
+  for (int i = 0; i < 10; ++i) callbacks.Run();
+  EXPECT_EQ(engine.Chip().Written(24), 0x0F);
+  EXPECT_EQ(engine.StateResends(), 1u);
+}
+
+TEST(LiveEngine, AWriteLaterThanTheLatencyIsAppliedAtOnceAndCounted) {
+  LiveEngine engine(EmulationOptions::Chip::Mos6581, EmulationOptions::Standard::Pal, kLatencyNs);
+  Callbacks callbacks(engine);
+  for (int i = 0; i < 10; ++i) callbacks.Run();
+  // Stamped well inside the latency: on time.
+  ASSERT_TRUE(engine.Push(Write(24, 0x01, callbacks.Due() - kLatencyNs / 2)));
+  for (int i = 0; i < 10; ++i) callbacks.Run();
+  EXPECT_EQ(engine.Late(), 0u);
+  // Stamped 20 ms ago: its place has passed; it goes in at once, and is counted.
+  ASSERT_TRUE(engine.Push(Write(24, 0x02, callbacks.Due() - 20 * kMs)));
+  callbacks.Run();
+  EXPECT_EQ(engine.Chip().Written(24), 0x02);
+  EXPECT_EQ(engine.Late(), 1u);
+}
+
+TEST(LiveEngine, TheLatencyCoversTheChipsLeadAndTheWritesLatenessAndSinksWhenTheyDo) {
+  for (std::size_t frames : {std::size_t{64}, std::size_t{128}, std::size_t{256}}) {
+    const double periodNs = static_cast<double>(frames) * 1e9 / 48000;
+    LiveEngine engine(EmulationOptions::Chip::Mos6581, EmulationOptions::Standard::Pal, kMs);
+    std::vector<float> buffer(frames * 2);
+    long count = 0;
+    const auto run = [&] {
+      engine.Fill(buffer.data(), frames, 2, std::llround(static_cast<double>(count++) * periodNs));
+    };
+    const auto nowNs = [&] { return std::llround(static_cast<double>(count) * periodNs); };
+    for (int i = 0; i < 600; ++i) run();
+    const std::int64_t ahead = engine.ChipAheadNs();
+    EXPECT_GE(ahead, static_cast<std::int64_t>(periodNs)) << frames;
+    // Writes pushed 2 ms after their stamp (a late tick handler): the latency covers both.
+    for (int i = 0; i < 1'000; ++i) {
+      const std::int64_t now = nowNs();
+      engine.Push(Write(24, i & 0x0F, now - 2 * kMs), now);
+      if (i % 10 == 0) run();
+    }
+    const std::int64_t raised = engine.LatencyNs();
+    EXPECT_GE(raised, ahead + 2 * kMs) << frames;
+    EXPECT_LE(raised, ahead + 3 * kMs) << frames;
+    // On time from now on: after a few seconds the latency sinks to the lead and the margin.
+    const std::int64_t until = nowNs() + 8'000 * kMs;
+    while (nowNs() < until) {
+      engine.Push(Write(24, 0x0F, nowNs()), nowNs());
+      run();
+    }
+    EXPECT_LT(engine.LatencyNs(), raised - kMs) << frames;
+    EXPECT_GE(engine.LatencyNs(), engine.ChipAheadNs()) << frames;
+    // The writes pushed before the first measurement came too late for the starting 1 ms; none
+    // after it.
+    EXPECT_LE(engine.Late(), 64u) << frames;
+  }
+}
+
+}  // namespace
+}  // namespace sidpanel

@@ -9,6 +9,8 @@
 //   - nothing is held back any more and no selection is running;
 //   - both bounds are steps and their boxes show them;
 //   - the chip, as decoded from the port traffic, holds SentImage;
+//   - with the emulated board, the emulated chip itself, clocked along virtual time, holds the same
+//     registers, keeps up with the clock and puts out only finite samples in range;
 //   - RegisterImage equals SentImage but for gate bits that a countdown closed in the image only;
 //   - the LFO's counters are in range, and nothing was reported to the user.
 // Checked for every queued event: inside a selection, double-clicks, stepping, copy, paste and
@@ -22,6 +24,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +50,7 @@
 #include "preset_dir.h"
 #include "sequencer/step_sequencer.h"
 #ifdef SIDPANEL_SOAK_HAVE_EMULATION
+#include "emulation/chip_renderer.h"
 #include "emulation/emulated_board.h"
 #endif
 
@@ -115,6 +119,8 @@ class DecodingPort final : public PortIo, private ChipEventSink {
 
   Image chip{};
   std::uint64_t registerWrites = 0;
+  // Also told of every chip event, when set.
+  ChipEventSink* listener = nullptr;
 
  private:
   static constexpr std::uint16_t kData = 0x378, kControl = 0x37A;
@@ -124,10 +130,45 @@ class DecodingPort final : public PortIo, private ChipEventSink {
       chip[event.reg] = event.value;
       ++registerWrites;
     }
+    if (listener != nullptr) listener->OnChipEvent(event);
   }
   PortIo& inner_;
   BoardDecoder decoder_;
 };
+
+#ifdef SIDPANEL_SOAK_HAVE_EMULATION
+// The emulated chip itself, clocked along the soak's virtual time: each register write and reset
+// edge is applied at its cycle, and every sample it puts out is checked.
+class ClockedChip final : public ChipEventSink, private SampleSink {
+ public:
+  ClockedChip() : renderer_(EmulationOptions::Chip::Mos6581, EmulationOptions::Standard::Pal) {}
+
+  void OnChipEvent(const ChipEvent& event) override {
+    RunTo(event.timeNs);
+    renderer_.Apply(event);
+  }
+  void RunTo(std::int64_t ns) { renderer_.RunTo(renderer_.CycleAt(ns), *this); }
+
+  const ChipRenderer& Renderer() const { return renderer_; }
+  std::uint64_t Samples() const { return samples_; }
+  std::uint64_t BadSamples() const { return bad_; }
+
+ private:
+  void Consume(const float* samples, std::size_t count) override {
+    for (std::size_t i = 0; i < count; ++i) {
+      // Nominally -1..1; the band-limiting may overshoot a little, never by this much.
+      if (!std::isfinite(samples[i]) || std::fabs(samples[i]) > 2.0f) ++bad_;
+    }
+    samples_ += count;
+  }
+
+  ChipRenderer renderer_;
+  std::uint64_t samples_ = 0;
+  std::uint64_t bad_ = 0;
+};
+#else
+class ClockedChip;
+#endif
 
 // Counts the yields inside selections and passes them to the queued pump of the tests.
 class SelectionCountingPump final : public EventPump {
@@ -183,9 +224,12 @@ struct Options {
 
 class Soak {
  public:
+  // `chip`: the clocked chip whose output and registers are checked too; null without emulation.
   Soak(System& system, DecodingPort& port, SelectionCountingPump& pump,
-       testing::CollectingErrors& errors, VirtualClock& clock, const Options& options)
+       testing::CollectingErrors& errors, VirtualClock& clock, const Options& options,
+       ClockedChip* chip)
       : system_(system),
+        chip_(chip),
         panel_(system.panel()),
         port_(port),
         pump_(pump),
@@ -253,6 +297,13 @@ class Soak {
         static_cast<unsigned long long>(pump_.otherYields),
         static_cast<unsigned long long>(port_.registerWrites), rssFirst_, rssLast, kRssNote,
         heapSettled_, heapLast_);
+#ifdef SIDPANEL_SOAK_HAVE_EMULATION
+    if (chip_ != nullptr) {
+      std::printf("  the emulated chip rendered %llu samples (%.1f s of sound)\n",
+                  static_cast<unsigned long long>(chip_->Samples()),
+                  static_cast<double>(chip_->Samples()) / ChipRenderer::kOutputRate);
+    }
+#endif
     // Settled: after the first tenth of the run every buffer has met its largest case.
     if (heapLast_ > heapSettled_ + 64 * 1024) {
       Fail("the live heap grew by " + std::to_string(heapLast_ - heapSettled_) + " bytes");
@@ -268,9 +319,15 @@ class Soak {
  private:
   // --- generation ----------------------------------------------------------------------------
 
-  bool Chance(double p) { return std::uniform_real_distribution<double>(0, 1)(random_) < p; }
-  int Uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random_); }
-  std::string Step() { return "(" + std::to_string(Uniform(0, 15)) + ")"; }
+  bool Chance(double p) {
+    return std::uniform_real_distribution<double>(0, 1)(random_) < p;
+  }
+  int Uniform(int lo, int hi) {
+    return std::uniform_int_distribution<int>(lo, hi)(random_);
+  }
+  std::string Step() {
+    return "(" + std::to_string(Uniform(0, 15)) + ")";
+  }
 
   std::string RandomBoundText() {
     static const char* const kTexts[] = {"0",      "15",  "7",   "20",    "-3",
@@ -530,6 +587,7 @@ class Soak {
              " differs from SentImage " + std::to_string(sent) + " beyond a closed gate");
       }
     }
+    CheckChip();
     const auto& lfo = system_.lfo();
     if (lfo.LfoPulse < -1 || lfo.LfoPulse > 15 || lfo.LfoCounter < 0 || lfo.LfoCounter > 50) {
       Fail("the LFO's counters are out of range");
@@ -538,6 +596,34 @@ class Soak {
       for (const auto& m : errors_.messages) Fail("told the user: " + m);
       errors_.messages.clear();
     }
+  }
+
+  // The emulated chip, clocked to now, holds what the decoded port traffic says, and sounds.
+  void CheckChip() {
+#ifdef SIDPANEL_SOAK_HAVE_EMULATION
+    if (chip_ == nullptr) return;
+    chip_->RunTo(clock_.NowNs());
+    const ChipRenderer& chip = chip_->Renderer();
+    if (system_.bus().BasePort == 0x378 && !chip.InReset()) {
+      for (int r = 0; r < 32; ++r) {
+        if (chip.Written(r) != port_.chip[r]) {
+          Fail("the emulated chip's register " + std::to_string(r) + " holds " +
+               std::to_string(chip.Written(r)) + ", the port traffic says " +
+               std::to_string(port_.chip[r]));
+          break;
+        }
+      }
+    }
+    if (chip_->BadSamples() != reportedBad_) {
+      reportedBad_ = chip_->BadSamples();
+      Fail("the chip put out samples that are not finite or far out of range");
+    }
+    // The renderer lags by at most its resampler's block: about 20 ms.
+    const double behind =
+        static_cast<double>(clock_.NowNs()) * ChipRenderer::kOutputRate / kSecondNs -
+        static_cast<double>(chip_->Samples());
+    if (behind > 0.05 * ChipRenderer::kOutputRate) Fail("the chip is not clocked along");
+#endif
   }
 
   void Sample(double elapsed) {
@@ -562,6 +648,8 @@ class Soak {
   }
 
   System& system_;
+  ClockedChip* chip_;
+  std::uint64_t reportedBad_ = 0;
   Panel& panel_;
   DecodingPort& port_;
   SelectionCountingPump& pump_;
@@ -639,6 +727,13 @@ int main(int argc, char** argv) {
 #endif
   DecodingPort port(*board, clock);
   SelectionCountingPump pump;
+#ifdef SIDPANEL_SOAK_HAVE_EMULATION
+  ClockedChip clockedChip;
+  port.listener = &clockedChip;
+  ClockedChip* chip = &clockedChip;
+#else
+  ClockedChip* chip = nullptr;
+#endif
 
   int status = 0;
   double wall = 0;
@@ -646,7 +741,7 @@ int main(int argc, char** argv) {
   {
     System system(port, clock, pump, errors, presets.path());
     pump.unit = &system.sequencer().Unit();
-    Soak soak(system, port, pump, errors, clock, options);
+    Soak soak(system, port, pump, errors, clock, options, chip);
     LineSource source([&]() {
       log.Clear();
       return soak.NextLine();

@@ -1,0 +1,11 @@
+# Writes the manual page from the program's --help: PROGRAM --help | TOOL VERSION DATE > OUT.
+execute_process(COMMAND ${PROGRAM} --help OUTPUT_FILE ${OUT}.help RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "${PROGRAM} --help failed: ${failed}")
+endif()
+execute_process(COMMAND ${TOOL} ${VERSION} ${DATE} INPUT_FILE ${OUT}.help OUTPUT_FILE ${OUT}
+                RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "the manual page could not be made from --help: ${failed}")
+endif()
+file(REMOVE ${OUT}.help)

@@ -1,0 +1,67 @@
+# Installing, the Debian package and the source tarball: `make install`, `make package`,
+# `make dist`. The installed program finds its factory sounds in ../share/sidpanel/Presets beside
+# its bin directory, so the layout below keeps bin and share side by side.
+include(GNUInstallDirs)
+
+set(SIDPANEL_DATA ${PROJECT_BINARY_DIR}/data)
+configure_file(${PROJECT_SOURCE_DIR}/data/sidpanel.metainfo.xml.in
+               ${SIDPANEL_DATA}/sidpanel.metainfo.xml @ONLY)
+
+# The manual page is the help text, turned into roff by a tool built here.
+add_executable(sidpanel_help_to_man ${PROJECT_SOURCE_DIR}/tools/help_to_man.cpp)
+add_custom_command(
+  OUTPUT ${SIDPANEL_DATA}/sidpanel.1
+  COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:sidpanel>
+          -DTOOL=$<TARGET_FILE:sidpanel_help_to_man> -DVERSION=${SIDPANEL_VERSION}
+          -DDATE=${SIDPANEL_RELEASE_DATE} -DOUT=${SIDPANEL_DATA}/sidpanel.1
+          -P ${PROJECT_SOURCE_DIR}/cmake/make_manpage.cmake
+  DEPENDS sidpanel sidpanel_help_to_man ${PROJECT_SOURCE_DIR}/cmake/make_manpage.cmake
+  COMMENT "Making the manual page from sidpanel --help")
+add_custom_target(sidpanel_manpage ALL DEPENDS ${SIDPANEL_DATA}/sidpanel.1)
+
+install(TARGETS sidpanel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/data/sidpanel.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${SIDPANEL_DATA}/sidpanel.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${PROJECT_SOURCE_DIR}/data/icons/sidpanel.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+foreach(size 16 32 48 64 128 256)
+  install(FILES ${PROJECT_SOURCE_DIR}/data/icons/${size}x${size}/sidpanel.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+install(FILES ${SIDPANEL_DATA}/sidpanel.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/Presets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/sidpanel/Presets
+        FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/README.md
+              ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_SOURCE_DIR}/data/copyright
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# `make package`: a Debian package whose dependencies dpkg-shlibdeps finds from the program.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME sidpanel)
+set(CPACK_PACKAGE_VERSION ${SIDPANEL_VERSION})
+set(CPACK_PACKAGE_VENDOR "The sidpanel developers")
+set(CPACK_PACKAGE_CONTACT "The sidpanel developers <sidpanel@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "control panel for the MOS 6581 (SID) sound chip")
+# The summary is the package's first description line; CPack indents these below it.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "sidpanel shapes the sound of a MOS 6581 chip on an interface board on a PC
+parallel port, with controls for its three voices, its filter and its volume,
+nine preset slots, a 16-step sequencer and an LFO. Without a board, its
+built-in emulation of the board and the chip plays through the sound card.
+A headless script mode renders to WAV files.")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION sound)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "jackd2 | pulseaudio")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+# `make dist`: the source tree without builds, version control or scratch files.
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_PACKAGE_FILE_NAME sidpanel-${SIDPANEL_VERSION})
+set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/\\\\.git$" "/build[^/]*/" "/out/" "\\\\.wav$"
+    "/fuzz/corpus-work/" "/__pycache__/")
+include(CPack)

@@ -1,0 +1,72 @@
+#pragma once
+// The sound card as the live engine sees it: an output stream that calls back for samples. Every
+// detail of the audio library lives behind this interface, in one file (rtaudio_backend.cpp), so
+// the rest of the program builds against any version of it, and tests use a fake.
+
+#include <memory>
+#include <string>
+
+namespace sidpanel {
+
+// What the user asked for on the command line.
+struct AudioRequest {
+  enum class Api { Auto, Jack, Pulse, Alsa };
+  Api api = Api::Auto;
+  // A device whose name contains this (JACK: the client whose ports we connect to, "system");
+  // empty: the audio system's default output.
+  std::string device;
+  // Frames per callback asked for; servers may grant others (JACK always runs at its own period).
+  unsigned frames = 128;
+  // JACK: connect our output ports to the device's playback ports.
+  bool connect = true;
+  // The client or application name the sound server shows.
+  std::string clientName = "sidpanel";
+};
+
+// Parses "auto", "jack", "pulse" or "alsa"; false for anything else.
+bool ParseAudioApi(const std::string& text, AudioRequest::Api& api);
+
+// What was opened.
+struct AudioStreamInfo {
+  std::string api;     // "JACK", "PulseAudio", "ALSA"
+  std::string device;  // the device's name as the audio system gives it
+  unsigned frames = 0;
+  unsigned channels = 0;
+  unsigned rate = 0;
+  // The audio system's own report of the delay from our buffer to its output, in frames (0 when
+  // it does not say).
+  long latencyFrames = 0;
+};
+
+// Called on the stream's own thread once per period.
+class AudioRenderer {
+ public:
+  virtual ~AudioRenderer() = default;
+  // `out` holds `frames` interleaved frames of `channels` floats. `underflow`: the audio system
+  // says the previous period was not delivered in time (a gap was heard).
+  virtual void Render(float* out, unsigned frames, unsigned channels, bool underflow) = 0;
+};
+
+// Thread: one thread for every call (the one that supervises the stream).
+class AudioBackend {
+ public:
+  virtual ~AudioBackend() = default;
+  // Opens a 48 kHz float output stream that will call `renderer`. False with `error` (one line)
+  // when no device answered; then nothing is open.
+  virtual bool Open(const AudioRequest& request, AudioRenderer& renderer, AudioStreamInfo& info,
+                    std::string& error) = 0;
+  virtual bool Start(std::string& error) = 0;
+  // Stops and closes the stream; the callback has ended when this returns. Harmless when nothing
+  // is open.
+  virtual void Close() = 0;
+  // True when the stream has failed since it was opened (the audio system reported an error, or
+  // closed the stream itself); `why` then says what happened.
+  virtual bool Failed(std::string& why) = 0;
+  // The audio system's warnings since the last call (empty when none), one a line.
+  virtual std::string TakeWarnings() = 0;
+};
+
+// The system's audio library (JACK, PulseAudio, ALSA).
+std::unique_ptr<AudioBackend> MakeSystemAudioBackend();
+
+}  // namespace sidpanel

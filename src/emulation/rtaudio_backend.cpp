@@ -1,0 +1,359 @@
+// The one file that knows the audio library. It builds against both of its interfaces: the older
+// one that throws its own error class and reports through a plain function, and the newer one
+// that returns error codes and reports through a std::function.
+
+#include <alsa/asoundlib.h>
+#include <rtaudio/RtAudio.h>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "emulation/audio_backend.h"
+
+#if (defined(RTAUDIO_VERSION_MAJOR) && RTAUDIO_VERSION_MAJOR >= 6) || \
+    (defined(SIDPANEL_RTAUDIO_MAJOR) && SIDPANEL_RTAUDIO_MAJOR >= 6)
+#define SIDPANEL_RTAUDIO_CODES 1
+#else
+#define SIDPANEL_RTAUDIO_CODES 0
+#endif
+
+namespace sidpanel {
+
+bool ParseAudioApi(const std::string& text, AudioRequest::Api& api) {
+  if (text == "auto") {
+    api = AudioRequest::Api::Auto;
+  } else if (text == "jack") {
+    api = AudioRequest::Api::Jack;
+  } else if (text == "pulse") {
+    api = AudioRequest::Api::Pulse;
+  } else if (text == "alsa") {
+    api = AudioRequest::Api::Alsa;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+constexpr unsigned kRate = 48000;
+
+// libasound prints its own complaints about missing cards to standard error while the devices
+// are probed; the one line we report says it better.
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+std::string ApiLabel(RtAudio::Api api) {
+  switch (api) {
+    case RtAudio::UNIX_JACK:
+      return "JACK";
+    case RtAudio::LINUX_PULSE:
+      return "PulseAudio";
+    case RtAudio::LINUX_ALSA:
+      return "ALSA";
+    default:
+      return RtAudio::getApiDisplayName(api);
+  }
+}
+
+// What the library reported from its own threads. The older interface's report function carries
+// no user pointer, so the open backend registers itself here; one stream is open at a time.
+struct Reports {
+  std::mutex mutex;
+  std::string failure;
+  std::string warnings;
+  std::atomic<bool> failed{false};
+
+  void Add(bool isWarning, const std::string& text) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (isWarning) {
+      if (warnings.size() < 4096) warnings += text + "\n";
+      return;
+    }
+    failure = text;
+    failed.store(true, std::memory_order_release);
+  }
+};
+
+std::mutex gCurrentMutex;
+Reports* gCurrent = nullptr;
+
+#if SIDPANEL_RTAUDIO_CODES
+void OnReport(RtAudioErrorType type, const std::string& text) {
+  std::lock_guard<std::mutex> lock(gCurrentMutex);
+  if (gCurrent != nullptr) gCurrent->Add(type == RTAUDIO_WARNING, text);
+}
+#else
+void OnReport(RtAudioError::Type type, const std::string& text) {
+  std::lock_guard<std::mutex> lock(gCurrentMutex);
+  if (gCurrent != nullptr)
+    gCurrent->Add(type == RtAudioError::WARNING || type == RtAudioError::DEBUG_WARNING, text);
+}
+#endif
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+class RtAudioBackend final : public AudioBackend {
+ public:
+  ~RtAudioBackend() override { Close(); }
+
+  bool Open(const AudioRequest& request, AudioRenderer& renderer, AudioStreamInfo& info,
+            std::string& error) override {
+    Close();
+    renderer_ = &renderer;
+    {
+      std::lock_guard<std::mutex> lock(gCurrentMutex);
+      gCurrent = &reports_;
+    }
+    {
+      std::lock_guard<std::mutex> lock(reports_.mutex);
+      reports_.failure.clear();
+      reports_.warnings.clear();
+      reports_.failed.store(false, std::memory_order_relaxed);
+    }
+    std::vector<RtAudio::Api> compiled;
+    RtAudio::getCompiledApi(compiled);
+    std::vector<RtAudio::Api> order;
+    switch (request.api) {
+      case AudioRequest::Api::Auto:
+        order = {RtAudio::UNIX_JACK, RtAudio::LINUX_PULSE, RtAudio::LINUX_ALSA};
+        break;
+      case AudioRequest::Api::Jack:
+        order = {RtAudio::UNIX_JACK};
+        break;
+      case AudioRequest::Api::Pulse:
+        order = {RtAudio::LINUX_PULSE};
+        break;
+      case AudioRequest::Api::Alsa:
+        order = {RtAudio::LINUX_ALSA};
+        break;
+    }
+    std::string tried;
+    snd_lib_error_set_handler(QuietAlsa);
+    for (RtAudio::Api api : order) {
+      if (std::find(compiled.begin(), compiled.end(), api) == compiled.end()) {
+        if (request.api != AudioRequest::Api::Auto)
+          tried += ApiLabel(api) + " (not in this build of the audio library)";
+        continue;
+      }
+      if (!tried.empty()) tried += ", ";
+      tried += ApiLabel(api);
+      std::string why;
+      if (TryOpen(api, request, info, why)) {
+        snd_lib_error_set_handler(nullptr);
+        return true;
+      }
+      if (!why.empty()) tried += " (" + why + ")";
+    }
+    snd_lib_error_set_handler(nullptr);
+    error = tried.empty() ? "this build has no audio system"
+                          : "no audio output device answered (tried " + tried + ")";
+    return false;
+  }
+
+  bool Start(std::string& error) override {
+    if (!audio_) {
+      error = "no audio stream is open";
+      return false;
+    }
+#if SIDPANEL_RTAUDIO_CODES
+    if (audio_->startStream() != RTAUDIO_NO_ERROR) {
+      error = audio_->getErrorText();
+      return false;
+    }
+#else
+    try {
+      audio_->startStream();
+    } catch (const RtAudioError& e) {
+      error = e.getMessage();
+      return false;
+    }
+#endif
+    started_ = true;
+    return true;
+  }
+
+  void Close() override {
+    // Abort, not stop: nothing queued is worth draining when the stream goes, and the JACK back
+    // end's draining stop waits on its condition without holding the mutex it passes.
+    if (audio_) {
+#if SIDPANEL_RTAUDIO_CODES
+      if (audio_->isStreamRunning()) audio_->abortStream();
+      if (audio_->isStreamOpen()) audio_->closeStream();
+#else
+      try {
+        if (audio_->isStreamRunning()) audio_->abortStream();
+        if (audio_->isStreamOpen()) audio_->closeStream();
+      } catch (const RtAudioError&) {
+        // A stream that will not stop goes away with the object.
+      }
+#endif
+      audio_.reset();
+    }
+    started_ = false;
+    std::lock_guard<std::mutex> lock(gCurrentMutex);
+    if (gCurrent == &reports_) gCurrent = nullptr;
+  }
+
+  bool Failed(std::string& why) override {
+    if (reports_.failed.load(std::memory_order_acquire)) {
+      std::lock_guard<std::mutex> lock(reports_.mutex);
+      why = reports_.failure;
+      return true;
+    }
+    // The JACK server shutting a client down closes the stream from the library's own thread.
+    if (started_ && audio_ && (!audio_->isStreamOpen() || !audio_->isStreamRunning())) {
+      why = "the audio system closed the stream";
+      return true;
+    }
+    return false;
+  }
+
+  std::string TakeWarnings() override {
+    std::lock_guard<std::mutex> lock(reports_.mutex);
+    std::string out;
+    out.swap(reports_.warnings);
+    return out;
+  }
+
+ private:
+  static int Callback(void* output, void*, unsigned frames, double, RtAudioStreamStatus status,
+                      void* self) {
+    auto& backend = *static_cast<RtAudioBackend*>(self);
+    backend.renderer_->Render(static_cast<float*>(output), frames, backend.channels_,
+                              (status & RTAUDIO_OUTPUT_UNDERFLOW) != 0);
+    return 0;
+  }
+
+  // The devices' identifiers: indices in the older interface, opaque numbers in the newer one.
+  static std::vector<unsigned> DeviceIds(RtAudio& audio) {
+#if SIDPANEL_RTAUDIO_CODES
+    return audio.getDeviceIds();
+#else
+    std::vector<unsigned> ids;
+    const unsigned count = audio.getDeviceCount();
+    for (unsigned i = 0; i < count; ++i) ids.push_back(i);
+    return ids;
+#endif
+  }
+
+  static bool Usable(const RtAudio::DeviceInfo& info) {
+#if SIDPANEL_RTAUDIO_CODES
+    return info.outputChannels > 0;
+#else
+    return info.probed && info.outputChannels > 0;
+#endif
+  }
+
+  bool TryOpen(RtAudio::Api api, const AudioRequest& request, AudioStreamInfo& info,
+               std::string& why) {
+#if SIDPANEL_RTAUDIO_CODES
+    auto audio = std::make_unique<RtAudio>(api, &OnReport);
+#else
+    std::unique_ptr<RtAudio> audio;
+    try {
+      audio = std::make_unique<RtAudio>(api);
+    } catch (const RtAudioError& e) {
+      why = e.getMessage();
+      return false;
+    }
+#endif
+    // Warnings reach us through the report function, not standard error.
+    audio->showWarnings(false);
+    std::vector<unsigned> ids;
+    unsigned device = 0;
+    RtAudio::DeviceInfo chosen;
+    bool found = false;
+#if !SIDPANEL_RTAUDIO_CODES
+    try {
+#endif
+      ids = DeviceIds(*audio);
+      if (ids.empty()) {
+        why = "no devices";
+        return false;
+      }
+      if (request.device.empty()) {
+        device = audio->getDefaultOutputDevice();
+        chosen = audio->getDeviceInfo(device);
+        found = Usable(chosen);
+        // Some systems name no default: take the first device that plays.
+        for (std::size_t i = 0; !found && i < ids.size(); ++i) {
+          device = ids[i];
+          chosen = audio->getDeviceInfo(device);
+          found = Usable(chosen);
+        }
+      } else {
+        for (std::size_t i = 0; !found && i < ids.size(); ++i) {
+          device = ids[i];
+          chosen = audio->getDeviceInfo(device);
+          found = Usable(chosen) && Contains(chosen.name, request.device);
+        }
+      }
+#if !SIDPANEL_RTAUDIO_CODES
+    } catch (const RtAudioError& e) {
+      why = e.getMessage();
+      return false;
+    }
+#endif
+    if (!found) {
+      why = request.device.empty() ? "no output device"
+                                   : "no output device named like '" + request.device + "'";
+      return false;
+    }
+    RtAudio::StreamParameters parameters;
+    parameters.deviceId = device;
+    // Two channels where the device has them: some hardware refuses mono.
+    parameters.nChannels = chosen.outputChannels >= 2 ? 2 : 1;
+    RtAudio::StreamOptions options;
+    options.flags = RTAUDIO_MINIMIZE_LATENCY | RTAUDIO_SCHEDULE_REALTIME;
+    // ALSA's "default" device is the one the desktop plays through, unless a device was named.
+    if (request.device.empty()) options.flags |= RTAUDIO_ALSA_USE_DEFAULT;
+    if (!request.connect) options.flags |= RTAUDIO_JACK_DONT_CONNECT;
+    options.numberOfBuffers = 2;
+    options.streamName = request.clientName;
+    unsigned frames = request.frames;
+    channels_ = parameters.nChannels;
+#if SIDPANEL_RTAUDIO_CODES
+    if (audio->openStream(&parameters, nullptr, RTAUDIO_FLOAT32, kRate, &frames,
+                          &RtAudioBackend::Callback, this, &options) != RTAUDIO_NO_ERROR) {
+      why = audio->getErrorText();
+      return false;
+    }
+#else
+    try {
+      audio->openStream(&parameters, nullptr, RTAUDIO_FLOAT32, kRate, &frames,
+                        &RtAudioBackend::Callback, this, &options, &OnReport);
+    } catch (const RtAudioError& e) {
+      why = e.getMessage();
+      return false;
+    }
+#endif
+    info.api = ApiLabel(api);
+    info.device = chosen.name;
+    info.frames = frames;
+    info.channels = parameters.nChannels;
+    info.rate = audio->getStreamSampleRate();
+    if (info.rate == 0) info.rate = kRate;
+    info.latencyFrames = audio->getStreamLatency();
+    audio_ = std::move(audio);
+    return true;
+  }
+
+  std::unique_ptr<RtAudio> audio_;
+  AudioRenderer* renderer_ = nullptr;
+  unsigned channels_ = 0;
+  bool started_ = false;
+  Reports reports_;
+};
+
+}  // namespace
+
+std::unique_ptr<AudioBackend> MakeSystemAudioBackend() {
+  return std::make_unique<RtAudioBackend>();
+}
+
+}  // namespace sidpanel

@@ -1,0 +1,157 @@
+#include "emulation/scope_chip.h"
+
+#include <sidplay/builders/resid.h>
+#include <sidplay/sidbuilder.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "emulation/chip_host.h"
+
+namespace sidpanel {
+
+namespace {
+constexpr int kCopies = 4;  // 0: the whole chip; 1 + v: voice v alone
+constexpr float kScale = 1.0f / 32768.0f;
+constexpr std::size_t kBatch = 256;
+
+// Where voice `v` sits in the copy made for voice `solo`: the soloed voice in the third place,
+// its sync and ring partner (the voice before it, round the three) in the second.
+int Slot(int solo, int v) {
+  return (v - solo + 5) % 3;
+}
+}  // namespace
+
+struct ScopeChip::Engines {
+  Engines() : environment(&context), builder("sidpanel scope") {}
+  // All copies share one clock: they are clocked in step.
+  CycleContext context;
+  QuietEnvironment environment;
+  ReSIDBuilder builder;
+  std::array<sidemu*, kCopies> chips{};
+  std::array<ScopeFrame, kBatch> batch{};
+  std::size_t batched = 0;
+};
+
+ScopeChip::ScopeChip(EmulationOptions::Chip chip, EmulationOptions::Standard standard)
+    : engines_(std::make_unique<Engines>()), clockHz_(ChipClockHz(standard)) {
+  Engines& e = *engines_;
+  if (!e.builder || e.builder.create(kCopies) < kCopies || !e.builder) {
+    throw std::runtime_error(std::string("the view's chip emulation could not be created: ") +
+                             e.builder.error());
+  }
+  for (sidemu*& c : e.chips) {
+    c = e.builder.lock(&e.environment,
+                       chip == EmulationOptions::Chip::Mos8580 ? SID2_MOS8580 : SID2_MOS6581);
+    if (c == nullptr) {
+      throw std::runtime_error(std::string("the view's chip emulation could not be locked: ") +
+                               e.builder.error());
+    }
+    c->optimisation(0);  // cycle-exact, as the sounding chip
+  }
+  ResetAll();
+  frameEnd_ = clockHz_ / kOutputRate;
+}
+
+ScopeChip::~ScopeChip() {
+  for (sidemu* c : engines_->chips) {
+    if (c) engines_->builder.unlock(c);
+  }
+}
+
+std::int64_t ScopeChip::CycleAt(std::int64_t ns) const {
+  constexpr std::int64_t kNsPerSecond = 1'000'000'000;
+  std::int64_t seconds = ns / kNsPerSecond, rest = ns % kNsPerSecond;
+  if (rest < 0) {
+    rest += kNsPerSecond;
+    --seconds;
+  }
+  return seconds * clockHz_ + rest * clockHz_ / kNsPerSecond;
+}
+
+void ScopeChip::ResetAll() {
+  Engines& e = *engines_;
+  // reset() restarts the engines' access clock; the shared context follows.
+  e.context.now = 0;
+  for (int copy = 0; copy < kCopies; ++copy) {
+    sidemu* c = e.chips[copy];
+    c->reset(0);
+    for (int reg = 0; reg < kWriteRegisters; ++reg) c->write(static_cast<uint_least8_t>(reg), 0);
+  }
+}
+
+void ScopeChip::Write(int reg, std::uint8_t value) {
+  Engines& e = *engines_;
+  e.chips[0]->write(static_cast<uint_least8_t>(reg), value);
+  for (int solo = 0; solo < 3; ++solo) {
+    int to = reg;
+    std::uint8_t v = value;
+    if (reg < 21) {
+      to = 7 * Slot(solo, reg / 7) + reg % 7;
+      // The others' control registers keep sync, ring and test, which act on the oscillators.
+      if (reg % 7 == 4 && reg / 7 != solo) v = value & 0x0E;
+    } else if (reg == 23) {
+      v = value & 0xF8;
+      for (int voice = 0; voice < 3; ++voice) {
+        if (value & (1 << voice)) v |= static_cast<std::uint8_t>(1 << Slot(solo, voice));
+      }
+    } else if (reg == 24 && solo != 2) {
+      v = value & 0x7F;  // "voice 3 off" belongs to voice 3, which sits in the third place only in its own copy
+    }
+    e.chips[1 + solo]->write(static_cast<uint_least8_t>(to), v);
+  }
+}
+
+void ScopeChip::Apply(const ChipEvent& event) {
+  switch (event.type) {
+    case ChipEvent::Type::ResetAsserted:
+      inReset_ = true;
+      ResetAll();
+      break;
+    case ChipEvent::Type::ResetReleased:
+      inReset_ = false;
+      break;
+    case ChipEvent::Type::Write:
+      if (!inReset_ && event.reg < kWriteRegisters) Write(event.reg, event.value);
+      break;
+  }
+}
+
+void ScopeChip::Load(const ChipRegisters& registers) {
+  for (int reg = 0; reg < kWriteRegisters; ++reg) Write(reg, registers[static_cast<std::size_t>(reg)]);
+}
+
+void ScopeChip::RunTo(std::int64_t cycle, ScopeRing& ring) {
+  Engines& e = *engines_;
+  while (cycle_ < cycle) {
+    ++e.context.now;
+    ++cycle_;
+    for (int copy = 0; copy < kCopies; ++copy) sum_[copy] += e.chips[copy]->output(16);
+    ++summed_;
+    if (cycle_ < frameEnd_) continue;
+    ScopeFrame& f = e.batch[e.batched++];
+    const double scale = kScale / summed_;
+    f.mix = static_cast<float>(sum_[0] * scale);
+    for (int v = 0; v < 3; ++v) f.voice[v] = static_cast<float>(sum_[1 + v] * scale);
+    sum_ = {};
+    summed_ = 0;
+    ++frames_;
+    frameEnd_ = (frames_ + 1) * clockHz_ / kOutputRate;
+    if (e.batched == kBatch) {
+      ring.Write(e.batch.data(), e.batched);
+      e.batched = 0;
+    }
+  }
+  if (e.batched > 0) {
+    ring.Write(e.batch.data(), e.batched);
+    e.batched = 0;
+  }
+  ring.SetEnvelopes(Envelopes());
+}
+
+std::array<std::uint8_t, 3> ScopeChip::Envelopes() const {
+  const Engines& e = *engines_;
+  return {e.chips[1]->read(28), e.chips[2]->read(28), e.chips[3]->read(28)};
+}
+
+}  // namespace sidpanel

@@ -1,0 +1,105 @@
+#include "emulation/scope_feed.h"
+
+#include <pthread.h>
+#include <time.h>
+
+#include <chrono>
+
+#include "emulation/scope_chip.h"
+
+namespace sidpanel {
+
+namespace {
+// The thread wakes this often and renders up to its time: a frame of the view (16.7 ms) always
+// finds the newest few milliseconds in the ring.
+constexpr std::int64_t kWakeNs = 2'000'000;
+
+std::int64_t ThreadCpuNow() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+}  // namespace
+
+struct ScopeFeed::Session {
+  Session(EmulationOptions::Chip chip, EmulationOptions::Standard standard) : chip(chip, standard) {}
+  ScopeChip chip;
+  SpscQueue<Record, kQueueCapacity> queue;
+  std::int64_t originNs = 0;  // clock time of the chip's cycle 0
+  std::atomic<bool> stop{false};
+  std::thread thread;
+};
+
+ScopeFeed::ScopeFeed(Clock& clock, EmulationOptions::Chip chip,
+                     EmulationOptions::Standard standard)
+    : clock_(clock),
+      chip_(chip),
+      standard_(standard),
+      clockOffsetNs_(clock.NowNs() - SteadyNowNs()) {}
+
+ScopeFeed::~ScopeFeed() {
+  Stop();
+}
+
+int ScopeFeed::SampleRate() const {
+  return ScopeChip::kOutputRate;
+}
+
+std::int64_t ScopeFeed::ClockHz() const {
+  return ChipClockHz(standard_);
+}
+
+void ScopeFeed::OnChipEvent(const ChipEvent& event) {
+  if (!session_) return;
+  if (!session_->queue.TryPush(Record{event.timeNs, event.type, event.reg, event.value})) {
+    dropped_.fetch_add(1, std::memory_order_relaxed);
+  }
+}
+
+void ScopeFeed::Start(const ChipRegisters& registers) {
+  if (session_) return;
+  auto s = std::make_unique<Session>(chip_, standard_);
+  s->chip.Load(registers);
+  s->originNs = clock_.NowNs();
+  Session& session = *s;
+  session_ = std::move(s);
+  session.thread = std::thread([this, &session] { Run(session); });
+}
+
+void ScopeFeed::Stop() {
+  if (!session_) return;
+  session_->stop.store(true, std::memory_order_relaxed);
+  session_->thread.join();
+  session_.reset();
+}
+
+void ScopeFeed::Run(Session& s) {
+  pthread_setname_np(pthread_self(), "sidpanel-view");
+  const std::int64_t cpuStart = ThreadCpuNow();
+  const std::int64_t cpuBefore = cpuNs_.load(std::memory_order_relaxed);
+  auto wake = std::chrono::steady_clock::now();
+  while (!s.stop.load(std::memory_order_relaxed)) {
+    const std::int64_t nowNs = SteadyNowNs() + clockOffsetNs_;
+    const std::int64_t target = s.chip.CycleAt(nowNs - kDelayNs - s.originNs);
+    while (const Record* r = s.queue.Front()) {
+      const std::int64_t due = s.chip.CycleAt(r->timeNs - s.originNs);
+      if (due > target) break;
+      if (due > s.chip.Cycle()) s.chip.RunTo(due, ring_);
+      ChipEvent e;
+      e.type = r->type;
+      e.reg = r->reg;
+      e.value = r->value;
+      e.timeNs = r->timeNs;
+      s.chip.Apply(e);
+      s.queue.Pop();
+    }
+    if (target > s.chip.Cycle()) s.chip.RunTo(target, ring_);
+    cpuNs_.store(cpuBefore + ThreadCpuNow() - cpuStart, std::memory_order_relaxed);
+    wake += std::chrono::nanoseconds(kWakeNs);
+    const auto now = std::chrono::steady_clock::now();
+    if (wake < now) wake = now;  // behind after a stall: go on from now
+    std::this_thread::sleep_until(wake);
+  }
+}
+
+}  // namespace sidpanel

@@ -1,0 +1,329 @@
+#include "window/view_window.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+#include "soundfiles/atomic_file.h"
+#include "window/main_window.h"
+#include "window/tick_timer.h"
+
+namespace sidpanel {
+
+namespace {
+
+constexpr int kWidth = 1060;
+constexpr int kHeight = 760;
+// Scopes: 20 ms of signal (960 samples) over 480 pixels, from the trigger.
+constexpr std::size_t kScopeSamples = 960;
+constexpr int kScopeWidth = 480;
+constexpr int kScopeLeft = 8;
+constexpr int kScopeTop = 30;
+constexpr int kScopeBlock = 118;  // label line, trace and gap
+constexpr int kTraceHeight = 96;
+// The spectrum needs the most samples; the scope search covers the rest.
+constexpr std::size_t kSamples = Spectrum::kFftSize;
+constexpr int kSpectrumTop = 508;
+constexpr int kSpectrumHeight = 214;
+constexpr int kRight = 524;
+constexpr int kRowHeight = 15;
+constexpr int kLogRows = 14;
+// A register stays lit this long after a write, fading out.
+constexpr std::int64_t kHighlightNs = 600'000'000;
+// Full scale of the scope traces: a voice at full volume and envelope swings about this far, the
+// three together about twice as far.
+constexpr float kTraceScale[4] = {0.3f, 0.3f, 0.3f, 0.6f};
+
+const QColor kScopeBack(16, 20, 24);
+const QColor kGrid(52, 60, 68);
+const QColor kVoiceColour[4] = {QColor(90, 220, 120), QColor(110, 170, 255), QColor(250, 190, 70),
+                                QColor(235, 235, 235)};
+
+QString FromUtf8(const std::string& s) {
+  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+QString Printf(const char* fmt, auto... args) {
+  char buf[200];
+  std::snprintf(buf, sizeof buf, fmt, args...);
+  return QString::fromUtf8(buf);
+}
+
+}  // namespace
+
+ViewWindow::ViewWindow(const ChipWatch& watch, Clock& clock, ScopeSource* scopes,
+                       std::string source, std::int64_t clockHz, QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      watch_(watch),
+      clock_(clock),
+      scopes_(scopes),
+      source_(std::move(source)),
+      clockHz_(clockHz),
+      frames_(kSamples),
+      channel_(kSamples),
+      spectrum_(scopes ? scopes->SampleRate() : 48000, kScopeWidth / 2),
+      db_(spectrum_.Points(), Spectrum::kFloorDb) {
+  setObjectName(QStringLiteral("Ansicht"));
+  setWindowTitle(QStringLiteral("Ansicht"));
+  setFixedSize(kWidth, kHeight);
+  // The view never keeps the program running: closing "Main" ends it as before.
+  setAttribute(Qt::WA_QuitOnClose, false);
+  // Everything is painted here, every pixel: no background fill underneath.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  f.setPointSize(8);
+  setFont(f);
+  for (auto& t : traces_) t.assign(kScopeWidth, 0.0f);
+
+  save_ = new QPushButton(QStringLiteral("Als Bus-Trace speichern …"), this);
+  save_->setObjectName(QStringLiteral("kViewSave"));
+  save_->setGeometry(kRight, kHeight - 30, 200, 24);
+  connect(save_, &QPushButton::clicked, this, [this] { AskAndSave(); });
+
+  timer_ = new QTimer(this);
+  timer_->setTimerType(Qt::PreciseTimer);
+  timer_->setInterval(4);
+  connect(timer_, &QTimer::timeout, this, [this] { OnTimer(); });
+}
+
+ViewWindow::~ViewWindow() {
+  if (ticks_) ticks_->afterTick = nullptr;
+  if (scopes_) scopes_->Stop();
+}
+
+void ViewWindow::FollowTicks(TickTimer* timer) {
+  ticks_ = timer;
+  if (ticks_) ticks_->afterTick = [this] { AfterTick(); };
+}
+
+void ViewWindow::showEvent(QShowEvent*) {
+  if (scopes_) scopes_->Start(watch_.Registers());
+  timer_->start();
+}
+
+void ViewWindow::hideEvent(QHideEvent*) {
+  timer_->stop();
+  if (scopes_) scopes_->Stop();
+}
+
+void ViewWindow::OnTimer() {
+  if (pacer_.OnTimer(SteadyNowNs())) DrawFrame();
+}
+
+void ViewWindow::AfterTick() {
+  if (isVisible() && pacer_.AfterTick(SteadyNowNs())) DrawFrame();
+}
+
+void ViewWindow::DrawFrame() {
+  TakeSamples();
+  ++framesDrawn_;
+  // Drawn now rather than queued, so a frame taken right after a tick is also painted there.
+  repaint();
+}
+
+void ViewWindow::TakeSamples() {
+  if (!scopes_) return;
+  const std::size_t n = scopes_->Ring().ReadNewest(frames_.data(), frames_.size());
+  envelopes_ = scopes_->Ring().Envelopes();
+  haveSamples_ = n > kScopeSamples;
+  if (!haveSamples_) return;
+  const std::span<const float> samples(channel_.data(), n);
+  for (int c = 0; c < 4; ++c) {
+    for (std::size_t i = 0; i < n; ++i) {
+      channel_[i] = c < 3 ? frames_[i].voice[static_cast<std::size_t>(c)] : frames_[i].mix;
+    }
+    // The scope searches the newest part only: it follows the sound with the least delay.
+    const std::size_t search = std::min<std::size_t>(n, 2 * kScopeSamples + 480);
+    const auto recent = samples.subspan(n - search);
+    const ScopeStart start = FindScopeStart(recent, kScopeSamples);
+    triggered_[static_cast<std::size_t>(c)] = start.triggered;
+    TakeScopeFrame(recent, start, kScopeSamples, traces_[static_cast<std::size_t>(c)]);
+    if (c == 3) spectrum_.Compute(samples, db_);
+  }
+}
+
+bool ViewWindow::SaveLog(const QString& path, QString* error) {
+  std::ostringstream trace;
+  watch_.Log().WriteBusTrace(trace);
+  const auto message = WriteFileAtomically(path.toStdString(), trace.str());
+  saveMessage_ = message ? *message
+                         : "gespeichert: " + std::to_string(watch_.Log().Size()) + " Schreibzugriffe in " +
+                               path.toStdString();
+  update();
+  if (message && error) *error = FromUtf8(*message);
+  return !message;
+}
+
+void ViewWindow::AskAndSave() {
+  const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Schreibzugriffe speichern"),
+                                                    QStringLiteral("schreibzugriffe.trace"));
+  if (!path.isEmpty()) SaveLog(path, nullptr);
+}
+
+void ViewWindow::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), palette().window());
+  const QFontMetrics fm(font());
+  const int ascent = fm.ascent();
+  const QColor text = palette().windowText().color();
+  p.setPen(text);
+  p.drawText(kScopeLeft, 4 + ascent, FromUtf8(source_));
+
+  // The scopes, with each voice's state above its trace and its envelope level beside it.
+  const ChipRegisters& regs = watch_.Registers();
+  static const char* kNames[4] = {"VCO 1", "VCO 2", "VCO 3", "Summe"};
+  for (int c = 0; c < 4; ++c) {
+    const int top = kScopeTop + c * kScopeBlock;
+    const QRect trace(kScopeLeft, top + 16, kScopeWidth, kTraceHeight);
+    QString label = QString::fromLatin1(kNames[c]);
+    if (c < 3) {
+      const std::uint8_t control = regs[static_cast<std::size_t>(7 * c + 4)];
+      const double hz = VoiceHz(regs, c, clockHz_);
+      label += QStringLiteral("  ") + FromUtf8(WaveformNames(control)) +
+               ((control & 1) ? QStringLiteral("  Gate an") : QStringLiteral("  Gate aus")) +
+               Printf("  %.1f Hz", hz);
+      const std::string note = NoteName(hz);
+      if (!note.empty()) label += QStringLiteral(" ") + FromUtf8(note);
+      label += Printf("  Hüllkurve %3d", envelopes_[static_cast<std::size_t>(c)]);
+    } else {
+      label += Printf("  Lautstärke %d", regs[24] & 15);
+    }
+    p.setPen(text);
+    p.drawText(kScopeLeft, top + ascent + 1, label);
+    p.fillRect(trace, kScopeBack);
+    p.setPen(kGrid);
+    p.drawLine(trace.left(), trace.center().y(), trace.right(), trace.center().y());
+    if (!scopes_ || !haveSamples_) {
+      p.setPen(kGrid.lighter(180));
+      p.drawText(trace.adjusted(8, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                 scopes_ ? QStringLiteral("warte auf Samples …") : QStringLiteral("keine Scopes"));
+    } else {
+      QPolygon line(kScopeWidth);
+      const auto& t = traces_[static_cast<std::size_t>(c)];
+      const float half = kTraceHeight / 2.0f - 1.0f;
+      for (int x = 0; x < kScopeWidth; ++x) {
+        const float v = std::clamp(t[static_cast<std::size_t>(x)] / kTraceScale[c], -1.0f, 1.0f);
+        line[x] = QPoint(trace.left() + x, trace.center().y() - static_cast<int>(v * half));
+      }
+      p.setPen(kVoiceColour[c]);
+      p.drawPolyline(line);
+      if (!triggered_[static_cast<std::size_t>(c)]) {
+        p.setPen(kGrid.lighter(180));
+        p.drawText(trace.right() - 90, trace.top() + ascent + 2, QStringLiteral("ungetriggert"));
+      }
+    }
+    if (c < 3) {
+      const QRect bar(trace.right() + 6, trace.top(), 12, kTraceHeight);
+      p.fillRect(bar, kScopeBack);
+      const int h = envelopes_[static_cast<std::size_t>(c)] * kTraceHeight / 255;
+      p.fillRect(QRect(bar.left(), bar.bottom() + 1 - h, bar.width(), h), kVoiceColour[c]);
+    }
+  }
+
+  // The spectrum: 20 Hz to 20 kHz on a log axis, 0 to -90 dB.
+  const QRect spec(kScopeLeft, kSpectrumTop + 16, kScopeWidth, kSpectrumHeight);
+  p.setPen(text);
+  p.drawText(kScopeLeft, kSpectrumTop + ascent + 1, QStringLiteral("Spektrum der Summe (dB)"));
+  p.fillRect(spec, kScopeBack);
+  const auto xOf = [&](double hz) {
+    return spec.left() + static_cast<int>(std::log(hz / 20.0) / std::log(1000.0) * (spec.width() - 1));
+  };
+  const auto yOf = [&](float db) {
+    return spec.top() + static_cast<int>(std::clamp(-db / 90.0f, 0.0f, 1.0f) * (spec.height() - 1));
+  };
+  for (const double hz : {100.0, 1000.0, 10000.0}) {
+    p.setPen(kGrid);
+    p.drawLine(xOf(hz), spec.top(), xOf(hz), spec.bottom());
+    p.setPen(kGrid.lighter(180));
+    p.drawText(xOf(hz) + 3, spec.bottom() - 3,
+               hz < 1000 ? Printf("%.0f Hz", hz) : Printf("%.0f kHz", hz / 1000));
+  }
+  for (const float db : {-20.0f, -40.0f, -60.0f, -80.0f}) {
+    p.setPen(kGrid);
+    p.drawLine(spec.left(), yOf(db), spec.right(), yOf(db));
+    p.setPen(kGrid.lighter(180));
+    p.drawText(spec.left() + 3, yOf(db) - 2, Printf("%.0f", db));
+  }
+  if (scopes_ && haveSamples_) {
+    QPolygon curve(static_cast<int>(db_.size()));
+    for (std::size_t i = 0; i < db_.size(); ++i) {
+      curve[static_cast<int>(i)] = QPoint(xOf(spectrum_.PointHz(i)), yOf(db_[i]));
+    }
+    p.setPen(kVoiceColour[3]);
+    p.drawPolyline(curve);
+  }
+
+  // The register view: number, name, value, fields; lit when just written.
+  const std::int64_t now = clock_.NowNs();
+  p.setPen(text);
+  p.drawText(kRight, kScopeTop + ascent, watch_.InReset() ? QStringLiteral("Register (Chip im Reset)")
+                                                          : QStringLiteral("Register"));
+  const int colName = kRight + 22, colValue = kRight + 152, colFields = kRight + 186;
+  for (int reg = 0; reg < kWriteRegisters; ++reg) {
+    const int y = kScopeTop + 16 + reg * kRowHeight;
+    const std::int64_t last = watch_.LastWriteNs(reg);
+    if (last != ChipWatch::kNever && now - last < kHighlightNs) {
+      const int alpha = static_cast<int>(200 * (kHighlightNs - (now - last)) / kHighlightNs);
+      p.fillRect(QRect(kRight - 2, y, kWidth - kRight - 6, kRowHeight), QColor(255, 210, 60, alpha));
+    }
+    const RegisterText t = DescribeRegister(reg, regs, clockHz_);
+    p.setPen(text);
+    p.drawText(kRight, y + ascent, Printf("%2d", reg));
+    p.drawText(colName, y + ascent, FromUtf8(t.name));
+    p.drawText(colValue, y + ascent, Printf("%02X", regs[static_cast<std::size_t>(reg)]));
+    p.drawText(colFields, y + ascent, FromUtf8(t.fields));
+  }
+
+  // The write log: the newest at the bottom, times in seconds of the panel's clock.
+  const WriteLog& log = watch_.Log();
+  const int logTop = kScopeTop + 16 + kWriteRegisters * kRowHeight + 10;
+  p.drawText(kRight, logTop + ascent,
+             Printf("Letzte Schreibzugriffe (%llu insgesamt)",
+                    static_cast<unsigned long long>(log.Total())));
+  const std::size_t shown = std::min<std::size_t>(log.Size(), kLogRows);
+  for (std::size_t i = 0; i < shown; ++i) {
+    const LoggedWrite& w = log.At(log.Size() - shown + i);
+    const int y = logTop + 16 + static_cast<int>(i) * kRowHeight;
+    const QString name = w.reg < kWriteRegisters ? FromUtf8(DescribeRegister(w.reg, regs, clockHz_).name)
+                                                 : QStringLiteral("(kein Schreibregister)");
+    p.drawText(kRight, y + ascent,
+               Printf("%10.3f s  %2d  %02X  ", static_cast<double>(w.timeNs) / 1e9, w.reg, w.value) +
+                   name);
+  }
+  if (!saveMessage_.empty()) {
+    p.drawText(kRight + 210, kHeight - 30 + ascent + 5,
+               fm.elidedText(FromUtf8(saveMessage_), Qt::ElideMiddle, kWidth - kRight - 220));
+  }
+}
+
+QAction* AddViewMenu(MainWindow& main, ViewWindow& view) {
+  QMenu* menu = main.menuBar()->addMenu(QStringLiteral("Ansicht"));
+  main.FitToClient();
+  QAction* action = menu->addAction(QStringLiteral("Ansicht zeigen"));
+  action->setObjectName(QStringLiteral("actionAnsicht"));
+  action->setShortcut(QKeySequence(Qt::Key_F2));
+  // F2 works in either window.
+  action->setShortcutContext(Qt::ApplicationShortcut);
+  QObject::connect(action, &QAction::triggered, &view, [&view] {
+    if (view.isVisible() && view.isActiveWindow()) {
+      view.hide();
+      return;
+    }
+    view.show();
+    view.raise();
+    view.activateWindow();
+  });
+  return action;
+}
+
+}  // namespace sidpanel

@@ -1,0 +1,91 @@
+#pragma once
+// The window "Ansicht": what the chip does, live. A scope per voice and one of the whole chip, each
+// voice's envelope level, gate, note and frequency, the 25 write registers decoded (each lit for a
+// moment when written), the latest writes with their times (savable as a bus trace) and the
+// output's spectrum. It reads the chip state the port tap decodes and the samples of the view's own
+// chip; it changes nothing in the panel.
+
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/clock.h"
+#include "view/chip_watch.h"
+#include "view/frame_pacer.h"
+#include "view/scope_ring.h"
+#include "view/scope_source.h"
+#include "view/scope_trigger.h"
+#include "view/spectrum.h"
+
+class QAction;
+class QLabel;
+class QPushButton;
+class QTimer;
+
+namespace sidpanel {
+
+class MainWindow;
+class TickTimer;
+
+// Thread: the GUI thread, which is also the panel's thread.
+class ViewWindow final : public QWidget {
+ public:
+  // `watch` and `clock`: the chip state and the panel's clock (for the highlight). `scopes`: the
+  // view's chip, or nullptr when there is none (then `source` says why). `source`: one line saying
+  // what the view shows. All must outlive the window.
+  ViewWindow(const ChipWatch& watch, Clock& clock, ScopeSource* scopes, std::string source,
+             std::int64_t clockHz, QWidget* parent = nullptr);
+  ~ViewWindow() override;
+
+  // Frames are then drawn right after the timer's ticks while it runs (see FramePacer).
+  void FollowTicks(TickTimer* timer);
+  // Takes the newest samples and chip state and redraws at once.
+  void DrawFrame();
+  // Saves the write log as a bus trace; false with `error` set when it could not.
+  bool SaveLog(const QString& path, QString* error);
+
+  const std::string& Source() const { return source_; }
+  std::uint64_t FramesDrawn() const { return framesDrawn_; }
+  QPushButton* SaveButton() const { return save_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+ private:
+  void OnTimer();
+  void AfterTick();
+  void AskAndSave();
+  void TakeSamples();
+
+  const ChipWatch& watch_;
+  Clock& clock_;
+  ScopeSource* scopes_;
+  std::string source_;
+  std::int64_t clockHz_;
+  FramePacer pacer_;
+  QTimer* timer_ = nullptr;
+  TickTimer* ticks_ = nullptr;
+  QPushButton* save_ = nullptr;
+  std::string saveMessage_;
+
+  // What the next paint draws, taken by TakeSamples.
+  std::vector<ScopeFrame> frames_;
+  std::vector<float> channel_;
+  std::array<std::vector<float>, 4> traces_;  // voices 1-3, then the whole chip
+  std::array<bool, 4> triggered_{};
+  std::array<std::uint8_t, 3> envelopes_{};
+  Spectrum spectrum_;
+  std::vector<float> db_;
+  bool haveSamples_ = false;
+  std::uint64_t framesDrawn_ = 0;
+};
+
+// Puts the menu "Ansicht" into the main window's menu bar with one entry (F2, in either window)
+// that shows the view, or hides it when it is in front.
+QAction* AddViewMenu(MainWindow& main, ViewWindow& view);
+
+}  // namespace sidpanel

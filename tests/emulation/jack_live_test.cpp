@@ -1,0 +1,116 @@
+// The program's live sound through a real JACK server (the dummy driver, so no sound card): the
+// headless program in real time plays into JACK, a client of the test records it, and what it
+// recorded is the note the script played.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "jack_recorder.h"
+#include "jack_server.h"
+#include "signal_analysis.h"
+
+extern char** environ;
+
+namespace sidpanel {
+namespace {
+
+namespace fs = std::filesystem;
+
+#ifdef SIDPANEL_PROGRAM
+// Starts the program with `args` and JACK_DEFAULT_SERVER naming the test's server.
+pid_t Spawn(const std::vector<std::string>& args, const std::string& serverAssignment,
+            const fs::path& errFile) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    if (std::string(*e).rfind("JACK_DEFAULT_SERVER=", 0) != 0) env.emplace_back(*e);
+  }
+  env.push_back(serverAssignment);
+  std::vector<char*> argv, envp;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+std::string Text(const fs::path& file) {
+  std::ifstream in(file);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+#endif
+
+TEST(JackLive, TheHeadlessProgramPlaysIntoJackAtTheRightPitch) {
+#ifndef SIDPANEL_PROGRAM
+  GTEST_SKIP() << "the sidpanel program is not part of this build";
+#else
+  testing::JackServer server(64);
+  ASSERT_TRUE(server.Running()) << server.Error() << server.Log();
+  testing::JackRecorder recorder(server.Name(), 10.0);
+  ASSERT_TRUE(recorder.Ok()) << recorder.Error();
+
+  const fs::path dir = fs::path(::testing::TempDir()) / ("sidpanel_jack_live_" + server.Name());
+  fs::remove_all(dir);
+  fs::create_directories(dir / "presets");
+  // The trigger's gate stays open with the LFO off (its countdown runs on LFO ticks).
+  std::ofstream(dir / "script.txt") << "set cLFO1on 0\n"
+                                       "set VCO1_F 7493\n"
+                                       "set VCO1_A 15\n"
+                                       "set VCO1_D 15\n"
+                                       "set VCO1_S 0\n"
+                                       "set VCO1_R 15\n"
+                                       "set VCO1_cTri 1\n"
+                                       "set sVolume 15\n"
+                                       "click cTrig1(0)\n"
+                                       "wait 100\n"
+                                       "dblclick F00(0)\n"
+                                       "wait 2500\n";
+  const pid_t pid =
+      Spawn({SIDPANEL_PROGRAM, "--headless", "--realtime", "--port", "emulated", "--audio", "jack",
+             "--preset-dir", (dir / "presets").string(), "--script", (dir / "script.txt").string()},
+            server.EnvAssignment(), dir / "stderr.txt");
+  ASSERT_GT(pid, 0);
+  const bool connected = recorder.ConnectFrom("sidpanel:", 5000);
+  int status = 0;
+  if (!connected) kill(pid, SIGTERM);
+  waitpid(pid, &status, 0);
+  recorder.Stop();
+  ASSERT_TRUE(connected) << recorder.Error() << "\n" << Text(dir / "stderr.txt");
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Text(dir / "stderr.txt");
+  EXPECT_NE(Text(dir / "stderr.txt").find("JACK"), std::string::npos) << Text(dir / "stderr.txt");
+
+  const std::vector<float> x = recorder.Samples();
+  const int rate = recorder.SampleRate();
+  ASSERT_GT(x.size(), static_cast<std::size_t>(rate)) << "recorded " << x.size() << " samples";
+  // The last second before the program ended holds the note (its end may be cut by the exit).
+  const std::size_t end = x.size() - static_cast<std::size_t>(rate) / 10;
+  const std::size_t begin = end - static_cast<std::size_t>(rate);
+  ASSERT_GT(testing::AcRms(x, begin, end), 0.02) << "silent";
+  const double hz = testing::ZeroCrossingHz(x, rate, begin, end);
+  // The dummy driver paces the server by its own clock; sample for sample the pitch is exact.
+  EXPECT_NEAR(testing::Cents(hz, 7493 * 985248.0 / (1 << 24)), 0.0, 1.0) << hz << " Hz";
+#endif
+}
+
+}  // namespace
+}  // namespace sidpanel

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Builds the Debian package from the build and checks its control data (dpkg-deb -I) and its
+# contents (dpkg-deb -c); then unpacks it and runs the program from it as an unprivileged user.
+#   package_test.sh BUILD_DIR SOURCE_DIR VERSION
+set -euo pipefail
+build=$1 source=$2 version=$3
+. "$(dirname "$0")/lib.sh"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/sidpanel-package-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+(cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1) ||
+  { cat "$work/cpack.log" >&2; fail "cpack"; }
+deb=$work/out/sidpanel_${version}_$(dpkg --print-architecture).deb
+[ -f "$deb" ] || fail "no $deb"
+
+info=$(dpkg-deb -I "$deb")
+field() { sed -n "s/^ $1: //p" <<<"$info"; }
+[ "$(field Package)" = sidpanel ] || fail "Package: $(field Package)"
+[ "$(field Version)" = "$version" ] || fail "Version: $(field Version)"
+[ "$(field Section)" = sound ] || fail "Section: $(field Section)"
+[ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture"
+# The dependencies dpkg-shlibdeps found: every library the program links, with versions.
+depends=$(field Depends)
+for pkg in libc6 libstdc++6 libqt6core6 libqt6widgets6 libqt6gui6 librtaudio6 librtmidi6 \
+           libsoxr0 libsndfile1 libasound2 libresid-builder0c2a; do
+  grep -qxF "$pkg" <<<"$(sed 's/ ([^)]*)//g; s/, /\n/g' <<<"$depends")" ||
+    fail "Depends lacks $pkg: $depends"
+done
+grep -qE 'libc6 \(>= [0-9]' <<<"$depends" || fail "Depends carries no versions: $depends"
+
+# The same files as an installation into /usr, and nothing else.
+diff <(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./usr/||' | sort) \
+     <(expected_files | sort) || fail "the package's files differ from the list"
+contents=$(dpkg-deb -c "$deb")
+grep -q '^-rwxr-xr-x root/root .* \./usr/bin/sidpanel$' <<<"$contents" ||
+  fail "the program is not root's and executable"
+
+dpkg-deb -x "$deb" "$work/root"
+grep -q ', stripped' <<<"$(file -b "$work/root/usr/bin/sidpanel")" || fail "the program is not stripped"
+check_installed_tree "$work/root/usr" "$source" "$version"
+check_first_run "$work/root/usr" "$work"
+
+
+# The source tarball: the tree a build needs, without builds or version control.
+(cd "$work" && cpack --config "$build/CPackSourceConfig.cmake" -B "$work/dist" >"$work/dist.log" 2>&1) ||
+  { cat "$work/dist.log" >&2; fail "cpack (source)"; }
+listing=$(tar tzf "$work/dist/sidpanel-$version.tar.gz")
+for f in CMakeLists.txt Makefile LICENSE CHANGELOG.md README.md Presets/Default.SQF Presets/README \
+         data/sidpanel.desktop src/main/main.cpp tests/install/package_test.sh; do
+  grep -qxF "sidpanel-$version/$f" <<<"$listing" || fail "the tarball lacks $f"
+done
+if grep -qE "^sidpanel-$version/(build[^/]*|\.git)/" <<<"$listing"; then
+  fail "the tarball holds a build or .git"
+fi
+echo "source tarball checked"
+echo "package test passed"

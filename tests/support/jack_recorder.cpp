@@ -1,0 +1,94 @@
+#include "jack_recorder.h"
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+namespace sidpanel::testing {
+
+JackRecorder::JackRecorder(const std::string& serverName, double seconds) {
+  jack_status_t status{};
+  client_ =
+      jack_client_open("recorder", static_cast<jack_options_t>(JackNoStartServer | JackServerName),
+                       &status, serverName.c_str());
+  if (client_ == nullptr) {
+    error_ = "cannot open a JACK client on server " + serverName;
+    return;
+  }
+  rate_ = static_cast<int>(jack_get_sample_rate(client_));
+  buffer_.assign(static_cast<std::size_t>(seconds * rate_), 0.0f);
+  port_ = jack_port_register(client_, "in", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+  jack_set_process_callback(client_, &JackRecorder::Process, this);
+  if (port_ == nullptr || jack_activate(client_) != 0) {
+    error_ = "cannot register or activate the recorder";
+    jack_client_close(client_);
+    client_ = nullptr;
+  }
+}
+
+JackRecorder::~JackRecorder() {
+  if (client_ != nullptr) {
+    jack_deactivate(client_);
+    jack_client_close(client_);
+  }
+}
+
+int JackRecorder::Process(jack_nframes_t frames, void* self) {
+  auto& r = *static_cast<JackRecorder*>(self);
+  if (!r.keeping_.load(std::memory_order_acquire)) return 0;
+  const auto* in = static_cast<const float*>(jack_port_get_buffer(r.port_, frames));
+  if (!r.started_.load(std::memory_order_relaxed)) {
+    r.firstFrame_.store(jack_last_frame_time(r.client_), std::memory_order_release);
+    r.started_.store(true, std::memory_order_release);
+  }
+  const std::size_t at = r.written_.load(std::memory_order_relaxed);
+  const std::size_t take = std::min<std::size_t>(frames, r.buffer_.size() - at);
+  std::memcpy(r.buffer_.data() + at, in, take * sizeof(float));
+  r.written_.store(at + take, std::memory_order_release);
+  return 0;
+}
+
+bool JackRecorder::ConnectFrom(const std::string& source, int timeoutMs) {
+  if (client_ == nullptr) return false;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  keeping_.store(true, std::memory_order_release);
+  // A port exists from its registration on, but takes connections only once its client is active:
+  // try until one connection holds.
+  while (std::chrono::steady_clock::now() < until) {
+    std::string name;
+    if (const char** ports =
+            jack_get_ports(client_, nullptr, JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput)) {
+      for (const char** p = ports; *p != nullptr && name.empty(); ++p) {
+        if (std::strncmp(*p, source.c_str(), source.size()) == 0) name = *p;
+      }
+      jack_free(ports);
+    }
+    if (!name.empty() && jack_connect(client_, name.c_str(), jack_port_name(port_)) == 0)
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  keeping_.store(false, std::memory_order_release);
+  error_ = "no JACK output port named like '" + source + "' took a connection";
+  return false;
+}
+
+void JackRecorder::Stop() {
+  keeping_.store(false, std::memory_order_release);
+  // One period more and the process callback has surely seen it.
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+std::vector<float> JackRecorder::Samples() const {
+  const std::size_t n = written_.load(std::memory_order_acquire);
+  return {buffer_.begin(), buffer_.begin() + static_cast<long>(n)};
+}
+
+std::int64_t JackRecorder::FrameToMicros(std::uint32_t frame) const {
+  return static_cast<std::int64_t>(jack_frames_to_time(client_, frame));
+}
+
+std::int64_t JackRecorder::NowMicros() const {
+  return static_cast<std::int64_t>(jack_get_time());
+}
+
+}  // namespace sidpanel::testing

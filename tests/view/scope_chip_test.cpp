@@ -1,0 +1,281 @@
+// The view's chip on rendered tones: each voice's copy holds that voice alone, the scope stands
+// still on a rendered tone, and the envelope levels follow a note through attack, decay, sustain
+// and release.
+
+#include "emulation/scope_chip.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <fstream>
+#include <cmath>
+#include <thread>
+
+#include "app/system.h"
+#include "base/clock.h"
+#include "emulation/emulated_board.h"
+#include "fakes.h"
+#include "signal_analysis.h"
+#include "view/port_tap.h"
+#include "emulation/scope_feed.h"
+#include "view/scope_trigger.h"
+
+namespace sidpanel {
+namespace {
+
+using Chip = EmulationOptions::Chip;
+using Standard = EmulationOptions::Standard;
+
+void Write(ScopeChip& chip, int reg, int value) {
+  ChipEvent e;
+  e.reg = static_cast<std::uint8_t>(reg);
+  e.value = static_cast<std::uint8_t>(value);
+  chip.Apply(e);
+}
+
+// Voice v (0..2) at `freq` with waveform `wave` (control bits without the gate), full sustain.
+void Voice(ScopeChip& chip, int v, int freq, int wave, bool gate = true) {
+  Write(chip, 7 * v + 0, freq & 255);
+  Write(chip, 7 * v + 1, freq >> 8);
+  Write(chip, 7 * v + 2, 0x00);
+  Write(chip, 7 * v + 3, 0x08);
+  Write(chip, 7 * v + 5, 0x00);
+  Write(chip, 7 * v + 6, 0xF0);
+  Write(chip, 7 * v + 4, wave | (gate ? 1 : 0));
+}
+
+// The chip's output stage passes a volume change as a step that its high-pass lets settle over a
+// few hundred milliseconds: measurements start after it.
+constexpr std::int64_t kSettleMs = 600;
+
+std::vector<ScopeFrame> Render(ScopeChip& chip, ScopeRing& ring, std::int64_t ms) {
+  chip.RunTo(chip.Cycle() + chip.CycleAt(ms * 1'000'000), ring);
+  std::vector<ScopeFrame> frames(static_cast<std::size_t>(ms * 48));
+  frames.resize(ring.ReadNewest(frames.data(), frames.size()));
+  return frames;
+}
+
+double Rms(const std::vector<ScopeFrame>& frames, int channel) {
+  double sum = 0, sq = 0;
+  for (const auto& f : frames) {
+    const double v = channel < 0 ? f.mix : f.voice[static_cast<std::size_t>(channel)];
+    sum += v;
+    sq += v * v;
+  }
+  const double n = static_cast<double>(frames.size());
+  return std::sqrt(std::max(0.0, sq / n - (sum / n) * (sum / n)));
+}
+
+TEST(ScopeChipTest, EachVoiceCopyHoldsThatVoiceAlone) {
+  for (int solo = 0; solo < 3; ++solo) {
+    SCOPED_TRACE(solo);
+    ScopeChip chip(Chip::Mos6581, Standard::Pal);
+    ScopeRing ring;
+    Write(chip, 24, 0x0F);
+    Voice(chip, solo, 7493, 0x20);  // a sawtooth at 440 Hz on this voice only
+    Render(chip, ring, kSettleMs);
+    const auto frames = Render(chip, ring, 100);
+    ASSERT_EQ(frames.size(), 4800u);
+    for (int v = 0; v < 3; ++v) {
+      if (v == solo) {
+        EXPECT_GT(Rms(frames, v), 0.05);
+      } else {
+        EXPECT_LT(Rms(frames, v), 0.002) << v;
+      }
+    }
+    EXPECT_NEAR(Rms(frames, -1), Rms(frames, solo), 0.1 * Rms(frames, solo));
+  }
+}
+
+TEST(ScopeChipTest, AVoiceAloneKeepsItsSyncPartnerAndFilterRouting) {
+  // Voice 2 synced to voice 1 and routed through the low-pass: its copy must sound like the whole
+  // chip with voices 1 and 3 silent (waveform off, still oscillating).
+  ScopeChip chip(Chip::Mos6581, Standard::Pal);
+  ScopeRing ring;
+  Write(chip, 21, 0x00);
+  Write(chip, 22, 0x30);
+  Write(chip, 23, 0xF2);
+  Write(chip, 24, 0x1F);
+  Voice(chip, 0, 3000, 0x00);
+  Voice(chip, 1, 7493, 0x22);  // sawtooth, sync
+  Voice(chip, 2, 5000, 0x00);
+  Render(chip, ring, kSettleMs);
+  const auto frames = Render(chip, ring, 100);
+  double diff = 0, level = 0, meanMix = 0, meanSolo = 0;
+  for (const auto& f : frames) {
+    meanMix += f.mix;
+    meanSolo += f.voice[1];
+  }
+  meanMix /= frames.size();
+  meanSolo /= frames.size();
+  for (const auto& f : frames) {
+    diff = std::max(diff, std::fabs((f.mix - meanMix) - (f.voice[1] - meanSolo)));
+    level = std::max(level, std::fabs(f.mix - meanMix));
+  }
+  EXPECT_GT(level, 0.02);
+  EXPECT_LT(diff, 0.02 * level);
+}
+
+TEST(ScopeChipTest, TheScopeStandsStillOnARenderedTone) {
+  ScopeChip chip(Chip::Mos6581, Standard::Pal);
+  ScopeRing ring;
+  Write(chip, 24, 0x0F);
+  Voice(chip, 0, 4000, 0x20);  // sawtooth near 235 Hz
+  Voice(chip, 1, 2700, 0x40);  // pulse near 159 Hz
+  Render(chip, ring, kSettleMs);
+  for (int v = 0; v < 2; ++v) {
+    SCOPED_TRACE(v);
+    std::vector<float> first;
+    // Frames taken at times that fall at every phase of the tone.
+    for (int frame = 0; frame < 8; ++frame) {
+      Render(chip, ring, 17);
+      std::vector<ScopeFrame> frames(4096);
+      frames.resize(ring.ReadNewest(frames.data(), frames.size()));
+      std::vector<float> voice;
+      for (const auto& f : frames) voice.push_back(f.voice[static_cast<std::size_t>(v)]);
+      const ScopeStart start = FindScopeStart(voice, 960);
+      ASSERT_TRUE(start.triggered);
+      std::vector<float> shown(480);
+      TakeScopeFrame(voice, start, 960, shown);
+      if (first.empty()) {
+        first = shown;
+        continue;
+      }
+      float swing = 0;
+      std::size_t off = 0;
+      for (std::size_t k = 0; k < shown.size(); ++k) swing = std::max(swing, std::fabs(first[k]));
+      for (std::size_t k = 0; k < shown.size(); ++k) {
+        if (std::fabs(shown[k] - first[k]) > 0.05f * swing) ++off;
+      }
+      EXPECT_LE(off, 12u) << "frame " << frame;  // only at the edges, within a sample
+    }
+  }
+}
+
+TEST(ScopeChipTest, EnvelopeLevelsFollowAttackDecaySustainAndRelease) {
+  for (int v = 0; v < 3; ++v) {
+    SCOPED_TRACE(v);
+    ScopeChip chip(Chip::Mos6581, Standard::Pal);
+    ScopeRing ring;
+    Write(chip, 24, 0x0F);
+    Write(chip, 7 * v + 1, 0x10);
+    Write(chip, 7 * v + 5, 0x49);  // attack 38 ms, decay 750 ms
+    Write(chip, 7 * v + 6, 0x88);  // sustain 8 (level 136), release 300 ms
+    Write(chip, 7 * v + 4, 0x21);
+    std::vector<int> levels;  // every 5 ms
+    for (int t = 0; t < 400; ++t) {
+      if (t == 250) Write(chip, 7 * v + 4, 0x20);  // gate off at 1.25 s
+      chip.RunTo(chip.Cycle() + chip.CycleAt(5'000'000), ring);
+      levels.push_back(chip.Envelopes()[static_cast<std::size_t>(v)]);
+      EXPECT_EQ(ring.Envelopes(), chip.Envelopes());
+      for (int other = 0; other < 3; ++other) {
+        if (other != v) {
+          ASSERT_EQ(chip.Envelopes()[static_cast<std::size_t>(other)], 0);
+        }
+      }
+    }
+    // Attack: rising, 255 within 40 ms.
+    EXPECT_GT(levels[2], levels[0]);
+    EXPECT_GE(*std::max_element(levels.begin(), levels.begin() + 9), 250);
+    // Decay: falling from there, still above the sustain level at 100 ms...
+    EXPECT_GT(levels[20], 136);
+    EXPECT_LT(levels[20], 250);
+    // ...sustain: at the level for the rest of the held note.
+    for (int t = 200; t < 250; ++t) EXPECT_EQ(levels[static_cast<std::size_t>(t)], 136) << t;
+    // Release: falling after the gate closes, at zero well within a second.
+    EXPECT_LT(levels[260], 136);
+    EXPECT_GT(levels[255], 0);
+    EXPECT_EQ(levels.back(), 0);
+  }
+}
+
+TEST(ScopeFeedTest, RendersQueuedWritesInRealTime) {
+  SteadyClock clock;
+  ScopeFeed feed(clock, Chip::Mos6581, Standard::Pal);
+  ChipRegisters start{};
+  start[24] = 0x0F;
+  start[1] = 0x20;
+  start[6] = 0xF0;
+  start[4] = 0x21;  // a sawtooth already playing when the view opens
+  feed.Start(start);
+  ChipEvent e;
+  e.reg = 8;
+  e.value = 0x10;
+  e.timeNs = clock.NowNs();
+  feed.OnChipEvent(e);
+  e.reg = 13, e.value = 0xF0, e.timeNs = clock.NowNs();
+  feed.OnChipEvent(e);
+  e.reg = 10, e.value = 0x08, e.timeNs = clock.NowNs();
+  feed.OnChipEvent(e);
+  e.reg = 11, e.value = 0x41, e.timeNs = clock.NowNs();
+  feed.OnChipEvent(e);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  feed.Stop();
+  EXPECT_FALSE(feed.Running());
+  // About 200 ms less the delay, give or take the scheduler.
+  const std::uint64_t written = feed.Ring().Written();
+  EXPECT_GT(written, 48u * 120);
+  EXPECT_LT(written, 48u * 400);
+  std::vector<ScopeFrame> frames(2400);
+  frames.resize(feed.Ring().ReadNewest(frames.data(), frames.size()));
+  EXPECT_GT(Rms(frames, 0), 0.05);
+  EXPECT_GT(Rms(frames, 1), 0.05);  // the queued pulse reached its copy
+  EXPECT_LT(Rms(frames, 2), 0.002);
+  EXPECT_EQ(feed.Ring().Envelopes()[0], 255);
+  EXPECT_EQ(feed.Dropped(), 0u);
+  EXPECT_GT(feed.ThreadCpuNs(), 0);
+  // Stopped, events are not queued; a new start begins afresh.
+  feed.OnChipEvent(e);
+  feed.Start(ChipRegisters{});
+  feed.Stop();
+}
+
+}  // namespace
+}  // namespace sidpanel
+
+namespace sidpanel {
+namespace {
+
+// The monitor: a real board's traffic, on a port at another base, copied by the tap into an
+// emulated board of its own, which sounds what the real chip was sent.
+TEST(MonitorTest, ARealPortsBoardTrafficSoundsOnTheMonitorBoard) {
+  const auto dir = testing::FreshTestDir("view_monitor");
+  for (int n = 1; n <= 9; ++n) {
+    std::ofstream out(dir / (std::to_string(n) + ".6581"), std::ios::binary);
+    for (int r = 0; r < 32; ++r) out << 0 << "\r\n";
+  }
+  {
+    std::ofstream out(dir / "Default.SQF", std::ios::binary);
+    for (int r = 0; r < 1024; ++r) out << 0 << "\r\n";
+  }
+  testing::BusLog log;
+  testing::RecordingPort real(log, {0x278});  // a board at 0x278, as no emulated port sits
+  VirtualClock clock;
+  EmulationOptions eo;
+  eo.liveAudio = false;
+  eo.wavPath = (dir / "monitor.wav").string();
+  testing::CollectingErrors errors;
+  EmulatedBoard monitor(clock, eo, errors);
+  PortTap tap(real, clock);
+  tap.AddBoardCopy(monitor.Port());
+  testing::QueuedPump pump;
+  System system(tap, clock, pump, errors, dir);
+  tap.FollowBase([&] { return system.bus().BasePort; });
+  system.Startup();
+  ASSERT_EQ(system.bus().BasePort, 0x278);
+  auto& r = system.image().RegisterImage;
+  r[1] = 0x1D, r[6] = 0xF0, r[24] = 0x0F, r[4] = 0x21;  // a sawtooth near 440 Hz
+  system.image().FlushImage(ChipImage::Flush::ChangedOnly);
+  clock.AdvanceNs(500'000'000);
+  ASSERT_TRUE(monitor.Finish(clock.NowNs()));
+  EXPECT_TRUE(errors.messages.empty());
+  const std::vector<float> wav = testing::ReadWav(eo.wavPath);
+  ASSERT_GT(wav.size(), 48000u / 4);
+  const std::size_t end = wav.size();
+  EXPECT_GT(testing::AcRms(wav, end - 9600, end), 0.02);
+  EXPECT_NEAR(testing::ZeroCrossingHz(wav, 48000, end - 19200, end), 0x1D00 * 985248.0 / 16777216.0, 5.0);
+}
+
+}  // namespace
+}  // namespace sidpanel

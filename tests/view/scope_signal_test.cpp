@@ -1,0 +1,200 @@
+// The scope trigger, the spectrum, the ring the samples cross in and the frame pacing, on signals
+// made here.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <thread>
+
+#include "view/frame_pacer.h"
+#include "view/scope_ring.h"
+#include "view/scope_trigger.h"
+#include "view/spectrum.h"
+
+namespace sidpanel {
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+std::vector<float> Tone(std::size_t n, double period, double phase, double dc,
+                        double (*shape)(double)) {
+  std::vector<float> s(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    s[i] = static_cast<float>(dc + shape(std::fmod(static_cast<double>(i) / period + phase, 1.0)));
+  }
+  return s;
+}
+double Sine(double x) { return 0.5 * std::sin(2 * kPi * x); }
+double Saw(double x) { return x - 0.5; }  // slow rise, sharp fall, as the chip's sawtooth
+double Pulse(double x) { return x < 0.3 ? 0.4 : -0.4; }
+
+TEST(ScopeTriggerTest, AToneStandsStillWhereverTheBufferBegins) {
+  for (auto* shape : {&Sine, &Saw, &Pulse}) {
+    std::vector<float> first;
+    for (double phase : {0.0, 0.13, 0.5, 0.77, 0.999}) {
+      SCOPED_TRACE(phase);
+      const auto s = Tone(4096, 97.3, phase, 0.2, shape);
+      const ScopeStart start = FindScopeStart(s, 1024);
+      ASSERT_TRUE(start.triggered);
+      EXPECT_LE(start.position, 4096.0 - 1024.0);
+      std::vector<float> frame(400);
+      TakeScopeFrame(s, start, 1024, frame);
+      if (first.empty()) {
+        first = frame;
+        continue;
+      }
+      // Every point agrees but for one or two at each jump, which falls between other samples.
+      std::size_t off = 0;
+      for (std::size_t k = 0; k < frame.size(); ++k) {
+        if (std::fabs(frame[k] - first[k]) > 0.02) ++off;
+      }
+      EXPECT_LE(off, 30u);
+    }
+  }
+}
+
+TEST(ScopeTriggerTest, RipplesOnAnEdgeDoNotTriggerAgain) {
+  // A slow rise with a wiggle that crosses the mean several times in the middle of each period.
+  std::vector<float> s(2000);
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const double x = std::fmod(i / 200.0, 1.0);
+    s[i] = static_cast<float>(x - 0.5 + 0.02 * std::sin(2 * kPi * i / 8.0));
+  }
+  double mean = 0;
+  for (float v : s) mean += v;
+  mean /= static_cast<double>(s.size());
+  const ScopeStart start = FindScopeStart(s, 450);
+  ASSERT_TRUE(start.triggered);
+  // The frame starts at the first crossing of the last period that leaves 450 samples, not at a
+  // later wiggle.
+  std::size_t first = 1400;
+  while (s[first] < mean) ++first;
+  EXPECT_GT(start.position, first - 1.0);
+  EXPECT_LE(start.position, static_cast<double>(first));
+}
+
+TEST(ScopeTriggerTest, FlatOrShortSignalsRunFree) {
+  const std::vector<float> flat(3000, 0.25f);
+  ScopeStart start = FindScopeStart(flat, 1000);
+  EXPECT_FALSE(start.triggered);
+  EXPECT_EQ(start.position, 2000.0);
+  const std::vector<float> one{0.5f};
+  start = FindScopeStart(one, 1000);
+  EXPECT_FALSE(start.triggered);
+  std::vector<float> frame(10, 9.0f);
+  TakeScopeFrame(flat, start, 1000, frame);
+  for (float v : frame) EXPECT_EQ(v, 0.0f);  // mean taken out
+  TakeScopeFrame({}, start, 1000, frame);
+  for (float v : frame) EXPECT_EQ(v, 0.0f);
+}
+
+TEST(SpectrumTest, ASinePeaksAtItsFrequencyAndLevel) {
+  Spectrum spectrum(48000, 240);
+  std::vector<float> db(spectrum.Points());
+  for (double hz : {110.0, 1000.0, 7040.0}) {
+    SCOPED_TRACE(hz);
+    std::vector<float> s(Spectrum::kFftSize + 100);
+    for (std::size_t i = 0; i < s.size(); ++i) {
+      s[i] = static_cast<float>(0.3 + 0.5 * std::sin(2 * kPi * hz * i / 48000.0));
+    }
+    spectrum.Compute(s, db);
+    const std::size_t peak = static_cast<std::size_t>(std::max_element(db.begin(), db.end()) - db.begin());
+    EXPECT_NEAR(std::log2(spectrum.PointHz(peak) / hz), 0.0, 0.05);
+    EXPECT_NEAR(db[peak], -6.0, 1.6);  // amplitude 0.5; up to Hann's 1.4 dB between bins
+    // Two octaves away there is next to nothing, and the DC offset did not leak in.
+    for (std::size_t i = 0; i < db.size(); ++i) {
+      if (spectrum.PointHz(i) > 50 && std::fabs(std::log2(spectrum.PointHz(i) / hz)) > 2) {
+        ASSERT_LT(db[i], -60.0f) << i;
+      }
+    }
+  }
+}
+
+TEST(SpectrumTest, SilenceAndShortInputReadTheFloor) {
+  Spectrum spectrum(48000, 64);
+  std::vector<float> db(spectrum.Points(), 0.0f);
+  spectrum.Compute(std::vector<float>(10, 0.7f), db);
+  for (float v : db) EXPECT_EQ(v, Spectrum::kFloorDb);
+  EXPECT_NEAR(spectrum.PointHz(0), 20.0, 1e-9);
+  EXPECT_NEAR(spectrum.PointHz(63), 20000.0, 1e-6);
+}
+
+TEST(ScopeRingTest, ReadsTheNewestFramesOldestFirst) {
+  ScopeRing ring;
+  std::vector<ScopeFrame> in(ScopeRing::kCapacity + 300);
+  for (std::size_t i = 0; i < in.size(); ++i) in[i].mix = static_cast<float>(i);
+  ScopeFrame out[8];
+  EXPECT_EQ(ring.ReadNewest(out, 8), 0u);
+  ring.Write(in.data(), 5);
+  ASSERT_EQ(ring.ReadNewest(out, 8), 5u);
+  EXPECT_EQ(out[0].mix, 0.0f);
+  ring.Write(in.data() + 5, in.size() - 5);
+  ASSERT_EQ(ring.ReadNewest(out, 8), 8u);
+  EXPECT_EQ(out[7].mix, static_cast<float>(in.size() - 1));
+  EXPECT_EQ(out[0].mix, static_cast<float>(in.size() - 8));
+  ring.SetEnvelopes({1, 128, 255});
+  EXPECT_EQ(ring.Envelopes(), (std::array<std::uint8_t, 3>{1, 128, 255}));
+}
+
+TEST(ScopeRingTest, AReaderRacingTheWriterGetsOnlyWholeConsecutiveFrames) {
+  ScopeRing ring;
+  std::atomic<bool> done{false};
+  std::thread producer([&] {
+    std::vector<ScopeFrame> batch(97);
+    float next = 0;
+    for (int round = 0; round < 4000; ++round) {
+      for (auto& f : batch) {
+        f.mix = next;
+        f.voice = {next, next, next};
+        ++next;
+      }
+      ring.Write(batch.data(), batch.size());
+    }
+    done = true;
+  });
+  std::vector<ScopeFrame> out(ScopeRing::kCapacity);
+  int reads = 0;
+  std::size_t torn = 0, gaps = 0, copied = 0;
+  // Reads while the producer writes, and once more after it has finished.
+  for (bool finished = false; !finished;) {
+    finished = done;
+    const std::size_t n = ring.ReadNewest(out.data(), out.size());
+    for (std::size_t i = 0; i < n; ++i) {
+      if (out[i].voice[2] != out[i].mix) ++torn;
+      if (i > 0 && out[i].mix != out[i - 1].mix + 1) ++gaps;
+    }
+    copied += n;
+    ++reads;
+  }
+  producer.join();
+  EXPECT_EQ(torn, 0u);
+  EXPECT_EQ(gaps, 0u);
+  EXPECT_GT(copied, 0u);
+}
+
+TEST(FramePacerTest, WithTicksFramesComeRightAfterTicksAtTheFrameRate) {
+  FramePacer pacer;
+  int frames = 0;
+  for (std::int64_t t = 0; t < 1'000'000'000; t += 5'000'000) {
+    if (pacer.AfterTick(t)) ++frames;
+    // The view's timer meanwhile stays quiet.
+    EXPECT_FALSE(pacer.OnTimer(t + 2'000'000));
+  }
+  EXPECT_NEAR(frames, 60, 1);
+}
+
+TEST(FramePacerTest, WithoutTicksTheTimerDrawsAndTakesOverWhenTicksStop) {
+  FramePacer pacer;
+  int frames = 0;
+  for (std::int64_t t = 0; t < 500'000'000; t += 5'000'000) pacer.AfterTick(t);
+  // The LFO stops; the timer (every 4 ms here) carries on at the frame rate.
+  for (std::int64_t t = 500'000'000; t < 1'500'000'000; t += 4'000'000) {
+    if (pacer.OnTimer(t)) ++frames;
+  }
+  EXPECT_NEAR(frames, 60 - 2, 2);  // the first 25 ms wait for a tick that does not come
+}
+
+}  // namespace
+}  // namespace sidpanel

@@ -1,0 +1,180 @@
+// The view window offscreen: opened from Main's menu and with F2, Main's client area left where it
+// is, the scope source started and stopped with the view, registers lit when written, and the write
+// log saved.
+
+#include "window/view_window.h"
+
+#include <QAction>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <fstream>
+
+#include "window/tick_timer.h"
+#include "window_fixture.h"
+
+namespace sidpanel::testing {
+namespace {
+
+// Scope samples made here: a slow sawtooth on every channel, envelopes at fixed levels.
+class FakeScopes final : public ScopeSource {
+ public:
+  void Start(const ChipRegisters& registers) override {
+    ++starts;
+    startedWith = registers;
+    std::vector<ScopeFrame> frames(6000);
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+      const float v = static_cast<float>(i % 100) / 400.0f;
+      frames[i].mix = v;
+      frames[i].voice = {v, -v, v};
+    }
+    ring.Write(frames.data(), frames.size());
+    ring.SetEnvelopes({10, 200, 255});
+  }
+  void Stop() override { ++stops; }
+  const ScopeRing& Ring() const override { return ring; }
+  int SampleRate() const override { return 48000; }
+  std::int64_t ClockHz() const override { return 985248; }
+
+  ScopeRing ring;
+  int starts = 0, stops = 0;
+  ChipRegisters startedWith{};
+};
+
+class ViewWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    const std::filesystem::path presets(dir.path().toStdString());
+    for (int n = 1; n <= 9; ++n) WriteNumbers(presets / (std::to_string(n) + ".6581"), PresetImage(n));
+    WriteNumbers(presets / "Default.SQF", SequenceValues());
+    tap.AddChipSink(watch);
+    system = std::make_unique<System>(tap, clock, pump, errors, presets);
+    tap.FollowBase([this] { return system->bus().BasePort; });
+    system->panel().UserSetValue(system->panel().Get("cLFO1on"), 0);
+    window = std::make_unique<MainWindow>(*system, "recording test port");
+    view = std::make_unique<ViewWindow>(watch, clock, &scopes, "Quelle: Test", 985248);
+    view->FollowTicks(window->Timer(system->panel().Get("TLFO1")));
+    action = AddViewMenu(*window, *view);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const ControlId led0 = system->panel().Get("SQQ_Led(0)");
+    window->PostLoad();
+    ASSERT_TRUE(SpinUntil([&] { return system->panel().FillColor(led0) == kGreen; }));
+  }
+
+  void TearDown() override {
+    view.reset();
+    window.reset();
+    system.reset();
+  }
+
+  // The view's pixel in a register's row, at the left edge of its text column.
+  QColor RowBackground(int reg) {
+    const QImage shot = view->grab().toImage();
+    return shot.pixelColor(524 + 20, 30 + 16 + reg * 15 + 1);
+  }
+
+  QTemporaryDir dir;
+  BusLog log;
+  RecordingPort port{log};
+  RecordingClock clock{log};
+  PortTap tap{port, clock};
+  ChipWatch watch;
+  FakeScopes scopes;
+  QtEventPump pump;
+  CollectingErrors errors;
+  std::unique_ptr<System> system;
+  std::unique_ptr<MainWindow> window;
+  std::unique_ptr<ViewWindow> view;
+  QAction* action = nullptr;
+};
+
+TEST_F(ViewWindowTest, MainsMenuAndF2OpenTheViewAndTheClientAreaStaysPut) {
+  QMenu* menu = nullptr;
+  for (QAction* a : window->menuBar()->actions()) {
+    if (a->text() == "Ansicht") menu = a->menu();
+  }
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(menu->actions().contains(action));
+  EXPECT_EQ(action->shortcut(), QKeySequence(Qt::Key_F2));
+  // The menu bar sits above the client area, which keeps its size; the status line right below.
+  QWidget* client = window->Client();
+  EXPECT_EQ(client->size(), QSize(TwipsToPx(13695), TwipsToPx(6885)));
+  EXPECT_EQ(client->geometry().top(), window->menuBar()->geometry().bottom() + 1);
+  EXPECT_EQ(window->statusBar()->geometry().top(), client->geometry().bottom() + 1);
+  EXPECT_EQ(window->height(), window->statusBar()->geometry().bottom() + 1);
+
+  EXPECT_FALSE(view->isVisible());
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  QTest::keyClick(window.get(), Qt::Key_F2);
+  ASSERT_TRUE(SpinUntil([&] { return view->isVisible(); }));
+  EXPECT_EQ(view->windowTitle(), "Ansicht");
+  EXPECT_EQ(scopes.starts, 1);
+  // The scope chip starts from what the chip holds: start-up sent preset 1.
+  EXPECT_EQ(scopes.startedWith[24], PresetImage(1)[24]);
+  EXPECT_EQ(scopes.startedWith[4], PresetImage(1)[4]);
+  view->hide();
+  EXPECT_EQ(scopes.stops, 1);
+  // Closing Main still ends the program with the view open.
+  EXPECT_FALSE(view->testAttribute(Qt::WA_QuitOnClose));
+}
+
+TEST_F(ViewWindowTest, ARegisterIsLitWhenWrittenAndFadesAfterwards) {
+  view->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+  clock.AdvanceNs(2'000'000'000);  // start-up's writes are long past
+  view->DrawFrame();
+  const QColor quiet = RowBackground(5);
+  system->panel().UserSetValue(system->panel().Get("VCO1_A"), 3);  // writes register 5
+  view->DrawFrame();
+  EXPECT_NE(RowBackground(5), quiet);
+  EXPECT_EQ(RowBackground(6), quiet);
+  clock.AdvanceNs(1'000'000'000);
+  view->DrawFrame();
+  EXPECT_EQ(RowBackground(5), quiet);
+  // And the decoded attack shows in the chip state the view draws from.
+  EXPECT_EQ(watch.Registers()[5] >> 4, 15 - 3);
+}
+
+TEST_F(ViewWindowTest, FramesFollowTheTicksAndTheHookGoesWithTheView) {
+  view->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+  TickTimer* timer = window->Timer(system->panel().Get("TLFO1"));
+  ASSERT_TRUE(timer->afterTick);
+  const std::uint64_t before = view->FramesDrawn();
+  timer->afterTick();
+  EXPECT_EQ(view->FramesDrawn(), before + 1);
+  timer->afterTick();  // the next frame is not due yet
+  EXPECT_EQ(view->FramesDrawn(), before + 1);
+  view.reset();
+  EXPECT_FALSE(timer->afterTick);
+}
+
+TEST_F(ViewWindowTest, SavesTheWriteLogAndSaysWhyWhenItCannot) {
+  const std::filesystem::path target = std::filesystem::path(dir.path().toStdString()) / "log.trace";
+  QString error;
+  ASSERT_TRUE(view->SaveLog(QString::fromStdString(target.string()), &error));
+  // The trace holds start-up's register writes as the bus sent them.
+  BusLog read;
+  std::ifstream in(target);
+  std::string op;
+  unsigned address = 0, value = 0;
+  while (in >> op) {
+    if (op == "sleep") {
+      in >> value;
+      continue;
+    }
+    in >> std::hex >> address >> value >> std::dec;
+    read.ops.push_back(Out(static_cast<std::uint16_t>(address), static_cast<std::uint8_t>(value)));
+  }
+  EXPECT_EQ(read.RegisterWrites().size(), watch.Log().Size());
+  EXPECT_GE(watch.Log().Size(), 32u);
+
+  const auto missing = std::filesystem::path(dir.path().toStdString()) / "no" / "log.trace";
+  EXPECT_FALSE(view->SaveLog(QString::fromStdString(missing.string()), &error));
+  EXPECT_TRUE(error.contains("log.trace")) << error.toStdString();
+}
+
+}  // namespace
+}  // namespace sidpanel::testing
