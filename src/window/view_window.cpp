@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QPainterPath>
 #include <QPushButton>
 #include <QStaticText>
@@ -128,8 +129,15 @@ void ViewWindow::AfterTick() {
 void ViewWindow::DrawFrame() {
   TakeSamples();
   ++framesDrawn_;
-  // Drawn now rather than queued, so a frame taken right after a tick is also painted there.
-  repaint();
+  // Drawn now rather than queued, so a frame taken right after a tick is also painted there. The
+  // scopes and the spectrum move every frame; the register view and the log, all text, are
+  // redrawn every other frame (30 times a second is still faster than one reads), which halves
+  // the cost of the text that the LFO's stream of writes keeps changing.
+  if (framesDrawn_ % 2 == 0) {
+    repaint();
+  } else {
+    repaint(QRect(0, 0, kRight - 4, kHeight));
+  }
 }
 
 void ViewWindow::TakeSamples() {
@@ -184,9 +192,9 @@ void ViewWindow::DrawText(QPainter& p, int slot, int x, int y, const QString& te
   p.drawStaticText(x, y, c.layout);
 }
 
-void ViewWindow::paintEvent(QPaintEvent*) {
+void ViewWindow::paintEvent(QPaintEvent* event) {
   QPainter p(this);
-  p.fillRect(rect(), palette().window());
+  p.fillRect(event->rect(), palette().window());
   const QFontMetrics fm(font());
   const int ascent = fm.ascent();
   const QColor text = palette().windowText().color();
@@ -277,6 +285,7 @@ void ViewWindow::paintEvent(QPaintEvent*) {
     p.drawPolyline(curve);
   }
 
+  if (event->rect().right() < kRight - 4) return;
   // The register view: number, name, value, fields; lit when just written.
   const std::int64_t now = clock_.NowNs();
   p.setPen(text);
