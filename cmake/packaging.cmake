@@ -33,7 +33,7 @@ install(FILES ${SIDPANEL_DATA}/sidpanel.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/ma
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/Presets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/sidpanel/Presets
         FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/README.md
-              ${PROJECT_SOURCE_DIR}/CHANGELOG.md
+              ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_SOURCE_DIR}/data/copyright
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # `make package`: a Debian package whose dependencies dpkg-shlibdeps finds from the program.

@@ -6,6 +6,7 @@
 #include "chiplink/chip_registers.h"
 #include "chiplink/port_detection.h"
 #include "soundfiles/sequence_file.h"
+#include "soundfiles/sound_history.h"
 
 namespace sidpanel {
 
@@ -21,7 +22,8 @@ System::System(PortIo& io, Clock& clock, EventPump& pump, ErrorSink& errors,
       mapping_(panel_, image_, pump_),
       presets_(panel_, image_, mapping_, errors_, presetDir_),
       sequencer_(panel_, image_, mapping_),
-      lfo_(panel_, image_, sequencer_) {
+      lfo_(panel_, image_, sequencer_),
+      undo_(panel_) {
   panel_.Bind(panel_.Get("Main"), [this] { Startup(); });
   panel_.Bind(panel_.Get("kEnde"), [this] { Ende(); });
   panel_.Bind(panel_.Get("kInit"), [this] { Init(); });
@@ -31,6 +33,11 @@ System::~System() = default;
 
 void System::Startup() {
   presets_.Ready = false;
+  // A save cut short by a crash leaves its temporary file beside the sound: nobody else writes
+  // here while we hold the directory, so every one of them is stale.
+  std::vector<std::string> names{"Default.SQF"};
+  for (int n = 1; n <= 9; ++n) names.push_back(std::to_string(n) + ".6581");
+  RemoveStaleTemporaries(presetDir_, names);
   panel_.SetCaption(panel_.Get("Main"), "Ermittle Prarallelports auf diesem Rechner...");
   YieldToPendingEvents(pump_);
   const DetectedPorts ports = DetectPorts(io_);
@@ -59,6 +66,14 @@ void System::Ende() {
   // A user who never had the directory (or removed it) would otherwise lose both files.
   std::error_code ec;
   std::filesystem::create_directories(presetDir_, ec);
+  if (guard_ && std::filesystem::is_directory(presetDir_, ec)) {
+    if (const auto refused = guard_()) {
+      endeFailed_ = true;
+      errors_.Report(*refused);
+      errors_.Report("Not ended: nothing was saved and nothing was lost.");
+      return;
+    }
+  }
   const bool presetSaved = presets_.SavePreset(presets_.CurrentPreset);
   const bool sequenceSaved = SaveSequence(sequencer_, sequenceFile_, errors_);
   if (!presetSaved || !sequenceSaved) {
@@ -70,10 +85,17 @@ void System::Ende() {
     return;
   }
   endeFailed_ = false;
-  image_.RegisterImage[chip::kModeVolume] = 0;
-  image_.FlushImage(ChipImage::Flush::ChangedOnly);
+  Silence();
   quitRequested_ = true;
   if (quit_) quit_();
+}
+
+void System::Silence() {
+  // Before start-up has found the port there is nothing of ours on the chip, and no port we
+  // know to be a board.
+  if (!started_) return;
+  image_.RegisterImage[chip::kModeVolume] = 0;
+  image_.FlushImage(ChipImage::Flush::ChangedOnly);
 }
 
 void System::Init() {

@@ -6,7 +6,11 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "app/edit_undo.h"
 #include "base/clock.h"
 #include "base/error_sink.h"
 #include "base/event_pump.h"
@@ -18,6 +22,7 @@
 #include "sequencer/lfo_clock.h"
 #include "sequencer/step_sequencer.h"
 #include "soundfiles/preset_slots.h"
+#include "soundfiles/sound_history.h"
 
 namespace sidpanel {
 
@@ -41,6 +46,13 @@ class System {
   const std::filesystem::path& PresetDir() const { return presetDir_; }
   const std::filesystem::path& SequenceFile() const { return sequenceFile_; }
 
+  // Asked by "Ende" after it has made the preset directory and before it saves into it: a message
+  // refuses the saves ("Ende" then fails as for a failed save). The program takes the directory's
+  // one-instance lock there when the directory did not exist at start-up.
+  void GuardDirectory(std::function<std::optional<std::string>()> guard) {
+    guard_ = std::move(guard);
+  }
+
   // Called once "Ende" has saved everything and silenced the chip: the driver ends the program.
   // When a save fails, "Ende" tells the user through the error sink and does not call it.
   void OnQuit(std::function<void()> quit) { quit_ = std::move(quit); }
@@ -53,6 +65,22 @@ class System {
   void Startup();
   void Ende();
   void Init();
+  // The history of the current slot's file and of the sequence file (newest first), and loading
+  // one version: a slot version goes onto the panel as a preset switch would load it, after the
+  // sound on the panel has gone into the slot's history; a sequence version goes into steps 0 to
+  // 15 of the pattern store, after the store has gone into the sequence's history. False (and
+  // reported) when the version could not be read whole or the sound being replaced could not be
+  // kept; nothing changes then. Clears the undo of panel edits.
+  std::vector<HistoryVersion> SlotVersions() const;
+  std::vector<HistoryVersion> SequenceVersions() const;
+  bool LoadSlotVersion(const std::filesystem::path& version);
+  bool LoadSequenceVersion(const std::filesystem::path& version);
+
+  EditUndo& undo() { return undo_; }
+
+  // Register 24 (volume and filter mode) written as 0: the chip goes quiet. Every way out of the
+  // program calls it; nothing is saved.
+  void Silence();
 
  private:
   PortIo& io_;
@@ -67,7 +95,9 @@ class System {
   PresetSlots presets_;
   StepSequencer sequencer_;
   LfoClock lfo_;
+  EditUndo undo_;
   std::function<void()> quit_;
+  std::function<std::optional<std::string>()> guard_;
   bool started_ = false;
   bool endeFailed_ = false;
   bool quitRequested_ = false;

@@ -1,5 +1,6 @@
 #include "asid/asid_link.h"
 
+#include <algorithm>
 #include <iostream>
 #include <utility>
 
@@ -12,10 +13,8 @@ constexpr std::uint16_t kData = AsidLink::kBase;
 constexpr std::uint16_t kControl = AsidLink::kBase + 2;
 constexpr std::uint8_t kFloatingBus = legacy::kFloatingBus;
 
-std::vector<std::uint8_t> AllRegistersZero() {
-  asid::RegisterMessage zeros;
-  for (std::uint8_t reg = 0; reg < asid::kCarriedRegisters; ++reg) zeros.Add(reg, 0);
-  return zeros.Encode();
+bool IsControlRegister(std::uint8_t reg) {
+  return reg == 4 || reg == 11 || reg == 18;
 }
 }  // namespace
 
@@ -31,8 +30,7 @@ AsidLink::AsidLink(Clock& clock, std::unique_ptr<MidiOutput> output, std::string
     return;
   }
   portName_ = output_->Name();
-  queue_.push_back(asid::StartMessage());
-  ++handedOver_;
+  queue_.push_back({asid::StartMessage(), {}});
   sender_ = std::thread([this] { SenderLoop(); });
 }
 
@@ -103,12 +101,16 @@ void AsidLink::OnChipEvent(const ChipEvent& event) {
         CloseMessageLocked();
         collecting_.Add(event.reg, event.value);
       }
+      collectingWrites_.emplace_back(event.reg, event.value);
       lastWrite_ = std::chrono::steady_clock::now();
       break;
     case ChipEvent::Type::ResetAsserted:
       CloseMessageLocked();
-      queue_.push_back(AllRegistersZero());
-      ++handedOver_;
+      for (std::uint8_t reg = 0; reg < asid::kCarriedRegisters; ++reg) {
+        collecting_.Add(reg, 0);
+        collectingWrites_.emplace_back(reg, 0);
+      }
+      CloseMessageLocked();
       break;
     case ChipEvent::Type::ResetReleased:
       return;
@@ -118,19 +120,60 @@ void AsidLink::OnChipEvent(const ChipEvent& event) {
 
 void AsidLink::CloseMessageLocked() {
   if (collecting_.Empty()) return;
-  queue_.push_back(collecting_.Encode());
-  ++handedOver_;
+  QueueLocked({collecting_.Encode(), std::move(collectingWrites_)});
   collecting_.Clear();
+  collectingWrites_.clear();
+}
+
+void AsidLink::QueueLocked(Pending pending) {
+  queue_.push_back(std::move(pending));
+  std::size_t waiting = 0;
+  for (const Pending& p : queue_) waiting += p.writes.empty() ? 0 : p.bytes.size();
+  if (waiting > options_.backlogBytes) MergeBacklogLocked();
+}
+
+void AsidLink::MergeBacklogLocked() {
+  // The register messages after the last start message (there is no other kind in the queue).
+  auto first = queue_.begin();
+  for (auto it = queue_.begin(); it != queue_.end(); ++it) {
+    if (it->writes.empty()) first = std::next(it);
+  }
+  // Each register's last value in the order registers were first written; a control register
+  // keeps its last two writes, so a gate closed and opened again still restarts its envelope.
+  std::vector<Write> merged;
+  for (auto it = first; it != queue_.end(); ++it) {
+    for (const Write& w : it->writes) {
+      auto last = std::find_if(merged.rbegin(), merged.rend(),
+                               [&](const Write& m) { return m.first == w.first; });
+      const int kept = static_cast<int>(std::count_if(
+          merged.begin(), merged.end(), [&](const Write& m) { return m.first == w.first; }));
+      const int room = IsControlRegister(w.first) ? 2 : 1;
+      if (kept < room) {
+        merged.push_back(w);
+      } else if (room == 1) {
+        last->second = w.second;
+      } else {
+        // Drop the older of the two and keep the order: the newest write goes last.
+        auto older = std::find_if(merged.begin(), merged.end(),
+                                  [&](const Write& m) { return m.first == w.first; });
+        merged.erase(older);
+        merged.push_back(w);
+      }
+    }
+  }
+  asid::RegisterMessage message;
+  for (const Write& w : merged) message.Add(w.first, w.second);
+  queue_.erase(first, queue_.end());
+  queue_.push_back({message.Encode(), std::move(merged)});
 }
 
 bool AsidLink::Drain(std::chrono::milliseconds limit) {
   std::unique_lock lock(mutex_);
   if (lost_) return false;
   CloseMessageLocked();
-  const std::uint64_t target = handedOver_;
   wake_.notify_all();
-  drained_.wait_for(lock, limit, [&] { return sent_ >= target || lost_; });
-  return sent_ >= target && !lost_;
+  drained_.wait_for(lock, limit, [&] { return (queue_.empty() && !sending_) || lost_; });
+  return queue_.empty() && !sending_ && !lost_;
 }
 
 void AsidLink::SenderLoop() {
@@ -143,13 +186,14 @@ void AsidLink::SenderLoop() {
       CloseMessageLocked();
     }
     if (!queue_.empty() && !lost_) {
-      const std::vector<std::uint8_t> message = std::move(queue_.front());
+      const std::vector<std::uint8_t> message = std::move(queue_.front().bytes);
       queue_.pop_front();
+      sending_ = true;
       lock.unlock();
       const bool ok = output_->Send(message);
       const std::string why = ok ? std::string() : output_->Problem();
       lock.lock();
-      ++sent_;
+      sending_ = false;
       if (!ok) {
         lock.unlock();
         MarkLost(why);
@@ -189,6 +233,7 @@ void AsidLink::MarkLost(const std::string& why) {
     problem_ = why.empty() ? "the MIDI output is gone" : why;
     queue_.clear();
     collecting_.Clear();
+    collectingWrites_.clear();
   }
   drained_.notify_all();
   const std::string message = "ASID: the MIDI output " + portName_ + " is gone (" + Problem() +

@@ -16,7 +16,11 @@
 // it, and the chip behind the MIDI cable must agree with them.
 //
 // Sending happens on a thread of the link's own: a MIDI output may block (a slow cable, a full
-// buffer), and the panel must not wait for it.
+// buffer), and the panel must not wait for it. When the output falls behind (the pattern needs
+// more than a classic MIDI cable carries), the messages waiting for it are merged into one that
+// holds each register's latest value (a control register's last two, so the last retrigger
+// survives): the chip then lags by at most a few messages instead of ever more, and always ends
+// where the panel is.
 
 #include <chrono>
 #include <condition_variable>
@@ -27,6 +31,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "asid/asid_message.h"
@@ -48,6 +53,9 @@ class AsidLink final : public PortIo, private ChipEventSink {
     std::chrono::microseconds quietGap{1000};
     // How often the sender asks the output whether it still exists.
     std::chrono::milliseconds watchInterval{250};
+    // Bytes of register messages that may wait for a slow output before they are merged into
+    // one: 128 bytes are 41 ms of a classic MIDI cable, about three full register sets.
+    std::size_t backlogBytes = 128;
   };
 
   // Called once, on the sender thread, when the output has gone: the message for the user.
@@ -72,8 +80,8 @@ class AsidLink final : public PortIo, private ChipEventSink {
                              std::uint8_t dataHigh) override;
   std::string Describe() const override;
 
-  // Any thread. Sends the message being collected now, and waits (up to `limit`) until everything
-  // handed over so far has gone out. False when it has not (or the output is lost).
+  // Any thread. Sends the message being collected now, and waits (up to `limit`) until nothing is
+  // waiting or being sent. False when that did not happen (or the output is lost).
   bool Drain(std::chrono::milliseconds limit = std::chrono::milliseconds(2000));
   // Any thread: whether the output has gone, and why.
   bool Lost() const;
@@ -81,7 +89,14 @@ class AsidLink final : public PortIo, private ChipEventSink {
 
  private:
   void OnChipEvent(const ChipEvent& event) override;
+  using Write = std::pair<std::uint8_t, std::uint8_t>;
+  struct Pending {
+    std::vector<std::uint8_t> bytes;
+    std::vector<Write> writes;  // a register message's writes in their order; empty for the rest
+  };
   void CloseMessageLocked();
+  void QueueLocked(Pending pending);
+  void MergeBacklogLocked();
   void SenderLoop();
   void MarkLost(const std::string& why);
 
@@ -97,9 +112,10 @@ class AsidLink final : public PortIo, private ChipEventSink {
   std::condition_variable drained_;
   std::unique_ptr<MidiOutput> output_;  // used by the sender thread only
   asid::RegisterMessage collecting_;
+  std::vector<Write> collectingWrites_;
   std::chrono::steady_clock::time_point lastWrite_{};
-  std::deque<std::vector<std::uint8_t>> queue_;
-  std::uint64_t handedOver_ = 0, sent_ = 0;
+  std::deque<Pending> queue_;
+  bool sending_ = false;
   bool stopping_ = false;
   bool senderDone_ = false;
   bool lost_ = false;

@@ -6,6 +6,9 @@
 #include <limits>
 #include <sstream>
 
+#include "app/exit_signals.h"
+#include "app/message_text.h"
+
 namespace sidpanel {
 
 namespace {
@@ -75,6 +78,7 @@ void HeadlessDriver::RebaseTimer() {
 void HeadlessDriver::Wait(std::int64_t ns) {
   const std::int64_t target = clock_.NowNs() + ns;
   while (panel_.Enabled(timer_) && nextTickNs_ <= target && !ended_) {
+    if (stopSignal_ && stopSignal_() != 0) return;
     advanceTo_(nextTickNs_);
     nextTickNs_ += static_cast<std::int64_t>(panel_.Value(timer_)) * kMsNs;
     panel_.RaiseTimer(timer_);
@@ -84,37 +88,66 @@ void HeadlessDriver::Wait(std::int64_t ns) {
 }
 
 int HeadlessDriver::Run(std::istream& script) {
+  StreamScriptReader reader(script);
+  return Run(reader);
+}
+
+int HeadlessDriver::Stop(int signal) {
+  // Nothing is saved, as when the window is closed; but a real chip must not go on sounding.
+  system_.Silence();
+  return ExitStatusForSignal(signal);
+}
+
+int HeadlessDriver::Run(ScriptReader& script) {
   panel_.RaiseLoad();
   // The board's waits during start-up move the clock but deliver no tick: the script starts from
   // the LFO state of a new window.
   RebaseTimer();
-  std::string line;
   int number = 0;
-  while (!ended_ && std::getline(script, line)) {
+  for (;;) {
+    if (const int signal = stopSignal_ ? stopSignal_() : 0) return Stop(signal);
+    ScriptLine next = script.Next();
+    if (next.status == ScriptLine::Status::kStopped) {
+      return Stop(stopSignal_ ? stopSignal_() : 0);
+    }
+    if (next.status == ScriptLine::Status::kEnd) {
+      system_.Silence();
+      return 0;
+    }
+    if (next.status == ScriptLine::Status::kError) {
+      // A script that cannot be read to its end did not run as written.
+      err_ << "line " << number + 1 << ": cannot read the script: " << next.error << '\n';
+      system_.Silence();
+      return 2;
+    }
+    std::string& line = next.text;
     ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     const auto first = line.find_first_not_of(" \t");
     if (first == std::string::npos || line[first] == '#') continue;
     const std::int64_t before = clock_.NowNs();
     const std::string problem = Execute(line.substr(first));
+    // A program driving us through a pipe waits for each answer.
+    out_.flush();
     if (!problem.empty()) {
       err_ << "line " << number << ": " << problem << '\n';
+      system_.Silence();
       return 2;
     }
     if (system_.Quit()) return 0;
     if (system_.EndeFailed()) return 1;
+    if (const int signal = stopSignal_ ? stopSignal_() : 0) return Stop(signal);
     // Waits inside a command (the board's, during "Init") deliver no tick either.
     const bool waited = line.compare(first, 4, "wait") == 0 || line.compare(first, 4, "tick") == 0;
     if (!waited && clock_.NowNs() != before) RebaseTimer();
   }
-  return 0;
 }
 
 std::string HeadlessDriver::Get(const std::string& what) {
   const auto dot = what.find('.');
   const std::string name = what.substr(0, dot);
   const ControlId id = panel_.Find(name);
-  if (id == kNoControl) return "unknown control \"" + name + "\"";
+  if (id == kNoControl) return "unknown control " + QuoteText(name);
   const Kind kind = panel_.Def(id).kind;
   std::string prop = dot == std::string::npos ? "" : what.substr(dot + 1);
   if (prop.empty()) {
@@ -141,7 +174,7 @@ std::string HeadlessDriver::Get(const std::string& what) {
     const Rgb c = panel_.FillColor(id);
     answer << int(c.r) << ',' << int(c.g) << ',' << int(c.b);
   } else {
-    return "a " + KindName(kind) + " has no property \"" + prop + "\"";
+    return "a " + KindName(kind) + " has no property " + QuoteText(prop);
   }
   out_ << answer.str() << '\n';
   return {};
@@ -158,7 +191,7 @@ std::string HeadlessDriver::Execute(const std::string& line) {
   };
   const auto control = [&](const std::string& name, ControlId& id) -> std::string {
     id = panel_.Find(name);
-    if (id == kNoControl) return "unknown control \"" + name + "\"";
+    if (id == kNoControl) return "unknown control " + QuoteText(name);
     if (!panel_.Enabled(id)) return "control \"" + name + "\" is disabled";
     return {};
   };
@@ -169,7 +202,7 @@ std::string HeadlessDriver::Execute(const std::string& line) {
     if (auto e = control(args[0], id); !e.empty()) return e;
     const ControlDef& d = panel_.Def(id);
     long long v = 0;
-    if (!ParseInt(args[1], v)) return "\"" + args[1] + "\" is not a whole number";
+    if (!ParseInt(args[1], v)) return QuoteText(args[1]) + " is not a whole number";
     switch (d.kind) {
       case Kind::Slider:
         if (v < d.min || v > d.max) {
@@ -227,13 +260,13 @@ std::string HeadlessDriver::Execute(const std::string& line) {
     if (command == "wait" && args.size() != 1) return "usage: wait MS";
     if (args.size() > 1) return "usage: tick [N]";
     if (!args.empty() && (!ParseInt(args[0], n) || n < 0)) {
-      return "\"" + args[0] + "\" is not a whole number of " +
+      return QuoteText(args[0]) + " is not a whole number of " +
              (command == "wait" ? "milliseconds" : "ticks");
     }
     // The clock counts nanoseconds in 64 bits; a wait past its end would wrap around.
     const std::int64_t unitNs = command == "wait" ? kMsNs : 5 * kMsNs;
     if (n > (std::numeric_limits<std::int64_t>::max() - clock_.NowNs()) / unitNs) {
-      return "\"" + args[0] + "\" " + (command == "wait" ? "milliseconds" : "ticks") +
+      return QuoteText(args[0]) + " " + (command == "wait" ? "milliseconds" : "ticks") +
              " is longer than the clock can count";
     }
     Wait(n * unitNs);
@@ -254,7 +287,7 @@ std::string HeadlessDriver::Execute(const std::string& line) {
     if (auto e = need(1, "store COL"); !e.empty()) return e;
     long long col = 0;
     if (!ParseInt(args[0], col) || col < 0 || col > kClipboardColumn) {
-      return "column \"" + args[0] + "\" is not 0 to 16";
+      return "column " + QuoteText(args[0]) + " is not 0 to 16";
     }
     out_ << ImageLine(system_.sequencer().PatternStore[col]) << '\n';
     return {};
@@ -271,6 +304,36 @@ std::string HeadlessDriver::Execute(const std::string& line) {
          << " LfoPulse=" << system_.lfo().LfoPulse << '\n';
     return {};
   }
+  if (command == "undo" || command == "redo") {
+    if (auto e = need(0, command == "undo" ? "undo" : "redo"); !e.empty()) return e;
+    // Like Ctrl+Z in the window: with nothing to undo it does nothing.
+    if (command == "undo") {
+      system_.undo().Undo();
+    } else {
+      system_.undo().Redo();
+    }
+    return {};
+  }
+  if (command == "history") {
+    // The versions kept of the current slot's file and of the sequence file, newest first.
+    if (auto e = need(0, "history"); !e.empty()) return e;
+    for (const auto& v : system_.SlotVersions()) out_ << "preset " << v.stamp << '\n';
+    for (const auto& v : system_.SequenceVersions()) out_ << "sequence " << v.stamp << '\n';
+    return {};
+  }
+  if (command == "restore") {
+    if (args.size() != 2 || (args[0] != "preset" && args[0] != "sequence")) {
+      return "usage: restore preset|sequence STAMP";
+    }
+    const bool preset = args[0] == "preset";
+    const auto versions = preset ? system_.SlotVersions() : system_.SequenceVersions();
+    for (const auto& v : versions) {
+      if (v.stamp != args[1]) continue;
+      const bool loaded = preset ? system_.LoadSlotVersion(v.path) : system_.LoadSequenceVersion(v.path);
+      return loaded ? std::string() : "the version " + QuoteText(args[1]) + " was not loaded";
+    }
+    return "no version " + QuoteText(args[1]) + " of the " + args[0];
+  }
   if (command == "ende") {
     if (auto e = need(0, "ende"); !e.empty()) return e;
     panel_.UserClick(panel_.Get("kEnde"));
@@ -279,7 +342,7 @@ std::string HeadlessDriver::Execute(const std::string& line) {
   if (command == "midi" || command == "keydown" || command == "keyup") {
     return Play(command, line, args);
   }
-  return "unknown command \"" + command + "\"";
+  return "unknown command " + QuoteText(command);
 }
 
 std::string HeadlessDriver::Play(const std::string& command, const std::string& line,

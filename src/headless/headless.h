@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 
+#include "app/script_reader.h"
 #include "app/system.h"
 #include "midi/computer_keyboard.h"
 #include "midi/midi_input.h"
@@ -24,9 +25,14 @@ class HeadlessDriver {
   ~HeadlessDriver();
 
   // Runs start-up, then the script to its end or to "ende". Returns the exit status: 0; 1 when
-  // "Ende" could not save; 2 for a line that cannot be carried out (nothing is saved then).
+  // "Ende" could not save; 2 for a line that cannot be carried out or a script that cannot be
+  // read to its end; 128 + N when signal N asked the program to end. Nothing is saved but by
+  // "Ende"; every end but "Ende" (which does it itself) and a failed "Ende" silences the chip.
+  int Run(ScriptReader& script);
   int Run(std::istream& script);
 
+  // Asked between lines and between timer ticks: a signal number ends the run (see Run).
+  void StopWhen(std::function<int()> pendingSignal) { stopSignal_ = std::move(pendingSignal); }
   // MIDI and the computer keyboard, for the script's "midi", "keydown" and "keyup" and for a port.
   MidiInput& Midi() { return midi_; }
 
@@ -47,6 +53,7 @@ class HeadlessDriver {
   std::string Get(const std::string& what);
   void Wait(std::int64_t ns);
   void RebaseTimer();
+  int Stop(int signal);
 
   System& system_;
   Panel& panel_;
@@ -58,6 +65,7 @@ class HeadlessDriver {
   std::int64_t nextTickNs_ = 0;
   int observer_ = 0;
   bool ended_ = false;
+  std::function<int()> stopSignal_;
   StreamErrors errors_;
   MidiInput midi_;
   ComputerKeyboard keys_;

@@ -19,10 +19,11 @@ class NothingPending final : public EventPump {
 };
 }  // namespace
 
-int RunHeadless(const HeadlessRun& run, std::istream& script, std::ostream& out,
+int RunHeadless(const HeadlessRun& run, ScriptReader& script, std::ostream& out,
                 std::ostream& err) {
   NothingPending pump;
   System system(run.io, run.clock, pump, run.errors, run.presetDir);
+  if (run.onSystem) run.onSystem(system);
   HeadlessDriver* playing = nullptr;
   std::vector<std::uint8_t> bytes;
   const auto advanceTo = [&](std::int64_t ns) {
@@ -30,26 +31,41 @@ int RunHeadless(const HeadlessRun& run, std::istream& script, std::ostream& out,
     if (ns <= now) return;
     if (run.virtualClock != nullptr) {
       run.virtualClock->AdvanceNs(ns - now);
-    } else if (run.midiPort == nullptr || playing == nullptr) {
+      return;
+    }
+    const bool midi = run.midiPort != nullptr && playing != nullptr;
+    if (!midi && run.stopFd < 0) {
       std::this_thread::sleep_for(std::chrono::nanoseconds(ns - now));
-    } else {
-      // Real time with a MIDI port: sleep until the time, or until MIDI arrives, and play it then.
-      for (std::int64_t left = ns - now; left > 0; left = ns - run.baseClock.NowNs()) {
-        pollfd fd{run.midiPort->WakeFd(), POLLIN, 0};
-        const timespec wait{static_cast<time_t>(left / 1'000'000'000),
-                            static_cast<long>(left % 1'000'000'000)};
-        if (::ppoll(&fd, 1, &wait, nullptr) > 0) {
-          bytes.clear();
-          run.midiPort->Drain(bytes);
-          playing->Midi().ReceivePortBytes(bytes);
-        }
+      return;
+    }
+    // Sleep until the time, or until MIDI arrives (played at once), or until a signal asks the
+    // run to end: a signal must not wait for the end of a long "wait".
+    for (std::int64_t left = ns - now; left > 0; left = ns - run.baseClock.NowNs()) {
+      if (run.stopSignal && run.stopSignal() != 0) return;
+      pollfd fds[2];
+      nfds_t count = 0;
+      if (midi) fds[count++] = {run.midiPort->WakeFd(), POLLIN, 0};
+      if (run.stopFd >= 0) fds[count++] = {run.stopFd, POLLIN, 0};
+      const timespec wait{static_cast<time_t>(left / 1'000'000'000),
+                          static_cast<long>(left % 1'000'000'000)};
+      if (::ppoll(fds, count, &wait, nullptr) > 0 && midi && (fds[0].revents & POLLIN)) {
+        bytes.clear();
+        run.midiPort->Drain(bytes);
+        playing->Midi().ReceivePortBytes(bytes);
       }
     }
   };
   HeadlessDriver driver(system, run.baseClock, advanceTo, out, err);
+  if (run.stopSignal) driver.StopWhen(run.stopSignal);
   driver.Midi().Apply(run.midi);
   playing = &driver;
   return driver.Run(script);
+}
+
+int RunHeadless(const HeadlessRun& run, std::istream& script, std::ostream& out,
+                std::ostream& err) {
+  StreamScriptReader reader(script);
+  return RunHeadless(run, reader, out, err);
 }
 
 }  // namespace sidpanel

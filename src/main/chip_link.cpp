@@ -1,5 +1,7 @@
 #include "chip_link.h"
 
+#include <unistd.h>
+
 #include <iostream>
 
 #include "asid/asid_link.h"
@@ -55,7 +57,10 @@ std::optional<std::string> ChipLink::Build(Clock& clock, const Options& options,
     }
   }
   if (kind_ == "asid") {
-    const MidiSystem system = options.midiApi == "jack" ? MidiSystem::Jack : MidiSystem::Alsa;
+    // As for MIDI input: without --midi-api, the ALSA sequencer where there is one, else JACK.
+    const bool alsa = options.midiApi == "alsa" ||
+                      (options.midiApi == "auto" && ::access("/dev/snd/seq", R_OK | W_OK) == 0);
+    const MidiSystem system = alsa ? MidiSystem::Alsa : MidiSystem::Jack;
     MidiOutputOpening opened = OpenMidiOutput(system, options.portTarget);
     if (!opened.output) errors_.Report("ASID: " + opened.problem);
     asid_ = std::make_unique<AsidLink>(clock, std::move(opened.output), opened.problem);
@@ -69,8 +74,8 @@ std::optional<std::string> ChipLink::Build(Clock& clock, const Options& options,
   EmulationOptions eo;
   eo.chip =
       options.chip == "8580" ? EmulationOptions::Chip::Mos8580 : EmulationOptions::Chip::Mos6581;
-  eo.standard = options.clock == "ntsc" ? EmulationOptions::Standard::Ntsc
-                                        : EmulationOptions::Standard::Pal;
+  eo.standard =
+      options.clock == "ntsc" ? EmulationOptions::Standard::Ntsc : EmulationOptions::Standard::Pal;
   ParseAudioApi(options.audio, eo.audio.api);
   if (options.audioDevice) eo.audio.device = *options.audioDevice;
   eo.audio.frames = options.audioBuffer;

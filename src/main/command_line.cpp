@@ -25,8 +25,8 @@ Options:
                     ppdev:/dev/parportN or direct:0xHHHH for a port card at any address;
                     asid (a board on MIDI, through the virtual port 'sidpanel ASID') or
                     asid:NAME (to the first MIDI port whose name contains NAME)
-  --midi-api API    MIDI system: alsa (default) or jack; MIDI input without it takes the
-                    ALSA sequencer if there is one, else JACK
+  --midi-api API    MIDI system: alsa or jack, for MIDI input and the ASID link; without
+                    it, the ALSA sequencer if there is one, else JACK
   --preset-dir DIR  directory of the preset files 1.6581..9.6581 and Default.SQF
                     (default: see Files)
   --headless        no window: read commands from --script FILE or standard input

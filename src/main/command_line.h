@@ -18,7 +18,7 @@ struct Options {
   // node (/dev/parportN), a base address (as given; directBase holds its value).
   std::string portTarget;
   std::int32_t directBase = 0;
-  std::string midiApi = "alsa";  // alsa, jack
+  std::string midiApi = "auto";  // alsa, jack; auto: the ALSA sequencer if there is one, else JACK
   std::optional<std::filesystem::path> presetDir;
   bool headless = false;
   // Headless on the emulated board or no link: real time in place of virtual time.

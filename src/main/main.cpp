@@ -1,17 +1,26 @@
 // sidpanel: a control panel for a MOS 6581 sound chip on a parallel-port board, or for the
 // built-in emulated board that plays through the sound card.
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/error_relay.h"
+#include "app/exit_signals.h"
+#include "app/message_text.h"
+#include "app/script_reader.h"
+#include "app/system.h"
+#include "capabilities.h"
 #include "chip_link.h"
 #include "chiplink/bus_trace.h"
 #include "command_line.h"
@@ -19,9 +28,12 @@
 #include "headless/headless_run.h"
 #include "link_watch.h"
 #include "midi/port/rtmidi_port.h"
+#include "output_file.h"
+#include "soundfiles/directory_lock.h"
 #include "soundfiles/sound_directory.h"
 #ifdef SIDPANEL_HAVE_WINDOW
 #include "window/main_window.h"
+#include "window/startup_refusal.h"
 #endif
 
 namespace {
@@ -35,9 +47,11 @@ std::filesystem::path ProgramPath(const char* argv0) {
   return exe;
 }
 
-class StderrErrors final : public ErrorSink {
- public:
-  void Report(const std::string& message) override { std::cerr << "sidpanel: " << message << '\n'; }
+struct FileDescriptor {
+  int fd = -1;
+  ~FileDescriptor() {
+    if (fd >= 0) ::close(fd);
+  }
 };
 
 // Keeps what start-up found for the window, which shows it once it is up.
@@ -77,6 +91,15 @@ SoundPlaces Places(const Options& o, const std::filesystem::path& programDir) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything else: no capability but the one direct I/O needs, and that only until it has
+  // its ports.
+  const bool direct = WantsDirectPort(argc, argv);
+  if (const auto refused = DropCapabilities(direct)) {
+    std::cerr << "sidpanel: " << *refused << '\n';
+    return 1;
+  }
+  ExitSignals::Install();
+
   const std::filesystem::path program = ProgramPath(argv[0]);
   const std::filesystem::path programDir = program.parent_path();
   Options o;
@@ -97,10 +120,41 @@ int main(int argc, char** argv) {
     return RunDiagnose(env, DiagnoseSections(), std::cout);
   }
   const std::filesystem::path presetDir = sounds.path;
-  StderrErrors errors;
+
+  // One program per sound directory, taken before anything reads or writes there. A directory
+  // that does not exist yet is taken once it is made (at the first run, or by "Ende").
+  std::unique_ptr<DirectoryLock> lock;
+  const auto takeLock = [&]() -> std::optional<std::string> {
+    std::error_code ec;
+    if (lock || !std::filesystem::is_directory(presetDir, ec)) return std::nullopt;
+    auto taken = DirectoryLock::Take(presetDir);
+    if (!taken.lock) return taken.message;
+    lock = std::move(taken.lock);
+    return std::nullopt;
+  };
+  const auto refuse = [&](const std::string& message) {
+    std::cerr << "sidpanel: " << message << '\n';
+#ifdef SIDPANEL_HAVE_WINDOW
+    if (!o.headless) ShowStartupRefusal(argc, argv, message);
+#endif
+    return 3;
+  };
+  if (const auto refused = takeLock()) return refuse(*refused);
   StderrAndKeep startupNotes;
   PrepareSoundDirectory(sounds, places, startupNotes);
+  if (const auto refused = takeLock()) return refuse(*refused);
+  const auto guardDirectory = [&takeLock](System& system) { system.GuardDirectory(takeLock); };
+
+  ErrorRelay errors(std::cerr);
   ChipLink link(o, errors);
+  // Direct I/O has its port ranges now (the permission stays with the process); the capability
+  // that granted them goes before the first Qt object exists.
+  if (direct) {
+    if (const auto refused = DropCapabilities(false)) {
+      std::cerr << "sidpanel: " << *refused << '\n';
+      return 1;
+    }
+  }
 
   // Virtual time wherever no real hardware keeps time, unless asked for real time: scripts run
   // fast and render the same.
@@ -111,22 +165,29 @@ int main(int argc, char** argv) {
 
   // The window plays the emulated board live; so does a real-time headless run without a WAV file.
   const bool liveAudio = !o.headless || (o.realtime && !o.wav);
-  if (const auto mistake = link.Build(baseClock, o, liveAudio))
+  // The board renders into a temporary beside the WAV file, put in place when the run succeeds.
+  std::unique_ptr<OutputFile> wav;
+  Options built = o;
+  if (o.wav && link.Kind() == "emulated") {
+    wav = std::make_unique<OutputFile>(*o.wav);
+    built.wav = wav->WritePath().string();
+  }
+  if (const auto mistake = link.Build(baseClock, built, liveAudio))
     return BadOption(std::cerr, *mistake);
 
   PortIo* io = &link.Io();
   const std::unique_ptr<LinkWatch> watch = WatchLink(link, *io, baseClock, o);
   if (watch) io = &watch->Io();
-  std::ofstream traceFile;
+  std::unique_ptr<OutputFile> trace;
   std::unique_ptr<TracingPortIo> tracedIo;
   std::unique_ptr<TracingClock> tracedClock;
   Clock* clock = &baseClock;
   if (o.busTrace) {
-    traceFile.open(*o.busTrace, std::ios::binary | std::ios::trunc);
-    if (!traceFile)
+    trace = std::make_unique<OutputFile>(*o.busTrace);
+    if (!trace->OpenStream())
       return BadOption(std::cerr, "cannot write the bus trace file '" + *o.busTrace + "'");
-    tracedIo = std::make_unique<TracingPortIo>(*io, traceFile);
-    tracedClock = std::make_unique<TracingClock>(baseClock, traceFile);
+    tracedIo = std::make_unique<TracingPortIo>(*io, trace->Stream());
+    tracedClock = std::make_unique<TracingClock>(baseClock, trace->Stream());
     io = tracedIo.get();
     clock = tracedClock.get();
   }
@@ -138,32 +199,58 @@ int main(int argc, char** argv) {
   std::unique_ptr<MidiPort> midiPort;
   if (!o.headless || !virtualTime) {
     std::string said;
-    midiPort = OpenRtMidiPort({o.midi.api, o.midi.connect, "sidpanel"}, said);
+    midiPort = OpenRtMidiPort({o.midi.api, o.midi.connect}, said);
     if (!said.empty()) std::cerr << "sidpanel: " << said << '\n';
   }
 
+  // The outputs appear only when the run succeeds; a failing one keeps the earlier files. A run
+  // a signal ended (128 + N) ended cleanly where it was asked to: its outputs are whole.
+  const auto finish = [&](int status) {
+    const bool finished = link.Finish(baseClock.NowNs());
+    if (!finished && status == 0) status = 1;
+    const bool clean = finished && (status == 0 || status > 128);
+    for (OutputFile* file : {trace.get(), wav.get()}) {
+      if (file == nullptr) continue;
+      if (!clean) {
+        file->Discard();
+      } else if (const auto failed = file->Commit()) {
+        std::cerr << "sidpanel: " << *failed << '\n';
+        status = 1;
+      }
+    }
+    return status;
+  };
+
   if (!o.headless) {
 #ifdef SIDPANEL_HAVE_WINDOW
-    return RunWindow(argc, argv, *io, *clock, presetDir, io->Describe(),
-                     DescribeSoundDirectory(sounds), startupNotes.kept, &o.midi, midiPort.get(),
-                     &watch->View());
+    WindowRun extras;
+    extras.relay = &errors;
+    extras.onSystem = guardDirectory;
+    return finish(RunWindow(argc, argv, *io, *clock, presetDir, io->Describe(),
+                            DescribeSoundDirectory(sounds), startupNotes.kept, &o.midi,
+                            midiPort.get(), &watch->View(), &extras));
 #else
     std::cerr << "sidpanel: this build has no window; use --headless\n";
     return 2;
 #endif
   }
 
-  std::ifstream scriptFile;
-  std::istream* script = &std::cin;
+  int scriptFd = STDIN_FILENO;
+  FileDescriptor scriptFile;
   if (o.script) {
-    scriptFile.open(*o.script);
-    if (!scriptFile) return BadOption(std::cerr, "cannot read the script '" + *o.script + "'");
-    script = &scriptFile;
+    scriptFile.fd = ::open(o.script->c_str(), O_RDONLY | O_CLOEXEC);
+    if (scriptFile.fd < 0) {
+      return BadOption(std::cerr, "cannot read the script " + QuoteText(*o.script) + ": " +
+                                      std::strerror(errno));
+    }
+    scriptFd = scriptFile.fd;
   }
+  FdScriptReader script(scriptFd, ExitSignals::Fd());
 
-  const HeadlessRun run{*io,    *clock,    baseClock, virtualTime ? &virtualClock : nullptr,
-                        errors, presetDir, o.midi,   midiPort.get()};
-  int status = RunHeadless(run, *script, std::cout, std::cerr);
-  if (!link.Finish(baseClock.NowNs()) && status == 0) status = 1;
-  return status;
+  HeadlessRun run{*io,    *clock,    baseClock, virtualTime ? &virtualClock : nullptr,
+                  errors, presetDir, o.midi,   midiPort.get()};
+  run.onSystem = guardDirectory;
+  run.stopSignal = &ExitSignals::Pending;
+  run.stopFd = ExitSignals::Fd();
+  return finish(RunHeadless(run, script, std::cout, std::cerr));
 }

@@ -184,9 +184,47 @@ void Panel::Bind(ControlId id, Handler handler) {
   controls_[id].handler = std::move(handler);
 }
 
+namespace {
+// Tells the user-action observers of one action: before now, after when the action is done.
+class UserActionScope {
+ public:
+  UserActionScope(std::function<void(bool)> notify) : notify_(std::move(notify)) { notify_(false); }
+  ~UserActionScope() { notify_(true); }
+  UserActionScope(const UserActionScope&) = delete;
+  UserActionScope& operator=(const UserActionScope&) = delete;
+
+ private:
+  std::function<void(bool)> notify_;
+};
+}  // namespace
+
+void Panel::NotifyUser(ControlId id, bool after) {
+  // Copy: an observer may remove itself.
+  const auto observers = userObservers_;
+  for (const auto& [token, observer] : observers) {
+    if (observer) observer(id, after);
+  }
+}
+
+int Panel::AddUserActionObserver(UserActionObserver observer) {
+  const int token = nextObserver_++;
+  userObservers_.emplace_back(token, std::move(observer));
+  return token;
+}
+
+void Panel::RemoveUserActionObserver(int token) {
+  std::erase_if(userObservers_, [token](const auto& entry) { return entry.first == token; });
+}
+
 bool Panel::UserSetValue(ControlId id, int value) {
   State& s = controls_[id];
   if (!s.enabled) return false;
+  const bool fits = s.def->kind == Kind::Slider
+                        ? value >= s.def->min && value <= s.def->max
+                        : s.def->kind == Kind::CheckBox ? value == 0 || value == 1
+                        : s.def->kind == Kind::OptionButton ? value == 1 : false;
+  if (!fits) return false;
+  const UserActionScope scope([this, id](bool after) { NotifyUser(id, after); });
   switch (s.def->kind) {
     case Kind::Slider:
       if (value < s.def->min || value > s.def->max) return false;
@@ -212,6 +250,13 @@ bool Panel::UserSetValue(ControlId id, int value) {
 bool Panel::UserClick(ControlId id) {
   State& s = controls_[id];
   if (!s.enabled) return false;
+  switch (s.def->kind) {
+    case Kind::CommandButton: case Kind::CheckBox: case Kind::OptionButton: case Kind::Slider:
+      break;
+    default:
+      return false;
+  }
+  const UserActionScope scope([this, id](bool after) { NotifyUser(id, after); });
   switch (s.def->kind) {
     case Kind::CommandButton:
       Raise(id);
@@ -240,6 +285,7 @@ bool Panel::UserDblClick(ControlId id) {
 bool Panel::UserType(ControlId id, std::string text) {
   const State& s = controls_[id];
   if (!s.enabled || s.def->kind != Kind::TextBox) return false;
+  const UserActionScope scope([this, id](bool after) { NotifyUser(id, after); });
   SetText(id, std::move(text));
   return true;
 }

@@ -78,6 +78,13 @@ class Panel {
   int AddObserver(Observer observer);
   void RemoveObserver(int token);
 
+  // User-action observers are told of each accepted UserSetValue, UserClick and UserType: once
+  // before the action changes anything (after = false) and once when it and every handler it
+  // raised are done (after = true). The undo of panel edits is built on them.
+  using UserActionObserver = std::function<void(ControlId, bool after)>;
+  int AddUserActionObserver(UserActionObserver observer);
+  void RemoveUserActionObserver(int token);
+
  private:
   struct State {
     const ControlDef* def = nullptr;
@@ -96,6 +103,8 @@ class Panel {
 
   std::vector<State> controls_;
   std::vector<std::pair<int, Observer>> observers_;
+  std::vector<std::pair<int, UserActionObserver>> userObservers_;
+  void NotifyUser(ControlId id, bool after);
   int nextObserver_ = 1;
   int notifying_ = 0;  // depth of running Notify calls
   ControlId cancel_ = kNoControl;

@@ -54,13 +54,42 @@ int WriteAll(int fd, std::string_view data) {
   return 0;
 }
 
+// The file a save of `path` must replace: `path` itself, or where its chain of symbolic links
+// ends. Relative links are taken from the directory of the link.
+std::optional<fs::path> FollowLinks(const fs::path& path, int& err) {
+  fs::path current = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat info {};
+    if (::lstat(current.c_str(), &info) != 0) {
+      if (errno == ENOENT) return current;
+      err = errno;
+      return std::nullopt;
+    }
+    if (!S_ISLNK(info.st_mode)) return current;
+    std::error_code ec;
+    const fs::path link = fs::read_symlink(current, ec);
+    if (ec) {
+      err = ec.value();
+      return std::nullopt;
+    }
+    current = link.is_absolute() ? link : current.parent_path() / link;
+  }
+  err = ELOOP;
+  return std::nullopt;
+}
+
 }  // namespace
 
 void SetAtomicWriteHookForTesting(AtomicWriteHook hook) {
   Hook() = std::move(hook);
 }
 
-std::optional<std::string> WriteFileAtomically(const fs::path& target, std::string_view contents) {
+std::optional<std::string> WriteFileAtomically(const fs::path& requested,
+                                               std::string_view contents) {
+  int link_err = 0;
+  const auto resolved = FollowLinks(requested, link_err);
+  if (!resolved) return Failure(requested, "following its symbolic link failed", link_err);
+  const fs::path& target = *resolved;
   const std::string base = target.filename().string();
   if (base.empty() || base == "." || base == "..") {
     return Failure(target, "the path names no file", 0);
@@ -87,9 +116,10 @@ std::optional<std::string> WriteFileAtomically(const fs::path& target, std::stri
   };
 
   // Rewriting a file in place keeps its permissions; a replacement by rename has to copy them.
+  // Set-ID bits are never carried over: a saved sound is no program to run with another's rights.
   struct stat old {};
   if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode) &&
-      ::fchmod(fd, old.st_mode & 07777) != 0) {
+      ::fchmod(fd, old.st_mode & 0777) != 0) {
     return give_up("copying the old file's permissions failed", errno);
   }
   if (const int err = WriteAll(fd, contents); err != 0) {

@@ -82,9 +82,37 @@ struct Field {
 
 // Reads into out[0..]; `count` and `line` follow the progress so the caller can report a stream
 // that throws halfway.
-std::optional<ReadProblem> ReadFields(std::streambuf& buf, std::span<std::uint8_t> out,
+// The stream buffer with up to three bytes pushed back in front of it: enough to look for a UTF-8
+// byte-order mark without relying on the buffer's own putback.
+class Source {
+ public:
+  explicit Source(std::streambuf& buf) : buf_(buf) {}
+  int sbumpc() { return pos_ < held_ ? static_cast<unsigned char>(bytes_[pos_++]) : buf_.sbumpc(); }
+  int sgetc() { return pos_ < held_ ? static_cast<unsigned char>(bytes_[pos_]) : buf_.sgetc(); }
+
+  // Editors put EF BB BF at the start of a "UTF-8" text file; it is no part of the first field.
+  void SkipByteOrderMark() {
+    static constexpr unsigned char kMark[] = {0xEF, 0xBB, 0xBF};
+    while (held_ < 3) {
+      const int c = buf_.sgetc();
+      if (c != kMark[held_]) return;
+      bytes_[held_++] = static_cast<char>(buf_.sbumpc());
+    }
+    held_ = 0;
+  }
+
+ private:
+  std::streambuf& buf_;
+  char bytes_[3] = {};
+  std::size_t held_ = 0;
+  std::size_t pos_ = 0;
+};
+
+std::optional<ReadProblem> ReadFields(std::streambuf& stream, std::span<std::uint8_t> out,
                                       std::size_t& count, int& line) {
   const int eof = Traits::eof();
+  Source buf(stream);
+  buf.SkipByteOrderMark();
   while (count < out.size()) {
     // A field of ours is at most three digits; the limit only keeps an endless stream (a device,
     // a pipe) from holding the reader forever.

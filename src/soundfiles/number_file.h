@@ -21,6 +21,7 @@ struct ReadProblem {
 //
 // A field ends at a comma, at a line end (LF, CR LF or a lone CR) or at the end of the input, so
 // "12,34" on one line is two fields and a file whose last line lacks its CR LF still loads.
+// A UTF-8 byte-order mark (EF BB BF) at the very start is skipped.
 // Blanks (spaces and tabs) before and after the number are skipped. A field must be a whole number
 // 0 to 255 in decimal digits; leading zeros are accepted ("007" is 7). A sign, a decimal point,
 // letters, blanks between digits, any other byte, an empty field (an empty line, "7,,8", a comma

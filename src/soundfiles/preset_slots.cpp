@@ -2,33 +2,58 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 
 #include "soundfiles/atomic_file.h"
 #include "soundfiles/number_file.h"
+#include "soundfiles/sound_history.h"
 
 namespace sidpanel {
+
+namespace {
+
+std::string Reason(int err) {
+  if (err == ENODEV) return "it is not a regular file";
+  return std::strerror(err);
+}
+
+}  // namespace
 
 bool LoadNumberFile(const std::filesystem::path& file, std::span<std::uint8_t> out,
                     ErrorSink& errors) {
   // A device or a pipe in place of a sound file would hang start-up: take regular files only.
-  std::error_code ec;
-  if (std::filesystem::exists(file, ec) && !std::filesystem::is_regular_file(file, ec)) {
+  int err = 0;
+  const std::optional<std::string> bytes = ReadWholeFile(file, err);
+  if (!bytes) {
     std::fill(out.begin(), out.end(), std::uint8_t{0});
-    errors.Report(file.string() + ": is not a regular file; its values are taken as 0");
+    if (err == ENOENT) {
+      errors.Report(file.string() + ": cannot be read (" + Reason(err) +
+                    "); its values are taken as 0");
+    } else {
+      const std::string what = err == EISDIR || err == ENODEV
+                                   ? ": is not a regular file"
+                                   : ": cannot be read (" + Reason(err) + ")";
+      errors.Report(file.string() + what +
+                    "; its values are taken as 0. It will not be replaced: a sound saved for it "
+                    "goes into " + HistoryDir(file).string() + " instead");
+    }
     return false;
   }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    const std::string reason = std::strerror(errno);
-    std::fill(out.begin(), out.end(), std::uint8_t{0});
-    errors.Report(file.string() + ": cannot be read (" + reason + "); its values are taken as 0");
-    return false;
-  }
+  std::istringstream in(*bytes);
   if (const auto problem = ReadNumberFields(in, out)) {
-    errors.Report(file.string() + ": line " + std::to_string(problem->line) + ": " +
-                  problem->what + "; the values from there on are taken as 0");
+    std::string message = file.string() + ": line " + std::to_string(problem->line) + ": " +
+                          problem->what + "; the values from there on are taken as 0";
+    // The next save would write those zeros over the user's numbers: the file as it is goes into
+    // the history first.
+    const KeptVersion kept = KeepVersion(file, *bytes);
+    if (!kept.path.empty()) {
+      message += "; the file as it was is kept in " + kept.path.string();
+    } else {
+      message += "; keeping a copy of it failed: " + kept.error;
+    }
+    errors.Report(message);
     return false;
   }
   return true;
@@ -36,7 +61,32 @@ bool LoadNumberFile(const std::filesystem::path& file, std::span<std::uint8_t> o
 
 bool SaveNumberFile(const std::filesystem::path& file, std::span<const std::uint8_t> values,
                     ErrorSink& errors) {
-  if (const auto error = WriteFileAtomically(file, FormatNumberLines(values))) {
+  const std::string contents = FormatNumberLines(values);
+  int err = 0;
+  const std::optional<std::string> old = ReadWholeFile(file, err);
+  if (!old && err != ENOENT) {
+    // What cannot be read cannot be kept: it is never replaced, and the sound goes into the history
+    // instead, so that neither is lost and the user is not stuck.
+    const KeptVersion kept = KeepVersion(file, contents);
+    if (kept.path.empty()) {
+      errors.Report("cannot save \"" + file.string() + "\": it cannot be read (" + Reason(err) +
+                    ") and is not replaced, and keeping the sound in the history failed: " +
+                    kept.error);
+      return false;
+    }
+    errors.Report(file.string() + ": cannot be read (" + Reason(err) +
+                  "), so it was not replaced; the sound is kept in " + kept.path.string());
+    return true;
+  }
+  if (old && *old != contents) {
+    const KeptVersion kept = KeepVersion(file, *old);
+    if (kept.path.empty()) {
+      errors.Report("cannot save \"" + file.string() + "\": keeping a copy of the old file failed (" +
+                    kept.error + "); the old file is left as it was");
+      return false;
+    }
+  }
+  if (const auto error = WriteFileAtomically(file, contents)) {
     errors.Report(*error);
     return false;
   }

@@ -1,5 +1,7 @@
 #include "window/main_window.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -7,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
@@ -16,6 +19,8 @@
 #include <memory>
 
 #include "chiplink/write_stamp.h"
+#include "window/exit_guard.h"
+#include "window/history_dialog.h"
 #include "window/panel_widgets.h"
 #include "window/qt_services.h"
 #include "window/play_controls.h"
@@ -377,6 +382,18 @@ void MainWindow::PostLoad() {
   QTimer::singleShot(0, this, [this] { panel_.RaiseLoad(); });
 }
 
+void MainWindow::ShowError(const std::string& kind, const std::string& message) {
+  if (std::find(kindsShown_.begin(), kindsShown_.end(), kind) == kindsShown_.end()) {
+    kindsShown_.push_back(kind);
+    ShowError(message);
+    return;
+  }
+  const QString text = FromUtf8(message);
+  const int room = client_->width() - statusLink_->sizeHint().width() - 24;
+  statusMessage_->setText(statusMessage_->fontMetrics().elidedText(text, Qt::ElideRight, room));
+  statusMessage_->setToolTip(text);
+}
+
 void MainWindow::ShowError(const std::string& message) {
   errors_.push_back(message);
   const QString text = FromUtf8(message);
@@ -402,11 +419,13 @@ void MainWindow::ShowError(const std::string& message) {
 int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
               const std::filesystem::path& presetDir, const std::string& linkDescription,
               const std::string& soundsDescription, const std::vector<std::string>& notices,
-              const MidiSettings* midiSettings, MidiPort* midiPort, const ViewInputs* view) {
+              const MidiSettings* midiSettings, MidiPort* midiPort, const ViewInputs* view,
+              const WindowRun* extras) {
   QApplication app(argc, argv);
   QtEventPump pump;
   WindowErrorSink errors;
   System system(io, clock, pump, errors, presetDir);
+  if (extras && extras->onSystem) extras->onSystem(system);
   MainWindow window(system, linkDescription);
   window.SetSoundsDescription(soundsDescription);
   errors.Attach(&window);
@@ -415,6 +434,17 @@ int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
   MidiInput midi(system.panel(), system.image(), system.sequencer(), system.lfo(), errors);
   midi.Apply(midiSettings ? *midiSettings : MidiSettings{});
   PlayControls play(window, system.panel(), midi, midiPort);
+  if (extras && extras->relay) {
+    // Reports may come from any thread: they reach the window through its event queue.
+    QPointer<MainWindow> target(&window);
+    extras->relay->Attach([target](const std::string& kind, const std::string& message) {
+      QMetaObject::invokeMethod(
+          qApp, [target, kind, message] { if (target) target->ShowError(kind, message); },
+          Qt::QueuedConnection);
+    });
+  }
+  InstallFileMenu(window, system);
+  ExitGuard guard(window, system);
   system.OnQuit([] { QCoreApplication::exit(0); });
   std::unique_ptr<ViewWindow> viewWindow;
   if (view && view->watch) {
@@ -440,6 +470,7 @@ int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
   window.show();
   window.PostLoad();
   const int status = QApplication::exec();
+  if (extras && extras->relay) extras->relay->Attach({});
   errors.Attach(nullptr);
   return status;
 }

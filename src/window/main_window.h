@@ -4,9 +4,11 @@
 
 #include <QMainWindow>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "app/error_relay.h"
 #include "app/system.h"
 #include "base/clock.h"
 #include "base/port_io.h"
@@ -24,9 +26,18 @@ class MidiPort;
 struct MidiSettings;
 class TickTimer;
 
+// What the program hands the window besides the chip link: the relay of the errors of the parts
+// made before it (shown in the window from the start), and a hook called with the system before
+// start-up.
+struct WindowRun {
+  ErrorRelay* relay = nullptr;
+  std::function<void(System&)> onSystem;
+};
+
 // Creates the application, the system (with the window's event pump and error sink) and the
 // window; shows it and runs start-up. "Ende" ends the program once it has saved; closing the
-// window ends it without saving. Returns the exit status.
+// window, by the window manager or by destroying it, and SIGTERM, SIGINT or SIGHUP end it without
+// saving, after silencing the chip. Returns the exit status (128 + N after signal N).
 // soundsDescription names the sound directory in the status line; notices are what start-up
 // found before the window existed (a sound directory that does not exist), shown as errors are.
 // `midi` (the command line's playing settings) and `midiPort` (MIDI from outside) may be null.
@@ -35,7 +46,8 @@ int RunWindow(int argc, char** argv, sidpanel::PortIo& io, sidpanel::Clock& cloc
               const std::filesystem::path& presetDir, const std::string& linkDescription,
               const std::string& soundsDescription = {},
               const std::vector<std::string>& notices = {}, const MidiSettings* midi = nullptr,
-              MidiPort* midiPort = nullptr, const sidpanel::ViewInputs* view = nullptr);
+              MidiPort* midiPort = nullptr, const sidpanel::ViewInputs* view = nullptr,
+              const WindowRun* extras = nullptr);
 
 // Twips (15 to the pixel at 96 dpi) to device-independent pixels.
 constexpr int TwipsToPx(int twips) {
@@ -64,6 +76,9 @@ class MainWindow final : public QMainWindow {
 
   // An error for the user: the status line shows the latest, a message box collects them all.
   void ShowError(const std::string& message);
+  // An error of a kind ("port", "audio", ...) that may come again and again: the status line
+  // shows each, the dialog only the first of its kind.
+  void ShowError(const std::string& kind, const std::string& message);
 
   // The sound directory in use, shown in the status line and the about box.
   void SetSoundsDescription(const std::string& description);
@@ -109,6 +124,7 @@ class MainWindow final : public QMainWindow {
   std::vector<QWidget*> widgets_;
   std::vector<TickTimer*> timers_;
   std::vector<std::string> errors_;
+  std::vector<std::string> kindsShown_;
   int observer_ = 0;
 };
 

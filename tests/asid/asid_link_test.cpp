@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -30,6 +32,9 @@ class FakeOutput final : public MidiOutput {
     std::vector<Bytes> sent;
     std::atomic<bool> gone{false};
     std::atomic<bool> failNextSend{false};
+    // While set, a send waits (a slow cable); the count says how many sends have begun.
+    std::atomic<bool> hold{false};
+    std::atomic<int> begun{0};
     std::vector<Bytes> Sent() {
       std::lock_guard lock(mutex);
       return sent;
@@ -37,6 +42,8 @@ class FakeOutput final : public MidiOutput {
   };
   explicit FakeOutput(Shared& shared) : shared_(shared) {}
   bool Send(const Bytes& message) override {
+    ++shared_.begun;
+    while (shared_.hold) std::this_thread::sleep_for(1ms);
     if (shared_.failNextSend) return false;
     std::lock_guard lock(shared_.mutex);
     shared_.sent.push_back(message);
@@ -162,6 +169,46 @@ TEST(AsidLink, DetectionFindsItAt0x378WithThePortName) {
   EXPECT_EQ(other.Caption(other.Get("cLPT1")), "LPT1:");
   EXPECT_EQ(unconnected.Describe(),
             "ASID over MIDI, not connected: no MIDI port has 'Board' in its name");
+}
+
+TEST(AsidLink, AnOutputThatFallsBehindGetsTheLatestValuesMergedNotAnEverLongerQueue) {
+  Rig rig({10s, 1s, 4 * 15});  // room for four messages of two or three writes
+  ASSERT_TRUE(rig.link.Drain());
+  rig.out.hold = true;
+  rig.bus.WriteChipRegister(24, 0x01);
+  EXPECT_FALSE(rig.link.Drain(0ms)) << "that message is now stuck in the send";
+  for (int i = 0; i < 200 && rig.out.begun < 2; ++i) std::this_thread::sleep_for(1ms);
+  ASSERT_EQ(rig.out.begun.load(), 2);
+  // Twenty pulses of the LFO on voice 1, each with a change of the filter, while the cable is full.
+  for (int i = 0; i < 20; ++i) {
+    rig.bus.WriteChipRegister(4, 0x41);
+    rig.bus.WriteChipRegister(22, static_cast<std::uint8_t>(0x80 + i));
+    rig.bus.WriteChipRegister(4, 0x40);
+    rig.bus.WriteChipRegister(22, static_cast<std::uint8_t>(0x90 + i));  // the next message
+  }
+  rig.out.hold = false;
+  ASSERT_TRUE(rig.link.Drain());
+  const auto messages = rig.Messages();
+  ASSERT_LE(messages.size(), 1u + 5u) << "the stuck one, and no more than the backlog holds";
+  EXPECT_EQ(messages.front(), ApplyOrder({{24, 0x01}}));
+  // However they were merged, the chip ends where the panel is, and the last gate pulse is whole.
+  std::map<int, int> chip;
+  for (const auto& m : messages) {
+    for (const AsidWrite& w : m) chip[w.reg] = w.value;
+  }
+  EXPECT_EQ(chip[22], 0x90 + 19);
+  EXPECT_EQ(chip[4], 0x40);
+  // The gate's writes as the board applies them end with the last pulse, opened and closed.
+  std::vector<int> gate;
+  for (const auto& m : messages) {
+    for (const AsidWrite& w : m) {
+      if (w.reg == 4) gate.push_back(w.value);
+    }
+  }
+  ASSERT_GE(gate.size(), 2u);
+  EXPECT_EQ(gate[gate.size() - 2], 0x41);
+  EXPECT_EQ(gate.back(), 0x40);
+  EXPECT_LT(gate.size(), 40u) << "pulses were merged";
 }
 
 struct LostCase {

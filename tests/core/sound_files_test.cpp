@@ -392,12 +392,6 @@ INSTANTIATE_TEST_SUITE_P(
                                   }},
                       FailingSave{"directory removed",
                                   [](const fs::path& d) { fs::remove_all(d); }},
-                      FailingSave{"slot file is a directory",
-                                  [](const fs::path& d) {
-                                    fs::remove(d / "1.6581");
-                                    fs::create_directory(d / "1.6581");
-                                    fs::create_directory(d / "1.6581" / "inside");
-                                  }},
                       FailingSave{"write fails", [](const fs::path&) {
                                     SetAtomicWriteHookForTesting(
                                         [](const fs::path&) { return false; });

@@ -6,6 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
+#include <thread>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -79,13 +83,15 @@ Sandbox::~Sandbox() {
   fs::remove_all(root_, ec);
 }
 
-Outcome Sandbox::Exec(const std::vector<std::string>& args, const std::string& input) const {
+Outcome Sandbox::Exec(const std::vector<std::string>& args, const std::string& input,
+                      const std::vector<std::string>& prefix) const {
   const fs::path in = root_ / "stdin.txt", out = root_ / "stdout.txt", err = root_ / "stderr.txt";
   std::ofstream(in, std::ios::binary) << input;
   std::error_code ec;
   fs::remove(traceFile(), ec);
 
-  std::vector<std::string> argv = {SIDPANEL_PROGRAM};
+  std::vector<std::string> argv = prefix;
+  argv.push_back(SIDPANEL_PROGRAM);
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> cargv;
   for (auto& a : argv) cargv.push_back(a.data());
@@ -110,6 +116,85 @@ Outcome Sandbox::Exec(const std::vector<std::string>& args, const std::string& i
   run.err = ReadBytes(err);
   if (fs::exists(traceFile())) run.trace = SplitLines(ReadBytes(traceFile()));
   return run;
+}
+
+Sandbox::Running Sandbox::Start(const std::vector<std::string>& args,
+                                const std::vector<std::string>& env, const std::string& tag) const {
+  Running run;
+  run.out = root_ / ("stdout-" + tag + ".txt");
+  run.err = root_ / ("stderr-" + tag + ".txt");
+  int pipeFds[2];
+  if (::pipe2(pipeFds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  std::vector<std::string> argv = {SIDPANEL_PROGRAM};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> cargv;
+  for (auto& a : argv) cargv.push_back(a.data());
+  cargv.push_back(nullptr);
+  std::vector<std::string> envs;
+  for (char** e = environ; *e != nullptr; ++e) envs.emplace_back(*e);
+  envs.insert(envs.end(), env.begin(), env.end());
+  std::vector<char*> cenv;
+  for (auto& e : envs) cenv.push_back(e.data());
+  cenv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[0], 0);
+  posix_spawn_file_actions_addopen(&actions, 1, run.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  posix_spawn_file_actions_addopen(&actions, 2, run.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  const int spawned = posix_spawn(&run.pid, cargv[0], &actions, nullptr, cargv.data(), cenv.data());
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(pipeFds[0]);
+  if (spawned != 0) throw std::runtime_error("posix_spawn: " + std::string(std::strerror(spawned)));
+  run.input = pipeFds[1];
+  return run;
+}
+
+void Sandbox::Send(const Running& run, const std::string& text) {
+  if (::write(run.input, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+    throw std::runtime_error("writing to the program failed");
+  }
+}
+
+bool Sandbox::WaitFor(const Running& run, const std::string& text, double seconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < end) {
+    if (ReadBytes(run.out).find(text) != std::string::npos ||
+        ReadBytes(run.err).find(text) != std::string::npos) {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+Outcome Sandbox::Wait(Running& run, double seconds, bool closeInput) const {
+  if (closeInput && run.input >= 0) {
+    ::close(run.input);
+    run.input = -1;
+  }
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  int wstatus = 0;
+  for (;;) {
+    const pid_t done = waitpid(run.pid, &wstatus, WNOHANG);
+    if (done == run.pid) break;
+    if (std::chrono::steady_clock::now() > end) {
+      ::kill(run.pid, SIGKILL);
+      waitpid(run.pid, &wstatus, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (run.input >= 0) ::close(run.input);
+  run.input = -1;
+  Outcome outcome;
+  outcome.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  outcome.out = ReadBytes(run.out);
+  outcome.err = ReadBytes(run.err);
+  if (fs::exists(traceFile())) outcome.trace = SplitLines(ReadBytes(traceFile()));
+  return outcome;
 }
 
 Outcome Sandbox::Headless(const std::string& script, const std::string& port,
@@ -154,6 +239,10 @@ std::vector<int> Column(const std::vector<int>& sequence, int step) {
 std::map<std::string, FileState> Snapshot(const fs::path& dir) {
   std::map<std::string, FileState> files;
   for (const auto& entry : fs::directory_iterator(dir)) {
+    // The history of earlier versions and the instance lock are no sound files; tests that care
+    // about them look at them by name.
+    const std::string name = entry.path().filename().string();
+    if (name == ".history" || name == ".lock") continue;
     struct stat st {};
     if (lstat(entry.path().c_str(), &st) != 0) continue;
     FileState state;

@@ -42,7 +42,26 @@ class Sandbox {
   fs::path traceFile() const { return root_ / "trace.txt"; }
 
   // Runs sidpanel with `args` and `input` on standard input, in the sandbox as working directory.
-  Outcome Exec(const std::vector<std::string>& args, const std::string& input = "") const;
+  // `prefix` goes before the program (e.g. setpriv to run it as another user).
+  Outcome Exec(const std::vector<std::string>& args, const std::string& input = "",
+               const std::vector<std::string>& prefix = {}) const;
+
+  // A program started in the background, its standard input a pipe that stays open until Wait,
+  // so a headless run waits for more script. `env` entries ("NAME=value") are added.
+  struct Running {
+    pid_t pid = -1;
+    int input = -1;  // write end of the standard input pipe
+    fs::path out, err;
+  };
+  Running Start(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
+                const std::string& tag = "bg") const;
+  // Sends `text` to its standard input.
+  static void Send(const Running& run, const std::string& text);
+  // Waits up to `seconds` until its standard output or error holds `text`; false if it did not.
+  static bool WaitFor(const Running& run, const std::string& text, double seconds = 10);
+  // Closes its standard input (unless told not to) and waits for it to end (killing it after
+  // `seconds`).
+  Outcome Wait(Running& run, double seconds = 20, bool closeInput = true) const;
   // Runs `sidpanel --headless --port PORT --preset-dir presets/ --bus-trace trace.txt` on `script`.
   Outcome Headless(const std::string& script, const std::string& port = "emulated",
                    const std::vector<std::string>& extra = {}) const;
@@ -70,6 +89,7 @@ struct FileState {
   std::string bytes;
   friend bool operator==(const FileState&, const FileState&) = default;
 };
+// Every entry of `dir` but the history directory and the lock file.
 std::map<std::string, FileState> Snapshot(const fs::path& dir);
 
 // Names of the files that differ between two snapshots: replaced, rewritten, added or removed.

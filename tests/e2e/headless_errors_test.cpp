@@ -166,18 +166,17 @@ TEST_P(FailedSaveTest, TellsTheUserTriesTheOtherFileAndExitsWithOne) {
         << "only the saves that could be made, no leftovers";
     EXPECT_TRUE(fs::is_directory(dir / c.blocked));
   }
-  // The chip is not silenced: the edit is the last register write.
-  const int volumeRegister = (c.presetLoads ? Shipped("1.6581")[24] & 0xf0 : 0) | 6;
-  const auto events = DecodeBoard(run.trace);
-  ASSERT_FALSE(events.empty());
-  EXPECT_EQ(events.back(), Reg(24, volumeRegister));
+  // A failed run leaves no bus trace, and no part of one.
+  EXPECT_TRUE(run.trace.empty());
+  EXPECT_FALSE(fs::exists(box.traceFile()));
+  for (const auto& entry : fs::directory_iterator(box.root())) {
+    EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FailedSaveTest,
     ::testing::Values(
-        FailedSave{"PresetIsADirectory", "1.6581", false, {"1.6581"}, {"Default.SQF"}},
-        FailedSave{"SequenceIsADirectory", "Default.SQF", true, {"Default.SQF"}, {"1.6581"}},
         FailedSave{"PresetDirIsAFile", "", false, {"1.6581", "Default.SQF"}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 

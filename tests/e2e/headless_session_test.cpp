@@ -39,7 +39,10 @@ TEST_F(SessionTest, PresetSwitchSavesTheSlotLeftAndLoadsTheChosenOne) {
   EXPECT_EQ(ReadBytes(box.presets() / "1.6581"), NumberFileBytes(saved));
 
   // The edit writes register 24 alone; the switch then sends preset 3 in full.
-  EXPECT_EQ(CommandTrace(run), Concat({RegisterWriteLines(24, saved[24]), FullFlushLines(p3)}));
+  // The end of the input then silences the chip.
+  ASSERT_NE(p3[24], 0);
+  EXPECT_EQ(CommandTrace(run), Concat({RegisterWriteLines(24, saved[24]), FullFlushLines(p3),
+                                       RegisterWriteLines(24, 0)}));
   const auto lines = run.OutLines();
   ASSERT_EQ(lines.size(), 5u) << run.out;
   EXPECT_EQ(lines[0], Join(p3));
@@ -94,7 +97,8 @@ TEST_F(SessionTest, EndeSavesTheCurrentSlotAfterASwitch) {
 TEST_F(SessionTest, InitResetsTheBoardAndSendsNothingUntilTheNextEdit) {
   const Outcome run = box.Headless("click kInit\nreg\nsent\nstate\nset sVolume 5\nreg\n");
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(CommandTrace(run), Concat({InitBoardLines(), RegisterWriteLines(24, 5)}));
+  EXPECT_EQ(CommandTrace(run), Concat({InitBoardLines(), RegisterWriteLines(24, 5),
+                                       RegisterWriteLines(24, 0)}));
   const std::string zeros = Join(std::vector<int>(32, 0));
   std::vector<int> afterEdit(32, 0);
   afterEdit[24] = 5;
@@ -132,11 +136,12 @@ TEST_F(SessionTest, EndOfInputWithoutEndeSavesNothing) {
   const Outcome run = box.Headless("set sVolume 3\nset VCO1_A 0\n");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(Touched(before, Snapshot(box.presets())), std::vector<std::string>{});
-  // Closing is not "Ende": the chip keeps its volume.
+  // Closing is not "Ende", but the chip does not go on sounding: register 24 goes to 0.
   std::vector<int> image = start.image;
   image[5] = 0xf0 | (image[5] & 0x0f);
   EXPECT_EQ(DecodeBoard(CommandTrace(run)),
-            (std::vector<std::string>{Reg(24, (start.preset1[24] & 0xf0) | 3), Reg(5, image[5])}));
+            (std::vector<std::string>{Reg(24, (start.preset1[24] & 0xf0) | 3), Reg(5, image[5]),
+                                      Reg(24, 0)}));
 }
 
 }  // namespace

@@ -20,7 +20,9 @@ class StartUpTest : public ::testing::Test {
 TEST_F(StartUpTest, TraceRunsFromDetectionToTheFirstStepsTriggers) {
   const Outcome run = box.Headless("");
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.trace, expected.trace);
+  // The end of the input silences the chip.
+  ASSERT_NE(expected.preset1[24], 0);
+  EXPECT_EQ(run.trace, Concat({expected.trace, RegisterWriteLines(24, 0)}));
 
   // The same, as the board sees it.
   EXPECT_EQ(DecodeBoard(run.trace),
@@ -28,7 +30,8 @@ TEST_F(StartUpTest, TraceRunsFromDetectionToTheFirstStepsTriggers) {
                      "reset off", "sleep 100"},
                     Regs(expected.preset1),
                     Regs(expected.preset1),
-                    {Reg(4, expected.preset1[4] | 1), Reg(18, expected.preset1[18] | 1)}}));
+                    {Reg(4, expected.preset1[4] | 1), Reg(18, expected.preset1[18] | 1),
+                     Reg(24, 0)}}));
 
   // The shipped step 0 triggers voices 1 and 3, and preset 1 has the sawtooth of voice 1: its
   // trigger write is the protocol's worked example, value 0x21 to register 4, line for line.
@@ -39,7 +42,7 @@ TEST_F(StartUpTest, TraceRunsFromDetectionToTheFirstStepsTriggers) {
       "out 0x37a 0x0e", "out 0x378 0x84", "out 0x37a 0x0a", "out 0x37a 0x0e",
       "out 0x37a 0x0e", "out 0x378 0xe4", "out 0x37a 0x0a", "out 0x37a 0x0e"};
   const std::size_t triggersAt = 24 + 22 + 2 * 512;
-  ASSERT_EQ(run.trace.size(), triggersAt + 2 * 16);
+  ASSERT_EQ(run.trace.size(), triggersAt + 3 * 16);
   EXPECT_EQ(
       std::vector<std::string>(run.trace.begin() + triggersAt, run.trace.begin() + triggersAt + 16),
       workedExample);
@@ -156,6 +159,24 @@ TEST(TickTest, OnlyWaitAndTickDeliverTicks) {
         << "after " << steps[i].command;
   }
   EXPECT_EQ(lines.back(), "0,255,0");
+}
+
+
+TEST(NamedPortTest, ADeviceThatIsNotThereIsToldAndDetectionFindsNothing) {
+  // Nothing at parport97: nothing is opened, and the legacy addresses are not probed either.
+  Sandbox box;
+  const Outcome run = box.Headless("state\nget cLPT1.Caption\nget cLPT1.Enabled\n",
+                                   "ppdev:/dev/parport97");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("/proc/sys/dev/parport/parport97/base-addr"), std::string::npos) << run.err;
+  const auto lines = run.OutLines();
+  ASSERT_EQ(lines.size(), 3u) << run.out;
+  EXPECT_NE(lines[0].find("BasePort=0x000"), std::string::npos) << lines[0];
+  EXPECT_EQ(lines[1], "LPT1:");
+  EXPECT_EQ(lines[2], "0");
+  for (const std::string& line : run.trace) {
+    EXPECT_EQ(line.rfind("sleep", 0), 0u) << "no port was probed or written: " << line;
+  }
 }
 
 }  // namespace

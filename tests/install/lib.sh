@@ -14,6 +14,7 @@ share/applications/sidpanel.desktop
 share/doc/sidpanel/CHANGELOG.md
 share/doc/sidpanel/LICENSE
 share/doc/sidpanel/README.md
+share/doc/sidpanel/copyright
 share/icons/hicolor/128x128/apps/sidpanel.png
 share/icons/hicolor/16x16/apps/sidpanel.png
 share/icons/hicolor/256x256/apps/sidpanel.png

@@ -20,11 +20,13 @@ inline std::string Slurp(const fs::path& file) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// Every file of a directory by name, with its bytes.
+// Every regular file of a directory by name, with its bytes.
 inline std::map<std::string, std::string> Snapshot(const fs::path& dir) {
   std::map<std::string, std::string> files;
-  for (const auto& e : fs::directory_iterator(dir))
-    files[e.path().filename().string()] = Slurp(e.path());
+  // The history of earlier versions is a directory of its own; its files are not sound files.
+  for (const auto& e : fs::directory_iterator(dir)) {
+    if (e.is_regular_file()) files[e.path().filename().string()] = Slurp(e.path());
+  }
   return files;
 }
 

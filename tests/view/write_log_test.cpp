@@ -70,9 +70,15 @@ TEST(WriteLogTest, SavedTraceDecodesToTheSameWritesAtTheirTimes) {
   // Gaps below a millisecond, odd fractions that must not add up to an error, and long pauses.
   const std::int64_t start = 7'000'000'123;
   const std::vector<std::pair<std::int64_t, std::pair<int, int>>> writes = {
-      {0, {4, 0x21}},          {300'000, {5, 0x09}},     {600'000, {6, 0xF0}},
-      {1'700'000, {0, 0xFF}},  {2'999'999, {1, 0x80}},   {250'000'000, {4, 0x20}},
-      {250'000'001, {24, 0x1F}}, {1'250'400'000, {31, 0xFF}}, {1'250'900'000, {0, 0x00}}};
+      {0, {4, 0x21}},
+      {300'000, {5, 0x09}},
+      {600'000, {6, 0xF0}},
+      {1'700'000, {0, 0xFF}},
+      {2'999'999, {1, 0x80}},
+      {250'000'000, {4, 0x20}},
+      {250'000'001, {24, 0x1F}},
+      {1'250'400'000, {31, 0xFF}},
+      {1'250'900'000, {0, 0x00}}};
   for (auto [t, rv] : writes) {
     log.Add({start + t, static_cast<std::uint8_t>(rv.first), static_cast<std::uint8_t>(rv.second)});
   }
@@ -158,6 +164,21 @@ TEST(PortTapTest, UntilToldTheBaseItWatchesEveryPortAndDetectionAddsNothing) {
     for (ChipEvent& e : *events) e.timeNs = 0;
   }
   EXPECT_EQ(copied.events, chip.events);
+}
+
+TEST(PortTapTest, APortTheUserNamedStaysNamedThroughTheTap) {
+  // Detection asks the link for a named port; through the tap it must still get the card's.
+  struct Card final : PortIo {
+    std::uint8_t Inp32(std::uint16_t) override { return 0xFF; }
+    void Out32(std::uint16_t, std::uint8_t) override {}
+    std::string Describe() const override { return "card"; }
+    std::optional<NamedPort> Named() const override { return NamedPort{0xE800, "/dev/parport2"}; }
+  } card;
+  VirtualClock clock;
+  PortTap tap(card, clock);
+  ASSERT_TRUE(tap.Named());
+  EXPECT_EQ(tap.Named()->base, 0xE800);
+  EXPECT_EQ(tap.Named()->device, "/dev/parport2");
 }
 
 TEST(ChipWatchTest, FollowsWritesAndResetsAsTheChipDoes) {

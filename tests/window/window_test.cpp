@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 #include "window/tick_timer.h"
@@ -257,9 +258,9 @@ TEST_F(WindowTest, EscapeRunsEndeWhichSavesSilencesAndQuits) {
 }
 
 TEST_F(WindowTest, EndeThatCannotSaveStaysOpenAndSaysWhy) {
-  // A directory where the preset file belongs: the save's rename must fail.
-  std::filesystem::remove(SlotFile(1));
-  std::filesystem::create_directory(SlotFile(1));
+  // A file where the preset directory belongs: no save can succeed.
+  std::filesystem::remove_all(presetDir);
+  std::ofstream(presetDir) << "not a directory\n";
 
   QTest::mouseClick(W("kEnde"), Qt::LeftButton, {}, Center(W("kEnde")));
 
@@ -274,6 +275,8 @@ TEST_F(WindowTest, EndeThatCannotSaveStaysOpenAndSaysWhy) {
   EXPECT_GE(window->StatusMessage()->mapTo(window.get(), QPoint(0, 0)).y(),
             window->Client()->height())
       << "errors never cover the controls";
+  std::filesystem::remove(presetDir);
+  std::filesystem::create_directory(presetDir);
 }
 
 TEST_F(WindowTest, TestButtonIsGreyedAndAClickOnItDoesNothing) {

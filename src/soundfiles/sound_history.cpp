@@ -1,0 +1,188 @@
+#include "soundfiles/sound_history.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <system_error>
+
+#include "soundfiles/atomic_file.h"
+
+namespace sidpanel {
+
+namespace fs = std::filesystem;
+
+std::string HistoryStamp(std::chrono::system_clock::time_point when) {
+  namespace ch = std::chrono;
+  const auto ms = ch::floor<ch::milliseconds>(when);
+  const auto whole = ch::floor<ch::seconds>(ms);
+  const std::time_t seconds = ch::system_clock::to_time_t(whole);
+  const long millis = static_cast<long>((ms - whole).count());
+  std::tm utc{};
+  ::gmtime_r(&seconds, &utc);
+  char text[96];
+  std::snprintf(text, sizeof text, "%04d%02d%02dT%02d%02d%02d.%03ldZ", utc.tm_year + 1900,
+                utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec,
+                millis);
+  return text;
+}
+
+bool IsHistoryStamp(std::string_view name) {
+  // 20261224T101500.123Z
+  if (name.size() != 20) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
+    const bool ok = i == 8 ? c == 'T' : i == 15 ? c == '.' : i == 19 ? c == 'Z' : (c >= '0' && c <= '9');
+    if (!ok) return false;
+  }
+  return true;
+}
+
+namespace {
+std::optional<std::chrono::system_clock::time_point> StampTime(std::string_view stamp) {
+  if (!IsHistoryStamp(stamp)) return std::nullopt;
+  const auto number = [&](std::size_t at, std::size_t n) {
+    int v = 0;
+    for (std::size_t i = at; i < at + n; ++i) v = v * 10 + (stamp[i] - '0');
+    return v;
+  };
+  std::tm utc{};
+  utc.tm_year = number(0, 4) - 1900;
+  utc.tm_mon = number(4, 2) - 1;
+  utc.tm_mday = number(6, 2);
+  utc.tm_hour = number(9, 2);
+  utc.tm_min = number(11, 2);
+  utc.tm_sec = number(13, 2);
+  const std::time_t seconds = ::timegm(&utc);
+  return std::chrono::system_clock::from_time_t(seconds) + std::chrono::milliseconds(number(16, 3));
+}
+}  // namespace
+
+fs::path HistoryDir(const fs::path& soundFile) {
+  return soundFile.parent_path() / ".history" / soundFile.filename();
+}
+
+std::optional<std::string> ReadWholeFile(const fs::path& file, int& error, std::size_t limit) {
+  error = 0;
+  // Opening a device can do something by itself (rewind a tape); look before opening.
+  struct stat before {};
+  if (::stat(file.c_str(), &before) != 0) {
+    error = errno;
+    return std::nullopt;
+  }
+  if (!S_ISREG(before.st_mode)) {
+    error = S_ISDIR(before.st_mode) ? EISDIR : ENODEV;
+    return std::nullopt;
+  }
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    error = errno;
+    return std::nullopt;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    error = S_ISDIR(info.st_mode) ? EISDIR : ENODEV;
+    ::close(fd);
+    return std::nullopt;
+  }
+  std::string bytes;
+  char buffer[8192];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = errno;
+      break;
+    }
+    if (n == 0) break;
+    if (bytes.size() + static_cast<std::size_t>(n) > limit) {
+      error = EFBIG;
+      break;
+    }
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  if (error != 0) return std::nullopt;
+  return bytes;
+}
+
+std::vector<HistoryVersion> ListVersions(const fs::path& soundFile) {
+  std::vector<HistoryVersion> versions;
+  std::error_code ec;
+  for (fs::directory_iterator it(HistoryDir(soundFile), ec), end; !ec && it != end;
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (IsHistoryStamp(name) && it->is_regular_file(ec)) versions.push_back({name, it->path()});
+  }
+  std::sort(versions.begin(), versions.end(),
+            [](const HistoryVersion& a, const HistoryVersion& b) { return a.stamp > b.stamp; });
+  return versions;
+}
+
+KeptVersion KeepVersion(const fs::path& soundFile, std::string_view contents) {
+  const fs::path dir = HistoryDir(soundFile);
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec) {
+    return {{}, "cannot create the history directory \"" + dir.string() + "\": " + ec.message()};
+  }
+  std::vector<HistoryVersion> versions = ListVersions(soundFile);
+  if (!versions.empty()) {
+    int err = 0;
+    const auto newest = ReadWholeFile(versions.front().path, err);
+    if (newest && *newest == contents) return {versions.front().path, {}};
+  }
+
+  auto when = std::chrono::system_clock::now();
+  // A clock set back must not make the new version sort before the ones it follows, and two saves
+  // in one millisecond must not share a name.
+  if (!versions.empty()) {
+    if (const auto newest = StampTime(versions.front().stamp); newest && when <= *newest) {
+      when = *newest + std::chrono::milliseconds(1);
+    }
+  }
+  fs::path path = dir / HistoryStamp(when);
+  for (int attempt = 0; fs::exists(path, ec); ++attempt) {
+    if (attempt > 1000) return {{}, "no free version name in \"" + dir.string() + "\""};
+    when += std::chrono::milliseconds(1);
+    path = dir / HistoryStamp(when);
+  }
+  if (auto error = WriteFileAtomically(path, contents)) return {{}, *error};
+
+  versions = ListVersions(soundFile);
+  for (std::size_t i = kKeptVersions; i < versions.size(); ++i) fs::remove(versions[i].path, ec);
+  return {path, {}};
+}
+
+int RemoveStaleTemporaries(const fs::path& dir, const std::vector<std::string>& soundNames) {
+  int removed = 0;
+  const auto sweep = [&removed](const fs::path& where, auto isOurs) {
+    std::error_code ec;
+    for (fs::directory_iterator it(where, ec), end; !ec && it != end; it.increment(ec)) {
+      const std::string name = it->path().filename().string();
+      if (!isOurs(name) || !it->is_regular_file(ec) || it->is_symlink(ec)) continue;
+      if (fs::remove(it->path(), ec)) ++removed;
+    }
+  };
+  const auto temporaryOf = [](const std::string& name, const std::string& base) {
+    const std::string prefix = "." + base + ".tmp-";
+    return name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0;
+  };
+  sweep(dir, [&](const std::string& name) {
+    return std::any_of(soundNames.begin(), soundNames.end(),
+                       [&](const std::string& base) { return temporaryOf(name, base); });
+  });
+  for (const std::string& base : soundNames) {
+    sweep(HistoryDir(dir / base), [&](const std::string& name) {
+      return name.size() > 21 && name[0] == '.' && IsHistoryStamp(name.substr(1, 20)) &&
+             name.compare(21, 5, ".tmp-") == 0;
+    });
+  }
+  return removed;
+}
+
+}  // namespace sidpanel

@@ -1,0 +1,59 @@
+#pragma once
+// Earlier versions of the sound files. Before a save replaces a file, its old bytes go into
+// DIR/.history/NAME/ as one complete file named by the UTC time of the replacement
+// (20261224T101500.123Z); the newest kKeptVersions of each file are kept. Names sort by time, so
+// the directory listing is the history in order.
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sidpanel {
+
+inline constexpr std::size_t kKeptVersions = 100;
+
+// "20261224T101500.123Z" for the given time.
+std::string HistoryStamp(std::chrono::system_clock::time_point when);
+
+// DIR/.history/NAME for the sound file DIR/NAME.
+std::filesystem::path HistoryDir(const std::filesystem::path& soundFile);
+
+struct KeptVersion {
+  std::filesystem::path path;  // where the version now is; empty when it could not be kept
+  std::string error;           // why not, naming the path and the OS reason
+};
+
+// Stores `contents` as the newest version of `soundFile`, named by the current time (a version
+// already carrying that name moves the new one on by a millisecond, so none is overwritten), then
+// removes the oldest versions beyond kKeptVersions. Creates the history directories as needed.
+// Nothing is stored when `contents` equals the newest version already kept: its path is returned.
+// Thread: any, but not concurrently for the same sound file.
+KeptVersion KeepVersion(const std::filesystem::path& soundFile, std::string_view contents);
+
+struct HistoryVersion {
+  std::string stamp;  // the file name, the UTC time of the replacement
+  std::filesystem::path path;
+};
+// The versions of `soundFile`, newest first. Files of any other name there are ignored.
+std::vector<HistoryVersion> ListVersions(const std::filesystem::path& soundFile);
+
+// Whether `name` has the form of a version's name.
+bool IsHistoryStamp(std::string_view name);
+
+// Reads a whole regular file (at most `limit` bytes; a longer one fails with EFBIG). Opens
+// without blocking, so a FIFO or device put in place of a file never hangs. On failure returns
+// nullopt with `error` set to the errno (EISDIR for a directory, ENODEV for anything else that is no
+// regular file).
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& file, int& error,
+                                         std::size_t limit = std::size_t{64} << 20);
+
+// Removes what a save interrupted by a crash leaves behind: the temporary files ".NAME.tmp-..."
+// of the given sound files in `dir`, and those inside each history directory. Returns how many
+// were removed. Only regular files are removed; links and everything else stay.
+int RemoveStaleTemporaries(const std::filesystem::path& dir,
+                           const std::vector<std::string>& soundNames);
+
+}  // namespace sidpanel

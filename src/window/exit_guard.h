@@ -1,0 +1,34 @@
+#pragma once
+// Every way out of the window but "Ende" ends the program the same safe way: the chip is
+// silenced (register 24 written as 0), nothing is saved, and the event loop ends, so the process
+// never lingers without its window. The ways: the window manager's close, the window destroyed
+// from outside (xdotool windowclose, a crashed window manager), and SIGTERM, SIGINT or SIGHUP.
+
+#include <QAbstractNativeEventFilter>
+#include <QObject>
+
+namespace sidpanel {
+
+class MainWindow;
+class System;
+
+// Thread: the GUI thread. Lives for as long as the event loop runs.
+class ExitGuard final : public QObject, public QAbstractNativeEventFilter {
+ public:
+  ExitGuard(MainWindow& window, System& system);
+  ~ExitGuard() override;
+
+  // Silences the chip and ends the event loop with `status`; later calls do nothing.
+  void End(int status);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+
+ private:
+  MainWindow& window_;
+  System& system_;
+  bool ended_ = false;
+};
+
+}  // namespace sidpanel

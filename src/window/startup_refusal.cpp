@@ -1,0 +1,31 @@
+#include "window/startup_refusal.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QSocketNotifier>
+#include <cstdlib>
+
+#include "app/exit_signals.h"
+
+namespace sidpanel {
+
+void ShowStartupRefusal(int argc, char** argv, const std::string& message) {
+  // Qt aborts the program when it finds no display; standard error has the message already.
+  const auto set = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+  };
+  if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("QT_QPA_PLATFORM")) return;
+  QApplication app(argc, argv);
+  QMessageBox box(QMessageBox::Critical, QStringLiteral("sidpanel"),
+                  QString::fromStdString(message), QMessageBox::Ok);
+  box.setObjectName(QStringLiteral("startupRefusal"));
+  // A signal ends the program here as everywhere else.
+  if (ExitSignals::Fd() >= 0) {
+    auto* notifier = new QSocketNotifier(ExitSignals::Fd(), QSocketNotifier::Read, &box);
+    QObject::connect(notifier, &QSocketNotifier::activated, &box, [&box] { box.reject(); });
+  }
+  if (ExitSignals::Pending() == 0) box.exec();
+}
+
+}  // namespace sidpanel

@@ -1,0 +1,63 @@
+// The one-instance lock on a sound directory, held by another process and by nobody.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "fakes.h"
+#include "soundfiles/directory_lock.h"
+
+namespace sidpanel {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(DirectoryLockTest, ASecondProcessIsRefusedAndToldWhoHoldsItUntilTheHolderEnds) {
+  const fs::path dir = testing::FreshTestDir("sidpanel-lock");
+  int ready[2], done[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const auto held = DirectoryLock::Take(dir);
+    const char ok = held.lock ? 'y' : 'n';
+    [[maybe_unused]] ssize_t n = ::write(ready[1], &ok, 1);
+    char c;
+    n = ::read(done[0], &c, 1);
+    ::_exit(0);
+  }
+  char ok = 0;
+  ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+  ASSERT_EQ(ok, 'y');
+
+  const auto refused = DirectoryLock::Take(dir);
+  EXPECT_EQ(refused.lock, nullptr);
+  EXPECT_EQ(refused.holder, child);
+  EXPECT_NE(refused.message.find("process " + std::to_string(child)), std::string::npos)
+      << refused.message;
+  EXPECT_NE(refused.message.find(dir.string()), std::string::npos) << refused.message;
+
+  ASSERT_EQ(::write(done[1], "x", 1), 1);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  const auto taken = DirectoryLock::Take(dir);
+  ASSERT_NE(taken.lock, nullptr) << taken.message;
+  EXPECT_EQ(taken.lock->File(), dir / ".lock");
+  for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
+  fs::remove_all(dir);
+}
+
+TEST(DirectoryLockTest, AMissingDirectoryIsNotCreated) {
+  const fs::path dir = testing::FreshTestDir("sidpanel-lock") / "not-there";
+  const auto result = DirectoryLock::Take(dir);
+  EXPECT_EQ(result.lock, nullptr);
+  EXPECT_NE(result.message.find("not-there"), std::string::npos) << result.message;
+  EXPECT_FALSE(fs::exists(dir));
+}
+
+}  // namespace
+}  // namespace sidpanel
