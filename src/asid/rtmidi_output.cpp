@@ -1,6 +1,7 @@
 #include "asid/rtmidi_output.h"
 
 #include <jack/jack.h>
+#include <unistd.h>
 #include <rtmidi/RtMidi.h>
 
 #include <atomic>
@@ -128,12 +129,21 @@ const char* SystemName(MidiSystem system) {
   return system == MidiSystem::Jack ? "JACK" : "ALSA";
 }
 
+// The JACK library prints its own lines for a server that is not there; the user gets ours.
+void Quiet(const char*) {}
+
 }  // namespace
 
 MidiOutputOpening OpenMidiOutput(MidiSystem system, const std::string& match) {
   MidiOutputOpening result;
   std::unique_ptr<JackWatch> watch;
+  if (system == MidiSystem::Alsa && ::access("/dev/snd/seq", R_OK | W_OK) != 0) {
+    result.problem = "no ALSA sequencer (/dev/snd/seq; sudo modprobe snd-seq), or use --midi-api jack";
+    return result;
+  }
   if (system == MidiSystem::Jack) {
+    jack_set_error_function(&Quiet);
+    jack_set_info_function(&Quiet);
     watch = std::make_unique<JackWatch>();
     if (!watch->Watching()) {
       result.problem = "no JACK server is running (start one, or use --midi-api alsa)";

@@ -161,5 +161,23 @@ TEST(TickTest, OnlyWaitAndTickDeliverTicks) {
   EXPECT_EQ(lines.back(), "0,255,0");
 }
 
+
+TEST(NamedPortTest, ADeviceThatIsNotThereIsToldAndDetectionFindsNothing) {
+  // Nothing at parport97: nothing is opened, and the legacy addresses are not probed either.
+  Sandbox box;
+  const Outcome run = box.Headless("state\nget cLPT1.Caption\nget cLPT1.Enabled\n",
+                                   "ppdev:/dev/parport97");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("/proc/sys/dev/parport/parport97/base-addr"), std::string::npos) << run.err;
+  const auto lines = run.OutLines();
+  ASSERT_EQ(lines.size(), 3u) << run.out;
+  EXPECT_NE(lines[0].find("BasePort=0x000"), std::string::npos) << lines[0];
+  EXPECT_EQ(lines[1], "LPT1:");
+  EXPECT_EQ(lines[2], "0");
+  for (const std::string& line : run.trace) {
+    EXPECT_EQ(line.rfind("sleep", 0), 0u) << "no port was probed or written: " << line;
+  }
+}
+
 }  // namespace
 }  // namespace sidpanel::e2e

@@ -42,9 +42,19 @@ JackServer::JackServer(int periodFrames, int sampleRate)
   // A failed probe prints to stderr on every try; the server's log says what matters.
   jack_set_error_function(Quiet);
   jack_set_info_function(Quiet);
+  // JACK allows only a few servers per machine at once; parallel test runs may hold them all for
+  // a moment. Wait for a free one rather than fail.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!Start() && Log().find("Too many servers already active") != std::string::npos &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  }
+}
 
-  const std::string period = std::to_string(periodFrames);
-  const std::string rate = std::to_string(sampleRate);
+bool JackServer::Start() {
+  error_.clear();
+  const std::string period = std::to_string(period_);
+  const std::string rate = std::to_string(rate_);
   pid_ = fork();
   if (pid_ == 0) {
     const int log = open(logPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -62,7 +72,7 @@ JackServer::JackServer(int periodFrames, int sampleRate)
   }
   if (pid_ < 0) {
     error_ = "cannot fork for jackd";
-    return;
+    return false;
   }
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (std::chrono::steady_clock::now() < deadline) {
@@ -70,15 +80,16 @@ JackServer::JackServer(int periodFrames, int sampleRate)
     if (waitpid(pid_, &status, WNOHANG) == pid_) {
       pid_ = -1;
       error_ = "jackd ended at start (is the jackd2 package installed?): " + Log();
-      return;
+      return false;
     }
     if (CanConnect(name_)) {
       running_ = true;
-      return;
+      return true;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   error_ = "jackd did not answer within 10 s: " + Log();
+  return false;
 }
 
 JackServer::~JackServer() {

@@ -13,7 +13,8 @@ namespace sidpanel::testing {
 class JackServer {
  public:
   // Starts `jackd -n NAME -d dummy -r RATE -p PERIOD` and waits (up to 10 s) until a client can
-  // connect. Running() says whether that worked; Error() says why not.
+  // connect; while the machine has no server slot free, it tries again for up to 30 s.
+  // Running() says whether that worked; Error() says why not.
   explicit JackServer(int periodFrames = 64, int sampleRate = 48000);
   ~JackServer();  // stops the server and waits for it
   JackServer(const JackServer&) = delete;
@@ -34,6 +35,9 @@ class JackServer {
   std::string Log() const;
 
  private:
+  // One attempt: starts jackd and waits until a client can connect.
+  bool Start();
+
   std::string name_;
   std::string logPath_;
   std::string error_;
