@@ -1,8 +1,8 @@
 #include "asid/rtmidi_output.h"
 
 #include <jack/jack.h>
-#include <unistd.h>
 #include <rtmidi/RtMidi.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <mutex>
@@ -138,7 +138,8 @@ MidiOutputOpening OpenMidiOutput(MidiSystem system, const std::string& match) {
   MidiOutputOpening result;
   std::unique_ptr<JackWatch> watch;
   if (system == MidiSystem::Alsa && ::access("/dev/snd/seq", R_OK | W_OK) != 0) {
-    result.problem = "no ALSA sequencer (/dev/snd/seq; sudo modprobe snd-seq), or use --midi-api jack";
+    result.problem =
+        "no ALSA sequencer (/dev/snd/seq; sudo modprobe snd-seq), or use --midi-api jack";
     return result;
   }
   if (system == MidiSystem::Jack) {

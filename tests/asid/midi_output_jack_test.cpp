@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "asid/asid_link.h"
+#include "asid/asid_message.h"
 #include "asid/rtmidi_output.h"
 #include "asid_decoder.h"
 #include "chiplink/board_bus.h"
