@@ -60,10 +60,9 @@ class RtMidiOutput final : public MidiOutput {
         watch_(std::move(watch)) {
     out_->setErrorCallback(&RtMidiOutput::OnError, this);
   }
-  ~RtMidiOutput() override {
-    // RtMidi's client would try to talk to a server that is not there any more.
-    if (watch_ && watch_->ServerGone()) (void)out_.release();
-  }
+  // After the JACK server has gone, RtMidi's close waits a second for a process cycle that never
+  // comes, then goes on: ending a run that lost its server takes that second longer.
+  ~RtMidiOutput() override = default;
 
   bool Send(const std::vector<std::uint8_t>& message) override {
     if (!Alive()) return false;
