@@ -199,7 +199,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<MidiPort> midiPort;
   if (!o.headless || !virtualTime) {
     std::string said;
-    midiPort = OpenRtMidiPort({o.midi.api, o.midi.connect, "sidpanel"}, said);
+    midiPort = OpenRtMidiPort({o.midi.api, o.midi.connect}, said);
     if (!said.empty()) std::cerr << "sidpanel: " << said << '\n';
   }
 

@@ -1,5 +1,5 @@
 // Through a real JACK server (the dummy driver, owned by the test): a MIDI client of the test plays
-// notes into the port "sidpanel" of a headless sidpanel running in real time, and the bus trace
+// notes into the port "sidpanel" (client "sidpanel-midi") of a headless sidpanel running in real time, and the bus trace
 // shows the register writes of each note.
 
 #include <gtest/gtest.h>
@@ -88,7 +88,7 @@ TEST(JackMidi, NotesFromAJackClientReachTheChipAsTheirWrites) {
   });
 
   JackKeyboard keys;
-  bool connected = keys.Ok() && keys.ConnectTo("sidpanel:sidpanel", 2);
+  bool connected = keys.Ok() && keys.ConnectTo("sidpanel-midi:sidpanel", 2);
   if (connected) {
     keys.Send({0x90, 72, 100});  // C5 on VCO 1
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -97,7 +97,7 @@ TEST(JackMidi, NotesFromAJackClientReachTheChipAsTheirWrites) {
     keys.Send({0x80, 72, 0});
   }
   child.join();
-  ASSERT_TRUE(connected) << "no port sidpanel:sidpanel\n" << run.err << server.Log();
+  ASSERT_TRUE(connected) << "no port sidpanel-midi:sidpanel\n" << run.err << server.Log();
   ASSERT_EQ(run.status, 0) << run.err;
   const auto out = run.OutLines();
   ASSERT_EQ(out.size(), 3u) << run.out << run.err;

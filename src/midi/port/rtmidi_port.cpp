@@ -55,10 +55,12 @@ class RtMidiPort final : public MidiPort {
 
   // Thread: the MIDI system's. Never waits: a message that finds the ring full is dropped.
   struct Input {
-    RtMidiIn in;
+    // The ring and the descriptor come first: the MIDI system's thread may start while `in` is
+    // built, and must find them made (and `in`, going first, stops it before they go).
     ByteRing<1 << 16> ring;
     int wake;
-    Input(RtMidi::Api api, const std::string& client, int wakeFd) : in(api, client), wake(wakeFd) {}
+    RtMidiIn in;
+    Input(RtMidi::Api api, const std::string& client, int wakeFd) : wake(wakeFd), in(api, client) {}
   };
 
   static void OnMessage(double, std::vector<unsigned char>* message, void* user) {
@@ -117,17 +119,17 @@ std::unique_ptr<MidiPort> OpenRtMidiPort(const MidiPortOptions& options, std::st
     return nullptr;
   }
   try {
-    auto& virt = port->Add(api, options.portName);
+    auto& virt = port->Add(api, options.clientName);
     virt.in.openVirtualPort(options.portName);
     if (!options.connect.empty()) {
-      auto& link = port->Add(api, options.portName + " in");
+      auto& link = port->Add(api, options.clientName + "-in");
       const unsigned count = link.in.getPortCount();
       std::string names;
       bool connected = false;
       for (unsigned i = 0; i < count && !connected; ++i) {
         const std::string name = link.in.getPortName(i);
         // Our own virtual port is no source to connect to.
-        if (name.find(options.portName + ":" + options.portName) != std::string::npos) continue;
+        if (name.find(options.clientName + ":" + options.portName) != std::string::npos) continue;
         names += (names.empty() ? "" : ", ") + name;
         if (name.find(options.connect) != std::string::npos) {
           link.in.openPort(i, "in");

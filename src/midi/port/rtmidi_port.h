@@ -1,5 +1,6 @@
 #pragma once
-// MIDI input through RtMidi, on the ALSA sequencer or JACK: the virtual input port "sidpanel" that
+// MIDI input through RtMidi, on the ALSA sequencer or JACK: the virtual input port "sidpanel" (of the
+// client "sidpanel-midi") that
 // any keyboard or sequencer can connect to, and optionally a connection to an existing output port.
 
 #include <memory>
@@ -14,6 +15,9 @@ struct MidiPortOptions {
   std::string api = "auto";  // "alsa", "jack" or "auto" (the ALSA sequencer, else JACK)
   std::string connect;       // connect to the first output port whose name contains this
   std::string portName = "sidpanel";
+  // The client the port belongs to: "sidpanel-midi:sidpanel" on JACK, so that it never depends
+  // on whether the live audio's client "sidpanel" came first.
+  std::string clientName = "sidpanel-midi";
 };
 
 // Opens the ports. With no MIDI system (no sequencer device, no JACK server) it returns nullptr
