@@ -159,12 +159,20 @@ MidiOutputOpening OpenMidiOutput(MidiSystem system, const std::string& match) {
                                                      std::move(watch));
       return result;
     }
+    // sidpanel's own MIDI input is among the ports: sending the chip's writes there would only
+    // loop them back, so ports of a client named sidpanel are neither matched nor offered.
     std::vector<std::string> names;
+    std::vector<unsigned> numbers;
     const unsigned count = out->getPortCount();
-    for (unsigned i = 0; i < count; ++i) names.push_back(out->getPortName(i));
+    for (unsigned i = 0; i < count; ++i) {
+      const std::string name = out->getPortName(i);
+      if (name.rfind(kClientName, 0) == 0) continue;
+      names.push_back(name);
+      numbers.push_back(i);
+    }
     for (unsigned i = 0; i < names.size(); ++i) {
       if (names[i].find(match) == std::string::npos) continue;
-      out->openPort(i, kAsidPortName);
+      out->openPort(numbers[i], kAsidPortName);
       result.output =
           std::make_unique<RtMidiOutput>(std::move(out), names[i], names[i], std::move(watch));
       return result;
