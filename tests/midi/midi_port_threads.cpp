@@ -108,5 +108,28 @@ TEST(RtMidiPort, MessagesFromJackArriveWholeAndInOrder) {
   }
 }
 
+TEST(RtMidiPort, MidiInConnectsTheFirstPortWhoseNameHasTheTextOrSaysWhichThereAre) {
+  testing::JackServer server(64);
+  ASSERT_TRUE(server.Running()) << server.Error();
+  server.UseInThisProcess();
+  jack_client_t* keys = jack_client_open("usb-keyboard", JackNoStartServer, nullptr);
+  ASSERT_NE(keys, nullptr);
+  jack_port_t* out = jack_port_register(keys, "midi_out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+  ASSERT_EQ(jack_activate(keys), 0);
+
+  std::string said;
+  auto port = OpenRtMidiPort({"jack", "keyboard"}, said);
+  ASSERT_NE(port, nullptr) << said;
+  EXPECT_EQ(said, "MIDI: connected to usb-keyboard:midi_out");
+  EXPECT_GE(jack_port_connected(out), 1);
+  port.reset();
+
+  auto other = OpenRtMidiPort({"jack", "synth"}, said);
+  ASSERT_NE(other, nullptr) << "the virtual port stays open";
+  EXPECT_NE(said.find("'synth'"), std::string::npos) << said;
+  EXPECT_NE(said.find("usb-keyboard:midi_out"), std::string::npos) << said;
+  jack_client_close(keys);
+}
+
 }  // namespace
 }  // namespace sidpanel
