@@ -3,6 +3,7 @@
 #include <sidplay/builders/resid.h>
 #include <sidplay/sidbuilder.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -14,6 +15,7 @@ namespace {
 constexpr int kCopies = 4;  // 0: the whole chip; 1 + v: voice v alone
 constexpr float kScale = 1.0f / 32768.0f;
 constexpr std::size_t kBatch = 256;
+constexpr std::int64_t kLookEvery = 4;
 
 // Where voice `v` sits in the copy made for voice `solo`: the soloed voice in the third place,
 // its sync and ring partner (the voice before it, round the three) in the second.
@@ -124,10 +126,14 @@ void ScopeChip::Load(const ChipRegisters& registers) {
 void ScopeChip::RunTo(std::int64_t cycle, ScopeRing& ring) {
   Engines& e = *engines_;
   while (cycle_ < cycle) {
-    ++e.context.now;
-    ++cycle_;
-    for (int copy = 0; copy < kCopies; ++copy) sum_[copy] += e.chips[copy]->output(16);
-    ++summed_;
+    // The output is looked at every few cycles, not every one: the engines still clock each cycle,
+    // the calls into them (most of the cost beyond that) come a quarter as often, and the scopes
+    // lose nothing at 48 kHz.
+    const int step = static_cast<int>(std::min<std::int64_t>({kLookEvery, cycle - cycle_, frameEnd_ - cycle_}));
+    e.context.now += step;
+    cycle_ += step;
+    for (int copy = 0; copy < kCopies; ++copy) sum_[copy] += step * e.chips[copy]->output(16);
+    summed_ += step;
     if (cycle_ < frameEnd_) continue;
     ScopeFrame& f = e.batch[e.batched++];
     const double scale = kScale / summed_;

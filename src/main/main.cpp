@@ -161,7 +161,12 @@ int main(int argc, char** argv) {
   const bool virtualTime = o.headless && !o.realtime && link.WithoutHardware();
   SteadyClock steady;
   VirtualClock virtualClock;
-  Clock& baseClock = virtualTime ? static_cast<Clock&>(virtualClock) : steady;
+  // In the window without hardware the board's waits pass at once: the window is usable at once.
+  // (A real-time headless run keeps them, as a stand-in for the hardware's timing.)
+  UnsettledClock unsettled;
+  Clock& baseClock = virtualTime                             ? static_cast<Clock&>(virtualClock)
+                     : !o.headless && link.WithoutHardware() ? static_cast<Clock&>(unsettled)
+                                                             : steady;
 
   // The window plays the emulated board live; so does a real-time headless run without a WAV file.
   const bool liveAudio = !o.headless || (o.realtime && !o.wav);
@@ -226,6 +231,8 @@ int main(int argc, char** argv) {
     WindowRun extras;
     extras.relay = &errors;
     extras.onSystem = guardDirectory;
+    extras.liveStatus = [&] { return link.LiveStatusText(); };
+    extras.liveNews = [&] { return link.PollLive(); };
     return finish(RunWindow(argc, argv, *io, *clock, presetDir, io->Describe(),
                             DescribeSoundDirectory(sounds), startupNotes.kept, &o.midi,
                             midiPort.get(), &watch->View(), &extras));

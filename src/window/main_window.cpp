@@ -22,8 +22,8 @@
 #include "window/exit_guard.h"
 #include "window/history_dialog.h"
 #include "window/panel_widgets.h"
-#include "window/qt_services.h"
 #include "window/play_controls.h"
+#include "window/qt_services.h"
 #include "window/tick_timer.h"
 #include "window/view_window.h"
 
@@ -467,6 +467,27 @@ int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
     window.StatusLink()->setText(QStringLiteral("Chip link: ") + QString::fromStdString(now));
   });
   linkWatch.start();
+  // Timing and sound: how the LFO's ticks keep up, and how the live sound is doing.
+  auto* timing = new QLabel(&window);
+  timing->setTextFormat(Qt::PlainText);
+  timing->setContentsMargins(4, 0, 4, 0);
+  window.statusBar()->addPermanentWidget(timing);
+  const TickTimer* lfoTimer = window.Timer(system.panel().Get("TLFO1"));
+  QTimer timingWatch;
+  timingWatch.setInterval(250);
+  QObject::connect(&timingWatch, &QTimer::timeout, &window, [&] {
+    if (extras && extras->liveNews) {
+      for (const std::string& news : extras->liveNews()) errors.Report(news);
+    }
+    std::string text = extras && extras->liveStatus ? extras->liveStatus() : std::string();
+    if (lfoTimer != nullptr) {
+      text += (text.empty() ? "" : " | ") + std::string("LFO ticks: ") +
+              std::to_string(lfoTimer->CaughtUp()) + " caught up, " +
+              std::to_string(lfoTimer->Held()) + " held";
+    }
+    timing->setText(QString::fromStdString(text));
+  });
+  timingWatch.start();
   window.show();
   window.PostLoad();
   const int status = QApplication::exec();

@@ -32,6 +32,10 @@ class TickTimer;
 struct WindowRun {
   ErrorRelay* relay = nullptr;
   std::function<void(System&)> onSystem;
+  // The live sound: one status line, and news to tell the user (a device lost or back); both
+  // called on the GUI thread a few times a second, either may be empty.
+  std::function<std::string()> liveStatus;
+  std::function<std::vector<std::string>()> liveNews;
 };
 
 // Creates the application, the system (with the window's event pump and error sink) and the

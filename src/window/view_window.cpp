@@ -6,8 +6,10 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QStaticText>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -127,8 +129,15 @@ void ViewWindow::AfterTick() {
 void ViewWindow::DrawFrame() {
   TakeSamples();
   ++framesDrawn_;
-  // Drawn now rather than queued, so a frame taken right after a tick is also painted there.
-  repaint();
+  // Drawn now rather than queued, so a frame taken right after a tick is also painted there. The
+  // scopes and the spectrum move every frame; the register view and the log, all text, are
+  // redrawn every other frame (30 times a second is still faster than one reads), which halves
+  // the cost of the text that the LFO's stream of writes keeps changing.
+  if (framesDrawn_ % 2 == 0) {
+    repaint();
+  } else {
+    repaint(QRect(0, 0, kRight - 4, kHeight));
+  }
 }
 
 void ViewWindow::TakeSamples() {
@@ -170,9 +179,22 @@ void ViewWindow::AskAndSave() {
   if (!path.isEmpty()) SaveLog(path, nullptr);
 }
 
-void ViewWindow::paintEvent(QPaintEvent*) {
+void ViewWindow::DrawText(QPainter& p, int slot, int x, int y, const QString& text) {
+  // Most lines read the same from one frame to the next: their layout is kept, and only a line
+  // whose text changed is laid out again.
+  CachedText& c = texts_[static_cast<std::size_t>(slot)];
+  if (c.text != text) {
+    c.text = text;
+    c.layout.setText(text);
+    c.layout.setTextFormat(Qt::PlainText);
+    c.layout.prepare(QTransform(), font());
+  }
+  p.drawStaticText(x, y, c.layout);
+}
+
+void ViewWindow::paintEvent(QPaintEvent* event) {
   QPainter p(this);
-  p.fillRect(rect(), palette().window());
+  p.fillRect(event->rect(), palette().window());
   const QFontMetrics fm(font());
   const int ascent = fm.ascent();
   const QColor text = palette().windowText().color();
@@ -199,7 +221,7 @@ void ViewWindow::paintEvent(QPaintEvent*) {
       label += Printf("  Lautstärke %d", regs[24] & 15);
     }
     p.setPen(text);
-    p.drawText(kScopeLeft, top + ascent + 1, label);
+    DrawText(p, kWriteRegisters + kLogRows + c, kScopeLeft, top + 1, label);
     p.fillRect(trace, kScopeBack);
     p.setPen(kGrid);
     p.drawLine(trace.left(), trace.center().y(), trace.right(), trace.center().y());
@@ -263,12 +285,12 @@ void ViewWindow::paintEvent(QPaintEvent*) {
     p.drawPolyline(curve);
   }
 
+  if (event->rect().right() < kRight - 4) return;
   // The register view: number, name, value, fields; lit when just written.
   const std::int64_t now = clock_.NowNs();
   p.setPen(text);
   p.drawText(kRight, kScopeTop + ascent, watch_.InReset() ? QStringLiteral("Register (Chip im Reset)")
                                                           : QStringLiteral("Register"));
-  const int colName = kRight + 22, colValue = kRight + 152, colFields = kRight + 186;
   for (int reg = 0; reg < kWriteRegisters; ++reg) {
     const int y = kScopeTop + 16 + reg * kRowHeight;
     const std::int64_t last = watch_.LastWriteNs(reg);
@@ -277,11 +299,9 @@ void ViewWindow::paintEvent(QPaintEvent*) {
       p.fillRect(QRect(kRight - 2, y, kWidth - kRight - 6, kRowHeight), QColor(255, 210, 60, alpha));
     }
     const RegisterText t = DescribeRegister(reg, regs, clockHz_);
-    p.setPen(text);
-    p.drawText(kRight, y + ascent, Printf("%2d", reg));
-    p.drawText(colName, y + ascent, FromUtf8(t.name));
-    p.drawText(colValue, y + ascent, Printf("%02X", regs[static_cast<std::size_t>(reg)]));
-    p.drawText(colFields, y + ascent, FromUtf8(t.fields));
+    DrawText(p, reg, kRight, y,
+             Printf("%2d  %-18s  %02X  ", reg, t.name.c_str(), regs[static_cast<std::size_t>(reg)]) +
+                 FromUtf8(t.fields));
   }
 
   // The write log: the newest at the bottom, times in seconds of the panel's clock.
@@ -296,9 +316,9 @@ void ViewWindow::paintEvent(QPaintEvent*) {
     const int y = logTop + 16 + static_cast<int>(i) * kRowHeight;
     const QString name = w.reg < kWriteRegisters ? FromUtf8(DescribeRegister(w.reg, regs, clockHz_).name)
                                                  : QStringLiteral("(kein Schreibregister)");
-    p.drawText(kRight, y + ascent,
-               Printf("%10.3f s  %2d  %02X  ", static_cast<double>(w.timeNs) / 1e9, w.reg, w.value) +
-                   name);
+    DrawText(p, kWriteRegisters + static_cast<int>(i), kRight, y,
+             Printf("%10.3f s  %2d  %02X  ", static_cast<double>(w.timeNs) / 1e9, w.reg, w.value) +
+                 name);
   }
   if (!saveMessage_.empty()) {
     p.drawText(kRight + 210, kHeight - 30 + ascent + 5,

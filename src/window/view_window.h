@@ -5,6 +5,7 @@
 // output's spectrum. It reads the chip state the port tap decodes and the samples of the view's own
 // chip; it changes nothing in the panel.
 
+#include <QStaticText>
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -20,6 +21,7 @@
 #include "view/spectrum.h"
 
 class QAction;
+class QPainter;
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -60,6 +62,12 @@ class ViewWindow final : public QWidget {
   void AfterTick();
   void AskAndSave();
   void TakeSamples();
+  void DrawText(QPainter& p, int slot, int x, int y, const QString& text);
+
+  struct CachedText {
+    QString text;
+    QStaticText layout;
+  };
 
   const ChipWatch& watch_;
   Clock& clock_;
@@ -81,6 +89,8 @@ class ViewWindow final : public QWidget {
   Spectrum spectrum_;
   std::vector<float> db_;
   bool haveSamples_ = false;
+  // Registers, log rows, scope labels.
+  std::array<CachedText, kWriteRegisters + 14 + 4> texts_;
   std::uint64_t framesDrawn_ = 0;
 };
 

@@ -9,6 +9,7 @@
 
 #include "chiplink/board_bus.h"
 #include "chiplink/board_decoder.h"
+#include "chiplink/port_detection.h"
 #include "fakes.h"
 #include "view/chip_watch.h"
 #include "view/port_tap.h"
@@ -127,6 +128,42 @@ TEST(PortTapTest, PassesEverythingOnAndDecodesTheBoardAtTheBaseInUse) {
   // The copy sees the same board traffic, as if its board were at 0x378.
   EXPECT_EQ(copyLog.RegisterWrites(), (std::vector<std::pair<int, int>>{{24, 0x0F}, {4, 0x21}}));
   for (const auto& op : copyLog.Outs()) EXPECT_TRUE(op.address == 0x378 || op.address == 0x37a);
+}
+
+TEST(PortTapTest, UntilToldTheBaseItWatchesEveryPortAndDetectionAddsNothing) {
+  BusLog log;
+  RecordingPort inner(log, {0x3BC, 0x278});
+  VirtualClock clock;
+  PortTap tap(inner, clock);
+  Collected chip;
+  BusLog copyLog;
+  RecordingPort copy(copyLog);
+  tap.AddChipSink(chip);
+  tap.AddBoardCopy(copy);
+  BoardBus bus(tap, clock);
+  // Detection probes all three bases, ECRs included, and takes the last port found.
+  bus.BasePort = ChosenBase(DetectPorts(tap));
+  ASSERT_EQ(bus.BasePort, 0x278);
+  EXPECT_TRUE(chip.events.empty());
+  bus.InitBoard();
+  bus.WriteChipRegister(24, 0x0F);
+  using T = ChipEvent::Type;
+  ASSERT_EQ(chip.events.size(), 3u);
+  EXPECT_EQ(chip.events[0].type, T::ResetAsserted);
+  EXPECT_EQ(chip.events[1].type, T::ResetReleased);
+  EXPECT_EQ(chip.events[2], (ChipEvent{T::Write, 24, 0x0F, clock.NowNs()}));
+  // The copy's own decoder finds the same: the reset pulse, then the write (times aside: it is
+  // read back here, after the fact).
+  Collected copied;
+  BoardDecoder decoder(clock, copied);
+  for (const auto& op : copyLog.Outs()) {
+    if (op.address == 0x378) decoder.OnData(op.value);
+    if (op.address == 0x37a) decoder.OnControl(op.value);
+  }
+  for (auto* events : {&copied.events, &chip.events}) {
+    for (ChipEvent& e : *events) e.timeNs = 0;
+  }
+  EXPECT_EQ(copied.events, chip.events);
 }
 
 TEST(PortTapTest, APortTheUserNamedStaysNamedThroughTheTap) {
