@@ -129,6 +129,13 @@ struct Session {
     int status = 0;
     waitpid(child.pid, &status, 0);
     recorder.Stop();
+    // The program's own account of the run (its last line on standard error).
+    std::FILE* err = std::fopen(errFile.c_str(), "r");
+    char line[512];
+    std::string last;
+    while (err != nullptr && std::fgets(line, sizeof line, err) != nullptr) last = line;
+    if (err != nullptr) std::fclose(err);
+    if (last.find("Audio:") != std::string::npos) std::printf("  program: %s", last.c_str());
   }
   // When recorded sample `k` was in the graph (the recorder's callback for its period, plus its
   // place in the period).
@@ -243,7 +250,9 @@ int Rhythm(int seconds, bool load) {
   const double expected = 0.065 * static_cast<double>(rate);
   std::vector<double> off;
   int lost = 0;
-  for (std::size_t i = 1; i < onsets.size(); ++i) {
+  // The first onset is start-up's volume step and the last note is cut by the program's end:
+  // the spacings between the notes in between count.
+  for (std::size_t i = 2; i + 1 < onsets.size(); ++i) {
     const double spacing = onsets[i] - onsets[i - 1];
     const double periods = std::round(spacing / expected);
     if (periods > 1) lost += static_cast<int>(periods) - 1;

@@ -20,6 +20,8 @@ constexpr double kDeadBandNs = 1'000'000.0;
 constexpr double kFollowWeight = 1.0 / 64.0;
 // Farther off than this the stream has stalled (an underrun, a suspended machine): start afresh.
 constexpr double kResyncNs = 20'000'000.0;
+// A change of the callbacks' error by more than this from one callback to the next is a jump.
+constexpr double kSuddenNs = 500'000.0;
 // An event applied more than this after its due cycle counts as late (a sample and a bit).
 constexpr std::int64_t kLateCycles = 32;
 // Callbacks per window of the chip's lead (11 s at 64 frames): the resampler's rarer, longer
@@ -30,6 +32,10 @@ constexpr std::int64_t kLatencyMarginNs = 500'000;
 // The latency sinks only when it could be this much lower, and only after this long.
 constexpr std::int64_t kLowerStepNs = 500'000;
 constexpr std::int64_t kLowerAfterNs = 3'000'000'000;
+// A write pushed within this of its stamp is on time; later ones make up the lateness measured.
+constexpr std::int64_t kOnTimeNs = 50'000;
+// Lateness older than this is forgotten.
+constexpr std::int64_t kLatenessMemoryNs = 10'000'000'000;
 // Registers 0 to 24 are the writable ones.
 constexpr int kWritable = 25;
 }  // namespace
@@ -90,20 +96,30 @@ bool LiveEngine::Push(const ChipEvent& event) {
 }
 
 bool LiveEngine::Push(const ChipEvent& event, std::int64_t pushedAtNs) {
-  lateness_[latenessCount_ % kLatenessWindow] =
-      std::max<std::int64_t>(0, pushedAtNs - event.timeNs);
-  ++latenessCount_;
-  if (latenessCount_ % 64 == 0) Adapt(pushedAtNs);
+  // Writes pushed as they are made (a user's, stamped now) say nothing about lateness and would
+  // drown the few that come late (a tick's, after its handler waited): only those count.
+  const std::int64_t lateness = pushedAtNs - event.timeNs;
+  if (lateness > kOnTimeNs) {
+    lateness_[latenessCount_ % kLatenessWindow] = {lateness, pushedAtNs};
+    ++latenessCount_;
+  }
+  if (++pushes_ % 64 == 0) Adapt(pushedAtNs);
   return Push(event);
 }
 
 void LiveEngine::Adapt(std::int64_t nowNs) {
-  const std::size_t n = std::min(latenessCount_, kLatenessWindow);
-  std::int64_t sorted[kLatenessWindow];
-  std::copy(lateness_, lateness_ + n, sorted);
-  const std::size_t at = n - 1 - n / 100;  // the 99th percentile
-  std::nth_element(sorted, sorted + at, sorted + n);
-  latenessP99Ns_ = sorted[at];
+  std::int64_t recent[kLatenessWindow];
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < std::min(latenessCount_, kLatenessWindow); ++i) {
+    if (nowNs - lateness_[i].second <= kLatenessMemoryNs) recent[n++] = lateness_[i].first;
+  }
+  if (n == 0) {
+    latenessP99Ns_ = 0;
+  } else {
+    const std::size_t at = n - 1 - n / 100;  // the 99th percentile
+    std::nth_element(recent, recent + at, recent + n);
+    latenessP99Ns_ = recent[at];
+  }
   const std::int64_t ahead = aheadPublishedNs_.load(std::memory_order_relaxed);
   if (ahead == 0) return;  // no callback measured yet: keep the starting latency
   const std::int64_t needed = ahead + latenessP99Ns_ + kLatencyMarginNs;
@@ -129,11 +145,19 @@ void LiveEngine::Adapt(std::int64_t nowNs) {
 void LiveEngine::FollowClock(std::int64_t nowNs) {
   const double frontDueNs = originNs_ + static_cast<double>(ring_.FrontIndex()) * kNsPerSample;
   const double error = static_cast<double>(nowNs) - frontDueNs;
-  if (!anchored_ || std::fabs(error) > kResyncNs) {
+  // A callback off by more than the dead band all at once (not by a drift creeping past it) comes
+  // after periods the sound card lost (an underrun): the timeline moves by that much at once, so
+  // the notes after it keep their spacing, rather than sliding into place over many callbacks.
+  const bool sudden = std::fabs(error) > kDeadBandNs && std::fabs(error - lastErrorNs_) > kSuddenNs;
+  if (!anchored_ || std::fabs(error) > kResyncNs || sudden) {
     if (anchored_) resyncs_.fetch_add(1, std::memory_order_relaxed);
     originNs_ += error;
     anchored_ = true;
-  } else if (error > kDeadBandNs) {
+    lastErrorNs_ = 0;
+    return;
+  }
+  lastErrorNs_ = error;
+  if (error > kDeadBandNs) {
     originNs_ += (error - kDeadBandNs) * kFollowWeight;
   } else if (error < -kDeadBandNs) {
     originNs_ += (error + kDeadBandNs) * kFollowWeight;

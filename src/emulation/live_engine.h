@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "chiplink/chip_events.h"
 #include "emulation/chip_renderer.h"
@@ -61,7 +62,8 @@ class LiveEngine {
   std::uint64_t StateResends() const { return stateResends_.load(std::memory_order_relaxed); }
   // How far the callback clocked the chip ahead of the sound card, at most, lately.
   std::int64_t ChipAheadNs() const { return aheadPublishedNs_.load(std::memory_order_relaxed); }
-  // The 99th percentile of the writes' lateness after their stamp, lately (0 before any).
+  // The 99th percentile of the late writes' lateness after their stamp, over the last 10 s (0
+  // when none came late).
   std::int64_t WriteLatenessP99Ns() const { return latenessP99Ns_; }
 
   // Thread: the audio thread, or any thread once it has stopped (tests).
@@ -114,8 +116,10 @@ class LiveEngine {
 
   // Producer side of the latency's adaptation.
   static constexpr std::size_t kLatenessWindow = 512;
-  std::int64_t lateness_[kLatenessWindow] = {};
+  // The latest writes that came late: how late, and when they were pushed.
+  std::pair<std::int64_t, std::int64_t> lateness_[kLatenessWindow] = {};
   std::size_t latenessCount_ = 0;
+  std::uint64_t pushes_ = 0;
   std::int64_t latenessP99Ns_ = 0;
   std::int64_t lowerSinceNs_ = -1;
   std::int64_t floorNs_ = 0;
@@ -130,6 +134,7 @@ class LiveEngine {
   // sample n is due at originNs_ + n / 48000 s; an event stamped s is heard at s + latency.
   bool anchored_ = false;
   double originNs_ = 0;
+  double lastErrorNs_ = 0;
 
   std::atomic<std::uint64_t> applied_{0};
   std::atomic<std::uint64_t> dropped_{0};

@@ -262,5 +262,9 @@ int main(int argc, char** argv) {
   run.onSystem = guardDirectory;
   run.stopSignal = &ExitSignals::Pending;
   run.stopFd = ExitSignals::Fd();
-  return finish(RunHeadless(run, script, std::cout, std::cerr));
+  const int status = finish(RunHeadless(run, script, std::cout, std::cerr));
+  // A real-time run that played live says at its end how the sound went.
+  if (const std::string live = link.LiveStatusText(); !live.empty())
+    std::cerr << "sidpanel: " << live << '\n';
+  return status;
 }

@@ -258,8 +258,9 @@ TEST(LiveEngine, TheLatencyCoversTheChipsLeadAndTheWritesLatenessAndSinksWhenThe
     const std::int64_t raised = engine.LatencyNs();
     EXPECT_GE(raised, ahead + 2 * kMs) << frames;
     EXPECT_LE(raised, ahead + 3 * kMs) << frames;
-    // On time from now on: after a few seconds the latency sinks to the lead and the margin.
-    const std::int64_t until = nowNs() + 8'000 * kMs;
+    // On time from now on: once the late writes are forgotten (10 s) and 3 s more have passed, the
+    // latency sinks to the lead and the margin.
+    const std::int64_t until = nowNs() + 15'000 * kMs;
     while (nowNs() < until) {
       engine.Push(Write(24, 0x0F, nowNs()), nowNs());
       run();
