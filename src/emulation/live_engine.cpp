@@ -34,6 +34,8 @@ constexpr std::int64_t kLowerStepNs = 500'000;
 constexpr std::int64_t kLowerAfterNs = 3'000'000'000;
 // A write pushed within this of its stamp is on time; later ones make up the lateness measured.
 constexpr std::int64_t kOnTimeNs = 50'000;
+// The most lateness the latency grows to cover.
+constexpr std::int64_t kLatenessCapNs = 20'000'000;
 // Lateness older than this is forgotten.
 constexpr std::int64_t kLatenessMemoryNs = 10'000'000'000;
 // Registers 0 to 24 are the writable ones.
@@ -115,14 +117,18 @@ void LiveEngine::Adapt(std::int64_t nowNs) {
   }
   if (n == 0) {
     latenessP99Ns_ = 0;
+    latenessCoverNs_ = 0;
   } else {
     const std::size_t at = n - 1 - n / 100;  // the 99th percentile
     std::nth_element(recent, recent + at, recent + n);
     latenessP99Ns_ = recent[at];
+    // The latency covers every late write of the last seconds, not just 99 of 100 (each one it
+    // misses is a note off the grid), up to a stall's worth: beyond that a write is simply late.
+    latenessCoverNs_ = std::min(*std::max_element(recent, recent + n), kLatenessCapNs);
   }
   const std::int64_t ahead = aheadPublishedNs_.load(std::memory_order_relaxed);
   if (ahead == 0) return;  // no callback measured yet: keep the starting latency
-  const std::int64_t needed = ahead + latenessP99Ns_ + kLatencyMarginNs;
+  const std::int64_t needed = ahead + latenessCoverNs_ + kLatencyMarginNs;
   const std::int64_t current = latencyNs_.load(std::memory_order_relaxed);
   if (needed > current) {
     latencyNs_.store(needed, std::memory_order_relaxed);

@@ -6,7 +6,8 @@
 //
 // The latency follows what it must cover: how far the callback clocks the chip ahead of the sound
 // card (one period and the resampler's bursts, measured on the audio thread) plus how late the
-// panel's writes reach the queue after their stamp (its 99th percentile, measured as they come).
+// panel's writes reach the queue after their stamp (the latest of the last 10 s, up to 20 ms,
+// measured as they come).
 // It rises at once when either grows and sinks only after both have stayed lower for a while, so
 // a steady rhythm keeps one constant shift.
 
@@ -121,6 +122,7 @@ class LiveEngine {
   std::size_t latenessCount_ = 0;
   std::uint64_t pushes_ = 0;
   std::int64_t latenessP99Ns_ = 0;
+  std::int64_t latenessCoverNs_ = 0;
   std::int64_t lowerSinceNs_ = -1;
   std::int64_t floorNs_ = 0;
 

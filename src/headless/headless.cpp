@@ -141,6 +141,11 @@ int HeadlessDriver::Run(ScriptReader& script) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     const auto first = line.find_first_not_of(" \t");
     if (first == std::string::npos || line[first] == '#') continue;
+    // In real time a tick can fall due while a command runs: it runs before the next command, so
+    // its writes come before that command's, as the window's event loop would order them. (In
+    // virtual time no tick is ever due here.)
+    Wait(0);
+    if (ended_) return 0;
     const std::int64_t before = clock_.NowNs();
     const std::string problem = Execute(line.substr(first));
     // A program driving us through a pipe waits for each answer.
@@ -357,7 +362,8 @@ std::string HeadlessDriver::Execute(const std::string& line) {
     const auto versions = preset ? system_.SlotVersions() : system_.SequenceVersions();
     for (const auto& v : versions) {
       if (v.stamp != args[1]) continue;
-      const bool loaded = preset ? system_.LoadSlotVersion(v.path) : system_.LoadSequenceVersion(v.path);
+      const bool loaded =
+          preset ? system_.LoadSlotVersion(v.path) : system_.LoadSequenceVersion(v.path);
       return loaded ? std::string() : "the version " + QuoteText(args[1]) + " was not loaded";
     }
     return "no version " + QuoteText(args[1]) + " of the " + args[0];

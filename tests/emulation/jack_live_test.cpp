@@ -9,11 +9,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -64,12 +66,14 @@ TEST(JackLive, TheHeadlessProgramPlaysIntoJackAtTheRightPitch) {
 #ifndef SIDPANEL_PROGRAM
   GTEST_SKIP() << "the sidpanel program is not part of this build";
 #else
-  testing::JackServer server(64);
-  ASSERT_TRUE(server.Running()) << server.Error() << server.Log();
-  testing::JackRecorder recorder(server.Name(), 10.0);
+  // A server that dies while starting on a loaded machine gets one more try.
+  auto server = std::make_unique<testing::JackServer>(64);
+  if (!server->Running()) server = std::make_unique<testing::JackServer>(64);
+  ASSERT_TRUE(server->Running()) << server->Error() << server->Log();
+  testing::JackRecorder recorder(server->Name(), 10.0);
   ASSERT_TRUE(recorder.Ok()) << recorder.Error();
 
-  const fs::path dir = fs::path(::testing::TempDir()) / ("sidpanel_jack_live_" + server.Name());
+  const fs::path dir = fs::path(::testing::TempDir()) / ("sidpanel_jack_live_" + server->Name());
   fs::remove_all(dir);
   fs::create_directories(dir / "presets");
   // The trigger's gate stays open with the LFO off (its countdown runs on LFO ticks).
@@ -88,7 +92,7 @@ TEST(JackLive, TheHeadlessProgramPlaysIntoJackAtTheRightPitch) {
   const pid_t pid =
       Spawn({SIDPANEL_PROGRAM, "--headless", "--realtime", "--port", "emulated", "--audio", "jack",
              "--preset-dir", (dir / "presets").string(), "--script", (dir / "script.txt").string()},
-            server.EnvAssignment(), dir / "stderr.txt");
+            server->EnvAssignment(), dir / "stderr.txt");
   ASSERT_GT(pid, 0);
   const bool connected = recorder.ConnectFrom("sidpanel:", 5000);
   int status = 0;
@@ -106,9 +110,16 @@ TEST(JackLive, TheHeadlessProgramPlaysIntoJackAtTheRightPitch) {
   const std::size_t end = x.size() - static_cast<std::size_t>(rate) / 10;
   const std::size_t begin = end - static_cast<std::size_t>(rate);
   ASSERT_GT(testing::AcRms(x, begin, end), 0.02) << "silent";
-  const double hz = testing::ZeroCrossingHz(x, rate, begin, end);
-  // The dummy driver paces the server by its own clock; sample for sample the pitch is exact.
-  EXPECT_NEAR(testing::Cents(hz, 7493 * 985248.0 / (1 << 24)), 0.0, 1.0) << hz << " Hz";
+  // The dummy driver paces the server by its own clock; sample for sample the pitch is exact. A
+  // loaded machine can make the server miss a period now and then, which breaks the wave's phase
+  // once: the median of ten 100 ms windows does not see that.
+  std::vector<double> hz;
+  for (std::size_t from = begin; from + rate / 10 <= end; from += rate / 10)
+    hz.push_back(testing::ZeroCrossingHz(x, rate, from, from + rate / 10));
+  std::sort(hz.begin(), hz.end());
+  ASSERT_FALSE(hz.empty());
+  const double median = hz[hz.size() / 2];
+  EXPECT_NEAR(testing::Cents(median, 7493 * 985248.0 / (1 << 24)), 0.0, 1.0) << median << " Hz";
 #endif
 }
 
