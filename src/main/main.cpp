@@ -168,6 +168,12 @@ int main(int argc, char** argv) {
                      : !o.headless && link.WithoutHardware() ? static_cast<Clock&>(unsettled)
                                                              : steady;
 
+  // MIDI from a port wherever time is real; a script in virtual time plays its own "midi" lines.
+  // Opened before the live audio starts, so the sound server's graph changes before it plays.
+  std::unique_ptr<MidiPort> midiPort;
+  std::string midiSaid;
+  if (!o.headless || !virtualTime) midiPort = OpenRtMidiPort({o.midi.api, o.midi.connect}, midiSaid);
+
   // The window plays the emulated board live; so does a real-time headless run without a WAV file.
   const bool liveAudio = !o.headless || (o.realtime && !o.wav);
   // The board renders into a temporary beside the WAV file, put in place when the run succeeds.
@@ -200,13 +206,7 @@ int main(int argc, char** argv) {
   std::cerr << "sidpanel: chip link: " << io->Describe() << '\n';
   std::cerr << "sidpanel: sounds: " << DescribeSoundDirectory(sounds) << '\n';
 
-  // MIDI from a port wherever time is real; a script in virtual time plays its own "midi" lines.
-  std::unique_ptr<MidiPort> midiPort;
-  if (!o.headless || !virtualTime) {
-    std::string said;
-    midiPort = OpenRtMidiPort({o.midi.api, o.midi.connect}, said);
-    if (!said.empty()) std::cerr << "sidpanel: " << said << '\n';
-  }
+  if (!midiSaid.empty()) std::cerr << "sidpanel: " << midiSaid << '\n';
 
   // The outputs appear only when the run succeeds; a failing one keeps the earlier files. A run
   // a signal ended (128 + N) ended cleanly where it was asked to: its outputs are whole.

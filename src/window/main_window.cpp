@@ -378,6 +378,20 @@ void MainWindow::ShowAbout() {
   aboutBox_->raise();
 }
 
+void MainWindow::FollowLink(std::function<std::string()> describe) {
+  auto* watch = new QTimer(this);
+  watch->setInterval(500);
+  auto shown = std::make_shared<std::string>(describe());
+  connect(watch, &QTimer::timeout, this, [this, shown, describe = std::move(describe)] {
+    const std::string now = describe();
+    if (now == *shown) return;
+    *shown = now;
+    statusLink_->setText(QStringLiteral("Chip link: ") + FromUtf8(now));
+    ShowError("link", "Chip link: " + now);
+  });
+  watch->start();
+}
+
 void MainWindow::PostLoad() {
   QTimer::singleShot(0, this, [this] { panel_.RaiseLoad(); });
 }
@@ -455,18 +469,7 @@ int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
     viewWindow->FollowTicks(window.Timer(system.panel().Get("TLFO1")));
     AddViewMenu(window, *viewWindow);
   }
-  // A link can change under a running panel (a MIDI output unplugged, a port that fails): the
-  // status line follows the link's own description.
-  QTimer linkWatch;
-  linkWatch.setInterval(500);
-  std::string shownLink = linkDescription;
-  QObject::connect(&linkWatch, &QTimer::timeout, &window, [&] {
-    const std::string now = io.Describe();
-    if (now == shownLink) return;
-    shownLink = now;
-    window.StatusLink()->setText(QStringLiteral("Chip link: ") + QString::fromStdString(now));
-  });
-  linkWatch.start();
+  window.FollowLink([&io] { return io.Describe(); });
   // Timing and sound: how the LFO's ticks keep up, and how the live sound is doing.
   auto* timing = new QLabel(&window);
   timing->setTextFormat(Qt::PlainText);

@@ -84,6 +84,11 @@ class MainWindow final : public QMainWindow {
   // shows each, the dialog only the first of its kind.
   void ShowError(const std::string& kind, const std::string& message);
 
+  // Follows the chip link while the window is open: whenever `describe` (asked twice a second)
+  // says something new (a MIDI output unplugged, a port that failed), the link line shows it and
+  // the user is told once, as an error of the kind "link".
+  void FollowLink(std::function<std::string()> describe);
+
   // The sound directory in use, shown in the status line and the about box.
   void SetSoundsDescription(const std::string& description);
   QLabel* StatusSounds() const { return statusSounds_; }
