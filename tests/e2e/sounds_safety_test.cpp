@@ -157,6 +157,20 @@ TEST_F(SoundSafetyTest, AFileTheUserCannotReadIsNeverReplaced) {
   EXPECT_TRUE(Contains(run.err, "Permission denied")) << run.err;
 }
 
+TEST_F(SoundSafetyTest, ADirectoryTheUserMayNotWriteStillLoadsItsSounds) {
+  // Nobody may write the root-owned directory: there is no lock to take and nothing to overwrite.
+  ASSERT_EQ(::chmod(box.root().c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(box.presets().c_str(), 0755), 0);
+  const Outcome run = box.Exec({"--headless", "--port", "emulated", "--preset-dir",
+                                box.presets().string()},
+                               "get sVolume\n",
+                               {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
+                                "--clear-groups"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(Contains(run.err, "cannot be written")) << run.err;
+  EXPECT_EQ(run.OutLines(), std::vector<std::string>{std::to_string(Shipped("1.6581")[24] & 0x0f)});
+}
+
 TEST_F(SoundSafetyTest, TemporariesOfACrashedSaveAreRemovedAtStart) {
   Put(box.presets() / ".1.6581.tmp-4242-0-17", "12\r\n");
   Put(box.presets() / ".Default.SQF.tmp-4242-1-17", "12\r\n");
