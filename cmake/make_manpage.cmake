@@ -9,3 +9,9 @@ if(failed)
   message(FATAL_ERROR "the manual page could not be made from --help: ${failed}")
 endif()
 file(REMOVE ${OUT}.help)
+# Installed compressed, as Debian keeps manual pages (-n: no name or time inside, so the same page
+# gives the same bytes).
+execute_process(COMMAND gzip -9 -n -c ${OUT} OUTPUT_FILE ${OUT}.gz RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "gzip of the manual page failed: ${failed}")
+endif()

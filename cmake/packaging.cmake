@@ -10,14 +10,14 @@ configure_file(${PROJECT_SOURCE_DIR}/data/sidpanel.metainfo.xml.in
 # The manual page is the help text, turned into roff by a tool built here.
 add_executable(sidpanel_help_to_man ${PROJECT_SOURCE_DIR}/tools/help_to_man.cpp)
 add_custom_command(
-  OUTPUT ${SIDPANEL_DATA}/sidpanel.1
+  OUTPUT ${SIDPANEL_DATA}/sidpanel.1 ${SIDPANEL_DATA}/sidpanel.1.gz
   COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:sidpanel>
           -DTOOL=$<TARGET_FILE:sidpanel_help_to_man> -DVERSION=${SIDPANEL_VERSION}
           -DDATE=${SIDPANEL_RELEASE_DATE} -DOUT=${SIDPANEL_DATA}/sidpanel.1
           -P ${PROJECT_SOURCE_DIR}/cmake/make_manpage.cmake
   DEPENDS sidpanel sidpanel_help_to_man ${PROJECT_SOURCE_DIR}/cmake/make_manpage.cmake
   COMMENT "Making the manual page from sidpanel --help")
-add_custom_target(sidpanel_manpage ALL DEPENDS ${SIDPANEL_DATA}/sidpanel.1)
+add_custom_target(sidpanel_manpage ALL DEPENDS ${SIDPANEL_DATA}/sidpanel.1.gz)
 
 install(TARGETS sidpanel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/data/sidpanel.desktop
@@ -29,7 +29,7 @@ foreach(size 16 32 48 64 128 256)
   install(FILES ${PROJECT_SOURCE_DIR}/data/icons/${size}x${size}/sidpanel.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
-install(FILES ${SIDPANEL_DATA}/sidpanel.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${SIDPANEL_DATA}/sidpanel.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/Presets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/sidpanel/Presets
         FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/README.md

@@ -164,6 +164,8 @@ int main() {
   NothingPending pump;
   EmulationOptions eo;
   eo.liveAudio = true;
+  eo.audio.api = AudioRequest::Api::Jack;
+  eo.audio.frames = 64;
   EmulatedBoard board(clock, eo, errors);
   System system(board.Port(), clock, pump, errors, dir);
   Panel& panel = system.panel();

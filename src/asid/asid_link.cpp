@@ -1,9 +1,13 @@
 #include "asid/asid_link.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
 #include <iostream>
+#include <mutex>
 #include <utility>
 
+#include "asid/asid_message.h"
 #include "base/legacy_ports.h"
 
 namespace sidpanel {
@@ -16,38 +20,75 @@ constexpr std::uint8_t kFloatingBus = legacy::kFloatingBus;
 bool IsControlRegister(std::uint8_t reg) {
   return reg == 4 || reg == 11 || reg == 18;
 }
+
+using Write = std::pair<std::uint8_t, std::uint8_t>;
+
+struct Pending {
+  std::vector<std::uint8_t> bytes;
+  std::vector<Write> writes;  // a register message's writes in their order; empty for the rest
+};
 }  // namespace
+
+struct AsidLink::State {
+  State(std::unique_ptr<MidiOutput> out, std::string why, Options opts, LostNotice notice)
+      : options(opts),
+        lostNotice(std::move(notice)),
+        output(std::move(out)),
+        problem(std::move(why)) {}
+
+  void CloseMessageLocked();
+  void QueueLocked(Pending pending);
+  void MergeBacklogLocked();
+  void SenderLoop();
+  void MarkLost(const std::string& why);
+
+  const Options options;
+  const LostNotice lostNotice;
+  std::string portName;
+
+  mutable std::mutex mutex;
+  std::condition_variable wake;
+  std::condition_variable drained;
+  std::unique_ptr<MidiOutput> output;  // used by the sender thread only
+  asid::RegisterMessage collecting;
+  std::vector<Write> collectingWrites;
+  std::chrono::steady_clock::time_point lastWrite{};
+  std::deque<Pending> queue;
+  bool sending = false;
+  bool stopping = false;
+  bool senderDone = false;
+  bool lost = false;
+  std::string problem;
+};
 
 AsidLink::AsidLink(Clock& clock, std::unique_ptr<MidiOutput> output, std::string problem,
                    Options options, LostNotice lost)
-    : decoder_(clock, *this),
-      options_(options),
-      lostNotice_(std::move(lost)),
-      output_(std::move(output)),
-      problem_(std::move(problem)) {
-  if (!output_) {
-    lost_ = true;
+    : decoder_(clock, *this) {
+  if (output) portName_ = output->Name();
+  state_ = std::make_shared<State>(std::move(output), std::move(problem), options, std::move(lost));
+  state_->portName = portName_;
+  if (!state_->output) {
+    state_->lost = true;
     return;
   }
-  portName_ = output_->Name();
-  queue_.push_back({asid::StartMessage(), {}});
-  sender_ = std::thread([this] { SenderLoop(); });
+  state_->queue.push_back({asid::StartMessage(), {}});
+  sender_ = std::thread([state = state_] { state->SenderLoop(); });
 }
 
 AsidLink::~AsidLink() {
   if (!sender_.joinable()) return;
-  std::unique_lock lock(mutex_);
-  stopping_ = true;
-  wake_.notify_all();
+  std::unique_lock lock(state_->mutex);
+  state_->stopping = true;
+  state_->wake.notify_all();
   // A MIDI library can get stuck inside a send whose server has just died; the program must still
-  // end, so after a while the sender (and the output it is stuck in) is left behind.
-  if (drained_.wait_for(lock, std::chrono::seconds(2), [this] { return senderDone_; })) {
-    lock.unlock();
+  // end, so after a while the sender is left behind with the state it shares.
+  const bool done = state_->drained.wait_for(lock, std::chrono::seconds(2),
+                                             [this] { return state_->senderDone; });
+  lock.unlock();
+  if (done) {
     sender_.join();
   } else {
-    lock.unlock();
     sender_.detach();
-    (void)output_.release();
   }
 }
 
@@ -75,171 +116,167 @@ std::string AsidLink::CapabilityText(std::int32_t base, int, int, std::uint8_t, 
 }
 
 std::string AsidLink::Describe() const {
-  std::lock_guard lock(mutex_);
-  if (portName_.empty()) return "ASID over MIDI, not connected: " + problem_;
-  if (lost_) return "ASID over MIDI to " + portName_ + ", lost: " + problem_;
+  std::lock_guard lock(state_->mutex);
+  if (portName_.empty()) return "ASID over MIDI, not connected: " + state_->problem;
+  if (state_->lost) return "ASID over MIDI to " + portName_ + ", lost: " + state_->problem;
   return "ASID over MIDI to " + portName_;
 }
 
 bool AsidLink::Lost() const {
-  std::lock_guard lock(mutex_);
-  return lost_;
+  std::lock_guard lock(state_->mutex);
+  return state_->lost;
 }
 
 std::string AsidLink::Problem() const {
-  std::lock_guard lock(mutex_);
-  return problem_;
+  std::lock_guard lock(state_->mutex);
+  return state_->problem;
 }
 
 void AsidLink::OnChipEvent(const ChipEvent& event) {
-  std::lock_guard lock(mutex_);
-  if (lost_) return;
+  State& s = *state_;
+  std::lock_guard lock(s.mutex);
+  if (s.lost) return;
   switch (event.type) {
     case ChipEvent::Type::Write:
       if (!asid::Carried(event.reg)) return;
-      if (!collecting_.Add(event.reg, event.value)) {
-        CloseMessageLocked();
-        collecting_.Add(event.reg, event.value);
+      if (!s.collecting.Add(event.reg, event.value)) {
+        s.CloseMessageLocked();
+        s.collecting.Add(event.reg, event.value);
       }
-      collectingWrites_.emplace_back(event.reg, event.value);
-      lastWrite_ = std::chrono::steady_clock::now();
+      s.collectingWrites.emplace_back(event.reg, event.value);
+      s.lastWrite = std::chrono::steady_clock::now();
       break;
     case ChipEvent::Type::ResetAsserted:
-      CloseMessageLocked();
+      s.CloseMessageLocked();
       for (std::uint8_t reg = 0; reg < asid::kCarriedRegisters; ++reg) {
-        collecting_.Add(reg, 0);
-        collectingWrites_.emplace_back(reg, 0);
+        s.collecting.Add(reg, 0);
+        s.collectingWrites.emplace_back(reg, 0);
       }
-      CloseMessageLocked();
+      s.CloseMessageLocked();
       break;
     case ChipEvent::Type::ResetReleased:
       return;
   }
-  wake_.notify_one();
+  s.wake.notify_one();
 }
 
-void AsidLink::CloseMessageLocked() {
-  if (collecting_.Empty()) return;
-  QueueLocked({collecting_.Encode(), std::move(collectingWrites_)});
-  collecting_.Clear();
-  collectingWrites_.clear();
+bool AsidLink::Drain(std::chrono::milliseconds limit) {
+  State& s = *state_;
+  std::unique_lock lock(s.mutex);
+  if (s.lost) return false;
+  s.CloseMessageLocked();
+  s.wake.notify_all();
+  s.drained.wait_for(lock, limit, [&] { return (s.queue.empty() && !s.sending) || s.lost; });
+  return s.queue.empty() && !s.sending && !s.lost;
 }
 
-void AsidLink::QueueLocked(Pending pending) {
-  queue_.push_back(std::move(pending));
+void AsidLink::State::CloseMessageLocked() {
+  if (collecting.Empty()) return;
+  QueueLocked({collecting.Encode(), std::move(collectingWrites)});
+  collecting.Clear();
+  collectingWrites.clear();
+}
+
+void AsidLink::State::QueueLocked(Pending pending) {
+  queue.push_back(std::move(pending));
   std::size_t waiting = 0;
-  for (const Pending& p : queue_) waiting += p.writes.empty() ? 0 : p.bytes.size();
-  if (waiting > options_.backlogBytes) MergeBacklogLocked();
+  for (const Pending& p : queue) waiting += p.writes.empty() ? 0 : p.bytes.size();
+  if (waiting > options.backlogBytes) MergeBacklogLocked();
 }
 
-void AsidLink::MergeBacklogLocked() {
-  // The register messages after the last start message (there is no other kind in the queue).
-  auto first = queue_.begin();
-  for (auto it = queue_.begin(); it != queue_.end(); ++it) {
+void AsidLink::State::MergeBacklogLocked() {
+  // The register messages after the start message (there is no other kind in the queue).
+  auto first = queue.begin();
+  for (auto it = queue.begin(); it != queue.end(); ++it) {
     if (it->writes.empty()) first = std::next(it);
   }
   // Each register's last value in the order registers were first written; a control register
   // keeps its last two writes, so a gate closed and opened again still restarts its envelope.
   std::vector<Write> merged;
-  for (auto it = first; it != queue_.end(); ++it) {
+  const auto same = [](std::uint8_t reg) {
+    return [reg](const Write& m) { return m.first == reg; };
+  };
+  for (auto it = first; it != queue.end(); ++it) {
     for (const Write& w : it->writes) {
-      auto last = std::find_if(merged.rbegin(), merged.rend(),
-                               [&](const Write& m) { return m.first == w.first; });
-      const int kept = static_cast<int>(std::count_if(
-          merged.begin(), merged.end(), [&](const Write& m) { return m.first == w.first; }));
+      const auto kept = std::count_if(merged.begin(), merged.end(), same(w.first));
       const int room = IsControlRegister(w.first) ? 2 : 1;
       if (kept < room) {
         merged.push_back(w);
       } else if (room == 1) {
-        last->second = w.second;
+        std::find_if(merged.begin(), merged.end(), same(w.first))->second = w.second;
       } else {
-        // Drop the older of the two and keep the order: the newest write goes last.
-        auto older = std::find_if(merged.begin(), merged.end(),
-                                  [&](const Write& m) { return m.first == w.first; });
-        merged.erase(older);
+        // Drop the older of the two; the newest goes last, after the one it follows.
+        merged.erase(std::find_if(merged.begin(), merged.end(), same(w.first)));
         merged.push_back(w);
       }
     }
   }
   asid::RegisterMessage message;
   for (const Write& w : merged) message.Add(w.first, w.second);
-  queue_.erase(first, queue_.end());
-  queue_.push_back({message.Encode(), std::move(merged)});
+  queue.erase(first, queue.end());
+  queue.push_back({message.Encode(), std::move(merged)});
 }
 
-bool AsidLink::Drain(std::chrono::milliseconds limit) {
-  std::unique_lock lock(mutex_);
-  if (lost_) return false;
-  CloseMessageLocked();
-  wake_.notify_all();
-  drained_.wait_for(lock, limit, [&] { return (queue_.empty() && !sending_) || lost_; });
-  return queue_.empty() && !sending_ && !lost_;
-}
-
-void AsidLink::SenderLoop() {
+void AsidLink::State::SenderLoop() {
   using Clock = std::chrono::steady_clock;
-  std::unique_lock lock(mutex_);
-  auto nextWatch = Clock::now() + options_.watchInterval;
+  std::unique_lock lock(mutex);
+  auto nextWatch = Clock::now() + options.watchInterval;
   while (true) {
     const auto now = Clock::now();
-    if (!collecting_.Empty() && (stopping_ || now >= lastWrite_ + options_.quietGap)) {
+    if (!collecting.Empty() && (stopping || now >= lastWrite + options.quietGap)) {
       CloseMessageLocked();
     }
-    if (!queue_.empty() && !lost_) {
-      const std::vector<std::uint8_t> message = std::move(queue_.front().bytes);
-      queue_.pop_front();
-      sending_ = true;
+    if (!queue.empty() && !lost) {
+      const std::vector<std::uint8_t> message = std::move(queue.front().bytes);
+      queue.pop_front();
+      sending = true;
       lock.unlock();
-      const bool ok = output_->Send(message);
-      const std::string why = ok ? std::string() : output_->Problem();
+      const bool ok = output->Send(message);
+      const std::string why = ok ? std::string() : output->Problem();
+      if (!ok) MarkLost(why);
       lock.lock();
-      sending_ = false;
-      if (!ok) {
-        lock.unlock();
-        MarkLost(why);
-        lock.lock();
-      }
-      drained_.notify_all();
+      sending = false;
+      drained.notify_all();
       continue;
     }
-    if (stopping_ || lost_) break;
+    if (stopping || lost) break;
     if (now >= nextWatch) {
       lock.unlock();
-      const bool alive = output_->Alive();
-      const std::string why = alive ? std::string() : output_->Problem();
-      if (!alive) MarkLost(why);
+      const bool alive = output->Alive();
+      if (!alive) MarkLost(output->Problem());
       lock.lock();
-      nextWatch = Clock::now() + options_.watchInterval;
+      nextWatch = Clock::now() + options.watchInterval;
       continue;
     }
     auto deadline = nextWatch;
-    if (!collecting_.Empty()) deadline = std::min(deadline, lastWrite_ + options_.quietGap);
-    wake_.wait_until(lock, deadline);
+    if (!collecting.Empty()) deadline = std::min(deadline, lastWrite + options.quietGap);
+    wake.wait_until(lock, deadline);
   }
-  // After a loss the sender keeps nothing running; the link just drops what comes.
-  const bool sendStop = !lost_;
+  // After a loss nothing more is sent, not even the stop: the output is not there to take it.
+  const bool sendStop = !lost;
   lock.unlock();
-  if (sendStop) output_->Send(asid::StopMessage());
+  if (sendStop) output->Send(asid::StopMessage());
   lock.lock();
-  senderDone_ = true;
-  drained_.notify_all();
+  senderDone = true;
+  drained.notify_all();
 }
 
-void AsidLink::MarkLost(const std::string& why) {
+void AsidLink::State::MarkLost(const std::string& why) {
+  std::string message;
   {
-    std::lock_guard lock(mutex_);
-    if (lost_) return;
-    lost_ = true;
-    problem_ = why.empty() ? "the MIDI output is gone" : why;
-    queue_.clear();
-    collecting_.Clear();
-    collectingWrites_.clear();
+    std::lock_guard lock(mutex);
+    if (lost) return;
+    lost = true;
+    problem = why.empty() ? "the MIDI output is gone" : why;
+    queue.clear();
+    collecting.Clear();
+    collectingWrites.clear();
+    message = "ASID: the MIDI output " + portName + " is gone (" + problem +
+              "); the chip gets nothing more until sidpanel is started again";
   }
-  drained_.notify_all();
-  const std::string message = "ASID: the MIDI output " + portName_ + " is gone (" + Problem() +
-                              "); the chip gets nothing more until sidpanel is started again";
-  if (lostNotice_) {
-    lostNotice_(message);
+  drained.notify_all();
+  if (lostNotice) {
+    lostNotice(message);
   } else {
     std::cerr << "sidpanel: " << message << '\n';
   }

@@ -23,18 +23,13 @@
 // where the panel is.
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
-#include <utility>
 #include <vector>
 
-#include "asid/asid_message.h"
 #include "asid/midi_output.h"
 #include "base/clock.h"
 #include "base/legacy_ports.h"
@@ -88,38 +83,17 @@ class AsidLink final : public PortIo, private ChipEventSink {
   std::string Problem() const;
 
  private:
+  // What the panel's thread and the sender share. The sender holds it too, so that a sender left
+  // stuck in a dead MIDI library at the end never touches freed memory.
+  struct State;
+
   void OnChipEvent(const ChipEvent& event) override;
-  using Write = std::pair<std::uint8_t, std::uint8_t>;
-  struct Pending {
-    std::vector<std::uint8_t> bytes;
-    std::vector<Write> writes;  // a register message's writes in their order; empty for the rest
-  };
-  void CloseMessageLocked();
-  void QueueLocked(Pending pending);
-  void MergeBacklogLocked();
-  void SenderLoop();
-  void MarkLost(const std::string& why);
 
   BoardDecoder decoder_;
   std::uint8_t data_ = 0x00;
   std::uint8_t control_ = 0x0C;
   std::string portName_;
-  Options options_;
-  LostNotice lostNotice_;
-
-  mutable std::mutex mutex_;
-  std::condition_variable wake_;
-  std::condition_variable drained_;
-  std::unique_ptr<MidiOutput> output_;  // used by the sender thread only
-  asid::RegisterMessage collecting_;
-  std::vector<Write> collectingWrites_;
-  std::chrono::steady_clock::time_point lastWrite_{};
-  std::deque<Pending> queue_;
-  bool sending_ = false;
-  bool stopping_ = false;
-  bool senderDone_ = false;
-  bool lost_ = false;
-  std::string problem_;
+  std::shared_ptr<State> state_;
   std::thread sender_;
 };
 

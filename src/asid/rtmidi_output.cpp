@@ -1,8 +1,8 @@
 #include "asid/rtmidi_output.h"
 
 #include <jack/jack.h>
-#include <unistd.h>
 #include <rtmidi/RtMidi.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <mutex>
@@ -60,10 +60,9 @@ class RtMidiOutput final : public MidiOutput {
         watch_(std::move(watch)) {
     out_->setErrorCallback(&RtMidiOutput::OnError, this);
   }
-  ~RtMidiOutput() override {
-    // RtMidi's client would try to talk to a server that is not there any more.
-    if (watch_ && watch_->ServerGone()) (void)out_.release();
-  }
+  // After the JACK server has gone, RtMidi's close waits a second for a process cycle that never
+  // comes, then goes on: ending a run that lost its server takes that second longer.
+  ~RtMidiOutput() override = default;
 
   bool Send(const std::vector<std::uint8_t>& message) override {
     if (!Alive()) return false;
@@ -138,7 +137,8 @@ MidiOutputOpening OpenMidiOutput(MidiSystem system, const std::string& match) {
   MidiOutputOpening result;
   std::unique_ptr<JackWatch> watch;
   if (system == MidiSystem::Alsa && ::access("/dev/snd/seq", R_OK | W_OK) != 0) {
-    result.problem = "no ALSA sequencer (/dev/snd/seq; sudo modprobe snd-seq), or use --midi-api jack";
+    result.problem =
+        "no ALSA sequencer (/dev/snd/seq; sudo modprobe snd-seq), or use --midi-api jack";
     return result;
   }
   if (system == MidiSystem::Jack) {
@@ -159,12 +159,20 @@ MidiOutputOpening OpenMidiOutput(MidiSystem system, const std::string& match) {
                                                      std::move(watch));
       return result;
     }
+    // sidpanel's own MIDI input is among the ports: sending the chip's writes there would only
+    // loop them back, so ports of a client named sidpanel are neither matched nor offered.
     std::vector<std::string> names;
+    std::vector<unsigned> numbers;
     const unsigned count = out->getPortCount();
-    for (unsigned i = 0; i < count; ++i) names.push_back(out->getPortName(i));
+    for (unsigned i = 0; i < count; ++i) {
+      const std::string name = out->getPortName(i);
+      if (name.rfind(kClientName, 0) == 0) continue;
+      names.push_back(name);
+      numbers.push_back(i);
+    }
     for (unsigned i = 0; i < names.size(); ++i) {
       if (names[i].find(match) == std::string::npos) continue;
-      out->openPort(i, kAsidPortName);
+      out->openPort(numbers[i], kAsidPortName);
       result.output =
           std::make_unique<RtMidiOutput>(std::move(out), names[i], names[i], std::move(watch));
       return result;

@@ -30,6 +30,18 @@ class SteadyClock final : public Clock {
   std::int64_t origin_;
 };
 
+// Steady wall-clock time for a board that needs no settling time (the emulated board, or none):
+// the board protocol's waits return at once, since no hardware has to settle. Traced, they are
+// still recorded as the waits they stand for.
+class UnsettledClock final : public Clock {
+ public:
+  std::int64_t NowNs() const override { return steady_.NowNs(); }
+  void SleepMs(int) override {}
+
+ private:
+  SteadyClock steady_;
+};
+
 // Time that moves only when told: waits advance it at once.
 class VirtualClock final : public Clock {
  public:

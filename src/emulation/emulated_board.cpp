@@ -46,9 +46,11 @@ class EmulatedBoard::Router final : public ChipEventSink {
 
   PortIo& Port() { return port_; }
 
-  void Poll() {
-    if (!live_) return;
-    for (const std::string& notice : live_->TakeNotices()) reports_.AudioNotice(notice);
+  std::vector<std::string> Poll() {
+    if (!live_) return {};
+    std::vector<std::string> notices = live_->TakeNotices();
+    for (const std::string& notice : notices) reports_.AudioNotice(notice);
+    return notices;
   }
 
   std::optional<LiveStatus> Status() const {
@@ -77,8 +79,8 @@ bool EmulatedBoard::Finish(std::int64_t endNs) {
   return router_->Finish(endNs);
 }
 
-void EmulatedBoard::Poll() {
-  router_->Poll();
+std::vector<std::string> EmulatedBoard::Poll() {
+  return router_->Poll();
 }
 
 std::optional<LiveStatus> EmulatedBoard::Live() const {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/clock.h"
 #include "base/error_sink.h"
@@ -32,8 +33,9 @@ class EmulatedBoard {
   // Headless: renders up to clock time endNs and closes the WAV file; false (and reported) if
   // writing failed. True when there is no WAV file.
   bool Finish(std::int64_t endNs);
-  // Tells the user what the live sound has to say (a device lost or back); call it now and then.
-  void Poll();
+  // Tells the user what the live sound has to say (a device lost or back) and returns it too;
+  // call it now and then.
+  std::vector<std::string> Poll();
   // How the live sound is doing; nothing when the board plays no live sound.
   std::optional<LiveStatus> Live() const;
 

@@ -22,8 +22,9 @@ constexpr double kFollowWeight = 1.0 / 64.0;
 constexpr double kResyncNs = 20'000'000.0;
 // An event applied more than this after its due cycle counts as late (a sample and a bit).
 constexpr std::int64_t kLateCycles = 32;
-// Callbacks per window of the chip's lead; the larger of this and the last window counts.
-constexpr int kAheadWindowCallbacks = 512;
+// Callbacks per window of the chip's lead (11 s at 64 frames): the resampler's rarer, longer
+// bursts must be in it. The larger of this and the last window counts.
+constexpr int kAheadWindowCallbacks = 8192;
 // Above the measured needs: the scheduler's delay between the measurement and a later push.
 constexpr std::int64_t kLatencyMarginNs = 500'000;
 // The latency sinks only when it could be this much lower, and only after this long.

@@ -1,5 +1,6 @@
 #include "emulation/live_sound.h"
 
+#include <cstdio>
 #include <stdexcept>
 
 #include "emulation/audio_device.h"
@@ -19,6 +20,24 @@ std::int64_t StartingLatencyNs(unsigned frames) {
          kChipAheadNs + kJitterRoomNs;
 }
 }  // namespace
+
+namespace {
+std::string Ms(std::int64_t ns) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f ms", static_cast<double>(ns) / 1e6);
+  return text;
+}
+}  // namespace
+
+std::string DescribeLive(const LiveStatus& s) {
+  if (!s.playing) return "Audio: " + s.device + " lost, trying again";
+  std::string text = "Audio: " + s.device + ", " + std::to_string(s.frames) + " frames, " +
+                     Ms(s.engineLatencyNs) + " + " + Ms(s.outputLatencyNs) + " out";
+  text += ", late " + std::to_string(s.late);
+  if (s.underflows > 0) text += ", gaps " + std::to_string(s.underflows);
+  if (s.outOfStep) text += ", resending";
+  return text;
+}
 
 std::unique_ptr<LiveSound> LiveSound::Start(Clock& clock, const EmulationOptions& options,
                                             ErrorSink& errors,

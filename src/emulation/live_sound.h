@@ -31,6 +31,9 @@ struct LiveStatus {
   bool outOfStep = false;
 };
 
+// One line for the status line: "Audio: JACK, system, 64 frames, 1.3 ms out + 4.6 ms, late 0".
+std::string DescribeLive(const LiveStatus& status);
+
 // Thread: the panel's thread, for every member function; the engine runs on the audio thread.
 class LiveSound {
  public:

@@ -1,5 +1,6 @@
 #include "headless/headless.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdio>
@@ -8,6 +9,7 @@
 
 #include "app/exit_signals.h"
 #include "app/message_text.h"
+#include "chiplink/write_stamp.h"
 
 namespace sidpanel {
 
@@ -26,16 +28,26 @@ bool ParseInt(const std::string& s, long long& out) {
 
 std::string KindName(Kind k) {
   switch (k) {
-    case Kind::Window: return "window";
-    case Kind::Frame: return "frame";
-    case Kind::Label: return "label";
-    case Kind::Slider: return "slider";
-    case Kind::CheckBox: return "check box";
-    case Kind::OptionButton: return "option button";
-    case Kind::TextBox: return "text box";
-    case Kind::CommandButton: return "command button";
-    case Kind::Timer: return "timer";
-    case Kind::Led: return "LED";
+    case Kind::Window:
+      return "window";
+    case Kind::Frame:
+      return "frame";
+    case Kind::Label:
+      return "label";
+    case Kind::Slider:
+      return "slider";
+    case Kind::CheckBox:
+      return "check box";
+    case Kind::OptionButton:
+      return "option button";
+    case Kind::TextBox:
+      return "text box";
+    case Kind::CommandButton:
+      return "command button";
+    case Kind::Timer:
+      return "timer";
+    case Kind::Led:
+      return "LED";
   }
   return "control";
 }
@@ -69,7 +81,9 @@ HeadlessDriver::HeadlessDriver(System& system, Clock& clock,
   });
 }
 
-HeadlessDriver::~HeadlessDriver() { panel_.RemoveObserver(observer_); }
+HeadlessDriver::~HeadlessDriver() {
+  panel_.RemoveObserver(observer_);
+}
 
 void HeadlessDriver::RebaseTimer() {
   nextTickNs_ = clock_.NowNs() + static_cast<std::int64_t>(panel_.Value(timer_)) * kMsNs;
@@ -80,6 +94,8 @@ void HeadlessDriver::Wait(std::int64_t ns) {
   while (panel_.Enabled(timer_) && nextTickNs_ <= target && !ended_) {
     if (stopSignal_ && stopSignal_() != 0) return;
     advanceTo_(nextTickNs_);
+    // The tick's writes carry its due time, however late the sleep before it ended.
+    const WriteStamp stamp(WriteStamp::ClockTime{nextTickNs_});
     nextTickNs_ += static_cast<std::int64_t>(panel_.Value(timer_)) * kMsNs;
     panel_.RaiseTimer(timer_);
     ended_ = system_.Quit();
@@ -139,7 +155,9 @@ int HeadlessDriver::Run(ScriptReader& script) {
     if (const int signal = stopSignal_ ? stopSignal_() : 0) return Stop(signal);
     // Waits inside a command (the board's, during "Init") deliver no tick either.
     const bool waited = line.compare(first, 4, "wait") == 0 || line.compare(first, 4, "tick") == 0;
-    if (!waited && clock_.NowNs() != before) RebaseTimer();
+    // (In real time every command takes a little time; only a span of a tick or more is a wait.)
+    const std::int64_t interval = static_cast<std::int64_t>(panel_.Value(timer_)) * kMsNs;
+    if (!waited && clock_.NowNs() - before >= std::max<std::int64_t>(interval, 1)) RebaseTimer();
   }
 }
 
@@ -152,11 +170,21 @@ std::string HeadlessDriver::Get(const std::string& what) {
   std::string prop = dot == std::string::npos ? "" : what.substr(dot + 1);
   if (prop.empty()) {
     switch (kind) {
-      case Kind::Slider: case Kind::CheckBox: case Kind::OptionButton: case Kind::Timer:
-        prop = "Value"; break;
-      case Kind::TextBox: prop = "Text"; break;
-      case Kind::Led: prop = "FillColor"; break;
-      default: prop = "Caption"; break;
+      case Kind::Slider:
+      case Kind::CheckBox:
+      case Kind::OptionButton:
+      case Kind::Timer:
+        prop = "Value";
+        break;
+      case Kind::TextBox:
+        prop = "Text";
+        break;
+      case Kind::Led:
+        prop = "FillColor";
+        break;
+      default:
+        prop = "Caption";
+        break;
     }
   }
   std::ostringstream answer;
@@ -356,8 +384,8 @@ std::string HeadlessDriver::Play(const std::string& command, const std::string& 
   }
   if (args.size() != 1) return "usage: " + command + " KEY";
   const std::string& key = args[0];
-  if (key.size() != 1 || !ComputerKeyboard::IsPianoKey(static_cast<char>(
-                             std::tolower(static_cast<unsigned char>(key[0]))))) {
+  if (key.size() != 1 || !ComputerKeyboard::IsPianoKey(
+                             static_cast<char>(std::tolower(static_cast<unsigned char>(key[0]))))) {
     return "\"" + key +
            "\" is no key of the piano (the rows z s x d c v g b h n j m , l . ; / and "
            "q 2 w 3 e r 5 t 6 y 7 u i 9 o 0 p; [ and ] move the octave)";

@@ -4,16 +4,19 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 namespace sidpanel {
 
 bool WantsDirectPort(int argc, char** argv) {
+  // "direct", or a direct port named by its base ("direct:0xE800").
+  const auto direct = [](std::string_view value) {
+    return value == "direct" || value.rfind("direct:", 0) == 0;
+  };
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--port=direct") == 0) return true;
-    if (std::strcmp(argv[i], "--port") == 0 && i + 1 < argc &&
-        std::strcmp(argv[i + 1], "direct") == 0) {
-      return true;
-    }
+    const std::string_view arg = argv[i];
+    if (arg.rfind("--port=", 0) == 0 && direct(arg.substr(7))) return true;
+    if (arg == "--port" && i + 1 < argc && direct(argv[i + 1])) return true;
   }
   return false;
 }

@@ -103,6 +103,32 @@ std::optional<std::string> ChipLink::Build(Clock& clock, const Options& options,
   return std::nullopt;
 }
 
+std::optional<std::string> ChipLink::CheckSoundFile(const std::string& path) {
+#ifdef SIDPANEL_HAVE_EMULATION
+  std::string error;
+  if (!SoundFileFormat(path, error)) return "--wav: " + error;
+#else
+  (void)path;
+#endif
+  return std::nullopt;
+}
+
+std::vector<std::string> ChipLink::PollLive() {
+#ifdef SIDPANEL_HAVE_EMULATION
+  if (board_) return board_->Poll();
+#endif
+  return {};
+}
+
+std::string ChipLink::LiveStatusText() const {
+#ifdef SIDPANEL_HAVE_EMULATION
+  if (board_) {
+    if (const std::optional<LiveStatus> live = board_->Live()) return DescribeLive(*live);
+  }
+#endif
+  return {};
+}
+
 PortIo* ChipLink::MonitorBoard() {
 #ifdef SIDPANEL_HAVE_EMULATION
   if (monitorBoard_) return &monitorBoard_->Port();

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/clock.h"
 #include "base/error_sink.h"
@@ -51,6 +52,12 @@ class ChipLink {
   // Renders the emulated board's WAV file up to clock time endNs and closes it; false when that
   // failed (reported). True for every other link.
   bool Finish(std::int64_t endNs);
+  // The emulated board's live sound: what it has to tell since the last call (also reported), and
+  // one line of how it is doing (empty without live sound).
+  std::vector<std::string> PollLive();
+  // A --wav path whose suffix names no format this build writes: the mistake, for BadOption.
+  static std::optional<std::string> CheckSoundFile(const std::string& path);
+  std::string LiveStatusText() const;
 
  private:
   ErrorSink& errors_;

@@ -161,7 +161,19 @@ int main(int argc, char** argv) {
   const bool virtualTime = o.headless && !o.realtime && link.WithoutHardware();
   SteadyClock steady;
   VirtualClock virtualClock;
-  Clock& baseClock = virtualTime ? static_cast<Clock&>(virtualClock) : steady;
+  // In the window without hardware the board's waits pass at once: the window is usable at once.
+  // (A real-time headless run keeps them, as a stand-in for the hardware's timing.)
+  UnsettledClock unsettled;
+  Clock& baseClock = virtualTime                             ? static_cast<Clock&>(virtualClock)
+                     : !o.headless && link.WithoutHardware() ? static_cast<Clock&>(unsettled)
+                                                             : steady;
+
+  // MIDI from a port wherever time is real; a script in virtual time plays its own "midi" lines.
+  // Opened before the live audio starts, so the sound server's graph changes before it plays.
+  std::unique_ptr<MidiPort> midiPort;
+  std::string midiSaid;
+  if (!o.headless || !virtualTime)
+    midiPort = OpenRtMidiPort({o.midi.api, o.midi.connect}, midiSaid);
 
   // The window plays the emulated board live; so does a real-time headless run without a WAV file.
   const bool liveAudio = !o.headless || (o.realtime && !o.wav);
@@ -169,6 +181,8 @@ int main(int argc, char** argv) {
   std::unique_ptr<OutputFile> wav;
   Options built = o;
   if (o.wav && link.Kind() == "emulated") {
+    if (const auto mistake = ChipLink::CheckSoundFile(*o.wav))
+      return BadOption(std::cerr, *mistake);
     wav = std::make_unique<OutputFile>(*o.wav);
     built.wav = wav->WritePath().string();
   }
@@ -195,13 +209,7 @@ int main(int argc, char** argv) {
   std::cerr << "sidpanel: chip link: " << io->Describe() << '\n';
   std::cerr << "sidpanel: sounds: " << DescribeSoundDirectory(sounds) << '\n';
 
-  // MIDI from a port wherever time is real; a script in virtual time plays its own "midi" lines.
-  std::unique_ptr<MidiPort> midiPort;
-  if (!o.headless || !virtualTime) {
-    std::string said;
-    midiPort = OpenRtMidiPort({o.midi.api, o.midi.connect}, said);
-    if (!said.empty()) std::cerr << "sidpanel: " << said << '\n';
-  }
+  if (!midiSaid.empty()) std::cerr << "sidpanel: " << midiSaid << '\n';
 
   // The outputs appear only when the run succeeds; a failing one keeps the earlier files. A run
   // a signal ended (128 + N) ended cleanly where it was asked to: its outputs are whole.
@@ -226,6 +234,8 @@ int main(int argc, char** argv) {
     WindowRun extras;
     extras.relay = &errors;
     extras.onSystem = guardDirectory;
+    extras.liveStatus = [&] { return link.LiveStatusText(); };
+    extras.liveNews = [&] { return link.PollLive(); };
     return finish(RunWindow(argc, argv, *io, *clock, presetDir, io->Describe(),
                             DescribeSoundDirectory(sounds), startupNotes.kept, &o.midi,
                             midiPort.get(), &watch->View(), &extras));
@@ -248,7 +258,7 @@ int main(int argc, char** argv) {
   FdScriptReader script(scriptFd, ExitSignals::Fd());
 
   HeadlessRun run{*io,    *clock,    baseClock, virtualTime ? &virtualClock : nullptr,
-                  errors, presetDir, o.midi,   midiPort.get()};
+                  errors, presetDir, o.midi,    midiPort.get()};
   run.onSystem = guardDirectory;
   run.stopSignal = &ExitSignals::Pending;
   run.stopFd = ExitSignals::Fd();

@@ -5,7 +5,12 @@
 #include <linux/ppdev.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <ctime>
+#include <mutex>
 
 #include <cerrno>
 #include <vector>
@@ -28,10 +33,19 @@ class SystemParportDevice final : public ParportDevice {
 
   int Claim() override {
     // No PPEXCL: the lp driver is usually registered on the same port, and an exclusive claim
-    // would fail for as long as it is loaded. A shared claim we never yield is enough for us; it
-    // waits only while another driver is in the middle of a job on the port.
-    const int rc = Request(PPCLAIM, nullptr);
+    // would fail for as long as it is loaded. A shared claim waits only while another driver is
+    // in the middle of a job on the port, and a job that does not end must not hang start-up.
+    if (claimed_) return 0;
+    const int rc = CallWithin(kClaimLimit, [this] {
+      return ::ioctl(fd_, PPCLAIM) < 0 ? errno : 0;
+    });
     if (rc == 0) claimed_ = true;
+    return rc;
+  }
+  int Release() override {
+    if (!claimed_) return 0;
+    const int rc = Request(PPRELEASE, nullptr);
+    if (rc == 0) claimed_ = false;
     return rc;
   }
   int GetModes(unsigned int& modes) override { return Request(PPGETMODES, &modes); }
@@ -101,7 +115,51 @@ class SystemParportOpener final : public ParportDeviceOpener {
   }
 };
 
+volatile std::sig_atomic_t g_timerFired = 0;
+
+void OnClaimTimer(int) {
+  g_timerFired = 1;
+}
+
+int ClaimTimerSignal() {
+  return SIGRTMIN + 5;
+}
+
 }  // namespace
+
+int CallWithin(std::chrono::milliseconds limit, const std::function<int()>& call) {
+  static std::once_flag installed;
+  std::call_once(installed, [] {
+    struct sigaction action {};
+    action.sa_handler = OnClaimTimer;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no SA_RESTART: the point is to interrupt the call
+    ::sigaction(ClaimTimerSignal(), &action, nullptr);
+  });
+  sigset_t timerOnly;
+  sigemptyset(&timerOnly);
+  sigaddset(&timerOnly, ClaimTimerSignal());
+  ::pthread_sigmask(SIG_UNBLOCK, &timerOnly, nullptr);
+
+  sigevent event {};
+  event.sigev_notify = SIGEV_THREAD_ID;
+  event.sigev_signo = ClaimTimerSignal();
+  event._sigev_un._tid = static_cast<pid_t>(::syscall(SYS_gettid));
+  timer_t timer;
+  // Without a timer the call runs as it would have anyway.
+  if (::timer_create(CLOCK_MONOTONIC, &event, &timer) != 0) return call();
+  g_timerFired = 0;
+  itimerspec when {};
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(limit);
+  when.it_value.tv_sec = static_cast<time_t>(seconds.count());
+  when.it_value.tv_nsec = static_cast<long>(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(limit - seconds).count());
+  ::timer_settime(timer, 0, &when, nullptr);
+  const int rc = call();
+  ::timer_delete(timer);
+  if (rc == EINTR && g_timerFired) return ETIMEDOUT;
+  return rc;
+}
 
 std::unique_ptr<ParportDeviceOpener> MakeSystemParportOpener() {
   return std::make_unique<SystemParportOpener>();

@@ -104,7 +104,7 @@ PpdevPort::PpdevPort(ErrorSink& errors, NamedNode named, std::filesystem::path p
     return;
   }
   const auto at = static_cast<std::int32_t>(*base);
-  OpenPort(at, named.node);
+  OpenPort(at, named.node, procRoot / name);
   if (HasPorts()) named_->base = at;
 }
 
@@ -155,11 +155,12 @@ void PpdevPort::MapCandidates(const std::filesystem::path& procRoot,
     const bool taken = std::any_of(ports_.begin(), ports_.end(),
                                    [&](const Port& p) { return p.base == *candidate; });
     if (taken) continue;
-    OpenPort(*candidate, devRoot / name);
+    OpenPort(*candidate, devRoot / name, procRoot / name);
   }
 }
 
-void PpdevPort::OpenPort(std::int32_t base, const std::filesystem::path& node) {
+void PpdevPort::OpenPort(std::int32_t base, const std::filesystem::path& node,
+                         const std::filesystem::path& proc) {
   int error = 0;
   std::unique_ptr<ParportDevice> device = opener_->Open(node, error);
   if (!device) {
@@ -177,17 +178,59 @@ void PpdevPort::OpenPort(std::int32_t base, const std::filesystem::path& node) {
     }
     return;
   }
+  // One claimed port at a time: the one opened last stays claimed until another is used.
+  for (Port& other : ports_) {
+    if (other.device && other.claimed && other.device->Release() == 0) other.claimed = false;
+  }
   if (const int rc = device->Claim(); rc != 0) {
-    errors_.Report("cannot claim " + node.string() + ": " + ErrnoText(rc));
+    errors_.Report(ClaimFailure(node, proc, rc));
     return;
   }
   Port port;
   port.base = base;
   port.node = node;
+  port.proc = proc;
+  port.claimed = true;
   // The modes only shape the capability text; a kernel that cannot tell gets the plainest one.
   if (device->GetModes(port.modes) != 0) port.modes = 0;
   port.device = std::move(device);
   ports_.push_back(std::move(port));
+}
+
+std::string PpdevPort::ClaimFailure(const std::filesystem::path& node,
+                                    const std::filesystem::path& proc, int rc) const {
+  if (rc != ETIMEDOUT) return "cannot claim " + node.string() + ": " + ErrnoText(rc);
+  // The kernel names the driver using the port (e.g. "lp") in devices/active.
+  std::ifstream in(proc / "devices" / "active");
+  std::string holder;
+  std::getline(in, holder);
+  while (!holder.empty() && std::isspace(static_cast<unsigned char>(holder.back()))) holder.pop_back();
+  const std::string who = holder.empty() || holder == "none"
+                              ? std::string("another driver")
+                              : "the driver \"" + Excerpt(holder) + "\"";
+  return "cannot claim " + node.string() + ": " + who +
+         " holds the port and did not hand it over within a second; that parallel port is "
+         "not used";
+}
+
+bool PpdevPort::Acquire(Port& port) {
+  if (port.claimed) return true;
+  for (Port& other : ports_) {
+    if (&other != &port && other.device && other.claimed) {
+      Check(other, other.device->Release(), "handing the port back");
+      other.claimed = false;
+    }
+  }
+  const int rc = port.device->Claim();
+  if (rc != 0) {
+    errors_.Report(ClaimFailure(port.node, port.proc, rc) + " (at " + legacy::Hex(port.base) + ")");
+    port.device.reset();
+    return false;
+  }
+  port.claimed = true;
+  // The kernel may have set the lines while another driver had the port.
+  port.input.reset();
+  return true;
 }
 
 PpdevPort::Port* PpdevPort::Decode(std::uint16_t address, Register& reg) {
@@ -222,7 +265,7 @@ bool PpdevPort::Check(Port& port, int rc, const char* what) {
 std::uint8_t PpdevPort::Inp32(std::uint16_t address) {
   Register reg;
   Port* port = Decode(address, reg);
-  if (port == nullptr || reg != Register::kData) return legacy::kFloatingBus;
+  if (port == nullptr || reg != Register::kData || !Acquire(*port)) return legacy::kFloatingBus;
   std::uint8_t value = 0;
   if (!Check(*port, port->device->ReadData(value), "reading the data register")) {
     return legacy::kFloatingBus;
@@ -234,6 +277,8 @@ void PpdevPort::Out32(std::uint16_t address, std::uint8_t value) {
   Register reg;
   Port* port = Decode(address, reg);
   if (port == nullptr) return;
+  // ppdev has no way to the ECR: nothing to claim the port for.
+  if (reg != Register::kEcr && !Acquire(*port)) return;
   switch (reg) {
     case Register::kData:
       Check(*port, port->device->WriteData(value), "writing the data register");

@@ -27,7 +27,9 @@ class PpdevPort final : public PortIo {
 
   // Finds, opens and claims the devices behind the three candidate base addresses at once, so
   // that HasPorts() can decide the automatic backend choice and every problem (a refused open, a
-  // malformed base-addr file) is reported during start-up, once. Never throws for a missing or
+  // refused claim, a malformed base-addr file) is reported during start-up, once. Only one port
+  // is ever claimed: each is handed back when another is used, so a printer on a port the board
+  // is not on can print; a claim another driver blocks gives up after a second, naming it. Never throws for a missing or
   // odd /proc tree: no parport driver simply means no ports.
   explicit PpdevPort(ErrorSink& errors, std::filesystem::path procRoot = kDefaultProcRoot,
                      std::filesystem::path devRoot = kDefaultDevRoot,
@@ -65,6 +67,8 @@ class PpdevPort final : public PortIo {
     std::int32_t base = 0;
     std::filesystem::path node;
     std::unique_ptr<ParportDevice> device;  // null once the device failed
+    std::filesystem::path proc;             // its /proc directory, to name a holder
+    bool claimed = false;
     unsigned int modes = 0;
     // Last direction handed to the kernel; unknown right after the claim.
     std::optional<bool> input;
@@ -75,7 +79,14 @@ class PpdevPort final : public PortIo {
   // The base address the kernel gives parportN, or none (told through errors_).
   std::optional<unsigned long> ReadBase(const std::filesystem::path& procRoot,
                                         const std::string& name);
-  void OpenPort(std::int32_t base, const std::filesystem::path& node);
+  void OpenPort(std::int32_t base, const std::filesystem::path& node,
+                const std::filesystem::path& proc);
+  // Claims `port` for an access, handing back whichever other port is claimed, so that only the
+  // port in use is ever held. False (told, and the port retired) when the claim failed.
+  bool Acquire(Port& port);
+  // The claim of `node` failed with `rc`: what the user is told.
+  std::string ClaimFailure(const std::filesystem::path& node, const std::filesystem::path& proc,
+                           int rc) const;
   Port* Decode(std::uint16_t address, Register& reg);
   // Returns true when `rc` is 0; otherwise tells the user and retires the port.
   bool Check(Port& port, int rc, const char* what);

@@ -21,9 +21,12 @@ class ExitGuard final : public QObject, public QAbstractNativeEventFilter {
   // Silences the chip and ends the event loop with `status`; later calls do nothing.
   void End(int status);
 
+  // The X server's word that a window is gone (the window's own: the end).
+  bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+  bool Ended() const { return ended_; }
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
-  bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
  private:
   MainWindow& window_;

@@ -22,8 +22,8 @@
 #include "window/exit_guard.h"
 #include "window/history_dialog.h"
 #include "window/panel_widgets.h"
-#include "window/qt_services.h"
 #include "window/play_controls.h"
+#include "window/qt_services.h"
 #include "window/tick_timer.h"
 #include "window/view_window.h"
 
@@ -378,6 +378,20 @@ void MainWindow::ShowAbout() {
   aboutBox_->raise();
 }
 
+void MainWindow::FollowLink(std::function<std::string()> describe) {
+  auto* watch = new QTimer(this);
+  watch->setInterval(500);
+  auto shown = std::make_shared<std::string>(describe());
+  connect(watch, &QTimer::timeout, this, [this, shown, describe = std::move(describe)] {
+    const std::string now = describe();
+    if (now == *shown) return;
+    *shown = now;
+    statusLink_->setText(QStringLiteral("Chip link: ") + FromUtf8(now));
+    ShowError("link", "Chip link: " + now);
+  });
+  watch->start();
+}
+
 void MainWindow::PostLoad() {
   QTimer::singleShot(0, this, [this] { panel_.RaiseLoad(); });
 }
@@ -455,18 +469,28 @@ int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
     viewWindow->FollowTicks(window.Timer(system.panel().Get("TLFO1")));
     AddViewMenu(window, *viewWindow);
   }
-  // A link can change under a running panel (a MIDI output unplugged, a port that fails): the
-  // status line follows the link's own description.
-  QTimer linkWatch;
-  linkWatch.setInterval(500);
-  std::string shownLink = linkDescription;
-  QObject::connect(&linkWatch, &QTimer::timeout, &window, [&] {
-    const std::string now = io.Describe();
-    if (now == shownLink) return;
-    shownLink = now;
-    window.StatusLink()->setText(QStringLiteral("Chip link: ") + QString::fromStdString(now));
+  window.FollowLink([&io] { return io.Describe(); });
+  // Timing and sound: how the LFO's ticks keep up, and how the live sound is doing.
+  auto* timing = new QLabel(&window);
+  timing->setTextFormat(Qt::PlainText);
+  timing->setContentsMargins(4, 0, 4, 0);
+  window.statusBar()->addPermanentWidget(timing);
+  const TickTimer* lfoTimer = window.Timer(system.panel().Get("TLFO1"));
+  QTimer timingWatch;
+  timingWatch.setInterval(250);
+  QObject::connect(&timingWatch, &QTimer::timeout, &window, [&] {
+    if (extras && extras->liveNews) {
+      for (const std::string& news : extras->liveNews()) errors.Report(news);
+    }
+    std::string text = extras && extras->liveStatus ? extras->liveStatus() : std::string();
+    if (lfoTimer != nullptr) {
+      text += (text.empty() ? "" : " | ") + std::string("LFO ticks: ") +
+              std::to_string(lfoTimer->CaughtUp()) + " caught up, " +
+              std::to_string(lfoTimer->Held()) + " held";
+    }
+    timing->setText(QString::fromStdString(text));
   });
-  linkWatch.start();
+  timingWatch.start();
   window.show();
   window.PostLoad();
   const int status = QApplication::exec();

@@ -32,6 +32,10 @@ class TickTimer;
 struct WindowRun {
   ErrorRelay* relay = nullptr;
   std::function<void(System&)> onSystem;
+  // The live sound: one status line, and news to tell the user (a device lost or back); both
+  // called on the GUI thread a few times a second, either may be empty.
+  std::function<std::string()> liveStatus;
+  std::function<std::vector<std::string>()> liveNews;
 };
 
 // Creates the application, the system (with the window's event pump and error sink) and the
@@ -79,6 +83,11 @@ class MainWindow final : public QMainWindow {
   // An error of a kind ("port", "audio", ...) that may come again and again: the status line
   // shows each, the dialog only the first of its kind.
   void ShowError(const std::string& kind, const std::string& message);
+
+  // Follows the chip link while the window is open: whenever `describe` (asked twice a second)
+  // says something new (a MIDI output unplugged, a port that failed), the link line shows it and
+  // the user is told once, as an error of the kind "link".
+  void FollowLink(std::function<std::string()> describe);
 
   // The sound directory in use, shown in the status line and the about box.
   void SetSoundsDescription(const std::string& description);

@@ -112,9 +112,7 @@ void PlayControls::BuildMenu() {
     Status("MIDI lernen abgebrochen");
   });
   // The menu bar sits above the client area, which keeps its size: the window grows by the bar.
-  window_.setFixedSize(window_.Client()->width(), window_.Client()->height() +
-                                                      window_.menuBar()->sizeHint().height() +
-                                                      window_.statusBar()->sizeHint().height());
+  window_.FitToClient();
 }
 
 void PlayControls::StartLearning(ControlId id) {

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "app/port_buttons.h"
+#include "asid/asid_message.h"
 #include "asid_decoder.h"
 #include "chiplink/board_bus.h"
 #include "chiplink/port_detection.h"

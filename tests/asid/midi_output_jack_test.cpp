@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "asid/asid_link.h"
+#include "asid/asid_message.h"
 #include "asid/rtmidi_output.h"
 #include "asid_decoder.h"
 #include "chiplink/board_bus.h"
@@ -61,10 +62,15 @@ TEST_F(JackMidiOutput, ANamedPortIsFoundByPartOfItsNameAndAMissingOneListsThePor
   EXPECT_TRUE(opened.output->Send(asid::StartMessage()));
   EXPECT_EQ(sink.WaitFor(1), std::vector<std::vector<std::uint8_t>>{asid::StartMessage()});
 
-  const MidiOutputOpening missing = OpenMidiOutput(MidiSystem::Jack, "Cartridge");
-  EXPECT_FALSE(missing.output);
-  EXPECT_EQ(missing.problem,
-            "no JACK MIDI port has 'Cartridge' in its name; the ports are: 'Board MIDI:in'");
+  // sidpanel's own MIDI input is no board: never matched, never offered.
+  JackMidiSink ownInput("sidpanel-01");
+  ASSERT_TRUE(ownInput.Ready());
+  for (const char* name : {"Cartridge", "sidpanel"}) {
+    const MidiOutputOpening missing = OpenMidiOutput(MidiSystem::Jack, name);
+    EXPECT_FALSE(missing.output);
+    EXPECT_EQ(missing.problem, std::string("no JACK MIDI port has '") + name +
+                                   "' in its name; the ports are: 'Board MIDI:in'");
+  }
 }
 
 TEST_F(JackMidiOutput, TheServerGoingAwayLosesTheLinkAndNothingElse) {

@@ -25,13 +25,13 @@ TEST_F(StartUpTest, TraceRunsFromDetectionToTheFirstStepsTriggers) {
   EXPECT_EQ(run.trace, Concat({expected.trace, RegisterWriteLines(24, 0)}));
 
   // The same, as the board sees it.
-  EXPECT_EQ(DecodeBoard(run.trace),
-            Concat({{"sleep 100", "sleep 400", "latch 3 = 0x80", "reset on", "sleep 100",
-                     "reset off", "sleep 100"},
-                    Regs(expected.preset1),
-                    Regs(expected.preset1),
-                    {Reg(4, expected.preset1[4] | 1), Reg(18, expected.preset1[18] | 1),
-                     Reg(24, 0)}}));
+  EXPECT_EQ(
+      DecodeBoard(run.trace),
+      Concat({{"sleep 100", "sleep 400", "latch 3 = 0x80", "reset on", "sleep 100", "reset off",
+               "sleep 100"},
+              Regs(expected.preset1),
+              Regs(expected.preset1),
+              {Reg(4, expected.preset1[4] | 1), Reg(18, expected.preset1[18] | 1), Reg(24, 0)}}));
 
   // The shipped step 0 triggers voices 1 and 3, and preset 1 has the sawtooth of voice 1: its
   // trigger write is the protocol's worked example, value 0x21 to register 4, line for line.
@@ -161,14 +161,14 @@ TEST(TickTest, OnlyWaitAndTickDeliverTicks) {
   EXPECT_EQ(lines.back(), "0,255,0");
 }
 
-
 TEST(NamedPortTest, ADeviceThatIsNotThereIsToldAndDetectionFindsNothing) {
   // Nothing at parport97: nothing is opened, and the legacy addresses are not probed either.
   Sandbox box;
-  const Outcome run = box.Headless("state\nget cLPT1.Caption\nget cLPT1.Enabled\n",
-                                   "ppdev:/dev/parport97");
+  const Outcome run =
+      box.Headless("state\nget cLPT1.Caption\nget cLPT1.Enabled\n", "ppdev:/dev/parport97");
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.err.find("/proc/sys/dev/parport/parport97/base-addr"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("/proc/sys/dev/parport/parport97/base-addr"), std::string::npos)
+      << run.err;
   const auto lines = run.OutLines();
   ASSERT_EQ(lines.size(), 3u) << run.out;
   EXPECT_NE(lines[0].find("BasePort=0x000"), std::string::npos) << lines[0];

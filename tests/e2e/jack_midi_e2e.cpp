@@ -6,6 +6,10 @@
 #include <jack/jack.h>
 #include <jack/midiport.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -76,8 +80,10 @@ TEST(JackMidi, NotesFromAJackClientReachTheChipAsTheirWrites) {
   server.UseInThisProcess();  // the child inherits it
 
   Sandbox box;
-  const auto script = box.root() / "script.txt";
-  std::ofstream(script) << "wait 2500\nget VCO1_F\nget VCO2_F\nreg\n";
+  // The script comes through a pipe, a line at a time, so the run lasts exactly as long as the test
+  // needs however slow the machine is: MIDI is played during its waits.
+  const auto script = box.root() / "script.fifo";
+  ASSERT_EQ(::mkfifo(script.c_str(), 0600), 0);
   std::ofstream(box.root() / "midi.conf") << "";
   Outcome run;
   std::thread child([&] {
@@ -86,16 +92,32 @@ TEST(JackMidi, NotesFromAJackClientReachTheChipAsTheirWrites) {
                         "jack", "--script", script.string(), "--midi-map",
                         (box.root() / "midi.conf").string()});
   });
+  int lines = -1;
+  for (int tries = 0; lines < 0 && tries < 1000; ++tries) {
+    lines = ::open(script.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);  // once the child reads it
+    if (lines < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  const auto say = [&](const std::string& text) {
+    if (lines >= 0) [[maybe_unused]] const auto n = ::write(lines, text.data(), text.size());
+  };
 
   JackKeyboard keys;
-  bool connected = keys.Ok() && keys.ConnectTo("sidpanel-midi:sidpanel", 2);
+  const bool connected = lines >= 0 && keys.Ok() && keys.ConnectTo("sidpanel-midi:sidpanel", 10);
   if (connected) {
-    keys.Send({0x90, 72, 100});  // C5 on VCO 1
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    keys.Send({0x90, 76, 100});  // E5 on VCO 2
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    keys.Send({0x80, 72, 0});
+    say("wait 50\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (const std::vector<std::uint8_t>& m : {std::vector<std::uint8_t>{0x90, 72, 100},  // C5
+                                               std::vector<std::uint8_t>{0x90, 76, 100},  // E5
+                                               std::vector<std::uint8_t>{0x80, 72, 0}}) {
+      keys.Send(m);
+      // The next cycle takes it; the run plays it in its next wait.
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      say("wait 50\n");
+      std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    }
+    say("wait 100\nget VCO1_F\nget VCO2_F\nreg\n");
   }
+  if (lines >= 0) ::close(lines);
   child.join();
   ASSERT_TRUE(connected) << "no port sidpanel-midi:sidpanel\n" << run.err << server.Log();
   ASSERT_EQ(run.status, 0) << run.err;

@@ -22,7 +22,7 @@ share/icons/hicolor/32x32/apps/sidpanel.png
 share/icons/hicolor/48x48/apps/sidpanel.png
 share/icons/hicolor/64x64/apps/sidpanel.png
 share/icons/hicolor/scalable/apps/sidpanel.svg
-share/man/man1/sidpanel.1
+share/man/man1/sidpanel.1.gz
 share/metainfo/sidpanel.metainfo.xml
 share/sidpanel/Presets/1.6581
 share/sidpanel/Presets/2.6581
@@ -69,10 +69,10 @@ check_installed_tree() {
   # The manual page renders without a warning and carries the options, the headless commands,
   # the files and the hardware set-up.
   local page warnings
-  warnings=$(MANWIDTH=100 man --warnings -l "$prefix/share/man/man1/sidpanel.1" 2>&1 >/dev/null)
+  warnings=$(MANWIDTH=100 man --warnings -l "$prefix/share/man/man1/sidpanel.1.gz" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "man -l warns: $warnings"
   # One line with single spaces, so that filled and justified text can be searched.
-  page=$(MANWIDTH=100 man -l "$prefix/share/man/man1/sidpanel.1" 2>/dev/null | tr -s ' \n' '  ')
+  page=$(MANWIDTH=100 man -l "$prefix/share/man/man1/sidpanel.1.gz" 2>/dev/null | tr -s ' \n' '  ')
   local part
   for part in "SIDPANEL(1)" "sidpanel $version" "SYNOPSIS" "OPTIONS" "--preset-dir DIR" \
               "--diagnose" "HEADLESS COMMANDS" "set NAME VALUE" "FILES" \

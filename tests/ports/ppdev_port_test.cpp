@@ -7,13 +7,16 @@
 #include <gtest/gtest.h>
 #include <linux/parport.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -27,6 +30,7 @@ namespace sidpanel {
 namespace {
 
 namespace fs = std::filesystem;
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
@@ -58,16 +62,26 @@ struct FakeWorld {
   std::map<std::string, DeviceSetup> setups;  // by node name, "parport0"
   std::string group = "lp";
   std::vector<std::string> log;
+  std::set<std::string> claimed;  // the devices holding their port now
 };
 
 class FakeDevice final : public ParportDevice {
  public:
   FakeDevice(FakeWorld& world, std::string name) : world_(world), name_(std::move(name)) {}
-  ~FakeDevice() override { Log("close"); }
+  ~FakeDevice() override {
+    Log("close");
+    world_.claimed.erase(name_);
+  }
 
   int Claim() override {
     Log("claim");
+    if (Setup().claimError == 0) world_.claimed.insert(name_);
     return Setup().claimError;
+  }
+  int Release() override {
+    Log("release");
+    world_.claimed.erase(name_);
+    return 0;
   }
   int GetModes(unsigned int& modes) override {
     Log("getmodes");
@@ -158,6 +172,16 @@ class PpdevPortTest : public ::testing::Test {
                                        std::make_unique<FakeOpener>(world_));
   }
 
+  // The log without the claims and releases, which the tests of claiming look at by themselves.
+  std::vector<std::string> Requests() const {
+    std::vector<std::string> requests;
+    for (const std::string& line : world_.log) {
+      if (line.find(" claim") == std::string::npos && line.find(" release") == std::string::npos)
+        requests.push_back(line);
+    }
+    return requests;
+  }
+
   std::vector<std::string> Opened() const {
     std::vector<std::string> nodes;
     for (const std::string& line : world_.log) {
@@ -205,7 +229,9 @@ TEST_P(PpdevMappingTest, EachCandidateReachesItsOwnDeviceAndOthersFloat) {
     } else {
       const std::string dev = "parport" + std::to_string(it->second);
       EXPECT_EQ(read, 0x40 + it->second);
-      EXPECT_THAT(world_.log, ElementsAre(dev + " wdata 0xa5", dev + " rdata"));
+      EXPECT_THAT(Requests(), ElementsAre(dev + " wdata 0xa5", dev + " rdata"));
+      // The port in use is the only one claimed.
+      EXPECT_THAT(world_.claimed, ElementsAre(dev));
       char hex[8];
       std::snprintf(hex, sizeof hex, "0x%X", static_cast<unsigned>(base));
       EXPECT_THAT(port->Describe(), HasSubstr(Node(it->second).string() + " at " + hex));
@@ -372,7 +398,9 @@ TEST_F(PpdevPortTest, PortDetectionSeesTheKernelsPortsAsTheyAre) {
   EXPECT_EQ(ProbePort(*port, 0x3BC), " SPP");
   world_.log.clear();
   EXPECT_EQ(ProbePort(*port, 0x378), " ECP Bidirektional");
-  EXPECT_THAT(world_.log, ElementsAre("parport0 datadir out", "parport0 wcontrol 0x00",  //
+  EXPECT_THAT(world_.log, Contains("parport1 release"));
+  EXPECT_THAT(world_.claimed, ElementsAre("parport0"));
+  EXPECT_THAT(Requests(), ElementsAre("parport0 datadir out", "parport0 wcontrol 0x00",  //
                                       "parport0 wdata 0xff", "parport0 rdata",           //
                                       "parport0 wdata 0x00", "parport0 rdata",           //
                                       "parport0 wcontrol 0x00",  // ECR untouched
@@ -546,6 +574,69 @@ TEST_F(PpdevPortTest, ANamedDeviceThatCannotBeHadIsToldAndNothingIsProbed) {
     EXPECT_EQ(ChosenBase(found), 0);
     EXPECT_THAT(world_.log, IsEmpty());
   }
+}
+
+// --- claiming ---------------------------------------------------------------------------------
+
+TEST_F(PpdevPortTest, OnlyThePortInUseStaysClaimedSoAPrinterOnAnotherPortCanPrint) {
+  AddPort(0, "888\t1912\n");
+  AddPort(1, "632\t1656\n");
+  AddPort(2, "956\t0\n");
+  auto port = Make();
+  EXPECT_EQ(world_.claimed.size(), 1u) << "one claim at a time, from the start";
+  // Start-up probes all three, then drives the board on the one it found.
+  for (const int base : {0x3BC, 0x278, 0x378}) ProbePort(*port, base);
+  port->Out32(0x378, 0x12);
+  EXPECT_THAT(world_.claimed, ElementsAre("parport0"));
+  port->Out32(0x278, 0x34);
+  EXPECT_THAT(world_.claimed, ElementsAre("parport1"));
+  EXPECT_THAT(sink_.messages, IsEmpty());
+}
+
+TEST_F(PpdevPortTest, AClaimAnotherDriverBlocksGivesUpAndNamesTheHolder) {
+  AddPort(0, "888\t1912\n");
+  struct Case {
+    std::optional<std::string> active;  // devices/active, or no such file
+    std::string named;
+  };
+  for (const Case& c : {Case{"lp\n", "the driver \"lp\""}, Case{"none\n", "another driver"},
+                        Case{std::nullopt, "another driver"}}) {
+    SCOPED_TRACE(c.named);
+    fs::remove_all(BaseAddrFile(0).parent_path() / "devices");
+    if (c.active) {
+      fs::create_directories(BaseAddrFile(0).parent_path() / "devices");
+      std::ofstream(BaseAddrFile(0).parent_path() / "devices" / "active") << *c.active;
+    }
+    world_.setups["parport0"].claimError = ETIMEDOUT;
+    sink_.messages.clear();
+    auto port = Make();
+    ASSERT_THAT(sink_.messages, SizeIs(1));
+    EXPECT_THAT(sink_.messages[0], HasSubstr("cannot claim " + Node(0).string()));
+    EXPECT_THAT(sink_.messages[0], HasSubstr(c.named));
+    EXPECT_THAT(sink_.messages[0], HasSubstr("within a second"));
+    EXPECT_FALSE(port->HasPorts());
+  }
+}
+
+TEST(CallWithinTest, ABlockingCallGivesUpAtTheLimitAndAQuickOneIsLeftAlone) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  char byte;
+  const auto start = std::chrono::steady_clock::now();
+  const int rc = CallWithin(std::chrono::milliseconds(100), [&] {
+    return ::read(fds[0], &byte, 1) < 0 ? errno : 0;
+  });
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(rc, ETIMEDOUT);
+  EXPECT_GE(took, std::chrono::milliseconds(100));
+  ASSERT_EQ(::write(fds[1], "x", 1), 1);
+  EXPECT_EQ(CallWithin(std::chrono::milliseconds(100), [&] {
+              return ::read(fds[0], &byte, 1) < 0 ? errno : 0;
+            }),
+            0);
+  EXPECT_EQ(CallWithin(std::chrono::milliseconds(100), [] { return EBUSY; }), EBUSY);
+  ::close(fds[0]);
+  ::close(fds[1]);
 }
 
 }  // namespace

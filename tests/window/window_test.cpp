@@ -441,5 +441,21 @@ TEST_F(WindowTest, HelpMenuComesLastAndItsAboutBoxNamesVersionLicenceAndSounds) 
   EXPECT_TRUE(writes().empty()) << "the menu touches no register";
 }
 
+TEST(WindowLinkLine, FollowsTheLinkAndTellsTheUserWhenItChanges) {
+  Panel panel;
+  std::string link = "ASID over MIDI to Board MIDI 1";
+  MainWindow window(panel, link);
+  window.FollowLink([&link] { return link; });
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QTest::qWait(600);
+  EXPECT_TRUE(window.StatusMessage()->text().isEmpty()) << "nothing to tell while it stays";
+  link = "ASID over MIDI to Board MIDI 1, lost: the JACK server has stopped";
+  for (int i = 0; i < 30 && !window.StatusLink()->text().contains("lost"); ++i) QTest::qWait(100);
+  EXPECT_TRUE(window.StatusLink()->text().contains("lost"));
+  EXPECT_TRUE(window.StatusMessage()->toolTip().contains("the JACK server has stopped"));
+}
+
 }  // namespace
+
 }  // namespace sidpanel::testing

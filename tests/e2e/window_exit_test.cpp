@@ -1,0 +1,116 @@
+// The window's ways out through the built program on an X server of the test's own: the window
+// destroyed from outside (xdotool windowclose) and SIGTERM both silence the chip, save nothing
+// and end the process.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "e2e_support.h"
+
+namespace sidpanel::e2e {
+namespace {
+
+// Xvfb on a display number of this process's own, stopped at the end.
+class XServer {
+ public:
+  XServer() {
+    if (std::system("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0) return;
+    display_ = 200 + ::getpid() % 700;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      const std::string name = ":" + std::to_string(display_);
+      ::execlp("Xvfb", "Xvfb", name.c_str(), "-nolisten", "tcp", "-screen", "0", "1280x1024x24",
+               static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    const fs::path socket = "/tmp/.X11-unix/X" + std::to_string(display_);
+    for (int i = 0; i < 100 && !fs::exists(socket); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    up_ = fs::exists(socket);
+  }
+  ~XServer() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool Up() const { return up_; }
+  std::string Display() const { return "DISPLAY=:" + std::to_string(display_); }
+
+ private:
+  int display_ = 0;
+  pid_t pid_ = -1;
+  bool up_ = false;
+};
+
+// The id of the program's main window, once it is mapped ("" when it never was): the first it
+// maps (an error dialog may follow it).
+std::string MainWindowOf(const XServer& x, pid_t pid) {
+  const std::string find = "env " + x.Display() + " xdotool search --sync --onlyvisible --pid " +
+                           std::to_string(pid) + " --name . 2>/dev/null | head -1";
+  FILE* out = ::popen(("timeout 20 " + find).c_str(), "r");
+  if (out == nullptr) return {};
+  char line[64] = {};
+  const bool got = std::fgets(line, sizeof line, out) != nullptr;
+  ::pclose(out);
+  std::string id = got ? line : "";
+  while (!id.empty() && (id.back() == '\n' || id.back() == '\r')) id.pop_back();
+  return id;
+}
+
+class WindowExitTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!kHaveEmulation) GTEST_SKIP() << "this build has no emulated board";
+    if (!x.Up()) GTEST_SKIP() << "no Xvfb and xdotool to run the window on";
+  }
+  Sandbox::Running StartWindow() {
+    return box.Start({"--port", "emulated", "--preset-dir", box.presets().string(),
+                      "--bus-trace", box.traceFile().string()},
+                     {x.Display(), "QT_QPA_PLATFORM=xcb"}, "window");
+  }
+  void ExpectSilencedAndNothingSaved(const Outcome& run) {
+    const auto events = DecodeBoard(run.trace);
+    ASSERT_FALSE(events.empty()) << run.err;
+    EXPECT_EQ(events.back(), Reg(24, 0)) << run.err;
+    EXPECT_EQ(Touched(before, Snapshot(box.presets())), std::vector<std::string>{});
+  }
+
+  XServer x;
+  Sandbox box;
+  std::map<std::string, FileState> before = Snapshot(box.presets());
+};
+
+TEST_F(WindowExitTest, WindowcloseEndsTheProcessSilently) {
+  Sandbox::Running run = StartWindow();
+  const std::string id = MainWindowOf(x, run.pid);
+  ASSERT_FALSE(id.empty()) << "the window never appeared";
+  // Start-up is done once the first step's triggers went out; give it a moment.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_EQ(std::system(("env " + x.Display() + " xdotool windowclose " + id).c_str()), 0);
+  const Outcome out = box.Wait(run, 10, false);
+  EXPECT_EQ(out.status, 0) << out.err;
+  ExpectSilencedAndNothingSaved(out);
+}
+
+TEST_F(WindowExitTest, SigtermEndsTheWindowSilentlyWithStatus143) {
+  Sandbox::Running run = StartWindow();
+  ASSERT_FALSE(MainWindowOf(x, run.pid).empty()) << "the window never appeared";
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ::kill(run.pid, SIGTERM);
+  const Outcome out = box.Wait(run, 10, false);
+  EXPECT_EQ(out.status, 128 + SIGTERM) << out.err;
+  ExpectSilencedAndNothingSaved(out);
+}
+
+}  // namespace
+}  // namespace sidpanel::e2e

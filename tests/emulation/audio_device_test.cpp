@@ -1,0 +1,154 @@
+// The watch over the sound card, with a fake audio system: a device that fails or stops calling
+// back is noticed and told, opened again as soon as it answers, and the chip sounds on with the
+// registers it had, including those written while it was away.
+
+#include "emulation/audio_device.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/clock.h"
+#include "emulation/live_engine.h"
+#include "emulation/live_sound.h"
+#include "fakes.h"
+
+namespace sidpanel {
+namespace {
+
+constexpr std::int64_t kMs = 1'000'000;
+
+// An audio system that the test drives: it calls back only when told, and can fail or vanish.
+class FakeAudio final : public AudioBackend {
+ public:
+  struct State {
+    bool present = true;  // the device answers Open
+    bool failed = false;  // the stream has failed since it was opened
+    int opens = 0;
+    AudioRenderer* renderer = nullptr;
+    bool running = false;
+  };
+  explicit FakeAudio(State& s) : s_(s) {}
+  bool Open(const AudioRequest&, AudioRenderer& renderer, AudioStreamInfo& info,
+            std::string& error) override {
+    if (!s_.present) {
+      error = "no such device";
+      return false;
+    }
+    ++s_.opens;
+    s_.renderer = &renderer;
+    s_.failed = false;
+    info = {"Fake", "card", 128, 2, 48000, 256};
+    return true;
+  }
+  bool Start(std::string&) override { return s_.running = true; }
+  void Close() override {
+    s_.running = false;
+    s_.renderer = nullptr;
+  }
+  bool Failed(std::string& why) override {
+    if (s_.failed) why = "device unplugged";
+    return s_.failed;
+  }
+  std::string TakeWarnings() override { return {}; }
+
+ private:
+  State& s_;
+};
+
+// Plays `n` periods if the stream runs; false if it does not.
+bool Play(FakeAudio::State& s, int n) {
+  if (!s.running || s.renderer == nullptr) return false;
+  float buffer[128 * 2];
+  for (int i = 0; i < n; ++i) s.renderer->Render(buffer, 128, 2, false);
+  return true;
+}
+
+bool Mentions(const std::vector<std::string>& messages, const std::string& part) {
+  for (const std::string& m : messages)
+    if (m.find(part) != std::string::npos) return true;
+  return false;
+}
+
+TEST(AudioDeviceWatch, ALostDeviceIsToldReopenedWhenBackAndTheChipKeepsItsRegisters) {
+  FakeAudio::State state;
+  SteadyClock clock;
+  testing::CollectingErrors errors;
+  EmulationOptions options;
+  auto live = LiveSound::Start(clock, options, errors, std::make_unique<FakeAudio>(state), false);
+  ASSERT_NE(live, nullptr) << (errors.messages.empty() ? "" : errors.messages[0]);
+  EXPECT_EQ(live->Name(), "Fake, card");
+  EXPECT_EQ(live->Status().outputLatencyNs, 256 * 1'000'000'000LL / 48000);
+
+  const auto push = [&](int reg, int value) {
+    ChipEvent e;
+    e.reg = static_cast<std::uint8_t>(reg);
+    e.value = static_cast<std::uint8_t>(value);
+    e.timeNs = clock.NowNs() - 100 * kMs;  // due at once
+    live->Push(e, clock.NowNs());
+  };
+  push(24, 0x0F);
+  ASSERT_TRUE(Play(state, 20));
+  live->Supervise(SteadyNowNs());
+  EXPECT_TRUE(live->Status().playing);
+  EXPECT_EQ(live->Engine().Chip().Written(24), 0x0F);
+
+  // The card is pulled: the audio system reports it.
+  state.failed = true;
+  state.present = false;
+  live->Supervise(SteadyNowNs());
+  EXPECT_FALSE(live->Status().playing);
+  EXPECT_FALSE(state.running) << "the failed stream was not closed";
+  EXPECT_TRUE(Mentions(live->TakeNotices(), "device unplugged"));
+  // Writes go on meanwhile, more than the queue holds.
+  for (int i = 0; i < static_cast<int>(LiveEngine::kQueueCapacity) + 100; ++i)
+    push(i % 24, i & 0xFF);
+  push(24, 0x1F);
+  const std::int64_t lostAt = SteadyNowNs();
+  // Tried again a second later while it is still gone: nothing.
+  live->Supervise(lostAt + AudioDevice::kRetryEveryNs + kMs);
+  EXPECT_FALSE(live->Status().playing);
+  EXPECT_EQ(state.opens, 1);
+
+  // The card is back: opened, started, told, and the chip holds what was written.
+  state.present = true;
+  live->Supervise(lostAt + 2 * AudioDevice::kRetryEveryNs + 2 * kMs);
+  EXPECT_TRUE(live->Status().playing);
+  EXPECT_EQ(live->Status().reopens, 1u);
+  EXPECT_TRUE(Mentions(live->TakeNotices(), "back"));
+  ASSERT_TRUE(Play(state, 400));
+  EXPECT_EQ(live->Engine().Chip().Written(24), 0x1F);
+  EXPECT_FALSE(live->Status().outOfStep);
+  for (int reg = 0; reg < 24; ++reg) {
+    const int last = static_cast<int>(LiveEngine::kQueueCapacity) + 99;
+    int expected = -1;
+    for (int i = last; i >= 0 && expected < 0; --i)
+      if (i % 24 == reg) expected = i & 0xFF;
+    EXPECT_EQ(live->Engine().Chip().Written(reg), expected) << "register " << reg;
+  }
+}
+
+TEST(AudioDeviceWatch, CallbacksThatStopComingCountAsALostDevice) {
+  FakeAudio::State state;
+  SteadyClock clock;
+  testing::CollectingErrors errors;
+  auto live = LiveSound::Start(clock, EmulationOptions{}, errors,
+                               std::make_unique<FakeAudio>(state), false);
+  ASSERT_NE(live, nullptr);
+  ASSERT_TRUE(Play(state, 5));
+  const std::int64_t now = SteadyNowNs();
+  live->Supervise(now + AudioDevice::kSilentLimitNs / 2);
+  EXPECT_TRUE(live->Status().playing) << "half a second without a callback is no loss yet";
+  live->Supervise(now + AudioDevice::kSilentLimitNs + 10 * kMs);
+  EXPECT_FALSE(live->Status().playing);
+  EXPECT_TRUE(Mentions(live->TakeNotices(), "stopped asking for sound"));
+  // It answers again at the next try.
+  live->Supervise(now + AudioDevice::kSilentLimitNs + AudioDevice::kRetryEveryNs + 20 * kMs);
+  EXPECT_TRUE(live->Status().playing);
+  EXPECT_EQ(state.opens, 2);
+}
+
+}  // namespace
+}  // namespace sidpanel
