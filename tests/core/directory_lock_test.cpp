@@ -1,5 +1,7 @@
 // The one-instance lock on a sound directory, held by another process and by nobody.
 
+#include "soundfiles/directory_lock.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,7 +10,6 @@
 #include <string>
 
 #include "fakes.h"
-#include "soundfiles/directory_lock.h"
 
 namespace sidpanel {
 namespace {
