@@ -71,9 +71,11 @@ TEST_F(HeadlessMidi, OptionsChooseVoicesChannelAndTuning) {
   const std::string c5 = std::to_string(kC5Pal);
   const Case cases[] = {
       {{"--midi-mode", "unison"}, "midi 90 48 64\nget VCO3_F\n", c5},
-      {{"--midi-mode", "mono"}, "midi 90 45 64 48 64\nget VCO1_F\nget VCO2_F\n",
+      {{"--midi-mode", "mono"},
+       "midi 90 45 64 48 64\nget VCO1_F\nget VCO2_F\n",
        c5 + "\n" + std::to_string(PresetFrequency(1))},
-      {{"--midi-channel", "2"}, "midi 90 48 64\nget VCO1_F\nmidi 91 48 64\nget VCO1_F\n",
+      {{"--midi-channel", "2"},
+       "midi 90 48 64\nget VCO1_F\nmidi 91 48 64\nget VCO1_F\n",
        std::to_string(PresetFrequency(0)) + "\n" + c5},
       {{"--clock", "ntsc"}, "midi 90 48 64\nget VCO1_F\n", "8584"},
       {{"--tuning", "432"}, "midi 90 45 64\nget VCO1_F\n", "7356"},
@@ -103,7 +105,8 @@ TEST_F(HeadlessMidi, ABadMapLineIsNamedAndTheOtherBindingsWork) {
   const Outcome run = Run("midi b0 15 7f b0 4a 00\nget sVolume\nget Filter_Cutoff\n");
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.err.find(map.string() + ":2: controller 74 is already bound to Filter_Cutoff"),
-            std::string::npos) << run.err;
+            std::string::npos)
+      << run.err;
   EXPECT_NE(run.err.find(map.string() + ":3: \"NoSuch\""), std::string::npos) << run.err;
   EXPECT_EQ(run.out, "15\n0\n");
 }
@@ -141,10 +144,12 @@ TEST(MidiSystem, NoneThereIsOneMessageAndTheRunGoesOn) {
 
 TEST(MidiCommandLine, RefusesBadValues) {
   Sandbox box;
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"--midi-mode", "duo"}, {"--midi-channel", "17"},
-        {"--midi-channel", "0"}, {"--midi-api", "coreaudio"}, {"--tuning", "44O"},
-        {"--tuning", "50"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--midi-mode", "duo"},
+                                               {"--midi-channel", "17"},
+                                               {"--midi-channel", "0"},
+                                               {"--midi-api", "coreaudio"},
+                                               {"--tuning", "44O"},
+                                               {"--tuning", "50"}}) {
     const Outcome run = box.Exec(args);
     EXPECT_EQ(run.status, 2) << args[0] << " " << args[1];
     EXPECT_NE(run.err.find(args[1]), std::string::npos) << run.err;

@@ -18,8 +18,8 @@ class PlayTest : public WindowFixture {
  protected:
   void SetUp() override {
     WindowFixture::SetUp();
-    midi = std::make_unique<MidiInput>(panel(), system->image(), system->sequencer(),
-                                       system->lfo(), errors);
+    midi = std::make_unique<MidiInput>(panel(), system->image(), system->sequencer(), system->lfo(),
+                                       errors);
     play = std::make_unique<PlayControls>(*window, panel(), *midi, nullptr);
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -90,7 +90,8 @@ TEST_F(PlayTest, ReadoutsInTheTooltipAndTheStatusLineWhileMoved) {
 }
 
 TEST_F(PlayTest, TheFrequencyEntryTakesHzNotesAndRegisterValues) {
-  QTest::mouseDClick(Slider("VCO2_F"), Qt::LeftButton, Qt::NoModifier, Slider("VCO2_F")->ThumbRect().center());
+  QTest::mouseDClick(Slider("VCO2_F"), Qt::LeftButton, Qt::NoModifier,
+                     Slider("VCO2_F")->ThumbRect().center());
   QLineEdit* entry = play->FrequencyEntry();
   ASSERT_NE(entry, nullptr);
   entry->setText(QStringLiteral("a#3"));
@@ -120,8 +121,8 @@ TEST_F(PlayTest, TheMidiMenuSitsAboveTheUnmovedClientArea) {
   EXPECT_TRUE(window->menuBar()->actions().contains(play->Menu()->menuAction()));
   EXPECT_EQ(window->Client()->size(), QSize(13695 / 15, 6885 / 15));
   EXPECT_EQ(window->Client()->geometry().top(), window->menuBar()->geometry().bottom() + 1);
-  EXPECT_EQ(window->height(),
-            window->menuBar()->height() + window->Client()->height() + window->statusBar()->height());
+  EXPECT_EQ(window->height(), window->menuBar()->height() + window->Client()->height() +
+                                  window->statusBar()->height());
   play->ModeAction(VoiceMode::Mono)->trigger();
   EXPECT_EQ(midi->Player().Mode(), VoiceMode::Mono);
   play->ClockSyncAction()->setChecked(true);
