@@ -60,12 +60,15 @@ PlayControls::PlayControls(MainWindow& window, Panel& panel, MidiInput& midi, Mi
     QWidget* w = window_.ControlWidget(id);
     w->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(w, &QWidget::customContextMenuRequested, this, [this, id, w](const QPoint& at) {
-      QMenu menu;
-      QAction* learn = menu.addAction(QStringLiteral("MIDI lernen"));
+      // Never exec(): a nested event loop could open inside a handler's yield and hold it there.
+      auto* menu = new QMenu(w);
+      menu->setAttribute(Qt::WA_DeleteOnClose);
+      QAction* learn = menu->addAction(QStringLiteral("MIDI lernen"));
+      connect(learn, &QAction::triggered, this, [this, id] { StartLearning(id); });
       const auto cc = midi_.Controllers().ControllerOf(panel_.Def(id).name);
-      if (cc) menu.addAction(QStringLiteral("Regler: CC %1").arg(*cc))->setEnabled(false);
-      // The menu runs its own loop; the panel's handlers are not running while it is open.
-      if (menu.exec(w->mapToGlobal(at)) == learn) StartLearning(id);
+      if (cc) menu->addAction(QStringLiteral("Regler: CC %1").arg(*cc))->setEnabled(false);
+      contextMenu_ = menu;
+      menu->popup(w->mapToGlobal(at));
     });
   }
   for (const ControlId id : frequency_) window_.ControlWidget(id)->installEventFilter(this);

@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -131,8 +132,17 @@ TEST_F(PlayTest, TheMidiMenuSitsAboveTheUnmovedClientArea) {
 }
 
 TEST_F(PlayTest, LearningBindsTheNextKnobAndSaysSo) {
-  EXPECT_EQ(W("VCO1_PWM")->contextMenuPolicy(), Qt::CustomContextMenu);
-  play->StartLearning(panel().Get("VCO1_PWM"));
+  // Right-click, "MIDI lernen".
+  QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5),
+                          W("VCO1_PWM")->mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(W("VCO1_PWM"), &click);
+  ASSERT_NE(play->ContextMenu(), nullptr);
+  const QList<QAction*> actions = play->ContextMenu()->actions();
+  ASSERT_FALSE(actions.isEmpty());
+  EXPECT_EQ(actions.front()->text(), QStringLiteral("MIDI lernen"));
+  actions.front()->trigger();
+  play->ContextMenu()->close();
+  EXPECT_TRUE(midi->Learning());
   const std::vector<std::uint8_t> knob = {0xB0, 30, 127};
   midi->ReceivePortBytes(knob);
   EXPECT_EQ(midi->Controllers().Control(30), "VCO1_PWM");
