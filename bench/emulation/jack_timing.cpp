@@ -130,8 +130,11 @@ struct Session {
     waitpid(child.pid, &status, 0);
     recorder.Stop();
   }
-  // The server's time of recorded sample `k`.
-  double MicrosAt(std::size_t k) const {
+  // When recorded sample `k` was in the graph (the recorder's callback for its period, plus its
+  // place in the period).
+  double MicrosAt(std::size_t k) const { return recorder.SampleMicros(k); }
+  // The server's own estimate of the same.
+  double ServerMicrosAt(std::size_t k) const {
     return static_cast<double>(
         recorder.FrameToMicros(recorder.FirstFrame() + static_cast<std::uint32_t>(k)));
   }
@@ -233,7 +236,7 @@ int Rhythm(int seconds, bool load) {
   }
   // The notes keep the program's clock; the recording counts the server's samples, whose rate is
   // measured here over the whole run.
-  const double span = (s.MicrosAt(x.size() - 1) - s.MicrosAt(0)) / 1e6;
+  const double span = (s.ServerMicrosAt(x.size() - 1) - s.ServerMicrosAt(0)) / 1e6;
   const double serverRate = static_cast<double>(x.size() - 1) / span;
   // The engine keeps its own sample timeline against the program's clock (it ignores the
   // callbacks' jitter and follows a drift only slowly), so the notes are 65 ms of 48 kHz apart.

@@ -59,6 +59,8 @@ class System {
   // Whether the last "Ende" failed to save (so the headless driver can exit with status 1).
   bool EndeFailed() const { return endeFailed_; }
   bool Quit() const { return quitRequested_; }
+  // Whether start-up has finished (the panel is usable).
+  bool StartedUp() const { return started_; }
 
   // The three entry points, bound to Main's Load, kEnde and kInit. "Ende" does nothing until
   // start-up has finished, and neither do the preset buttons.

@@ -336,6 +336,7 @@ std::vector<DiagnoseSection> DiagnoseSections() {
       {"Raw I/O", DiagnoseRawIo},
       {"Audio", DiagnoseAudio},
       {"MIDI", DiagnoseMidi},
+      {"Timing", DiagnoseTiming},
       {"Sound directory", DiagnoseSoundDirectory},
   };
 }

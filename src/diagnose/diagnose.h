@@ -74,6 +74,7 @@ void DiagnoseParallelPorts(const DiagnoseEnv& env, DiagnoseReport& report);
 void DiagnoseRawIo(const DiagnoseEnv& env, DiagnoseReport& report);
 void DiagnoseAudio(const DiagnoseEnv& env, DiagnoseReport& report);
 void DiagnoseMidi(const DiagnoseEnv& env, DiagnoseReport& report);
+void DiagnoseTiming(const DiagnoseEnv& env, DiagnoseReport& report);
 void DiagnoseSoundDirectory(const DiagnoseEnv& env, DiagnoseReport& report);
 
 // Runs the sections, prints the report and returns the exit status: 0, or 1 when nothing can

@@ -103,6 +103,16 @@ std::optional<std::string> ChipLink::Build(Clock& clock, const Options& options,
   return std::nullopt;
 }
 
+std::optional<std::string> ChipLink::CheckSoundFile(const std::string& path) {
+#ifdef SIDPANEL_HAVE_EMULATION
+  std::string error;
+  if (!SoundFileFormat(path, error)) return "--wav: " + error;
+#else
+  (void)path;
+#endif
+  return std::nullopt;
+}
+
 std::vector<std::string> ChipLink::PollLive() {
 #ifdef SIDPANEL_HAVE_EMULATION
   if (board_) return board_->Poll();

@@ -172,7 +172,8 @@ int main(int argc, char** argv) {
   // Opened before the live audio starts, so the sound server's graph changes before it plays.
   std::unique_ptr<MidiPort> midiPort;
   std::string midiSaid;
-  if (!o.headless || !virtualTime) midiPort = OpenRtMidiPort({o.midi.api, o.midi.connect}, midiSaid);
+  if (!o.headless || !virtualTime)
+    midiPort = OpenRtMidiPort({o.midi.api, o.midi.connect}, midiSaid);
 
   // The window plays the emulated board live; so does a real-time headless run without a WAV file.
   const bool liveAudio = !o.headless || (o.realtime && !o.wav);
@@ -180,6 +181,8 @@ int main(int argc, char** argv) {
   std::unique_ptr<OutputFile> wav;
   Options built = o;
   if (o.wav && link.Kind() == "emulated") {
+    if (const auto mistake = ChipLink::CheckSoundFile(*o.wav))
+      return BadOption(std::cerr, *mistake);
     wav = std::make_unique<OutputFile>(*o.wav);
     built.wav = wav->WritePath().string();
   }
@@ -255,7 +258,7 @@ int main(int argc, char** argv) {
   FdScriptReader script(scriptFd, ExitSignals::Fd());
 
   HeadlessRun run{*io,    *clock,    baseClock, virtualTime ? &virtualClock : nullptr,
-                  errors, presetDir, o.midi,   midiPort.get()};
+                  errors, presetDir, o.midi,    midiPort.get()};
   run.onSystem = guardDirectory;
   run.stopSignal = &ExitSignals::Pending;
   run.stopFd = ExitSignals::Fd();

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -35,7 +36,13 @@ Batch ExpectedWrites(const std::vector<std::string>& trace) {
   return writes;
 }
 
-TEST(AsidOverJack, TheBoardReceivesTheBusTracesWritesBetweenStartAndStop) {
+// To a named port (connected before the first message), and from the virtual port, which the
+// test connects as soon as it appears: that is well before start-up's first register write (the
+// board's initialisation waits 700 ms), though perhaps after the start message.
+class AsidOverJack : public ::testing::TestWithParam<bool> {};
+
+TEST_P(AsidOverJack, TheBoardReceivesTheBusTracesWritesBetweenStartAndStop) {
+  const bool virtualPort = GetParam();
   JackServer server;
   if (!server.Running()) GTEST_SKIP() << server.Error();
   // The program finds the test's server through its environment, which it inherits.
@@ -57,22 +64,29 @@ TEST(AsidOverJack, TheBoardReceivesTheBusTracesWritesBetweenStartAndStop) {
       "set cLFO1on 0\n"
       "click kStepVor\n"
       "ende\n";
-  const e2e::Outcome run =
-      box.Headless(script, "asid:asid-board", {"--realtime", "--midi-api", "jack"});
+  bool connected = !virtualPort;
+  std::thread connector([&] {
+    if (virtualPort) connected = board.ConnectFrom(":sidpanel ASID");
+  });
+  const e2e::Outcome run = box.Headless(script, virtualPort ? "asid" : "asid:asid-board",
+                                        {"--realtime", "--midi-api", "jack"});
+  connector.join();
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.err.find("chip link: ASID over MIDI to asid-board:in"), std::string::npos)
-      << run.err;
+  ASSERT_TRUE(connected) << "no port 'sidpanel ASID' appeared";
+  const std::string link = virtualPort ? "sidpanel ASID" : "asid-board:in";
+  EXPECT_NE(run.err.find("chip link: ASID over MIDI to " + link), std::string::npos) << run.err;
 
   const Batch expected = ExpectedWrites(run.trace);
   ASSERT_GT(expected.size(), 100u);
   const auto messages = board.Messages();
   ASSERT_GE(messages.size(), 3u);
-  EXPECT_EQ(messages.front(), asid::StartMessage());
+  const bool started = messages.front() == asid::StartMessage();
+  EXPECT_TRUE(started || virtualPort) << "the start message comes first";
   EXPECT_EQ(messages.back(), asid::StopMessage());
 
   std::size_t next = 0;
   int secondWrites = 0;
-  for (std::size_t i = 1; i + 1 < messages.size(); ++i) {
+  for (std::size_t i = started ? 1 : 0; i + 1 < messages.size(); ++i) {
     SCOPED_TRACE("message " + std::to_string(i));
     const DecodedMessage d = DecodeAsid(messages[i]);
     ASSERT_EQ(d.error, "");
@@ -87,6 +101,9 @@ TEST(AsidOverJack, TheBoardReceivesTheBusTracesWritesBetweenStartAndStop) {
   // The step's triggers reopen gates its own sound has just closed, within one burst.
   EXPECT_GT(secondWrites, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Ports, AsidOverJack, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "VirtualPort" : "NamedPort"; });
 
 }  // namespace
 }  // namespace sidpanel::testing

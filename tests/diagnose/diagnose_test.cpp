@@ -230,7 +230,7 @@ TEST(DiagnoseRun, PrintsEverySectionAndExitsOneWhenNothingCanSound) {
   std::vector<std::string> titles;
   for (const auto& s : DiagnoseSections()) titles.push_back(s.title);
   EXPECT_EQ(titles, (std::vector<std::string>{"Version", "Chip link", "Parallel ports", "Raw I/O",
-                                              "Audio", "MIDI", "Sound directory"}));
+                                              "Audio", "MIDI", "Timing", "Sound directory"}));
 }
 
 }  // namespace

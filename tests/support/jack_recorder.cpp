@@ -17,6 +17,7 @@ JackRecorder::JackRecorder(const std::string& serverName, double seconds) {
   }
   rate_ = static_cast<int>(jack_get_sample_rate(client_));
   buffer_.assign(static_cast<std::size_t>(seconds * rate_), 0.0f);
+  periods_.assign(buffer_.size() / 16 + 1, {0, 0});
   port_ = jack_port_register(client_, "in", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
   jack_set_process_callback(client_, &JackRecorder::Process, this);
   if (port_ == nullptr || jack_activate(client_) != 0) {
@@ -41,7 +42,13 @@ int JackRecorder::Process(jack_nframes_t frames, void* self) {
     r.firstFrame_.store(jack_last_frame_time(r.client_), std::memory_order_release);
     r.started_.store(true, std::memory_order_release);
   }
+  const std::int64_t now = static_cast<std::int64_t>(jack_get_time());
   const std::size_t at = r.written_.load(std::memory_order_relaxed);
+  const std::size_t period = r.periodCount_.load(std::memory_order_relaxed);
+  if (period < r.periods_.size()) {
+    r.periods_[period] = {at, now};
+    r.periodCount_.store(period + 1, std::memory_order_release);
+  }
   const std::size_t take = std::min<std::size_t>(frames, r.buffer_.size() - at);
   std::memcpy(r.buffer_.data() + at, in, take * sizeof(float));
   r.written_.store(at + take, std::memory_order_release);
@@ -85,6 +92,23 @@ std::vector<float> JackRecorder::Samples() const {
 
 std::int64_t JackRecorder::FrameToMicros(std::uint32_t frame) const {
   return static_cast<std::int64_t>(jack_frames_to_time(client_, frame));
+}
+
+double JackRecorder::SampleMicros(std::size_t k) const {
+  const std::size_t n = periodCount_.load(std::memory_order_acquire);
+  if (n == 0) return 0;
+  // The last period that starts at or before k.
+  std::size_t lo = 0, hi = n;
+  while (hi - lo > 1) {
+    const std::size_t mid = (lo + hi) / 2;
+    if (periods_[mid].first <= k) {
+      lo = mid;
+    } else {
+      hi = mid;
+    }
+  }
+  return static_cast<double>(periods_[lo].second) +
+         static_cast<double>(k - periods_[lo].first) * 1e6 / rate_;
 }
 
 std::int64_t JackRecorder::NowMicros() const {

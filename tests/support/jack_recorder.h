@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sidpanel::testing {
@@ -35,8 +36,12 @@ class JackRecorder {
   int SampleRate() const { return rate_; }
   // The server's frame number of the first recorded sample.
   std::uint32_t FirstFrame() const { return firstFrame_.load(std::memory_order_acquire); }
-  // The server's clock (microseconds, the steady clock on Linux) at frame `frame`.
+  // The server's clock (microseconds, the steady clock on Linux) at frame `frame`, by the server's
+  // own estimate.
   std::int64_t FrameToMicros(std::uint32_t frame) const;
+  // When recorded sample `k` was in the graph: the time our process callback ran for its period,
+  // plus its place in the period (microseconds, jack_get_time's clock).
+  double SampleMicros(std::size_t k) const;
   std::int64_t NowMicros() const;
 
  private:
@@ -47,6 +52,9 @@ class JackRecorder {
   std::string error_;
   int rate_ = 0;
   std::vector<float> buffer_;
+  // Per period: the index of its first sample and when the callback ran.
+  std::vector<std::pair<std::size_t, std::int64_t>> periods_;
+  std::atomic<std::size_t> periodCount_{0};
   std::atomic<std::size_t> written_{0};
   std::atomic<bool> keeping_{false};
   std::atomic<bool> started_{false};
