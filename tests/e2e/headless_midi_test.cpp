@@ -124,22 +124,28 @@ TEST_F(HeadlessMidi, TheClockStepsTheSequencerFromItsLowerBound) {
   EXPECT_EQ(out[2].rfind("SelectedStep=4 ", 0), 0u) << out[2];
 }
 
+// Headless in real time the port is opened when asked for; with no MIDI system that is one
+// message, and the run goes on.
 TEST(MidiSystem, NoneThereIsOneMessageAndTheRunGoesOn) {
   Sandbox box;
-  // No ALSA sequencer on these machines, and a JACK server that does not exist.
-  if (std::filesystem::exists("/dev/snd/seq")) GTEST_SKIP() << "this machine has an ALSA sequencer";
   ::setenv("JACK_DEFAULT_SERVER", "sidpanel-no-such-server", 1);
-  const Outcome run = box.Headless("wait 10\nmidi 90 48 64\nget VCO1_F\n", "none", {"--realtime"});
-  ::unsetenv("JACK_DEFAULT_SERVER");
-  EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, "8910\n");
-  int midiLines = 0;
-  std::istringstream err(run.err);
-  for (std::string line; std::getline(err, line);) {
-    if (line.find("MIDI") != std::string::npos) ++midiLines;
-    EXPECT_EQ(line.rfind("sidpanel: ", 0), 0u) << "a library's own complaint: " << line;
+  struct Case {
+    std::vector<std::string> options;
+    int midiLines;
+  };
+  for (const Case& c : {Case{{"--realtime"}, 0}, Case{{"--realtime", "--midi-api", "jack"}, 1}}) {
+    const Outcome run = box.Headless("wait 10\nmidi 90 48 64\nget VCO1_F\n", "none", c.options);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "8910\n");
+    int midiLines = 0;
+    std::istringstream err(run.err);
+    for (std::string line; std::getline(err, line);) {
+      if (line.find("MIDI") != std::string::npos) ++midiLines;
+      EXPECT_EQ(line.rfind("sidpanel: ", 0), 0u) << "a library's own complaint: " << line;
+    }
+    EXPECT_EQ(midiLines, c.midiLines) << run.err;
   }
-  EXPECT_EQ(midiLines, 1) << run.err;
+  ::unsetenv("JACK_DEFAULT_SERVER");
 }
 
 TEST(MidiCommandLine, RefusesBadValues) {

@@ -1,6 +1,7 @@
 #include "jack_server.h"
 
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <jack/jack.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -55,8 +56,13 @@ bool JackServer::Start() {
   error_.clear();
   const std::string period = std::to_string(period_);
   const std::string rate = std::to_string(rate_);
+  const pid_t owner = getpid();
   pid_ = fork();
   if (pid_ == 0) {
+    // A test that dies without its destructor (a sanitizer's abort, a timeout's kill) must not
+    // leave its server running: JACK allows only a few at once, and later tests would wait.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != owner) _exit(127);
     const int log = open(logPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (log >= 0) {
       dup2(log, STDOUT_FILENO);
