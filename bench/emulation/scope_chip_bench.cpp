@@ -1,6 +1,6 @@
 // What the view's chip costs: the whole chip and each voice alone, four copies clocked together,
-// against the one sounding chip. Reported as `x_realtime` (seconds of chip time per CPU second)
-// and `core_percent` (the share of one core it takes to keep up with real time).
+// against the one sounding chip. Reported as `x_realtime`: seconds of chip time per second; 100 /
+// x_realtime is the share of one core (in percent) that keeping up with real time takes.
 
 #include <benchmark/benchmark.h>
 
@@ -34,8 +34,6 @@ class Discard final : public SampleSink {
 void Report(benchmark::State& state) {
   const double chipSeconds = static_cast<double>(state.iterations()) * kSliceNs / 1e9;
   state.counters["x_realtime"] = benchmark::Counter(chipSeconds, benchmark::Counter::kIsRate);
-  state.counters["core_percent"] =
-      benchmark::Counter(100.0 / chipSeconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_ViewChipFourCopies(benchmark::State& state) {

@@ -124,10 +124,17 @@ int main(int argc, char** argv) {
   // One program per sound directory, taken before anything reads or writes there. A directory
   // that does not exist yet is taken once it is made (at the first run, or by "Ende").
   std::unique_ptr<DirectoryLock> lock;
+  bool unlockedTold = false;
   const auto takeLock = [&]() -> std::optional<std::string> {
     std::error_code ec;
     if (lock || !std::filesystem::is_directory(presetDir, ec)) return std::nullopt;
     auto taken = DirectoryLock::Take(presetDir);
+    if (taken.unwritable && !unlockedTold) {
+      // A directory nobody may write here is safe from a second program too; its sounds load.
+      std::cerr << "sidpanel: " << taken.message << '\n';
+      unlockedTold = true;
+    }
+    if (taken.unwritable) return std::nullopt;
     if (!taken.lock) return taken.message;
     lock = std::move(taken.lock);
     return std::nullopt;

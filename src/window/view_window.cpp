@@ -105,7 +105,7 @@ ViewWindow::~ViewWindow() {
 
 void ViewWindow::FollowTicks(TickTimer* timer) {
   ticks_ = timer;
-  if (ticks_) ticks_->afterTick = [this] { AfterTick(); };
+  if (ticks_) ticks_->afterTick = [this](std::int64_t startedNs) { AfterTick(startedNs); };
 }
 
 void ViewWindow::showEvent(QShowEvent*) {
@@ -122,8 +122,8 @@ void ViewWindow::OnTimer() {
   if (pacer_.OnTimer(SteadyNowNs())) DrawFrame();
 }
 
-void ViewWindow::AfterTick() {
-  if (isVisible() && pacer_.AfterTick(SteadyNowNs())) DrawFrame();
+void ViewWindow::AfterTick(std::int64_t startedNs) {
+  if (isVisible() && pacer_.AfterTick(SteadyNowNs(), startedNs)) DrawFrame();
 }
 
 void ViewWindow::DrawFrame() {
@@ -157,7 +157,8 @@ void ViewWindow::TakeSamples() {
     const ScopeStart start = FindScopeStart(recent, kScopeSamples);
     triggered_[static_cast<std::size_t>(c)] = start.triggered;
     TakeScopeFrame(recent, start, kScopeSamples, traces_[static_cast<std::size_t>(c)]);
-    if (c == 3) spectrum_.Compute(samples, db_);
+    // The spectrum, like the text, changes slower than the eye follows: every other frame.
+    if (c == 3 && framesDrawn_ % 2 == 0) spectrum_.Compute(samples, db_);
   }
 }
 

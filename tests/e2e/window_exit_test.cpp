@@ -74,8 +74,8 @@ class WindowExitTest : public ::testing::Test {
     if (!x.Up()) GTEST_SKIP() << "no Xvfb and xdotool to run the window on";
   }
   Sandbox::Running StartWindow() {
-    return box.Start({"--port", "emulated", "--preset-dir", box.presets().string(),
-                      "--bus-trace", box.traceFile().string()},
+    return box.Start({"--port", "emulated", "--preset-dir", box.presets().string(), "--bus-trace",
+                      box.traceFile().string()},
                      {x.Display(), "QT_QPA_PLATFORM=xcb"}, "window");
   }
   void ExpectSilencedAndNothingSaved(const Outcome& run) {

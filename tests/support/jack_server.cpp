@@ -1,9 +1,9 @@
 #include "jack_server.h"
 
 #include <fcntl.h>
-#include <sys/prctl.h>
 #include <jack/jack.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -59,8 +59,8 @@ bool JackServer::Start() {
   const pid_t owner = getpid();
   pid_ = fork();
   if (pid_ == 0) {
-    // A test that dies without its destructor (a sanitizer's abort, a timeout's kill) must not
-    // leave its server running: JACK allows only a few at once, and later tests would wait.
+    // A test that dies (a crash, ctest's timeout) must not leave its server behind: servers are
+    // few (JACK allows eight at once), and an orphan holds a slot for good.
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (getppid() != owner) _exit(127);
     const int log = open(logPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);

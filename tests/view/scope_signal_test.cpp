@@ -178,17 +178,39 @@ TEST(FramePacerTest, WithTicksFramesComeRightAfterTicksAtTheFrameRate) {
   FramePacer pacer;
   int frames = 0;
   for (std::int64_t t = 0; t < 1'000'000'000; t += 5'000'000) {
-    if (pacer.AfterTick(t)) ++frames;
+    if (pacer.AfterTick(t, t - 50'000)) ++frames;
     // The view's timer meanwhile stays quiet.
     EXPECT_FALSE(pacer.OnTimer(t + 2'000'000));
   }
   EXPECT_NEAR(frames, 60, 1);
 }
 
+TEST(FramePacerTest, HeavyTicksPassTheirFrameOnToALightOne) {
+  FramePacer pacer;
+  int frames = 0, afterHeavy = 0;
+  // Every other tick selects a step (1 ms of work), as "Sequencer +" at rate 0 does.
+  for (std::int64_t t = 0, i = 0; t < 1'000'000'000; t += 5'000'000, ++i) {
+    const bool heavy = i % 2 == 1;
+    if (pacer.AfterTick(t, t - (heavy ? 1'000'000 : 50'000))) {
+      ++frames;
+      if (heavy) ++afterHeavy;
+    }
+  }
+  EXPECT_NEAR(frames, 60, 2);
+  EXPECT_LE(afterHeavy, 1);  // the first frame only
+  // When every tick is heavy, frames still come, only late by half a tick at most.
+  FramePacer busy;
+  frames = 0;
+  for (std::int64_t t = 0; t < 1'000'000'000; t += 5'000'000) {
+    if (busy.AfterTick(t, t - 1'000'000)) ++frames;
+  }
+  EXPECT_NEAR(frames, 50, 12);
+}
+
 TEST(FramePacerTest, WithoutTicksTheTimerDrawsAndTakesOverWhenTicksStop) {
   FramePacer pacer;
   int frames = 0;
-  for (std::int64_t t = 0; t < 500'000'000; t += 5'000'000) pacer.AfterTick(t);
+  for (std::int64_t t = 0; t < 500'000'000; t += 5'000'000) pacer.AfterTick(t, t);
   // The LFO stops; the timer (every 4 ms here) carries on at the frame rate.
   for (std::int64_t t = 500'000'000; t < 1'500'000'000; t += 4'000'000) {
     if (pacer.OnTimer(t)) ++frames;

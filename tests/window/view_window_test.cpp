@@ -143,9 +143,9 @@ TEST_F(ViewWindowTest, FramesFollowTheTicksAndTheHookGoesWithTheView) {
   TickTimer* timer = window->Timer(system->panel().Get("TLFO1"));
   ASSERT_TRUE(timer->afterTick);
   const std::uint64_t before = view->FramesDrawn();
-  timer->afterTick();
+  timer->afterTick(SteadyNowNs());
   EXPECT_EQ(view->FramesDrawn(), before + 1);
-  timer->afterTick();  // the next frame is not due yet
+  timer->afterTick(SteadyNowNs());  // the next frame is not due yet
   EXPECT_EQ(view->FramesDrawn(), before + 1);
   view.reset();
   EXPECT_FALSE(timer->afterTick);
