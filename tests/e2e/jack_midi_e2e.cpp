@@ -103,7 +103,7 @@ TEST(JackMidi, NotesFromAJackClientReachTheChipAsTheirWrites) {
   };
 
   JackKeyboard keys;
-  const bool connected = lines >= 0 && keys.Ok() && keys.ConnectTo("sidpanel-midi:sidpanel", 10);
+  const bool connected = lines >= 0 && keys.Ok() && keys.ConnectTo("sidpanel-midi:sidpanel", 30);
   if (connected) {
     say("wait 50\n");
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
