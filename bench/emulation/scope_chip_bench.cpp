@@ -14,8 +14,8 @@ constexpr std::int64_t kSliceNs = 100'000'000;  // 100 ms of chip time per itera
 
 template <typename Chip>
 void PlayThreeVoices(Chip& chip) {
-  const int writes[][2] = {{0, 0xA3}, {1, 0x0E}, {5, 0x09}, {6, 0xF8}, {4, 0x21},
-                           {7, 0x85}, {8, 0x13}, {10, 0x04}, {12, 0x09}, {13, 0xF8},
+  const int writes[][2] = {{0, 0xA3},  {1, 0x0E},  {5, 0x09},  {6, 0xF8},  {4, 0x21},
+                           {7, 0x85},  {8, 0x13},  {10, 0x04}, {12, 0x09}, {13, 0xF8},
                            {11, 0x41}, {14, 0x30}, {15, 0x75}, {19, 0x09}, {20, 0xF8},
                            {18, 0x81}, {22, 0x60}, {23, 0x84}, {24, 0x1F}};
   for (const auto& w : writes) {

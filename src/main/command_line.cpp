@@ -45,7 +45,8 @@ Options:
   --clock STD       emulated chip clock: pal (default, 985248 Hz) or ntsc; the notes are
                     tuned for it
   --midi-in NAME    also connect MIDI input to the first output port whose name contains NAME
-                    (a virtual input port "sidpanel" is always open)
+                    (a virtual input port "sidpanel" is always open in the window; headless
+                    in real time, when --midi-in or --midi-api asks for MIDI)
   --midi-mode MODE  voices for notes: poly (default), mono or unison
   --midi-channel N  MIDI channel 1..16, or omni (default)
   --midi-map FILE   controller bindings (default: $XDG_CONFIG_HOME/sidpanel/midi.conf)

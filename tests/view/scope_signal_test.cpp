@@ -26,9 +26,15 @@ std::vector<float> Tone(std::size_t n, double period, double phase, double dc,
   }
   return s;
 }
-double Sine(double x) { return 0.5 * std::sin(2 * kPi * x); }
-double Saw(double x) { return x - 0.5; }  // slow rise, sharp fall, as the chip's sawtooth
-double Pulse(double x) { return x < 0.3 ? 0.4 : -0.4; }
+double Sine(double x) {
+  return 0.5 * std::sin(2 * kPi * x);
+}
+double Saw(double x) {
+  return x - 0.5;
+}  // slow rise, sharp fall, as the chip's sawtooth
+double Pulse(double x) {
+  return x < 0.3 ? 0.4 : -0.4;
+}
 
 TEST(ScopeTriggerTest, AToneStandsStillWhereverTheBufferBegins) {
   for (auto* shape : {&Sine, &Saw, &Pulse}) {
@@ -100,7 +106,8 @@ TEST(SpectrumTest, ASinePeaksAtItsFrequencyAndLevel) {
       s[i] = static_cast<float>(0.3 + 0.5 * std::sin(2 * kPi * hz * i / 48000.0));
     }
     spectrum.Compute(s, db);
-    const std::size_t peak = static_cast<std::size_t>(std::max_element(db.begin(), db.end()) - db.begin());
+    const std::size_t peak =
+        static_cast<std::size_t>(std::max_element(db.begin(), db.end()) - db.begin());
     EXPECT_NEAR(std::log2(spectrum.PointHz(peak) / hz), 0.0, 0.05);
     EXPECT_NEAR(db[peak], -6.0, 1.6);  // amplitude 0.5; up to Hann's 1.4 dB between bins
     // Two octaves away there is next to nothing, and the DC offset did not leak in.
