@@ -1,6 +1,6 @@
 // What the view's chip costs: the whole chip and each voice alone, four copies clocked together,
-// against the one sounding chip. Reported as `x_realtime` (seconds of chip time per CPU second)
-// and `core_percent` (the share of one core it takes to keep up with real time).
+// against the one sounding chip. Reported as `x_realtime`: seconds of chip time per second; 100 /
+// x_realtime is the share of one core (in percent) that keeping up with real time takes.
 
 #include <benchmark/benchmark.h>
 
@@ -14,8 +14,8 @@ constexpr std::int64_t kSliceNs = 100'000'000;  // 100 ms of chip time per itera
 
 template <typename Chip>
 void PlayThreeVoices(Chip& chip) {
-  const int writes[][2] = {{0, 0xA3}, {1, 0x0E}, {5, 0x09}, {6, 0xF8}, {4, 0x21},
-                           {7, 0x85}, {8, 0x13}, {10, 0x04}, {12, 0x09}, {13, 0xF8},
+  const int writes[][2] = {{0, 0xA3},  {1, 0x0E},  {5, 0x09},  {6, 0xF8},  {4, 0x21},
+                           {7, 0x85},  {8, 0x13},  {10, 0x04}, {12, 0x09}, {13, 0xF8},
                            {11, 0x41}, {14, 0x30}, {15, 0x75}, {19, 0x09}, {20, 0xF8},
                            {18, 0x81}, {22, 0x60}, {23, 0x84}, {24, 0x1F}};
   for (const auto& w : writes) {
@@ -34,8 +34,6 @@ class Discard final : public SampleSink {
 void Report(benchmark::State& state) {
   const double chipSeconds = static_cast<double>(state.iterations()) * kSliceNs / 1e9;
   state.counters["x_realtime"] = benchmark::Counter(chipSeconds, benchmark::Counter::kIsRate);
-  state.counters["core_percent"] =
-      benchmark::Counter(100.0 / chipSeconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_ViewChipFourCopies(benchmark::State& state) {

@@ -157,7 +157,8 @@ int main() {
   }
   server.UseInThisProcess();
 
-  const auto dir = std::filesystem::temp_directory_path() / ("sidpanel-midi-bench-" + std::to_string(::getpid()));
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("sidpanel-midi-bench-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   SteadyClock clock;
   Quiet errors;
@@ -172,9 +173,12 @@ int main() {
   panel.UserSetValue(panel.Get("cLFO1on"), 0);
   panel.RaiseLoad();
   // A sawtooth with the shortest attack, full sustain and the shortest release, at full volume.
-  for (const auto& [name, value] : std::vector<std::pair<const char*, int>>{
-           {"VCO1_cSaw", 1}, {"VCO1_A", 15}, {"VCO1_D", 15}, {"VCO1_S", 0}, {"VCO1_R", 15},
-           {"sVolume", 15}}) {
+  for (const auto& [name, value] : std::vector<std::pair<const char*, int>>{{"VCO1_cSaw", 1},
+                                                                            {"VCO1_A", 15},
+                                                                            {"VCO1_D", 15},
+                                                                            {"VCO1_S", 0},
+                                                                            {"VCO1_R", 15},
+                                                                            {"sVolume", 15}}) {
     panel.UserSetValue(panel.Get(name), value);
   }
   MidiInput midi(panel, system.image(), system.sequencer(), system.lfo(), errors);
@@ -186,8 +190,10 @@ int main() {
     return 1;
   }
   Probe probe;
-  if (!probe.Ok() || jack_connect(probe.Client(), probe.MidiName(), "sidpanel-midi:sidpanel") != 0) {
-    std::fprintf(stderr, "cannot connect the bench's MIDI client to sidpanel:sidpanel (%s)\n", said.c_str());
+  if (!probe.Ok() ||
+      jack_connect(probe.Client(), probe.MidiName(), "sidpanel-midi:sidpanel") != 0) {
+    std::fprintf(stderr, "cannot connect the bench's MIDI client to sidpanel:sidpanel (%s)\n",
+                 said.c_str());
     if (const char** all = jack_get_ports(probe.Client(), nullptr, nullptr, 0)) {
       for (const char** p = all; *p; ++p) std::fprintf(stderr, "  port %s\n", *p);
       jack_free(all);
@@ -196,7 +202,8 @@ int main() {
   }
   // The emulated board's audio outputs into the bench's ear.
   bool heard = false;
-  if (const char** outs = jack_get_ports(probe.Client(), nullptr, JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput)) {
+  if (const char** outs =
+          jack_get_ports(probe.Client(), nullptr, JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput)) {
     for (const char** p = outs; *p; ++p) {
       if (std::string(*p).rfind("system:", 0) == 0) continue;
       heard = heard || jack_connect(probe.Client(), *p, probe.AudioName()) == 0;
@@ -229,14 +236,17 @@ int main() {
     if (probe.sentNs != 0) writesMs.push_back(static_cast<double>(done - probe.sentNs) / 1e6);
     // The onset, then the note-off.
     const auto until = Steady::now() + std::chrono::milliseconds(60);
-    while (probe.onsetFrame == 0 && Steady::now() < until) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    while (probe.onsetFrame == 0 && Steady::now() < until)
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
     if (heard && probe.onsetFrame != 0 && probe.sentFrame != 0) {
-      onsetMs.push_back(static_cast<double>(probe.onsetFrame - probe.sentFrame) * 1000.0 / probe.Rate());
+      onsetMs.push_back(static_cast<double>(probe.onsetFrame - probe.sentFrame) * 1000.0 /
+                        probe.Rate());
     }
     midi.Receive({0x80, static_cast<std::uint8_t>(note), 0});
   }
 
-  std::printf("JACK dummy driver, %d frames at %d Hz\n", server.PeriodFrames(), server.SampleRate());
+  std::printf("JACK dummy driver, %d frames at %d Hz\n", server.PeriodFrames(),
+              server.SampleRate());
   Report("note-on to its register writes", writesMs, "p99 <= 1 ms");
   if (heard) {
     Report("note-on to the sound's onset (live audio)", onsetMs, "<= 6 ms");

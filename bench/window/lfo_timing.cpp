@@ -141,10 +141,10 @@ int main(int argc, char** argv) {
     view = std::make_unique<ViewWindow>(watch, clock, &feed, "lfo_timing", feed.ClockHz());
     view->FollowTicks(timer);
     const auto frame = timer->afterTick;
-    timer->afterTick = [&, frame] {
+    timer->afterTick = [&, frame](std::int64_t tickStartedNs) {
       const std::uint64_t drawn = view->FramesDrawn();
       const auto started = SteadyTime::now();
-      frame();
+      frame(tickStartedNs);
       if (recording && view->FramesDrawn() != drawn) frameWork.push_back(Ms(SteadyTime::now() - started));
     };
     view->show();

@@ -9,12 +9,12 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
-#include "window/qt_services.h"
-#include "window/view_window.h"
 #include "bench_support.h"
 #include "emulation/scope_feed.h"
 #include "view/chip_watch.h"
 #include "view/port_tap.h"
+#include "window/qt_services.h"
+#include "window/view_window.h"
 
 int main(int argc, char** argv) {
   using namespace sidpanel;
@@ -38,8 +38,8 @@ int main(int argc, char** argv) {
   tap.FollowBase([&] { return system.bus().BasePort; });
   system.panel().RaiseLoad();
 
-  ViewWindow view(watch, clock, &feed, "Quelle: Emulation, eine Kopie mit denselben Schreibzugriffen",
-                  feed.ClockHz());
+  ViewWindow view(watch, clock, &feed,
+                  "Quelle: Emulation, eine Kopie mit denselben Schreibzugriffen", feed.ClockHz());
   view.show();
   auto& r = system.image().RegisterImage;
   const auto voice = [&](int v, int freq, int pw, int control) {
@@ -48,12 +48,12 @@ int main(int argc, char** argv) {
     r[7 * v + 5] = 0x09, r[7 * v + 6] = 0xF8;
     r[7 * v + 4] = control;
   };
-  voice(0, 3747, 0, 0x21);      // sawtooth, A3
-  voice(1, 4997, 1024, 0x41);   // pulse at 25 %, near D4
-  voice(2, 30000, 0, 0x81);     // noise
-  r[21] = 0, r[22] = 0x60;      // cutoff 768
-  r[23] = 0x84;                 // resonance 8, voice 3 through the filter
-  r[24] = 0x1F;                 // low-pass, volume 15
+  voice(0, 3747, 0, 0x21);     // sawtooth, A3
+  voice(1, 4997, 1024, 0x41);  // pulse at 25 %, near D4
+  voice(2, 30000, 0, 0x81);    // noise
+  r[21] = 0, r[22] = 0x60;     // cutoff 768
+  r[23] = 0x84;                // resonance 8, voice 3 through the filter
+  r[24] = 0x1F;                // low-pass, volume 15
   system.image().FlushImage(ChipImage::Flush::ChangedOnly);
   QDeadlineTimer settle(700);
   while (!settle.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);

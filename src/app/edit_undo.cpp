@@ -7,7 +7,8 @@ constexpr std::size_t kMaxEdits = 1000;
 }
 
 EditUndo::EditUndo(Panel& panel) : panel_(panel) {
-  token_ = panel_.AddUserActionObserver([this](ControlId id, bool after) { OnUserAction(id, after); });
+  token_ =
+      panel_.AddUserActionObserver([this](ControlId id, bool after) { OnUserAction(id, after); });
 }
 
 EditUndo::~EditUndo() {

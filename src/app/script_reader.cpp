@@ -37,8 +37,9 @@ ScriptLine FdScriptReader::Next() {
     const int n = ::poll(fds, stopFd_ >= 0 ? 2 : 1, -1);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return {ScriptLine::Status::kError, {}, std::string("waiting for the script failed: ") +
-                                                  std::strerror(errno)};
+      return {ScriptLine::Status::kError,
+              {},
+              std::string("waiting for the script failed: ") + std::strerror(errno)};
     }
     if (stopFd_ >= 0 && (fds[1].revents & POLLIN)) return {ScriptLine::Status::kStopped, {}, {}};
     if (fds[0].revents == 0) continue;
@@ -47,8 +48,9 @@ ScriptLine FdScriptReader::Next() {
     const ssize_t got = ::read(fd_, chunk, sizeof chunk);
     if (got < 0) {
       if (errno == EINTR || errno == EAGAIN) continue;
-      return {ScriptLine::Status::kError, {}, std::string("reading the script failed: ") +
-                                                  std::strerror(errno)};
+      return {ScriptLine::Status::kError,
+              {},
+              std::string("reading the script failed: ") + std::strerror(errno)};
     }
     if (got == 0) {
       eof_ = true;

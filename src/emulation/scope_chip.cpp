@@ -98,7 +98,8 @@ void ScopeChip::Write(int reg, std::uint8_t value) {
         if (value & (1 << voice)) v |= static_cast<std::uint8_t>(1 << Slot(solo, voice));
       }
     } else if (reg == 24 && solo != 2) {
-      v = value & 0x7F;  // "voice 3 off" belongs to voice 3, which sits in the third place only in its own copy
+      v = value & 0x7F;  // "voice 3 off" belongs to voice 3, which sits in the third place only in
+                         // its own copy
     }
     e.chips[1 + solo]->write(static_cast<uint_least8_t>(to), v);
   }
@@ -120,7 +121,8 @@ void ScopeChip::Apply(const ChipEvent& event) {
 }
 
 void ScopeChip::Load(const ChipRegisters& registers) {
-  for (int reg = 0; reg < kWriteRegisters; ++reg) Write(reg, registers[static_cast<std::size_t>(reg)]);
+  for (int reg = 0; reg < kWriteRegisters; ++reg)
+    Write(reg, registers[static_cast<std::size_t>(reg)]);
 }
 
 void ScopeChip::RunTo(std::int64_t cycle, ScopeRing& ring) {
@@ -129,7 +131,8 @@ void ScopeChip::RunTo(std::int64_t cycle, ScopeRing& ring) {
     // The output is looked at every few cycles, not every one: the engines still clock each cycle,
     // the calls into them (most of the cost beyond that) come a quarter as often, and the scopes
     // lose nothing at 48 kHz.
-    const int step = static_cast<int>(std::min<std::int64_t>({kLookEvery, cycle - cycle_, frameEnd_ - cycle_}));
+    const int step =
+        static_cast<int>(std::min<std::int64_t>({kLookEvery, cycle - cycle_, frameEnd_ - cycle_}));
     e.context.now += step;
     cycle_ += step;
     for (int copy = 0; copy < kCopies; ++copy) sum_[copy] += step * e.chips[copy]->output(16);

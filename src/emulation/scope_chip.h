@@ -32,7 +32,8 @@ class ScopeChip {
   ScopeChip& operator=(const ScopeChip&) = delete;
 
   std::int64_t ClockHz() const { return clockHz_; }
-  // Cycles clocked since construction; output frame n stands for cycles up to n * ClockHz() / 48000.
+  // Cycles clocked since construction; output frame n stands for cycles up to n * ClockHz() /
+  // 48000.
   std::int64_t Cycle() const { return cycle_; }
   // The cycle at which a time `ns` after cycle 0 falls.
   std::int64_t CycleAt(std::int64_t ns) const;

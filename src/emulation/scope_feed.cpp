@@ -22,7 +22,8 @@ std::int64_t ThreadCpuNow() {
 }  // namespace
 
 struct ScopeFeed::Session {
-  Session(EmulationOptions::Chip chip, EmulationOptions::Standard standard) : chip(chip, standard) {}
+  Session(EmulationOptions::Chip chip, EmulationOptions::Standard standard)
+      : chip(chip, standard) {}
   ScopeChip chip;
   SpscQueue<Record, kQueueCapacity> queue;
   std::int64_t originNs = 0;  // clock time of the chip's cycle 0
@@ -30,8 +31,7 @@ struct ScopeFeed::Session {
   std::thread thread;
 };
 
-ScopeFeed::ScopeFeed(Clock& clock, EmulationOptions::Chip chip,
-                     EmulationOptions::Standard standard)
+ScopeFeed::ScopeFeed(Clock& clock, EmulationOptions::Chip chip, EmulationOptions::Standard standard)
     : clock_(clock),
       chip_(chip),
       standard_(standard),

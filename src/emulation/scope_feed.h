@@ -1,9 +1,9 @@
 #pragma once
 // The view's chip in real time: chip events cross from the panel's thread in a lock-free queue to a
-// thread of the view's own, which runs the scope chip a fixed delay behind the clock (so every event
-// is queued before the chip reaches its time) and writes the frames into the scope ring. The sound
-// card's callback is never involved: the view costs the audio nothing and works without a sound
-// card, and with a real chip link as a silent monitor.
+// thread of the view's own, which runs the scope chip a fixed delay behind the clock (so every
+// event is queued before the chip reaches its time) and writes the frames into the scope ring. The
+// sound card's callback is never involved: the view costs the audio nothing and works without a
+// sound card, and with a real chip link as a silent monitor.
 
 #include <atomic>
 #include <cstdint>
@@ -11,8 +11,8 @@
 #include <string>
 #include <thread>
 
-#include "chiplink/chip_events.h"
 #include "base/clock.h"
+#include "chiplink/chip_events.h"
 #include "emulation/emulation_options.h"
 #include "emulation/spsc_queue.h"
 #include "view/scope_source.h"

@@ -10,7 +10,8 @@
 namespace sidpanel {
 
 // Whether argv asks for --port direct or direct:BASE (either spelling of the option), so that
-// CAP_SYS_RAWIO is kept until the ports are opened. Read before the command line is parsed, since the parser is Qt's.
+// CAP_SYS_RAWIO is kept until the ports are opened. Read before the command line is parsed, since
+// the parser is Qt's.
 bool WantsDirectPort(int argc, char** argv);
 
 // Drops every capability but CAP_SYS_RAWIO (kept only when `keepRawIo`), from the effective,

@@ -45,7 +45,8 @@ Options:
   --clock STD       emulated chip clock: pal (default, 985248 Hz) or ntsc; the notes are
                     tuned for it
   --midi-in NAME    also connect MIDI input to the first output port whose name contains NAME
-                    (a virtual input port "sidpanel" is always open)
+                    (a virtual input port "sidpanel" is always open in the window; headless
+                    in real time, when --midi-in or --midi-api asks for MIDI)
   --midi-mode MODE  voices for notes: poly (default), mono or unison
   --midi-channel N  MIDI channel 1..16, or omni (default)
   --midi-map FILE   controller bindings (default: $XDG_CONFIG_HOME/sidpanel/midi.conf)
@@ -85,7 +86,9 @@ Headless commands:
 
 With --port emulated or none, time is virtual: scripts run fast and render the same every
 time. A line that cannot be carried out prints "line N:" and the reason and ends the run
-with status 2, saving nothing. The end of the input without "ende" saves nothing.
+with status 2, saving nothing. The end of the input without "ende" saves nothing and
+silences the chip. undo and redo take back panel edits as Ctrl+Z does; history lists the kept
+versions of the slot and the sequence, and restore preset|sequence STAMP loads one.
 
 Files:
   Presets/          the sound directory: --preset-dir DIR if given; else a Presets directory
@@ -107,9 +110,13 @@ Hardware:
 
 Exit status:
   0                 success
-  1                 "Ende" could not save, a WAV file could not be written, or --diagnose
-                    found nothing that can make sound
-  2                 a mistake on the command line or in a headless script
+  1                 "Ende" could not save, a WAV file or bus trace could not be written, or
+                    --diagnose found nothing that can make sound
+  2                 a mistake on the command line or in a headless script, or a script that
+                    cannot be read to its end
+  3                 another sidpanel is using the sound directory (it is named)
+  128+N             signal N (TERM, INT, HUP) ended the program: the chip was silenced and
+                    nothing was saved
 )";
 constexpr const char* kLicence =
     "Licence: GPL-2.0-or-later. This is free software: you may change and share it under the\n"

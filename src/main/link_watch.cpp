@@ -31,17 +31,20 @@ LinkWatch::LinkWatch(ChipLink& link, PortIo& io, Clock& clock, const Options& op
 #endif
   const std::string& kind = link.Kind();
   if (link.Monitored()) {
-    view_.source = std::string(options.monitor == "audible" ? "Monitor (hörbar)" : "Monitor (stumm)") +
-                   ": eine Emulation erhält dieselben Schreibzugriffe wie der Chip an " + kind +
-                   " und zeigt, was er tun sollte";
+    view_.source =
+        std::string(options.monitor == "audible" ? "Monitor (hörbar)" : "Monitor (stumm)") +
+        ": eine Emulation erhält dieselben Schreibzugriffe wie der Chip an " + kind +
+        " und zeigt, was er tun sollte";
   } else if (kind == "emulated") {
     view_.source = "Emulation: eine Kopie des emulierten Chips mit denselben Schreibzugriffen";
   } else if (kind == "none") {
     view_.source = "Kein Chip: eine Emulation zeigt, was ein Chip mit diesen Schreibzugriffen täte";
   } else {
-    view_.source = "Chip an " + kind + ": Register und Schreibzugriffe vom Bus; Scopes mit --monitor";
+    view_.source =
+        "Chip an " + kind + ": Register und Schreibzugriffe vom Bus; Scopes mit --monitor";
   }
-  if (!view_.scopes && scopes) view_.source += " (dieses Programm hat keine Emulation: keine Scopes)";
+  if (!view_.scopes && scopes)
+    view_.source += " (dieses Programm hat keine Emulation: keine Scopes)";
 }
 
 LinkWatch::~LinkWatch() = default;

@@ -124,10 +124,17 @@ int main(int argc, char** argv) {
   // One program per sound directory, taken before anything reads or writes there. A directory
   // that does not exist yet is taken once it is made (at the first run, or by "Ende").
   std::unique_ptr<DirectoryLock> lock;
+  bool unlockedTold = false;
   const auto takeLock = [&]() -> std::optional<std::string> {
     std::error_code ec;
     if (lock || !std::filesystem::is_directory(presetDir, ec)) return std::nullopt;
     auto taken = DirectoryLock::Take(presetDir);
+    if (taken.unwritable && !unlockedTold) {
+      // A directory nobody may write here is safe from a second program too; its sounds load.
+      std::cerr << "sidpanel: " << taken.message << '\n';
+      unlockedTold = true;
+    }
+    if (taken.unwritable) return std::nullopt;
     if (!taken.lock) return taken.message;
     lock = std::move(taken.lock);
     return std::nullopt;
@@ -168,12 +175,16 @@ int main(int argc, char** argv) {
                      : !o.headless && link.WithoutHardware() ? static_cast<Clock&>(unsettled)
                                                              : steady;
 
-  // MIDI from a port wherever time is real; a script in virtual time plays its own "midi" lines.
-  // Opened before the live audio starts, so the sound server's graph changes before it plays.
+  // MIDI from a port: always in the window; headless in real time when asked for (--midi-api or
+  // --midi-in), since an idle client in the sound server's graph costs every period of the live
+  // audio; a script in virtual time plays its own "midi" lines. Opened before the live audio
+  // starts, so the sound server's graph changes before it plays.
   std::unique_ptr<MidiPort> midiPort;
   std::string midiSaid;
-  if (!o.headless || !virtualTime)
+  const bool midiAsked = o.midi.api != "auto" || !o.midi.connect.empty();
+  if (!o.headless || (!virtualTime && midiAsked)) {
     midiPort = OpenRtMidiPort({o.midi.api, o.midi.connect}, midiSaid);
+  }
 
   // The window plays the emulated board live; so does a real-time headless run without a WAV file.
   const bool liveAudio = !o.headless || (o.realtime && !o.wav);

@@ -21,10 +21,9 @@ OutputFile::OutputFile(fs::path target) : target_(std::move(target)) {
   }
   static std::atomic<unsigned> counter{0};
   // The suffix stays last: the WAV writer picks the format by it.
-  writePath_ = target_.parent_path() / ("." + target_.stem().string() + ".tmp-" +
-                                        std::to_string(::getpid()) + "-" +
-                                        std::to_string(counter++) +
-                                        target_.extension().string());
+  writePath_ = target_.parent_path() /
+               ("." + target_.stem().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
+                std::to_string(counter++) + target_.extension().string());
 }
 
 OutputFile::~OutputFile() {

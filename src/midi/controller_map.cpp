@@ -98,7 +98,8 @@ void ControllerMap::Load(const std::filesystem::path& file, std::vector<std::str
       continue;
     }
     if (IsReservedController(cc)) {
-      problems.push_back(where + "controller " + ccText + " has a fixed meaning and cannot be bound");
+      problems.push_back(where + "controller " + ccText +
+                         " has a fixed meaning and cannot be bound");
       continue;
     }
     if (!IsBindable(control)) {

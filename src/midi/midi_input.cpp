@@ -69,10 +69,17 @@ void MidiInput::Receive(const MidiMessage& m) {
         });
         break;
       }
-      case midi::kContinue: clockRunning_ = true; break;
-      case midi::kStop: clockRunning_ = false; break;
-      case midi::kClock: ClockTick(); break;
-      default: break;
+      case midi::kContinue:
+        clockRunning_ = true;
+        break;
+      case midi::kStop:
+        clockRunning_ = false;
+        break;
+      case midi::kClock:
+        ClockTick();
+        break;
+      default:
+        break;
     }
     return;
   }
@@ -115,8 +122,12 @@ void MidiInput::ClockTick() {
 
 void MidiInput::ControlChange(int cc, int value) {
   switch (cc) {
-    case 101: rpnMsb_ = value; return;
-    case 100: rpnLsb_ = value; return;
+    case 101:
+      rpnMsb_ = value;
+      return;
+    case 100:
+      rpnLsb_ = value;
+      return;
     case 6:
     case 38:
       if (rpnMsb_ == 0 && rpnLsb_ == 0) {

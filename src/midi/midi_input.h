@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "base/error_sink.h"
 #include "midi/controller_map.h"
 #include "midi/midi_parser.h"
 #include "midi/note_player.h"
-#include "base/error_sink.h"
 #include "panel/panel.h"
 #include "panel/register_image.h"
 #include "sequencer/lfo_clock.h"
@@ -35,7 +35,7 @@ struct MidiSettings {
   std::string api = "auto";  // the MIDI system of the port: alsa, jack or auto
   std::string connect;       // --midi-in: connect to the first output port whose name has this
   VoiceMode mode = VoiceMode::Poly;
-  int channel = -1;          // 0..15, or -1 for every channel
+  int channel = -1;               // 0..15, or -1 for every channel
   std::filesystem::path mapFile;  // the controller bindings; empty for the default place
   bool clockSync = false;
   Tuning tuning;

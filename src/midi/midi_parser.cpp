@@ -12,17 +12,30 @@ int DataBytesAfter(std::uint8_t status) {
     return type == kProgramChange || type == kChannelPressure ? 1 : 2;
   }
   switch (status) {
-    case 0xF1: case 0xF3: return 1;  // time code quarter frame, song select
-    case 0xF2: return 2;             // song position
-    case 0xF0: case 0xF6: case 0xF7: case 0xF8: case 0xFA: case 0xFB: case 0xFC: case 0xFE:
+    case 0xF1:
+    case 0xF3:
+      return 1;  // time code quarter frame, song select
+    case 0xF2:
+      return 2;  // song position
+    case 0xF0:
+    case 0xF6:
+    case 0xF7:
+    case 0xF8:
+    case 0xFA:
+    case 0xFB:
+    case 0xFC:
+    case 0xFE:
     case 0xFF:
       return 0;
-    default: return -1;              // F4, F5, F9, FD are undefined
+    default:
+      return -1;  // F4, F5, F9, FD are undefined
   }
 }
 }  // namespace midi
 
-void MidiStreamParser::Reset() { *this = MidiStreamParser(); }
+void MidiStreamParser::Reset() {
+  *this = MidiStreamParser();
+}
 
 void MidiStreamParser::Feed(std::span<const std::uint8_t> bytes, std::vector<MidiMessage>& out) {
   for (const std::uint8_t b : bytes) {
@@ -143,7 +156,8 @@ MidiLine ParseMidiHexLine(std::string_view text) {
     data[have++] = b;
     if (have == need) {
       // System common messages are checked but have no use here.
-      if (status < 0xF0) result.messages.push_back({status, data[0], need == 2 ? data[1] : std::uint8_t{0}});
+      if (status < 0xF0)
+        result.messages.push_back({status, data[0], need == 2 ? data[1] : std::uint8_t{0}});
       need = 0;
       have = 0;
     }

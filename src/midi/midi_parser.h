@@ -27,11 +27,10 @@ struct MidiMessage {
 
 namespace midi {
 inline constexpr std::uint8_t kNoteOff = 0x80, kNoteOn = 0x90, kPolyPressure = 0xA0,
-                              kControlChange = 0xB0, kProgramChange = 0xC0,
-                              kChannelPressure = 0xD0, kPitchBend = 0xE0;
+                              kControlChange = 0xB0, kProgramChange = 0xC0, kChannelPressure = 0xD0,
+                              kPitchBend = 0xE0;
 inline constexpr std::uint8_t kSysEx = 0xF0, kSysExEnd = 0xF7, kClock = 0xF8, kStart = 0xFA,
-                              kContinue = 0xFB, kStop = 0xFC, kActiveSensing = 0xFE,
-                              kReset = 0xFF;
+                              kContinue = 0xFB, kStop = 0xFC, kActiveSensing = 0xFE, kReset = 0xFF;
 // Data bytes that follow a status byte: 0 for real-time and SysEx, -1 for undefined statuses.
 int DataBytesAfter(std::uint8_t status);
 }  // namespace midi
@@ -51,8 +50,8 @@ class MidiStreamParser {
   bool inSysEx_ = false;
   std::uint8_t data_[2] = {0, 0};
   int have_ = 0;
-  int need_ = 0;              // data bytes of the message in progress, 0 when none (or dropping)
-  bool dropping_ = false;     // data of a system common message we do not use
+  int need_ = 0;           // data bytes of the message in progress, 0 when none (or dropping)
+  bool dropping_ = false;  // data of a system common message we do not use
 };
 
 // The headless script's reader: "90 3c 64 80 3c 00" (hex bytes, either case, blank separated).

@@ -20,9 +20,15 @@ void NotePlayer::SetMode(VoiceMode mode) {
   allocator_.SetMode(mode);
 }
 
-void NotePlayer::NoteOn(int note) { Apply(allocator_.NoteOn(note)); }
-void NotePlayer::NoteOff(int note) { Apply(allocator_.NoteOff(note)); }
-void NotePlayer::AllNotesOff() { Apply(allocator_.AllOff()); }
+void NotePlayer::NoteOn(int note) {
+  Apply(allocator_.NoteOn(note));
+}
+void NotePlayer::NoteOff(int note) {
+  Apply(allocator_.NoteOff(note));
+}
+void NotePlayer::AllNotesOff() {
+  Apply(allocator_.AllOff());
+}
 
 void NotePlayer::SetBend(double semitones) {
   bend_ = semitones;

@@ -10,7 +10,8 @@ namespace sidpanel {
 
 namespace {
 constexpr double kTwoTo24 = 16777216.0;
-constexpr const char* kNames[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+constexpr const char* kNames[12] = {"C",  "C#", "D",  "D#", "E",  "F",
+                                    "F#", "G",  "G#", "A",  "A#", "B"};
 
 std::string Lower(std::string_view s) {
   std::string out(s);
@@ -31,7 +32,9 @@ std::string Fixed(double v, int decimals) {
 }
 }  // namespace
 
-double NoteHz(double note, const Tuning& t) { return t.a4Hz * std::pow(2.0, (note - 69.0) / 12.0); }
+double NoteHz(double note, const Tuning& t) {
+  return t.a4Hz * std::pow(2.0, (note - 69.0) / 12.0);
+}
 
 int FrequencyRegister(double hz, const Tuning& t) {
   if (!(hz > 0)) return 0;
@@ -43,9 +46,13 @@ int FrequencyRegister(double hz, const Tuning& t) {
   return static_cast<int>(value);
 }
 
-int NoteRegister(double note, const Tuning& t) { return FrequencyRegister(NoteHz(note, t), t); }
+int NoteRegister(double note, const Tuning& t) {
+  return FrequencyRegister(NoteHz(note, t), t);
+}
 
-double RegisterHz(int value, const Tuning& t) { return value * t.clockHz / kTwoTo24; }
+double RegisterHz(int value, const Tuning& t) {
+  return value * t.clockHz / kTwoTo24;
+}
 
 std::string NoteName(int note) {
   const int octave = note / 12 - 1;
@@ -134,15 +141,21 @@ std::string DurationText(double ms) {
 
 namespace {
 // The envelope's rates from the chip's data sheet, by register nibble.
-constexpr double kAttackMs[16] = {2, 8, 16, 24, 38, 56, 68, 80, 100, 250, 500, 800, 1000, 3000,
-                                  5000, 8000};
-constexpr double kDecayMs[16] = {6,   24,   48,   72,   114,  168,  204,   240,
-                                 300, 750,  1500, 2400, 3000, 9000, 15000, 24000};
-int Nibble(int sliderValue) { return 15 - std::clamp(sliderValue, 0, 15); }
+constexpr double kAttackMs[16] = {2,   8,   16,  24,  38,   56,   68,   80,
+                                  100, 250, 500, 800, 1000, 3000, 5000, 8000};
+constexpr double kDecayMs[16] = {6,   24,  48,   72,   114,  168,  204,   240,
+                                 300, 750, 1500, 2400, 3000, 9000, 15000, 24000};
+int Nibble(int sliderValue) {
+  return 15 - std::clamp(sliderValue, 0, 15);
+}
 }  // namespace
 
-std::string AttackText(int sliderValue) { return DurationText(kAttackMs[Nibble(sliderValue)]); }
-std::string DecayReleaseText(int sliderValue) { return DurationText(kDecayMs[Nibble(sliderValue)]); }
+std::string AttackText(int sliderValue) {
+  return DurationText(kAttackMs[Nibble(sliderValue)]);
+}
+std::string DecayReleaseText(int sliderValue) {
+  return DurationText(kDecayMs[Nibble(sliderValue)]);
+}
 std::string SustainText(int sliderValue) {
   return "Pegel " + std::to_string(Nibble(sliderValue)) + "/15";
 }
@@ -160,6 +173,8 @@ std::string LfoRateText(int rate, int width) {
   return "Periode " + DurationText(ticks * 5.0);
 }
 
-std::string LfoWidthText(int width) { return "Puls " + DurationText((width + 1) * 5.0); }
+std::string LfoWidthText(int width) {
+  return "Puls " + DurationText((width + 1) * 5.0);
+}
 
 }  // namespace sidpanel

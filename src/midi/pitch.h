@@ -40,10 +40,10 @@ std::string FrequencyText(int value, const Tuning& t);
 std::optional<int> ParseFrequencyEntry(std::string_view text, const Tuning& t, std::string& error);
 
 // Readouts of the other sliders, from their slider values.
-std::string CutoffText(int value);          // "1024 · ≈ 6.0 kHz"
-std::string AttackText(int sliderValue);    // envelope sliders: top of travel (0) is the longest
+std::string CutoffText(int value);        // "1024 · ≈ 6.0 kHz"
+std::string AttackText(int sliderValue);  // envelope sliders: top of travel (0) is the longest
 std::string DecayReleaseText(int sliderValue);
-std::string SustainText(int sliderValue);   // "Pegel 15/15"
+std::string SustainText(int sliderValue);  // "Pegel 15/15"
 // The LFO at 5 ms a tick: its period from both sliders, and how long its gate stays open.
 std::string LfoRateText(int rate, int width);
 std::string LfoWidthText(int width);

@@ -28,7 +28,12 @@ DirectoryLock::Result DirectoryLock::Take(const std::filesystem::path& dir) {
   // A record lock rather than flock: only it tells who holds a lock that is refused.
   const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0644);
   if (fd < 0) {
-    result.message = "cannot open the lock file \"" + file.string() + "\": " + std::strerror(errno);
+    const int err = errno;
+    result.unwritable = err == EACCES || err == EPERM || err == EROFS;
+    result.message = "cannot open the lock file \"" + file.string() + "\": " + std::strerror(err);
+    if (result.unwritable) {
+      result.message += "; the sound directory cannot be written, so nothing will be saved there";
+    }
     return result;
   }
   struct flock want {};

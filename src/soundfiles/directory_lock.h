@@ -19,6 +19,10 @@ class DirectoryLock {
     std::unique_ptr<DirectoryLock> lock;  // null when refused
     pid_t holder = 0;                     // the process holding it, when known (refused only)
     std::string message;                  // why refused, for the user
+    // The lock file could not be made because this user may not write the directory: nothing can
+    // be saved there either, so there is nothing two programs could overwrite, and the caller
+    // may go on without the lock (telling the user `message`).
+    bool unwritable = false;
   };
   // Takes the lock on `dir`/.lock, creating the file (never the directory). Never blocks: when
   // another process holds it, the result names that process.

@@ -26,8 +26,7 @@ std::string HistoryStamp(std::chrono::system_clock::time_point when) {
   ::gmtime_r(&seconds, &utc);
   char text[96];
   std::snprintf(text, sizeof text, "%04d%02d%02dT%02d%02d%02d.%03ldZ", utc.tm_year + 1900,
-                utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec,
-                millis);
+                utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, millis);
   return text;
 }
 
@@ -36,7 +35,10 @@ bool IsHistoryStamp(std::string_view name) {
   if (name.size() != 20) return false;
   for (std::size_t i = 0; i < name.size(); ++i) {
     const char c = name[i];
-    const bool ok = i == 8 ? c == 'T' : i == 15 ? c == '.' : i == 19 ? c == 'Z' : (c >= '0' && c <= '9');
+    const bool ok = i == 8    ? c == 'T'
+                    : i == 15 ? c == '.'
+                    : i == 19 ? c == 'Z'
+                              : (c >= '0' && c <= '9');
     if (!ok) return false;
   }
   return true;

@@ -45,8 +45,8 @@ bool IsHistoryStamp(std::string_view name);
 
 // Reads a whole regular file (at most `limit` bytes; a longer one fails with EFBIG). Opens
 // without blocking, so a FIFO or device put in place of a file never hangs. On failure returns
-// nullopt with `error` set to the errno (EISDIR for a directory, ENODEV for anything else that is no
-// regular file).
+// nullopt with `error` set to the errno (EISDIR for a directory, ENODEV for anything else that is
+// no regular file).
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& file, int& error,
                                          std::size_t limit = std::size_t{64} << 20);
 

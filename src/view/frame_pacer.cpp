@@ -15,9 +15,12 @@ bool FramePacer::Due(std::int64_t nowNs, std::int64_t slackNs) {
   return true;
 }
 
-bool FramePacer::AfterTick(std::int64_t nowNs) {
+bool FramePacer::AfterTick(std::int64_t nowNs, std::int64_t startedNs) {
   ticking_ = true;
   lastTickNs_ = nowNs;
+  const bool heavy = nowNs - startedNs > kHeavyTickNs;
+  // A frame more than half a tick past its time is drawn whatever the tick cost.
+  if (heavy && started_ && nowNs < nextDueNs_ + slackNs_) return false;
   return Due(nowNs, slackNs_);
 }
 

@@ -38,8 +38,10 @@ void PortTap::AddBoardCopy(PortIo& copy) {
 BoardDecoder& PortTap::DecoderAt(std::int32_t base) {
   auto it = decoders_.find(base);
   if (it == decoders_.end()) {
-    it = decoders_.emplace(std::piecewise_construct, std::forward_as_tuple(base),
-                           std::forward_as_tuple(clock_, static_cast<ChipEventSink&>(*this))).first;
+    it = decoders_
+             .emplace(std::piecewise_construct, std::forward_as_tuple(base),
+                      std::forward_as_tuple(clock_, static_cast<ChipEventSink&>(*this)))
+             .first;
   }
   return it->second;
 }

@@ -7,13 +7,13 @@ namespace sidpanel {
 
 namespace {
 
-constexpr int kAttackMs[16] = {2,   8,   16,  24,   38,   56,   68,   80,
+constexpr int kAttackMs[16] = {2,   8,   16,  24,  38,   56,   68,   80,
                                100, 250, 500, 800, 1000, 3000, 5000, 8000};
 // Decay and release run three times as long as the attack of the same rate.
-constexpr int kDecayMs[16] = {6,   24,   48,   72,   114,  168,   204,   240,
+constexpr int kDecayMs[16] = {6,   24,  48,   72,   114,  168,  204,   240,
                               300, 750, 1500, 2400, 3000, 9000, 15000, 24000};
 
-constexpr const char* kRegisterNames[7] = {"Freq lo", "Freq hi", "PW lo", "PW hi",
+constexpr const char* kRegisterNames[7] = {"Freq lo", "Freq hi",      "PW lo",          "PW hi",
                                            "Control", "Attack/Decay", "Sustain/Release"};
 
 std::string Format(const char* fmt, auto... args) {
@@ -124,9 +124,9 @@ RegisterText DescribeRegister(int reg, const ChipRegisters& regs, std::int64_t c
         break;
       }
       case 5:
-        t.fields = Format("Attack %d (%s), Decay %d (%s)", v >> 4,
-                          DurationText(AttackMs(v >> 4)).c_str(), v & 15,
-                          DurationText(DecayReleaseMs(v & 15)).c_str());
+        t.fields =
+            Format("Attack %d (%s), Decay %d (%s)", v >> 4, DurationText(AttackMs(v >> 4)).c_str(),
+                   v & 15, DurationText(DecayReleaseMs(v & 15)).c_str());
         break;
       case 6:
         t.fields = Format("Sustain %d (Pegel %d), Release %d (%s)", v >> 4, (v >> 4) * 17, v & 15,

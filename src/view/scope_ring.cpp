@@ -19,7 +19,8 @@ void ScopeRing::Write(const ScopeFrame* frames, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i, ++w) {
     std::atomic<float>* slot = &slots_[(w & (kCapacity - 1)) * kChannels];
     slot[0].store(frames[i].mix, std::memory_order_relaxed);
-    for (std::size_t v = 0; v < 3; ++v) slot[v + 1].store(frames[i].voice[v], std::memory_order_relaxed);
+    for (std::size_t v = 0; v < 3; ++v)
+      slot[v + 1].store(frames[i].voice[v], std::memory_order_relaxed);
     // Published one frame at a time: a reader never sees an index ahead of its frame's values.
     written_.store(w + 1, std::memory_order_release);
   }

@@ -30,7 +30,8 @@ Spectrum::Spectrum(double sampleRate, std::size_t points, double loHz, double hi
   points = std::max<std::size_t>(points, 2);
   const double ratio = std::log(hiHz / loHz);
   for (std::size_t i = 0; i < points; ++i) {
-    hz_.push_back(loHz * std::exp(ratio * static_cast<double>(i) / static_cast<double>(points - 1)));
+    hz_.push_back(loHz *
+                  std::exp(ratio * static_cast<double>(i) / static_cast<double>(points - 1)));
   }
   // Each point owns the axis halfway (in log frequency) to its neighbours.
   const double half = ratio / static_cast<double>(points - 1) / 2.0;

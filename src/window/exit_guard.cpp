@@ -24,8 +24,8 @@ ExitGuard::ExitGuard(MainWindow& window, System& system)
     });
     // A signal that came before the event loop ran still counts.
     if (const int pending = ExitSignals::Pending()) {
-      QMetaObject::invokeMethod(this, [this, pending] { End(ExitStatusForSignal(pending)); },
-                                Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          this, [this, pending] { End(ExitStatusForSignal(pending)); }, Qt::QueuedConnection);
     }
   }
 }

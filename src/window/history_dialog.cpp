@@ -33,8 +33,7 @@ QString ReadableStamp(const std::string& stamp) {
          s.mid(11, 2) + ':' + s.mid(13, 2) + '.' + s.mid(16, 3) + QStringLiteral(" UTC");
 }
 
-HistoryDialog::HistoryDialog(System& system, QWidget* parent)
-    : QDialog(parent), system_(system) {
+HistoryDialog::HistoryDialog(System& system, QWidget* parent) : QDialog(parent), system_(system) {
   setWindowTitle(QStringLiteral("Verlauf"));
   setObjectName(QStringLiteral("historyDialog"));
   // Never modal, like the error box: a nested event loop would let handlers run inside handlers.

@@ -448,6 +448,10 @@ int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
   MidiInput midi(system.panel(), system.image(), system.sequencer(), system.lfo(), errors);
   midi.Apply(midiSettings ? *midiSettings : MidiSettings{});
   PlayControls play(window, system.panel(), midi, midiPort);
+  // Standard error has the reason; the window says it once, in passing.
+  if (!midiPort) {
+    window.statusBar()->showMessage(QStringLiteral("MIDI-Eingang aus: kein MIDI-System"), 10000);
+  }
   if (extras && extras->relay) {
     // Reports may come from any thread: they reach the window through its event queue.
     QPointer<MainWindow> target(&window);

@@ -12,8 +12,8 @@
 #include <QStatusBar>
 #include <algorithm>
 
-#include "window/main_window.h"
 #include "midi/pitch.h"
+#include "window/main_window.h"
 
 namespace sidpanel {
 
@@ -38,10 +38,9 @@ PlayControls::PlayControls(MainWindow& window, Panel& panel, MidiInput& midi, Mi
       frequency_{panel.Get("VCO1_F"), panel.Get("VCO2_F"), panel.Get("VCO3_F")} {
   BuildMenu();
 
-  for (const char* name :
-       {"VCO1_F", "VCO2_F", "VCO3_F", "Filter_Cutoff", "VCO1_A", "VCO1_D", "VCO1_S", "VCO1_R",
-        "VCO2_A", "VCO2_D", "VCO2_S", "VCO2_R", "VCO3_A", "VCO3_D", "VCO3_S", "VCO3_R", "LFO1Rate",
-        "LFO1PW"}) {
+  for (const char* name : {"VCO1_F", "VCO2_F", "VCO3_F", "Filter_Cutoff", "VCO1_A", "VCO1_D",
+                           "VCO1_S", "VCO1_R", "VCO2_A", "VCO2_D", "VCO2_S", "VCO2_R", "VCO3_A",
+                           "VCO3_D", "VCO3_S", "VCO3_R", "LFO1Rate", "LFO1PW"}) {
     readouts_.push_back(panel.Get(name));
   }
   for (const ControlId id : readouts_) ShowReadout(id, false);
@@ -61,12 +60,15 @@ PlayControls::PlayControls(MainWindow& window, Panel& panel, MidiInput& midi, Mi
     QWidget* w = window_.ControlWidget(id);
     w->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(w, &QWidget::customContextMenuRequested, this, [this, id, w](const QPoint& at) {
-      QMenu menu;
-      QAction* learn = menu.addAction(QStringLiteral("MIDI lernen"));
+      // Never exec(): a nested event loop could open inside a handler's yield and hold it there.
+      auto* menu = new QMenu(w);
+      menu->setAttribute(Qt::WA_DeleteOnClose);
+      QAction* learn = menu->addAction(QStringLiteral("MIDI lernen"));
+      connect(learn, &QAction::triggered, this, [this, id] { StartLearning(id); });
       const auto cc = midi_.Controllers().ControllerOf(panel_.Def(id).name);
-      if (cc) menu.addAction(QStringLiteral("Regler: CC %1").arg(*cc))->setEnabled(false);
-      // The menu runs its own loop; the panel's handlers are not running while it is open.
-      if (menu.exec(w->mapToGlobal(at)) == learn) StartLearning(id);
+      if (cc) menu->addAction(QStringLiteral("Regler: CC %1").arg(*cc))->setEnabled(false);
+      contextMenu_ = menu;
+      menu->popup(w->mapToGlobal(at));
     });
   }
   for (const ControlId id : frequency_) window_.ControlWidget(id)->installEventFilter(this);
@@ -87,9 +89,9 @@ PlayControls::~PlayControls() {
 void PlayControls::BuildMenu() {
   menu_ = window_.menuBar()->addMenu(QStringLiteral("MIDI"));
   auto* group = new QActionGroup(menu_);
-  const std::pair<VoiceMode, const char*> modes[] = {
-      {VoiceMode::Poly, "Stimmen: Poly"}, {VoiceMode::Mono, "Stimmen: Mono"},
-      {VoiceMode::Unison, "Stimmen: Unisono"}};
+  const std::pair<VoiceMode, const char*> modes[] = {{VoiceMode::Poly, "Stimmen: Poly"},
+                                                     {VoiceMode::Mono, "Stimmen: Mono"},
+                                                     {VoiceMode::Unison, "Stimmen: Unisono"}};
   for (const auto& [mode, text] : modes) {
     QAction* a = menu_->addAction(QString::fromUtf8(text));
     a->setCheckable(true);
@@ -168,12 +170,14 @@ void PlayControls::OpenFrequencyEntry(int voice) {
   const double hz = RegisterHz(panel_.Value(id), midi_.Player().GetTuning());
   e->setText(QString::number(hz, 'f', 2));
   e->selectAll();
-  e->setToolTip(QStringLiteral("Frequenz (440, 440 Hz), Note (A4, a#3) oder Registerwert (0x1d45)"));
-  e->setGeometry(QRect(slider->mapToGlobal(QPoint(0, 0)), QSize(std::max(slider->width(), 140),
-                                                                 e->sizeHint().height())));
+  e->setToolTip(
+      QStringLiteral("Frequenz (440, 440 Hz), Note (A4, a#3) oder Registerwert (0x1d45)"));
+  e->setGeometry(QRect(slider->mapToGlobal(QPoint(0, 0)),
+                       QSize(std::max(slider->width(), 140), e->sizeHint().height())));
   connect(e, &QLineEdit::returnPressed, this, [this, e, id] {
     std::string error;
-    const auto value = ParseFrequencyEntry(e->text().toStdString(), midi_.Player().GetTuning(), error);
+    const auto value =
+        ParseFrequencyEntry(e->text().toStdString(), midi_.Player().GetTuning(), error);
     if (!value) {
       Status(error, 5000);
       return;
@@ -192,9 +196,9 @@ bool PlayControls::eventFilter(QObject* watched, QEvent* event) {
   if (type == QEvent::MouseButtonDblClick || type == QEvent::KeyPress) {
     for (int v = 0; v < 3; ++v) {
       if (watched != window_.ControlWidget(frequency_[static_cast<std::size_t>(v)])) continue;
-      const bool enter = type == QEvent::KeyPress &&
-                         (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return ||
-                          static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter);
+      const bool enter =
+          type == QEvent::KeyPress && (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return ||
+                                       static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter);
       if (type == QEvent::MouseButtonDblClick || enter) {
         OpenFrequencyEntry(v);
         return true;

@@ -41,6 +41,8 @@ class PlayControls final : public QObject {
   void OpenFrequencyEntry(int voice);
   // What a control's readout says now; empty for controls without one.
   std::string Readout(ControlId id) const;
+  // The context menu a right-click opened last, while it is open.
+  QMenu* ContextMenu() const { return contextMenu_; }
   // "MIDI lernen" for a control, as its context menu does.
   void StartLearning(ControlId id);
 
@@ -65,6 +67,7 @@ class PlayControls final : public QObject {
   QAction* cancelLearn_ = nullptr;
   std::array<QAction*, 3> modes_{};
   QPointer<QLineEdit> entry_;
+  QPointer<QMenu> contextMenu_;
   std::array<ControlId, 3> frequency_{};
   std::vector<ControlId> readouts_;
   std::vector<std::uint8_t> bytes_;

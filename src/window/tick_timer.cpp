@@ -123,10 +123,11 @@ void TickTimer::Deliver(std::int64_t dueNs) {
   // QTimer). One that falls due meanwhile is delivered right after it.
   delivering_ = true;
   if (notifier_) notifier_->setEnabled(false);
+  const std::int64_t startedNs = SteadyNowNs();
   onTick();
   delivering_ = false;
   if (notifier_) notifier_->setEnabled(active_ && intervalMs_ > 0);
-  if (afterTick) afterTick();
+  if (afterTick) afterTick(startedNs);
 }
 
 }  // namespace sidpanel

@@ -35,8 +35,9 @@ class TickTimer final : public QObject {
   // Called once for each tick. While it runs, DueSteadyNs() says when the tick was due.
   std::function<void()> onTick;
   // Called after each tick's handler, when the next tick is as far away as it gets: the place for
-  // other work on this thread that must not make a tick late (the view's frames).
-  std::function<void()> afterTick;
+  // other work on this thread that must not make a tick late (the view's frames). Gets the steady
+  // time (SteadyNowNs) at which the handler started.
+  std::function<void(std::int64_t startedNs)> afterTick;
 
   // Milliseconds between ticks; a running timer restarts its grid from now.
   void SetInterval(int ms);

@@ -5,8 +5,8 @@
 #include <QFontDatabase>
 #include <QMainWindow>
 #include <QMenuBar>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
 #include <QStaticText>
@@ -105,7 +105,7 @@ ViewWindow::~ViewWindow() {
 
 void ViewWindow::FollowTicks(TickTimer* timer) {
   ticks_ = timer;
-  if (ticks_) ticks_->afterTick = [this] { AfterTick(); };
+  if (ticks_) ticks_->afterTick = [this](std::int64_t startedNs) { AfterTick(startedNs); };
 }
 
 void ViewWindow::showEvent(QShowEvent*) {
@@ -122,8 +122,8 @@ void ViewWindow::OnTimer() {
   if (pacer_.OnTimer(SteadyNowNs())) DrawFrame();
 }
 
-void ViewWindow::AfterTick() {
-  if (isVisible() && pacer_.AfterTick(SteadyNowNs())) DrawFrame();
+void ViewWindow::AfterTick(std::int64_t startedNs) {
+  if (isVisible() && pacer_.AfterTick(SteadyNowNs(), startedNs)) DrawFrame();
 }
 
 void ViewWindow::DrawFrame() {
@@ -157,7 +157,8 @@ void ViewWindow::TakeSamples() {
     const ScopeStart start = FindScopeStart(recent, kScopeSamples);
     triggered_[static_cast<std::size_t>(c)] = start.triggered;
     TakeScopeFrame(recent, start, kScopeSamples, traces_[static_cast<std::size_t>(c)]);
-    if (c == 3) spectrum_.Compute(samples, db_);
+    // The spectrum, like the text, changes slower than the eye follows: every other frame.
+    if (c == 3 && framesDrawn_ % 2 == 0) spectrum_.Compute(samples, db_);
   }
 }
 
@@ -166,16 +167,16 @@ bool ViewWindow::SaveLog(const QString& path, QString* error) {
   watch_.Log().WriteBusTrace(trace);
   const auto message = WriteFileAtomically(path.toStdString(), trace.str());
   saveMessage_ = message ? *message
-                         : "gespeichert: " + std::to_string(watch_.Log().Size()) + " Schreibzugriffe in " +
-                               path.toStdString();
+                         : "gespeichert: " + std::to_string(watch_.Log().Size()) +
+                               " Schreibzugriffe in " + path.toStdString();
   update();
   if (message && error) *error = FromUtf8(*message);
   return !message;
 }
 
 void ViewWindow::AskAndSave() {
-  const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Schreibzugriffe speichern"),
-                                                    QStringLiteral("schreibzugriffe.trace"));
+  const QString path = QFileDialog::getSaveFileName(
+      this, QStringLiteral("Schreibzugriffe speichern"), QStringLiteral("schreibzugriffe.trace"));
   if (!path.isEmpty()) SaveLog(path, nullptr);
 }
 
@@ -258,7 +259,8 @@ void ViewWindow::paintEvent(QPaintEvent* event) {
   p.drawText(kScopeLeft, kSpectrumTop + ascent + 1, QStringLiteral("Spektrum der Summe (dB)"));
   p.fillRect(spec, kScopeBack);
   const auto xOf = [&](double hz) {
-    return spec.left() + static_cast<int>(std::log(hz / 20.0) / std::log(1000.0) * (spec.width() - 1));
+    return spec.left() +
+           static_cast<int>(std::log(hz / 20.0) / std::log(1000.0) * (spec.width() - 1));
   };
   const auto yOf = [&](float db) {
     return spec.top() + static_cast<int>(std::clamp(-db / 90.0f, 0.0f, 1.0f) * (spec.height() - 1));
@@ -289,19 +291,22 @@ void ViewWindow::paintEvent(QPaintEvent* event) {
   // The register view: number, name, value, fields; lit when just written.
   const std::int64_t now = clock_.NowNs();
   p.setPen(text);
-  p.drawText(kRight, kScopeTop + ascent, watch_.InReset() ? QStringLiteral("Register (Chip im Reset)")
-                                                          : QStringLiteral("Register"));
+  p.drawText(
+      kRight, kScopeTop + ascent,
+      watch_.InReset() ? QStringLiteral("Register (Chip im Reset)") : QStringLiteral("Register"));
   for (int reg = 0; reg < kWriteRegisters; ++reg) {
     const int y = kScopeTop + 16 + reg * kRowHeight;
     const std::int64_t last = watch_.LastWriteNs(reg);
     if (last != ChipWatch::kNever && now - last < kHighlightNs) {
       const int alpha = static_cast<int>(200 * (kHighlightNs - (now - last)) / kHighlightNs);
-      p.fillRect(QRect(kRight - 2, y, kWidth - kRight - 6, kRowHeight), QColor(255, 210, 60, alpha));
+      p.fillRect(QRect(kRight - 2, y, kWidth - kRight - 6, kRowHeight),
+                 QColor(255, 210, 60, alpha));
     }
     const RegisterText t = DescribeRegister(reg, regs, clockHz_);
-    DrawText(p, reg, kRight, y,
-             Printf("%2d  %-18s  %02X  ", reg, t.name.c_str(), regs[static_cast<std::size_t>(reg)]) +
-                 FromUtf8(t.fields));
+    DrawText(
+        p, reg, kRight, y,
+        Printf("%2d  %-18s  %02X  ", reg, t.name.c_str(), regs[static_cast<std::size_t>(reg)]) +
+            FromUtf8(t.fields));
   }
 
   // The write log: the newest at the bottom, times in seconds of the panel's clock.
@@ -314,8 +319,9 @@ void ViewWindow::paintEvent(QPaintEvent* event) {
   for (std::size_t i = 0; i < shown; ++i) {
     const LoggedWrite& w = log.At(log.Size() - shown + i);
     const int y = logTop + 16 + static_cast<int>(i) * kRowHeight;
-    const QString name = w.reg < kWriteRegisters ? FromUtf8(DescribeRegister(w.reg, regs, clockHz_).name)
-                                                 : QStringLiteral("(kein Schreibregister)");
+    const QString name = w.reg < kWriteRegisters
+                             ? FromUtf8(DescribeRegister(w.reg, regs, clockHz_).name)
+                             : QStringLiteral("(kein Schreibregister)");
     DrawText(p, kWriteRegisters + static_cast<int>(i), kRight, y,
              Printf("%10.3f s  %2d  %02X  ", static_cast<double>(w.timeNs) / 1e9, w.reg, w.value) +
                  name);

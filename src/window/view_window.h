@@ -59,7 +59,7 @@ class ViewWindow final : public QWidget {
 
  private:
   void OnTimer();
-  void AfterTick();
+  void AfterTick(std::int64_t startedNs);
   void AskAndSave();
   void TakeSamples();
   void DrawText(QPainter& p, int slot, int x, int y, const QString& text);

@@ -1,5 +1,7 @@
 // The one-instance lock on a sound directory, held by another process and by nobody.
 
+#include "soundfiles/directory_lock.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,7 +10,6 @@
 #include <string>
 
 #include "fakes.h"
-#include "soundfiles/directory_lock.h"
 
 namespace sidpanel {
 namespace {
@@ -48,6 +49,26 @@ TEST(DirectoryLockTest, ASecondProcessIsRefusedAndToldWhoHoldsItUntilTheHolderEn
   ASSERT_NE(taken.lock, nullptr) << taken.message;
   EXPECT_EQ(taken.lock->File(), dir / ".lock");
   for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
+  fs::remove_all(dir);
+}
+
+TEST(DirectoryLockTest, ADirectoryTheUserMayNotWriteIsToldAsSuchNotAsInUse) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run a child as nobody";
+  const fs::path dir = testing::FreshTestDir("sidpanel-lock");
+  fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                           fs::perms::others_read | fs::perms::others_exec);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0) _exit(9);
+    const auto result = DirectoryLock::Take(dir);
+    _exit(result.lock ? 1 : result.unwritable ? 0 : 2);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: locked anyway, 2: refused as if in use";
+  EXPECT_FALSE(fs::exists(dir / ".lock"));
   fs::remove_all(dir);
 }
 

@@ -1,6 +1,8 @@
 // Reading the headless script: lines, the end, errors that are not the end, a stop request while
 // waiting; and how outside text is quoted in messages.
 
+#include "app/script_reader.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,7 +13,6 @@
 #include <vector>
 
 #include "app/message_text.h"
-#include "app/script_reader.h"
 
 namespace sidpanel {
 namespace {
@@ -34,7 +35,9 @@ struct Pipe {
       if (fd >= 0) ::close(fd);
     }
   }
-  void Write(const std::string& s) { ASSERT_EQ(::write(fds[1], s.data(), s.size()), ssize_t(s.size())); }
+  void Write(const std::string& s) {
+    ASSERT_EQ(::write(fds[1], s.data(), s.size()), ssize_t(s.size()));
+  }
   void CloseWriter() {
     ::close(fds[1]);
     fds[1] = -1;
@@ -62,7 +65,8 @@ TEST(ScriptReaderTest, BothReadersGiveTheLinesThenTheEndOrAnError) {
     pipe.Write(c.input);
     pipe.CloseWriter();
     FdScriptReader fd(pipe.fds[0], -1, 16);
-    for (ScriptReader* reader : {static_cast<ScriptReader*>(&stream), static_cast<ScriptReader*>(&fd)}) {
+    for (ScriptReader* reader :
+         {static_cast<ScriptReader*>(&stream), static_cast<ScriptReader*>(&fd)}) {
       const auto got = ReadAll(*reader);
       std::vector<std::string> texts;
       for (std::size_t i = 0; i + 1 < got.size(); ++i) texts.push_back(got[i].text);
@@ -108,8 +112,10 @@ TEST(QuoteTextTest, EscapesControlsAndCutsLongTextAtACharacter) {
       {"plain", 200, "\"plain\""},
       {"a\tb\r\n\x1b[2J\x7f", 200, "\"a\\tb\\r\\n\\x1b[2J\\x7f\""},
       {"say \"hi\" \\", 200, "\"say \\\"hi\\\" \\\\\""},
-      {"gr\xc3\xbc\xc3\x9f", 200, "\"gr\xc3\xbc\xc3\x9f\""},     // UTF-8 stays
-      {"\xc2\x9b" "31m", 200, "\"\\xc2\\x9b31m\""},              // a C1 control does not
+      {"gr\xc3\xbc\xc3\x9f", 200, "\"gr\xc3\xbc\xc3\x9f\""},  // UTF-8 stays
+      {"\xc2\x9b"
+       "31m",
+       200, "\"\\xc2\\x9b31m\""},  // a C1 control does not
       {"bad \xff\xc3", 200, "\"bad \\xff\\xc3\""},
       {"abcdef", 3, "\"abc\"..."},
       {"\xc3\xbc\xc3\xbc\xc3\xbc", 2, "\"\xc3\xbc\xc3\xbc\"..."},

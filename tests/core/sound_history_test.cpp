@@ -1,6 +1,8 @@
 // Earlier versions of the sound files: what a save keeps before it replaces a file, what happens
 // to bad and unreadable files, saving through links, and the sweep of a crashed save's leftovers.
 
+#include "soundfiles/sound_history.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -15,7 +17,6 @@
 #include "fakes.h"
 #include "soundfiles/number_file.h"
 #include "soundfiles/preset_slots.h"
-#include "soundfiles/sound_history.h"
 
 namespace sidpanel {
 namespace {
@@ -145,11 +146,22 @@ TEST_F(SoundHistoryTest, AByteOrderMarkIsSkippedAndAnythingLikeItIsABadField) {
     int first;
   };
   const Case cases[] = {
-      {"\xEF\xBB\xBF" "7\r\n8\r\n", true, 7},
-      {"\xEF\xBB\xBF" "\xEF\xBB\xBF" "7\r\n8\r\n", false, 0},  // only one, at the start
-      {"\xEF\xBB" "7\r\n8\r\n", false, 0},
-      {"\xEF" "7\r\n8\r\n", false, 0},
-      {"7\r\n\xEF\xBB\xBF" "8\r\n", false, 7},
+      {"\xEF\xBB\xBF"
+       "7\r\n8\r\n",
+       true, 7},
+      {"\xEF\xBB\xBF"
+       "\xEF\xBB\xBF"
+       "7\r\n8\r\n",
+       false, 0},  // only one, at the start
+      {"\xEF\xBB"
+       "7\r\n8\r\n",
+       false, 0},
+      {"\xEF"
+       "7\r\n8\r\n",
+       false, 0},
+      {"7\r\n\xEF\xBB\xBF"
+       "8\r\n",
+       false, 7},
   };
   for (const Case& c : cases) {
     std::istringstream in(c.text);

@@ -69,9 +69,9 @@ class CapabilityTest : public ::testing::Test {
     std::ofstream(record).close();
     ::chown(record.c_str(), 65534, 65534);
     Shell("env QT_PLUGIN_PATH=" + (box.root() / "plugins").string() +
-        " QT_QPA_GENERIC_PLUGINS=planted QT_QPA_PLATFORM=offscreen PLANTED_PLUGIN_OUT=" +
-        record.string() + " timeout 20 " + kAsNobody + program.string() + " --preset-dir " +
-        box.presets().string() + " " + args + " > /dev/null 2>&1");
+          " QT_QPA_GENERIC_PLUGINS=planted QT_QPA_PLATFORM=offscreen PLANTED_PLUGIN_OUT=" +
+          record.string() + " timeout 20 " + kAsNobody + program.string() + " --preset-dir " +
+          box.presets().string() + " " + args + " > /dev/null 2>&1");
     return ReadBytes(record);
   }
 

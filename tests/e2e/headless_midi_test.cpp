@@ -71,9 +71,11 @@ TEST_F(HeadlessMidi, OptionsChooseVoicesChannelAndTuning) {
   const std::string c5 = std::to_string(kC5Pal);
   const Case cases[] = {
       {{"--midi-mode", "unison"}, "midi 90 48 64\nget VCO3_F\n", c5},
-      {{"--midi-mode", "mono"}, "midi 90 45 64 48 64\nget VCO1_F\nget VCO2_F\n",
+      {{"--midi-mode", "mono"},
+       "midi 90 45 64 48 64\nget VCO1_F\nget VCO2_F\n",
        c5 + "\n" + std::to_string(PresetFrequency(1))},
-      {{"--midi-channel", "2"}, "midi 90 48 64\nget VCO1_F\nmidi 91 48 64\nget VCO1_F\n",
+      {{"--midi-channel", "2"},
+       "midi 90 48 64\nget VCO1_F\nmidi 91 48 64\nget VCO1_F\n",
        std::to_string(PresetFrequency(0)) + "\n" + c5},
       {{"--clock", "ntsc"}, "midi 90 48 64\nget VCO1_F\n", "8584"},
       {{"--tuning", "432"}, "midi 90 45 64\nget VCO1_F\n", "7356"},
@@ -103,7 +105,8 @@ TEST_F(HeadlessMidi, ABadMapLineIsNamedAndTheOtherBindingsWork) {
   const Outcome run = Run("midi b0 15 7f b0 4a 00\nget sVolume\nget Filter_Cutoff\n");
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.err.find(map.string() + ":2: controller 74 is already bound to Filter_Cutoff"),
-            std::string::npos) << run.err;
+            std::string::npos)
+      << run.err;
   EXPECT_NE(run.err.find(map.string() + ":3: \"NoSuch\""), std::string::npos) << run.err;
   EXPECT_EQ(run.out, "15\n0\n");
 }
@@ -121,30 +124,38 @@ TEST_F(HeadlessMidi, TheClockStepsTheSequencerFromItsLowerBound) {
   EXPECT_EQ(out[2].rfind("SelectedStep=4 ", 0), 0u) << out[2];
 }
 
+// Headless in real time the port is opened when asked for; with no MIDI system that is one
+// message, and the run goes on.
 TEST(MidiSystem, NoneThereIsOneMessageAndTheRunGoesOn) {
   Sandbox box;
-  // No ALSA sequencer on these machines, and a JACK server that does not exist.
-  if (std::filesystem::exists("/dev/snd/seq")) GTEST_SKIP() << "this machine has an ALSA sequencer";
   ::setenv("JACK_DEFAULT_SERVER", "sidpanel-no-such-server", 1);
-  const Outcome run = box.Headless("wait 10\nmidi 90 48 64\nget VCO1_F\n", "none", {"--realtime"});
-  ::unsetenv("JACK_DEFAULT_SERVER");
-  EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, "8910\n");
-  int midiLines = 0;
-  std::istringstream err(run.err);
-  for (std::string line; std::getline(err, line);) {
-    if (line.find("MIDI") != std::string::npos) ++midiLines;
-    EXPECT_EQ(line.rfind("sidpanel: ", 0), 0u) << "a library's own complaint: " << line;
+  struct Case {
+    std::vector<std::string> options;
+    int midiLines;
+  };
+  for (const Case& c : {Case{{"--realtime"}, 0}, Case{{"--realtime", "--midi-api", "jack"}, 1}}) {
+    const Outcome run = box.Headless("wait 10\nmidi 90 48 64\nget VCO1_F\n", "none", c.options);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "8910\n");
+    int midiLines = 0;
+    std::istringstream err(run.err);
+    for (std::string line; std::getline(err, line);) {
+      if (line.find("MIDI") != std::string::npos) ++midiLines;
+      EXPECT_EQ(line.rfind("sidpanel: ", 0), 0u) << "a library's own complaint: " << line;
+    }
+    EXPECT_EQ(midiLines, c.midiLines) << run.err;
   }
-  EXPECT_EQ(midiLines, 1) << run.err;
+  ::unsetenv("JACK_DEFAULT_SERVER");
 }
 
 TEST(MidiCommandLine, RefusesBadValues) {
   Sandbox box;
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"--midi-mode", "duo"}, {"--midi-channel", "17"},
-        {"--midi-channel", "0"}, {"--midi-api", "coreaudio"}, {"--tuning", "44O"},
-        {"--tuning", "50"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--midi-mode", "duo"},
+                                               {"--midi-channel", "17"},
+                                               {"--midi-channel", "0"},
+                                               {"--midi-api", "coreaudio"},
+                                               {"--tuning", "44O"},
+                                               {"--tuning", "50"}}) {
     const Outcome run = box.Exec(args);
     EXPECT_EQ(run.status, 2) << args[0] << " " << args[1];
     EXPECT_NE(run.err.find(args[1]), std::string::npos) << run.err;

@@ -1,12 +1,11 @@
 // Through a real JACK server (the dummy driver, owned by the test): a MIDI client of the test plays
-// notes into the port "sidpanel" (client "sidpanel-midi") of a headless sidpanel running in real time, and the bus trace
-// shows the register writes of each note.
+// notes into the port "sidpanel" (client "sidpanel-midi") of a headless sidpanel running in real
+// time, and the bus trace shows the register writes of each note.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <jack/jack.h>
 #include <jack/midiport.h>
-
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,7 +41,8 @@ class JackKeyboard {
   bool ConnectTo(const char* port, int seconds) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (std::chrono::steady_clock::now() < end) {
-      if (jack_port_by_name(client_, port)) return jack_connect(client_, jack_port_name(port_), port) == 0;
+      if (jack_port_by_name(client_, port))
+        return jack_connect(client_, jack_port_name(port_), port) == 0;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return false;
@@ -87,10 +87,10 @@ TEST(JackMidi, NotesFromAJackClientReachTheChipAsTheirWrites) {
   std::ofstream(box.root() / "midi.conf") << "";
   Outcome run;
   std::thread child([&] {
-    run = box.Headless("", "emulated",
-                       {"--realtime", "--wav", (box.root() / "out.wav").string(), "--midi-api",
-                        "jack", "--script", script.string(), "--midi-map",
-                        (box.root() / "midi.conf").string()});
+    run = box.Headless(
+        "", "emulated",
+        {"--realtime", "--wav", (box.root() / "out.wav").string(), "--midi-api", "jack", "--script",
+         script.string(), "--midi-map", (box.root() / "midi.conf").string()});
   });
   int lines = -1;
   for (int tries = 0; lines < 0 && tries < 1000; ++tries) {
@@ -98,11 +98,12 @@ TEST(JackMidi, NotesFromAJackClientReachTheChipAsTheirWrites) {
     if (lines < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   const auto say = [&](const std::string& text) {
-    if (lines >= 0) [[maybe_unused]] const auto n = ::write(lines, text.data(), text.size());
+    if (lines >= 0) [[maybe_unused]]
+      const auto n = ::write(lines, text.data(), text.size());
   };
 
   JackKeyboard keys;
-  const bool connected = lines >= 0 && keys.Ok() && keys.ConnectTo("sidpanel-midi:sidpanel", 10);
+  const bool connected = lines >= 0 && keys.Ok() && keys.ConnectTo("sidpanel-midi:sidpanel", 30);
   if (connected) {
     say("wait 50\n");
     std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -58,8 +58,7 @@ TEST_F(SoundSafetyTest, ABadFileIsKeptAsItWasAndEveryReplacedFileGoesIntoTheHist
   Put(box.presets() / "2.6581", bad);
   const std::string shippedOne = ReadBytes(box.presets() / "1.6581");
 
-  const Outcome run =
-      box.Headless("set sVolume 5\nclick PS2\nset sVolume 7\nclick PS1\nende\n");
+  const Outcome run = box.Headless("set sVolume 5\nclick PS2\nset sVolume 7\nclick PS1\nende\n");
   ASSERT_EQ(run.status, 0) << run.err;
 
   // The bad file as it was, named in the message; the next save wrote the zeros over it.
@@ -85,8 +84,8 @@ TEST_F(SoundSafetyTest, ABadFileIsKeptAsItWasAndEveryReplacedFileGoesIntoTheHist
   const Outcome history = box.Headless("history\n");
   ASSERT_EQ(history.status, 0) << history.err;
   EXPECT_TRUE(Contains(history.out, "preset " + oneVersions[0].filename().string()));
-  const Outcome restored = box.Headless("restore preset " + oneVersions[0].filename().string() +
-                                        "\nget sVolume\nreg\n");
+  const Outcome restored =
+      box.Headless("restore preset " + oneVersions[0].filename().string() + "\nget sVolume\nreg\n");
   ASSERT_EQ(restored.status, 0) << restored.err;
   EXPECT_EQ(restored.OutLines().at(0), std::to_string(Shipped("1.6581")[24] & 0x0f));
 }
@@ -139,11 +138,10 @@ TEST_F(SoundSafetyTest, AFileTheUserCannotReadIsNeverReplaced) {
   const std::string kept = ReadBytes(three);
   ASSERT_EQ(::chmod(three.c_str(), 0), 0);
 
-  const Outcome run = box.Exec({"--headless", "--port", "emulated", "--preset-dir",
-                                box.presets().string()},
-                               "click PS3\nset sVolume 4\nclick PS1\nclick PS3\nende\n",
-                               {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
-                                "--clear-groups"});
+  const Outcome run =
+      box.Exec({"--headless", "--port", "emulated", "--preset-dir", box.presets().string()},
+               "click PS3\nset sVolume 4\nclick PS1\nclick PS3\nende\n",
+               {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
   ASSERT_EQ(run.status, 0) << run.err << " (the user is never stuck)";
   EXPECT_EQ(ReadBytes(three), kept);
   struct stat info {};
@@ -157,6 +155,18 @@ TEST_F(SoundSafetyTest, AFileTheUserCannotReadIsNeverReplaced) {
   EXPECT_TRUE(Contains(run.err, "Permission denied")) << run.err;
 }
 
+TEST_F(SoundSafetyTest, ADirectoryTheUserMayNotWriteStillLoadsItsSounds) {
+  // Nobody may write the root-owned directory: there is no lock to take and nothing to overwrite.
+  ASSERT_EQ(::chmod(box.root().c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(box.presets().c_str(), 0755), 0);
+  const Outcome run = box.Exec(
+      {"--headless", "--port", "emulated", "--preset-dir", box.presets().string()}, "get sVolume\n",
+      {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(Contains(run.err, "cannot be written")) << run.err;
+  EXPECT_EQ(run.OutLines(), std::vector<std::string>{std::to_string(Shipped("1.6581")[24] & 0x0f)});
+}
+
 TEST_F(SoundSafetyTest, TemporariesOfACrashedSaveAreRemovedAtStart) {
   Put(box.presets() / ".1.6581.tmp-4242-0-17", "12\r\n");
   Put(box.presets() / ".Default.SQF.tmp-4242-1-17", "12\r\n");
@@ -165,7 +175,8 @@ TEST_F(SoundSafetyTest, TemporariesOfACrashedSaveAreRemovedAtStart) {
   Put(box.presets() / ".notes.tmp-1", "mine");
   const Outcome run = box.Headless("");
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_TRUE(Strays(box.presets()) == std::vector<std::string>{(box.presets() / ".notes.tmp-1").string()});
+  EXPECT_TRUE(Strays(box.presets()) ==
+              std::vector<std::string>{(box.presets() / ".notes.tmp-1").string()});
 }
 
 TEST_F(SoundSafetyTest, ASecondInstanceOnTheDirectoryIsRefusedWithStatusThree) {
@@ -197,9 +208,9 @@ TEST_F(SoundSafetyTest, ASecondInstanceOnTheDirectoryIsRefusedWithStatusThree) {
 TEST_F(SoundSafetyTest, EachSignalSilencesTheChipSavesNothingAndEndsCleanly) {
   for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
     const auto before = Snapshot(box.presets());
-    Sandbox::Running run = box.Start({"--headless", "--port", "emulated", "--preset-dir",
-                                      box.presets().string(), "--bus-trace",
-                                      box.traceFile().string()});
+    Sandbox::Running run =
+        box.Start({"--headless", "--port", "emulated", "--preset-dir", box.presets().string(),
+                   "--bus-trace", box.traceFile().string()});
     Sandbox::Send(run, "set sVolume 9\nget sVolume\n");
     ASSERT_TRUE(Sandbox::WaitFor(run, "9\n"));
     ::kill(run.pid, signal);
@@ -216,8 +227,8 @@ TEST_F(SoundSafetyTest, EachSignalSilencesTheChipSavesNothingAndEndsCleanly) {
 
 TEST_F(SoundSafetyTest, AFailingRunKeepsTheEarlierWavAndTrace) {
   const fs::path wav = box.root() / "render.wav";
-  const Outcome good = box.Headless("set cLFO1_SEQ1 1\nwait 200\n", "emulated",
-                                    {"--wav", wav.string()});
+  const Outcome good =
+      box.Headless("set cLFO1_SEQ1 1\nwait 200\n", "emulated", {"--wav", wav.string()});
   ASSERT_EQ(good.status, 0) << good.err;
   const std::string rendered = ReadBytes(wav);
   ASSERT_GT(rendered.size(), 1000u);
@@ -227,10 +238,10 @@ TEST_F(SoundSafetyTest, AFailingRunKeepsTheEarlierWavAndTrace) {
   const fs::path keptTrace = box.root() / "kept-trace.txt";
   Put(keptTrace, trace);
 
-  const Outcome bad = box.Exec({"--headless", "--port", "emulated", "--preset-dir",
-                                box.presets().string(), "--wav", wav.string(), "--bus-trace",
-                                keptTrace.string()},
-                               "set cLFO1_SEQ1 1\nwait 100\nfrobnicate\n");
+  const Outcome bad =
+      box.Exec({"--headless", "--port", "emulated", "--preset-dir", box.presets().string(), "--wav",
+                wav.string(), "--bus-trace", keptTrace.string()},
+               "set cLFO1_SEQ1 1\nwait 100\nfrobnicate\n");
   EXPECT_EQ(bad.status, 2) << bad.err;
   EXPECT_EQ(ReadBytes(wav), rendered);
   EXPECT_EQ(ReadBytes(keptTrace), trace);
@@ -238,10 +249,9 @@ TEST_F(SoundSafetyTest, AFailingRunKeepsTheEarlierWavAndTrace) {
 }
 
 TEST_F(SoundSafetyTest, AWriteErrorOnTheTraceFailsTheRun) {
-  const Outcome run =
-      box.Exec({"--headless", "--port", "emulated", "--preset-dir", box.presets().string(),
-                "--bus-trace", "/dev/full"},
-               "set sVolume 3\n");
+  const Outcome run = box.Exec({"--headless", "--port", "emulated", "--preset-dir",
+                                box.presets().string(), "--bus-trace", "/dev/full"},
+                               "set sVolume 3\n");
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_TRUE(Contains(run.err, "/dev/full")) << run.err;
 }
@@ -249,9 +259,9 @@ TEST_F(SoundSafetyTest, AWriteErrorOnTheTraceFailsTheRun) {
 TEST_F(SoundSafetyTest, AScriptThatCannotBeReadToItsEndFailsWithTwo) {
   // A directory given as the script: reading it fails at once.
   fs::create_directory(box.root() / "script-dir");
-  const Outcome dir = box.Exec({"--headless", "--port", "emulated", "--preset-dir",
-                                box.presets().string(), "--script",
-                                (box.root() / "script-dir").string()});
+  const Outcome dir =
+      box.Exec({"--headless", "--port", "emulated", "--preset-dir", box.presets().string(),
+                "--script", (box.root() / "script-dir").string()});
   EXPECT_EQ(dir.status, 2) << dir.err;
   EXPECT_TRUE(Contains(dir.err, "cannot read the script")) << dir.err;
 
@@ -260,7 +270,8 @@ TEST_F(SoundSafetyTest, AScriptThatCannotBeReadToItsEndFailsWithTwo) {
       box.Headless("get sVolume\n" + std::string(std::size_t{3} << 20, 'x') + "\nget sVolume\n");
   EXPECT_EQ(longLine.status, 2) << longLine.err.substr(0, 300);
   EXPECT_EQ(longLine.OutLines().size(), 1u);
-  EXPECT_TRUE(Contains(longLine.err, "line 2: cannot read the script")) << longLine.err.substr(0, 300);
+  EXPECT_TRUE(Contains(longLine.err, "line 2: cannot read the script"))
+      << longLine.err.substr(0, 300);
   EXPECT_LT(longLine.err.size(), 2000u);
 }
 

@@ -74,8 +74,8 @@ class WindowExitTest : public ::testing::Test {
     if (!x.Up()) GTEST_SKIP() << "no Xvfb and xdotool to run the window on";
   }
   Sandbox::Running StartWindow() {
-    return box.Start({"--port", "emulated", "--preset-dir", box.presets().string(),
-                      "--bus-trace", box.traceFile().string()},
+    return box.Start({"--port", "emulated", "--preset-dir", box.presets().string(), "--bus-trace",
+                      box.traceFile().string()},
                      {x.Display(), "QT_QPA_PLATFORM=xcb"}, "window");
   }
   void ExpectSilencedAndNothingSaved(const Outcome& run) {
@@ -110,6 +110,25 @@ TEST_F(WindowExitTest, SigtermEndsTheWindowSilentlyWithStatus143) {
   const Outcome out = box.Wait(run, 10, false);
   EXPECT_EQ(out.status, 128 + SIGTERM) << out.err;
   ExpectSilencedAndNothingSaved(out);
+}
+
+TEST_F(WindowExitTest, ASecondWindowOnTheDirectoryShowsWhyInADialogAndExitsWithThree) {
+  Sandbox::Running first = box.Start(
+      {"--headless", "--port", "emulated", "--preset-dir", box.presets().string()}, {}, "first");
+  Sandbox::Send(first, "get sVolume\n");
+  ASSERT_TRUE(Sandbox::WaitFor(first, "\n"));
+
+  Sandbox::Running second =
+      box.Start({"--port", "emulated", "--preset-dir", box.presets().string()},
+                {x.Display(), "QT_QPA_PLATFORM=xcb"}, "second");
+  // Its only window is the dialog; the panel never opens.
+  ASSERT_FALSE(MainWindowOf(x, second.pid).empty()) << "no dialog appeared";
+  ::kill(second.pid, SIGTERM);
+  const Outcome out = box.Wait(second, 10, false);
+  EXPECT_EQ(out.status, 3) << out.err;
+  EXPECT_NE(out.err.find("process " + std::to_string(first.pid)), std::string::npos) << out.err;
+  EXPECT_EQ(out.err.find("chip link"), std::string::npos) << "it stopped before the chip link";
+  EXPECT_EQ(box.Wait(first).status, 0);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -106,8 +107,12 @@ TEST(JackLive, TheHeadlessProgramPlaysIntoJackAtTheRightPitch) {
   const std::vector<float> x = recorder.Samples();
   const int rate = recorder.SampleRate();
   ASSERT_GT(x.size(), static_cast<std::size_t>(rate)) << "recorded " << x.size() << " samples";
-  // The last second before the program ended holds the note (its end may be cut by the exit).
-  const std::size_t end = x.size() - static_cast<std::size_t>(rate) / 10;
+  // The last second before the note ends: the end of the script silences the chip, and the
+  // recording goes on until the program has ended, so the note stops before the recording does.
+  std::size_t sounding = x.size();
+  while (sounding > 0 && std::abs(x[sounding - 1]) < 0.005f) --sounding;
+  ASSERT_GT(sounding, static_cast<std::size_t>(rate) * 2) << "the note is shorter than 2 s";
+  const std::size_t end = sounding - static_cast<std::size_t>(rate) / 10;
   const std::size_t begin = end - static_cast<std::size_t>(rate);
   ASSERT_GT(testing::AcRms(x, begin, end), 0.02) << "silent";
   // The dummy driver paces the server by its own clock; sample for sample the pitch is exact. A

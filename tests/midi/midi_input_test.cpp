@@ -1,6 +1,8 @@
 // MIDI acting on the whole system as a user would: notes, bend, program change, controllers,
 // the clock, and the computer keyboard.
 
+#include "midi/midi_input.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -9,7 +11,6 @@
 #include "app/system.h"
 #include "fakes.h"
 #include "midi/computer_keyboard.h"
-#include "midi/midi_input.h"
 
 namespace sidpanel {
 namespace {
@@ -120,9 +121,14 @@ TEST_F(MidiOnTheSystem, ProgramChangeIsAClickOnThePresetButtonAndSavesTheSlotLef
 }
 
 TEST_F(MidiOnTheSystem, ControllersScaleOverEachControlsRange) {
-  for (const auto& [name, cc] : std::vector<std::pair<std::string, int>>{
-           {"VCO1_F", 20}, {"VCO2_PWM", 21}, {"VCO3_A", 22}, {"Filter_Cutoff", 23},
-           {"Filter_Resonanz", 24}, {"VCO1_cTri", 25}, {"LFO1Rate", 26}, {"LFO1PW", 27}}) {
+  for (const auto& [name, cc] : std::vector<std::pair<std::string, int>>{{"VCO1_F", 20},
+                                                                         {"VCO2_PWM", 21},
+                                                                         {"VCO3_A", 22},
+                                                                         {"Filter_Cutoff", 23},
+                                                                         {"Filter_Resonanz", 24},
+                                                                         {"VCO1_cTri", 25},
+                                                                         {"LFO1Rate", 26},
+                                                                         {"LFO1PW", 27}}) {
     ASSERT_TRUE(midi.Controllers().Bind(cc, name)) << name;
   }
   struct Case {
@@ -130,15 +136,25 @@ TEST_F(MidiOnTheSystem, ControllersScaleOverEachControlsRange) {
     int cc, value, want;
   };
   const Case cases[] = {
-      {"VCO1_F", 20, 0, 0},       {"VCO1_F", 20, 127, 65535}, {"VCO1_F", 20, 64, 33026},
-      {"VCO2_PWM", 21, 127, 4095}, {"VCO2_PWM", 21, 0, 0},
+      {"VCO1_F", 20, 0, 0},
+      {"VCO1_F", 20, 127, 65535},
+      {"VCO1_F", 20, 64, 33026},
+      {"VCO2_PWM", 21, 127, 4095},
+      {"VCO2_PWM", 21, 0, 0},
       // A vertical slider: a fader at the top puts the thumb at the top (value 0).
-      {"VCO3_A", 22, 127, 0},     {"VCO3_A", 22, 0, 15},
-      {"Filter_Cutoff", 23, 127, 2047}, {"Filter_Cutoff", 23, 1, 16},
-      {"Filter_Resonanz", 24, 127, 15}, {"Filter_Resonanz", 24, 0, 0},
-      {"VCO1_cTri", 25, 64, 1},   {"VCO1_cTri", 25, 63, 0},
-      {"LFO1Rate", 26, 127, 50},  {"LFO1Rate", 26, 0, 0},
-      {"LFO1PW", 27, 127, 15},    {"sVolume", 7, 127, 15},  {"sVolume", 7, 0, 0},
+      {"VCO3_A", 22, 127, 0},
+      {"VCO3_A", 22, 0, 15},
+      {"Filter_Cutoff", 23, 127, 2047},
+      {"Filter_Cutoff", 23, 1, 16},
+      {"Filter_Resonanz", 24, 127, 15},
+      {"Filter_Resonanz", 24, 0, 0},
+      {"VCO1_cTri", 25, 64, 1},
+      {"VCO1_cTri", 25, 63, 0},
+      {"LFO1Rate", 26, 127, 50},
+      {"LFO1Rate", 26, 0, 0},
+      {"LFO1PW", 27, 127, 15},
+      {"sVolume", 7, 127, 15},
+      {"sVolume", 7, 0, 0},
   };
   for (const Case& c : cases) {
     Send({0xB0, static_cast<std::uint8_t>(c.cc), static_cast<std::uint8_t>(c.value)});

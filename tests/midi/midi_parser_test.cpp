@@ -1,10 +1,10 @@
 // The port's forgiving MIDI reader and the headless script's strict one.
 
+#include "midi/midi_parser.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "midi/midi_parser.h"
 
 namespace sidpanel {
 namespace {

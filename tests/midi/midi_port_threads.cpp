@@ -9,8 +9,8 @@
 #include <poll.h>
 
 #include <atomic>
-#include <iostream>
 #include <chrono>
+#include <iostream>
 #include <thread>
 #include <vector>
 
@@ -28,7 +28,8 @@ TEST(ByteRing, KeepsOrderAcrossThreadsAndRefusesWhatDoesNotFit) {
   constexpr int kMessages = 20000;
   std::thread producer([&] {
     for (int i = 0; i < kMessages;) {
-      const std::uint8_t m[3] = {0x90, static_cast<std::uint8_t>(i & 0x7F), static_cast<std::uint8_t>((i >> 7) & 0x7F)};
+      const std::uint8_t m[3] = {0x90, static_cast<std::uint8_t>(i & 0x7F),
+                                 static_cast<std::uint8_t>((i >> 7) & 0x7F)};
       if (ring.Push(m)) ++i;
     }
   });
@@ -119,7 +120,8 @@ TEST(RtMidiPort, MidiInConnectsTheFirstPortWhoseNameHasTheTextOrSaysWhichThereAr
   server.UseInThisProcess();
   jack_client_t* keys = jack_client_open("usb-keyboard", JackNoStartServer, nullptr);
   ASSERT_NE(keys, nullptr);
-  jack_port_t* out = jack_port_register(keys, "midi_out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+  jack_port_t* out =
+      jack_port_register(keys, "midi_out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
   ASSERT_EQ(jack_activate(keys), 0);
 
   std::string said;

@@ -1,8 +1,8 @@
 // The note table, the frequency entry and the slider readouts.
 
-#include <gtest/gtest.h>
-
 #include "midi/pitch.h"
+
+#include <gtest/gtest.h>
 
 namespace sidpanel {
 namespace {
@@ -60,9 +60,10 @@ TEST(FrequencyEntry, EveryFormTheUserMayType) {
     const char* text;
     int value;
   };
-  const Case cases[] = {{"440", 7493},   {"440 Hz", 7493}, {" 440hz ", 7493}, {"A4", 7493},
-                        {"a4", 7493},    {"a#3", NoteRegister(58, kPal)}, {"0x1d45", 0x1d45},
-                        {"0X1D45", 0x1d45}, {"0xffff", 65535}, {"0", 0}, {"261.63 HZ", 4455}};
+  const Case cases[] = {{"440", 7493},      {"440 Hz", 7493},   {" 440hz ", 7493},
+                        {"A4", 7493},       {"a4", 7493},       {"a#3", NoteRegister(58, kPal)},
+                        {"0x1d45", 0x1d45}, {"0X1D45", 0x1d45}, {"0xffff", 65535},
+                        {"0", 0},           {"261.63 HZ", 4455}};
   for (const Case& c : cases) {
     std::string error;
     EXPECT_EQ(ParseFrequencyEntry(c.text, kPal, error), c.value) << c.text << ": " << error;

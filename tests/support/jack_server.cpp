@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <jack/jack.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,8 +56,13 @@ bool JackServer::Start() {
   error_.clear();
   const std::string period = std::to_string(period_);
   const std::string rate = std::to_string(rate_);
+  const pid_t owner = getpid();
   pid_ = fork();
   if (pid_ == 0) {
+    // A test that dies (a crash, ctest's timeout) must not leave its server behind: servers are
+    // few (JACK allows eight at once), and an orphan holds a slot for good.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != owner) _exit(127);
     const int log = open(logPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (log >= 0) {
       dup2(log, STDOUT_FILENO);

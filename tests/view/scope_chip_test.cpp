@@ -7,18 +7,17 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
-#include <fstream>
 #include <cmath>
+#include <fstream>
 #include <thread>
 
 #include "app/system.h"
 #include "base/clock.h"
 #include "emulation/emulated_board.h"
+#include "emulation/scope_feed.h"
 #include "fakes.h"
 #include "signal_analysis.h"
 #include "view/port_tap.h"
-#include "emulation/scope_feed.h"
 #include "view/scope_trigger.h"
 
 namespace sidpanel {
@@ -274,7 +273,8 @@ TEST(MonitorTest, ARealPortsBoardTrafficSoundsOnTheMonitorBoard) {
   ASSERT_GT(wav.size(), 48000u / 4);
   const std::size_t end = wav.size();
   EXPECT_GT(testing::AcRms(wav, end - 9600, end), 0.02);
-  EXPECT_NEAR(testing::ZeroCrossingHz(wav, 48000, end - 19200, end), 0x1D00 * 985248.0 / 16777216.0, 5.0);
+  EXPECT_NEAR(testing::ZeroCrossingHz(wav, 48000, end - 19200, end), 0x1D00 * 985248.0 / 16777216.0,
+              5.0);
 }
 
 }  // namespace

@@ -26,9 +26,15 @@ std::vector<float> Tone(std::size_t n, double period, double phase, double dc,
   }
   return s;
 }
-double Sine(double x) { return 0.5 * std::sin(2 * kPi * x); }
-double Saw(double x) { return x - 0.5; }  // slow rise, sharp fall, as the chip's sawtooth
-double Pulse(double x) { return x < 0.3 ? 0.4 : -0.4; }
+double Sine(double x) {
+  return 0.5 * std::sin(2 * kPi * x);
+}
+double Saw(double x) {
+  return x - 0.5;
+}  // slow rise, sharp fall, as the chip's sawtooth
+double Pulse(double x) {
+  return x < 0.3 ? 0.4 : -0.4;
+}
 
 TEST(ScopeTriggerTest, AToneStandsStillWhereverTheBufferBegins) {
   for (auto* shape : {&Sine, &Saw, &Pulse}) {
@@ -100,7 +106,8 @@ TEST(SpectrumTest, ASinePeaksAtItsFrequencyAndLevel) {
       s[i] = static_cast<float>(0.3 + 0.5 * std::sin(2 * kPi * hz * i / 48000.0));
     }
     spectrum.Compute(s, db);
-    const std::size_t peak = static_cast<std::size_t>(std::max_element(db.begin(), db.end()) - db.begin());
+    const std::size_t peak =
+        static_cast<std::size_t>(std::max_element(db.begin(), db.end()) - db.begin());
     EXPECT_NEAR(std::log2(spectrum.PointHz(peak) / hz), 0.0, 0.05);
     EXPECT_NEAR(db[peak], -6.0, 1.6);  // amplitude 0.5; up to Hann's 1.4 dB between bins
     // Two octaves away there is next to nothing, and the DC offset did not leak in.
@@ -178,17 +185,39 @@ TEST(FramePacerTest, WithTicksFramesComeRightAfterTicksAtTheFrameRate) {
   FramePacer pacer;
   int frames = 0;
   for (std::int64_t t = 0; t < 1'000'000'000; t += 5'000'000) {
-    if (pacer.AfterTick(t)) ++frames;
+    if (pacer.AfterTick(t, t - 50'000)) ++frames;
     // The view's timer meanwhile stays quiet.
     EXPECT_FALSE(pacer.OnTimer(t + 2'000'000));
   }
   EXPECT_NEAR(frames, 60, 1);
 }
 
+TEST(FramePacerTest, HeavyTicksPassTheirFrameOnToALightOne) {
+  FramePacer pacer;
+  int frames = 0, afterHeavy = 0;
+  // Every other tick selects a step (1 ms of work), as "Sequencer +" at rate 0 does.
+  for (std::int64_t t = 0, i = 0; t < 1'000'000'000; t += 5'000'000, ++i) {
+    const bool heavy = i % 2 == 1;
+    if (pacer.AfterTick(t, t - (heavy ? 1'000'000 : 50'000))) {
+      ++frames;
+      if (heavy) ++afterHeavy;
+    }
+  }
+  EXPECT_NEAR(frames, 60, 2);
+  EXPECT_LE(afterHeavy, 1);  // the first frame only
+  // When every tick is heavy, frames still come, only late by half a tick at most.
+  FramePacer busy;
+  frames = 0;
+  for (std::int64_t t = 0; t < 1'000'000'000; t += 5'000'000) {
+    if (busy.AfterTick(t, t - 1'000'000)) ++frames;
+  }
+  EXPECT_NEAR(frames, 50, 12);
+}
+
 TEST(FramePacerTest, WithoutTicksTheTimerDrawsAndTakesOverWhenTicksStop) {
   FramePacer pacer;
   int frames = 0;
-  for (std::int64_t t = 0; t < 500'000'000; t += 5'000'000) pacer.AfterTick(t);
+  for (std::int64_t t = 0; t < 500'000'000; t += 5'000'000) pacer.AfterTick(t, t);
   // The LFO stops; the timer (every 4 ms here) carries on at the frame rate.
   for (std::int64_t t = 500'000'000; t < 1'500'000'000; t += 4'000'000) {
     if (pacer.OnTimer(t)) ++frames;

@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -18,8 +19,8 @@ class PlayTest : public WindowFixture {
  protected:
   void SetUp() override {
     WindowFixture::SetUp();
-    midi = std::make_unique<MidiInput>(panel(), system->image(), system->sequencer(),
-                                       system->lfo(), errors);
+    midi = std::make_unique<MidiInput>(panel(), system->image(), system->sequencer(), system->lfo(),
+                                       errors);
     play = std::make_unique<PlayControls>(*window, panel(), *midi, nullptr);
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -90,7 +91,8 @@ TEST_F(PlayTest, ReadoutsInTheTooltipAndTheStatusLineWhileMoved) {
 }
 
 TEST_F(PlayTest, TheFrequencyEntryTakesHzNotesAndRegisterValues) {
-  QTest::mouseDClick(Slider("VCO2_F"), Qt::LeftButton, Qt::NoModifier, Slider("VCO2_F")->ThumbRect().center());
+  QTest::mouseDClick(Slider("VCO2_F"), Qt::LeftButton, Qt::NoModifier,
+                     Slider("VCO2_F")->ThumbRect().center());
   QLineEdit* entry = play->FrequencyEntry();
   ASSERT_NE(entry, nullptr);
   entry->setText(QStringLiteral("a#3"));
@@ -120,8 +122,8 @@ TEST_F(PlayTest, TheMidiMenuSitsAboveTheUnmovedClientArea) {
   EXPECT_TRUE(window->menuBar()->actions().contains(play->Menu()->menuAction()));
   EXPECT_EQ(window->Client()->size(), QSize(13695 / 15, 6885 / 15));
   EXPECT_EQ(window->Client()->geometry().top(), window->menuBar()->geometry().bottom() + 1);
-  EXPECT_EQ(window->height(),
-            window->menuBar()->height() + window->Client()->height() + window->statusBar()->height());
+  EXPECT_EQ(window->height(), window->menuBar()->height() + window->Client()->height() +
+                                  window->statusBar()->height());
   play->ModeAction(VoiceMode::Mono)->trigger();
   EXPECT_EQ(midi->Player().Mode(), VoiceMode::Mono);
   play->ClockSyncAction()->setChecked(true);
@@ -130,8 +132,17 @@ TEST_F(PlayTest, TheMidiMenuSitsAboveTheUnmovedClientArea) {
 }
 
 TEST_F(PlayTest, LearningBindsTheNextKnobAndSaysSo) {
-  EXPECT_EQ(W("VCO1_PWM")->contextMenuPolicy(), Qt::CustomContextMenu);
-  play->StartLearning(panel().Get("VCO1_PWM"));
+  // Right-click, "MIDI lernen".
+  QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5),
+                          W("VCO1_PWM")->mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(W("VCO1_PWM"), &click);
+  ASSERT_NE(play->ContextMenu(), nullptr);
+  const QList<QAction*> actions = play->ContextMenu()->actions();
+  ASSERT_FALSE(actions.isEmpty());
+  EXPECT_EQ(actions.front()->text(), QStringLiteral("MIDI lernen"));
+  actions.front()->trigger();
+  play->ContextMenu()->close();
+  EXPECT_TRUE(midi->Learning());
   const std::vector<std::uint8_t> knob = {0xB0, 30, 127};
   midi->ReceivePortBytes(knob);
   EXPECT_EQ(midi->Controllers().Control(30), "VCO1_PWM");

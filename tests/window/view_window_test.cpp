@@ -45,7 +45,8 @@ class ViewWindowTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
     const std::filesystem::path presets(dir.path().toStdString());
-    for (int n = 1; n <= 9; ++n) WriteNumbers(presets / (std::to_string(n) + ".6581"), PresetImage(n));
+    for (int n = 1; n <= 9; ++n)
+      WriteNumbers(presets / (std::to_string(n) + ".6581"), PresetImage(n));
     WriteNumbers(presets / "Default.SQF", SequenceValues());
     tap.AddChipSink(watch);
     system = std::make_unique<System>(tap, clock, pump, errors, presets);
@@ -143,16 +144,17 @@ TEST_F(ViewWindowTest, FramesFollowTheTicksAndTheHookGoesWithTheView) {
   TickTimer* timer = window->Timer(system->panel().Get("TLFO1"));
   ASSERT_TRUE(timer->afterTick);
   const std::uint64_t before = view->FramesDrawn();
-  timer->afterTick();
+  timer->afterTick(SteadyNowNs());
   EXPECT_EQ(view->FramesDrawn(), before + 1);
-  timer->afterTick();  // the next frame is not due yet
+  timer->afterTick(SteadyNowNs());  // the next frame is not due yet
   EXPECT_EQ(view->FramesDrawn(), before + 1);
   view.reset();
   EXPECT_FALSE(timer->afterTick);
 }
 
 TEST_F(ViewWindowTest, SavesTheWriteLogAndSaysWhyWhenItCannot) {
-  const std::filesystem::path target = std::filesystem::path(dir.path().toStdString()) / "log.trace";
+  const std::filesystem::path target =
+      std::filesystem::path(dir.path().toStdString()) / "log.trace";
   QString error;
   ASSERT_TRUE(view->SaveLog(QString::fromStdString(target.string()), &error));
   // The trace holds start-up's register writes as the bus sent them.

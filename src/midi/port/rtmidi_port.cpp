@@ -24,7 +24,9 @@ void QuietLibraries() {
   jack_set_info_function(&SilentJack);
 }
 
-bool AlsaSequencerThere() { return ::access("/dev/snd/seq", R_OK | W_OK) == 0; }
+bool AlsaSequencerThere() {
+  return ::access("/dev/snd/seq", R_OK | W_OK) == 0;
+}
 
 bool JackServerThere() {
   jack_status_t status{};
@@ -138,8 +140,8 @@ std::unique_ptr<MidiPort> OpenRtMidiPort(const MidiPortOptions& options, std::st
         }
       }
       if (!connected) {
-        message = "MIDI: no output port's name contains '" + options.connect + "' (ports: " +
-                  (names.empty() ? std::string("none") : names) + "); the port '" +
+        message = "MIDI: no output port's name contains '" + options.connect +
+                  "' (ports: " + (names.empty() ? std::string("none") : names) + "); the port '" +
                   options.portName + "' is open";
       }
     }

@@ -1,7 +1,7 @@
 #pragma once
-// MIDI input through RtMidi, on the ALSA sequencer or JACK: the virtual input port "sidpanel" (of the
-// client "sidpanel-midi") that
-// any keyboard or sequencer can connect to, and optionally a connection to an existing output port.
+// MIDI input through RtMidi, on the ALSA sequencer or JACK: the virtual input port "sidpanel" (of
+// the client "sidpanel-midi") that any keyboard or sequencer can connect to, and optionally a
+// connection to an existing output port.
 
 #include <memory>
 #include <string>
