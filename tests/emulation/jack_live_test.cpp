@@ -96,6 +96,16 @@ TEST(JackLive, TheHeadlessProgramPlaysIntoJackAtTheRightPitch) {
             server->EnvAssignment(), dir / "stderr.txt");
   ASSERT_GT(pid, 0);
   const bool connected = recorder.ConnectFrom("sidpanel:", 5000);
+  // Our ports go to the system's playback ports as well as to the recorder (the connection is
+  // made just after the ports come up).
+  const auto fed = [&] {
+    const std::vector<std::string> ports = recorder.ConnectionsOf("system:playback_1");
+    return std::any_of(ports.begin(), ports.end(),
+                       [](const std::string& p) { return p.rfind("sidpanel:", 0) == 0; });
+  };
+  bool playing = false;
+  for (int i = 0; i < 200 && connected && !(playing = fed()); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   int status = 0;
   if (!connected) kill(pid, SIGTERM);
   waitpid(pid, &status, 0);
@@ -103,6 +113,7 @@ TEST(JackLive, TheHeadlessProgramPlaysIntoJackAtTheRightPitch) {
   ASSERT_TRUE(connected) << recorder.Error() << "\n" << Text(dir / "stderr.txt");
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Text(dir / "stderr.txt");
   EXPECT_NE(Text(dir / "stderr.txt").find("JACK"), std::string::npos) << Text(dir / "stderr.txt");
+  EXPECT_TRUE(playing) << "system:playback_1 is not fed by sidpanel";
 
   const std::vector<float> x = recorder.Samples();
   const int rate = recorder.SampleRate();
@@ -125,6 +136,38 @@ TEST(JackLive, TheHeadlessProgramPlaysIntoJackAtTheRightPitch) {
   ASSERT_FALSE(hz.empty());
   const double median = hz[hz.size() / 2];
   EXPECT_NEAR(testing::Cents(median, 7493 * 985248.0 / (1 << 24)), 0.0, 1.0) << median << " Hz";
+#endif
+}
+
+TEST(JackLive, WithNoConnectThePortsAreThereButFeedNothing) {
+#ifndef SIDPANEL_PROGRAM
+  GTEST_SKIP() << "the sidpanel program is not part of this build";
+#else
+  auto server = std::make_unique<testing::JackServer>(64);
+  if (!server->Running()) server = std::make_unique<testing::JackServer>(64);
+  ASSERT_TRUE(server->Running()) << server->Error() << server->Log();
+  testing::JackRecorder recorder(server->Name(), 5.0);
+  ASSERT_TRUE(recorder.Ok()) << recorder.Error();
+  const fs::path dir =
+      fs::path(::testing::TempDir()) / ("sidpanel_jack_noconnect_" + server->Name());
+  fs::remove_all(dir);
+  fs::create_directories(dir / "presets");
+  std::ofstream(dir / "script.txt") << "wait 500\n";
+  const pid_t pid = Spawn({SIDPANEL_PROGRAM, "--headless", "--realtime", "--port", "emulated",
+                           "--audio", "jack", "--no-connect", "--preset-dir",
+                           (dir / "presets").string(), "--script", (dir / "script.txt").string()},
+                          server->EnvAssignment(), dir / "stderr.txt");
+  ASSERT_GT(pid, 0);
+  // The recorder's own connection is the proof that the port is up; the system's playback port
+  // must have nothing else.
+  const bool connected = recorder.ConnectFrom("sidpanel:", 5000);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // as long as a connection takes
+  const std::vector<std::string> playing = recorder.ConnectionsOf("system:playback_1");
+  int status = 0;
+  if (!connected) kill(pid, SIGTERM);
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(connected) << recorder.Error() << "\n" << Text(dir / "stderr.txt");
+  EXPECT_TRUE(playing.empty()) << playing.front();
 #endif
 }
 

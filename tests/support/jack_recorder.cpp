@@ -79,6 +79,18 @@ bool JackRecorder::ConnectFrom(const std::string& source, int timeoutMs) {
   return false;
 }
 
+std::vector<std::string> JackRecorder::ConnectionsOf(const std::string& name) const {
+  std::vector<std::string> out;
+  if (client_ == nullptr) return out;
+  jack_port_t* port = jack_port_by_name(client_, name.c_str());
+  if (port == nullptr) return out;
+  if (const char** names = jack_port_get_all_connections(client_, port)) {
+    for (const char** p = names; *p != nullptr; ++p) out.emplace_back(*p);
+    jack_free(names);
+  }
+  return out;
+}
+
 void JackRecorder::Stop() {
   keeping_.store(false, std::memory_order_release);
   // One period more and the process callback has surely seen it.

@@ -28,6 +28,8 @@ class JackRecorder {
   // as "sidpanel:") to appear, connects it to ours and starts keeping what comes. False when no
   // such port appeared.
   bool ConnectFrom(const std::string& source, int timeoutMs);
+  // The ports connected to port `name` now.
+  std::vector<std::string> ConnectionsOf(const std::string& name) const;
   // Stops keeping samples (the buffer stays).
   void Stop();
 
