@@ -1,7 +1,5 @@
 #include "window/main_window.h"
 
-#include <algorithm>
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -16,6 +14,7 @@
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 
 #include "chiplink/write_stamp.h"
@@ -191,6 +190,14 @@ QWidget* MainWindow::Create(ControlId id, QWidget* parent) {
 }
 
 void MainWindow::Connect(ControlId id) {
+  // A user's action carries the moment it is handled, or the due time of an LFO tick that is
+  // waiting to be handled, whichever is earlier: the tick's writes come after the action's, and a
+  // later stamp ahead of them in the queue would hold them back.
+  const auto actionTime = [this] {
+    const TickTimer* lfo = timers_.empty() ? nullptr : Timer(panel_.Get("TLFO1"));
+    const std::int64_t now = SteadyNowNs();
+    return lfo != nullptr ? lfo->NoLaterThanPendingTick(now) : now;
+  };
   const ControlDef& d = panel_.Def(id);
   QWidget* w = ControlWidget(id);
   switch (d.kind) {
@@ -202,8 +209,8 @@ void MainWindow::Connect(ControlId id) {
       };
       return;
     case Kind::Frame:
-      static_cast<PanelFrame*>(w)->onDoubleClick = [this, id] {
-        const WriteStamp stamp(SteadyNowNs());
+      static_cast<PanelFrame*>(w)->onDoubleClick = [this, id, actionTime] {
+        const WriteStamp stamp(actionTime());
         panel_.UserDblClick(id);
       };
       return;
@@ -211,42 +218,43 @@ void MainWindow::Connect(ControlId id) {
       auto* s = static_cast<PanelSlider*>(w);
       // Every change the user makes (drag, click beside the thumb, keys, wheel) reaches the
       // model at once; a value the model refuses is taken back.
-      connect(s, &QSlider::valueChanged, this, [this, id](int value) {
-        const WriteStamp stamp(SteadyNowNs());
+      connect(s, &QSlider::valueChanged, this, [this, id, actionTime](int value) {
+        const WriteStamp stamp(actionTime());
         if (!panel_.UserSetValue(id, value)) Show(id, Prop::Value);
       });
-      s->onPlainClick = [this, id] {
-        const WriteStamp stamp(SteadyNowNs());
+      s->onPlainClick = [this, id, actionTime] {
+        const WriteStamp stamp(actionTime());
         panel_.UserClick(id);
       };
       return;
     }
     case Kind::CheckBox:
-      connect(static_cast<QCheckBox*>(w), &QCheckBox::clicked, this, [this, id](bool checked) {
-        const WriteStamp stamp(SteadyNowNs());
-        panel_.UserSetValue(id, checked ? 1 : 0);
-        Show(id, Prop::Value);
-      });
+      connect(static_cast<QCheckBox*>(w), &QCheckBox::clicked, this,
+              [this, id, actionTime](bool checked) {
+                const WriteStamp stamp(actionTime());
+                panel_.UserSetValue(id, checked ? 1 : 0);
+                Show(id, Prop::Value);
+              });
       return;
     case Kind::OptionButton:
       // A click always selects; clicking the selected button leaves it selected.
-      connect(static_cast<QRadioButton*>(w), &QRadioButton::clicked, this, [this, id] {
-        const WriteStamp stamp(SteadyNowNs());
+      connect(static_cast<QRadioButton*>(w), &QRadioButton::clicked, this, [this, id, actionTime] {
+        const WriteStamp stamp(actionTime());
         panel_.UserSetValue(id, 1);
         Show(id, Prop::Value);
       });
       return;
     case Kind::TextBox:
       connect(static_cast<QLineEdit*>(w), &QLineEdit::textEdited, this,
-              [this, id](const QString& text) {
-                const WriteStamp stamp(SteadyNowNs());
+              [this, id, actionTime](const QString& text) {
+                const WriteStamp stamp(actionTime());
                 panel_.UserType(id, text.toStdString());
                 Show(id, Prop::Text);
               });
       return;
     case Kind::CommandButton:
-      connect(static_cast<QPushButton*>(w), &QPushButton::clicked, this, [this, id] {
-        const WriteStamp stamp(SteadyNowNs());
+      connect(static_cast<QPushButton*>(w), &QPushButton::clicked, this, [this, id, actionTime] {
+        const WriteStamp stamp(actionTime());
         panel_.UserClick(id);
       });
       return;
@@ -457,7 +465,10 @@ int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
     QPointer<MainWindow> target(&window);
     extras->relay->Attach([target](const std::string& kind, const std::string& message) {
       QMetaObject::invokeMethod(
-          qApp, [target, kind, message] { if (target) target->ShowError(kind, message); },
+          qApp,
+          [target, kind, message] {
+            if (target) target->ShowError(kind, message);
+          },
           Qt::QueuedConnection);
     });
   }

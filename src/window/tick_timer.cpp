@@ -2,6 +2,7 @@
 
 #include <QSocketNotifier>
 #include <QTimer>
+#include <algorithm>
 #include <cstdint>
 
 #include "base/clock.h"
@@ -114,6 +115,13 @@ void TickTimer::OnReadable() {
     if (arming != arming_ || !active_) break;
   }
 #endif
+}
+
+std::int64_t TickTimer::NoLaterThanPendingTick(std::int64_t nowNs) const {
+  if (fd_ < 0 || !active_ || intervalMs_ <= 0) return nowNs;
+  const std::int64_t next =
+      gridStartNs_ + static_cast<std::int64_t>(expired_ + 1) * intervalMs_ * 1'000'000;
+  return std::min(nowNs, next);
 }
 
 void TickTimer::Deliver(std::int64_t dueNs) {

@@ -51,6 +51,10 @@ class TickTimer final : public QObject {
   // The steady time (SteadyNowNs) at which the tick being delivered was due on the grid; with the
   // QTimer, the time it was delivered.
   std::int64_t DueSteadyNs() const { return dueNs_; }
+  // `nowNs` (steady time), or the due time of the next tick if that has passed and the tick has
+  // not been delivered yet: a user's action taken while a tick waits is stamped no later than
+  // that tick, so the tick's writes (which follow it) are not queued behind the action's.
+  std::int64_t NoLaterThanPendingTick(std::int64_t nowNs) const;
   // Ticks delivered late to catch up a short overrun, and stalls collapsed into one held tick
   // (with the ticks they left out).
   std::uint64_t CaughtUp() const { return caughtUp_; }

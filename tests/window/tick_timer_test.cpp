@@ -81,5 +81,25 @@ TEST(TickTimerTest, ALongStallCollapsesIntoOneHeldTickAndTheGridGoesOn) {
   }
 }
 
+TEST(TickTimerTest, AnActionWhileATickWaitsIsStampedNoLaterThanThatTick) {
+  QObject owner;
+  TickTimer timer(&owner);
+  Recording r(timer);
+  timer.SetInterval(5);
+  timer.Start();
+  ASSERT_TRUE(SpinUntil([&] { return r.due.size() >= 2; }));
+  // Right after a tick the next is still ahead: an action carries its own time.
+  const std::int64_t now = SteadyNowNs();
+  if (now < r.due.back() + kTickNs) {
+    EXPECT_EQ(timer.NoLaterThanPendingTick(now), now);
+  }
+  // The loop is busy past the next due time: the waiting tick's due time is the earlier one.
+  std::this_thread::sleep_for(std::chrono::milliseconds(7));
+  const std::int64_t later = SteadyNowNs();
+  EXPECT_EQ(timer.NoLaterThanPendingTick(later), r.due.back() + kTickNs);
+  timer.Stop();
+  EXPECT_EQ(timer.NoLaterThanPendingTick(later), later) << "a stopped timer holds nothing back";
+}
+
 }  // namespace
 }  // namespace sidpanel::testing
