@@ -61,12 +61,14 @@ ChipRenderer::ChipRenderer(EmulationOptions::Chip chip, EmulationOptions::Standa
   e.chip->optimisation(0);
   ResetChip();
 
-  // Band-limiting: 16-bit precision, flat to 20 kHz, fully stopped at 24 kHz, linear phase. The
-  // smallest DFT sizes keep the resampler's output bursts (its latency in a stream) near 3 ms;
-  // they cost almost nothing here because the filter stages are short.
+  // Band-limiting: 16-bit precision, flat to 16.5 kHz, fully stopped at 24 kHz, linear phase.
+  // The computer's output low-pass (15.9 kHz, in the output stage) takes the band above 16 kHz
+  // down anyway; starting the transition there rather than at 20 kHz lets the resampler run with
+  // 1.8 ms less lead over its output, which is latency for every live edit. The smallest DFT
+  // sizes keep its output bursts short; they cost almost nothing because the stages are short.
   soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
   soxr_quality_spec_t quality = soxr_quality_spec(SOXR_16_BITQ, 0);
-  quality.passband_end = 20000.0 / 24000.0;
+  quality.passband_end = 16500.0 / 24000.0;
   quality.stopband_begin = 1.0;
   soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
   runtime.log2_min_dft_size = 8;
