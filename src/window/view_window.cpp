@@ -254,29 +254,29 @@ void ViewWindow::paintEvent(QPaintEvent* event) {
   }
 
   // The spectrum: 20 Hz to 20 kHz on a log axis, 0 to -90 dB.
-  const QRect spec(kScopeLeft, kSpectrumTop + 16, kScopeWidth, kSpectrumHeight);
+  const QRect plot(kScopeLeft, kSpectrumTop + 16, kScopeWidth, kSpectrumHeight);
   p.setPen(text);
   p.drawText(kScopeLeft, kSpectrumTop + ascent + 1, QStringLiteral("Spektrum der Summe (dB)"));
-  p.fillRect(spec, kScopeBack);
+  p.fillRect(plot, kScopeBack);
   const auto xOf = [&](double hz) {
-    return spec.left() +
-           static_cast<int>(std::log(hz / 20.0) / std::log(1000.0) * (spec.width() - 1));
+    return plot.left() +
+           static_cast<int>(std::log(hz / 20.0) / std::log(1000.0) * (plot.width() - 1));
   };
   const auto yOf = [&](float db) {
-    return spec.top() + static_cast<int>(std::clamp(-db / 90.0f, 0.0f, 1.0f) * (spec.height() - 1));
+    return plot.top() + static_cast<int>(std::clamp(-db / 90.0f, 0.0f, 1.0f) * (plot.height() - 1));
   };
   for (const double hz : {100.0, 1000.0, 10000.0}) {
     p.setPen(kGrid);
-    p.drawLine(xOf(hz), spec.top(), xOf(hz), spec.bottom());
+    p.drawLine(xOf(hz), plot.top(), xOf(hz), plot.bottom());
     p.setPen(kGrid.lighter(180));
-    p.drawText(xOf(hz) + 3, spec.bottom() - 3,
+    p.drawText(xOf(hz) + 3, plot.bottom() - 3,
                hz < 1000 ? Printf("%.0f Hz", hz) : Printf("%.0f kHz", hz / 1000));
   }
   for (const float db : {-20.0f, -40.0f, -60.0f, -80.0f}) {
     p.setPen(kGrid);
-    p.drawLine(spec.left(), yOf(db), spec.right(), yOf(db));
+    p.drawLine(plot.left(), yOf(db), plot.right(), yOf(db));
     p.setPen(kGrid.lighter(180));
-    p.drawText(spec.left() + 3, yOf(db) - 2, Printf("%.0f", db));
+    p.drawText(plot.left() + 3, yOf(db) - 2, Printf("%.0f", db));
   }
   if (scopes_ && haveSamples_) {
     QPolygon curve(static_cast<int>(db_.size()));
