@@ -41,7 +41,7 @@ void DiagnoseTiming(const DiagnoseEnv&, DiagnoseReport& report) {
   report.Line(line);
   report.Line(
       "Live latency: the chip's measured lead over the sound card (a period and the "
-      "resampler's bursts) plus "
+      "band-limiting's look-ahead) plus "
       "the 99th percentile of the writes' lateness, adapting");
   std::string formats;
   for (const char* name : {"x.wav", "x.flac", "x.ogg", "x.mp3"}) {

@@ -2,12 +2,12 @@
 
 #include <sidplay/builders/resid.h>
 #include <sidplay/sidbuilder.h>
-#include <soxr.h>
 
 #include <algorithm>
 #include <stdexcept>
 #include <string>
 
+#include "emulation/band_limiter.h"
 #include "emulation/chip_host.h"
 #include "emulation/output_stage.h"
 
@@ -17,12 +17,9 @@ namespace {
 
 // Registers 0 to 24 are the writable ones; 25 to 28 read back, 29 to 31 do not exist.
 constexpr int kWritableRegisters = 25;
-// Cycles gathered before one resampler call: small enough to keep the resampler's bursts (and with
-// them the live latency) short, large enough that the per-call cost stays low.
-constexpr std::size_t kBlockCycles = 512;
-// Output room for one block: 512 cycles give at most 25 samples, plus whatever the resampler
-// releases from its stages at once.
-constexpr std::size_t kOutputRoom = 4096;
+// Band-limited samples gathered before the output stage and the sink get them (a run of up to
+// 5 ms of chip time hands them over in one piece).
+constexpr std::size_t kOutputRoom = 256;
 // The engine clamps its output to the range of the bits asked for; 18 bits leave the loudest
 // settings (resonance, three voices at full level) unclipped. The output stage sets the level.
 constexpr int kOutputBits = 18;
@@ -31,21 +28,24 @@ constexpr float kScale = 1.0f / static_cast<float>(1 << (kOutputBits - 1));
 }  // namespace
 
 struct ChipRenderer::Engine {
-  Engine() : environment(&context), builder("sidpanel"), stage(ChipRenderer::kOutputRate) {}
+  explicit Engine(std::int64_t clockHz)
+      : environment(&context),
+        builder("sidpanel"),
+        limiter(clockHz, ChipRenderer::kOutputRate),
+        stage(ChipRenderer::kOutputRate) {}
 
   CycleContext context;
   QuietEnvironment environment;
   ReSIDBuilder builder;
   sidemu* chip = nullptr;
-  soxr_t resampler = nullptr;
-  std::array<float, kBlockCycles> input{};
-  std::size_t filled = 0;
+  BandLimiter limiter;
   std::array<float, kOutputRoom> output{};
+  std::size_t filled = 0;
   OutputStage stage;
 };
 
 ChipRenderer::ChipRenderer(EmulationOptions::Chip chip, EmulationOptions::Standard standard)
-    : engine_(std::make_unique<Engine>()), clockHz_(ChipClockHz(standard)) {
+    : engine_(std::make_unique<Engine>(ChipClockHz(standard))), clockHz_(ChipClockHz(standard)) {
   Engine& e = *engine_;
   if (!e.builder || e.builder.create(1) == 0 || !e.builder) {
     throw std::runtime_error(std::string("the chip emulation could not be created: ") +
@@ -60,31 +60,9 @@ ChipRenderer::ChipRenderer(EmulationOptions::Chip chip, EmulationOptions::Standa
   // Cycle-exact clocking: the faster setting changes the sound.
   e.chip->optimisation(0);
   ResetChip();
-
-  // Band-limiting: 16-bit precision, flat to 16.5 kHz, fully stopped at 24 kHz, linear phase.
-  // The computer's output low-pass (15.9 kHz, in the output stage) takes the band above 16 kHz
-  // down anyway; starting the transition there rather than at 20 kHz lets the resampler run with
-  // 1.8 ms less lead over its output, which is latency for every live edit. The smallest DFT
-  // sizes keep its output bursts short; they cost almost nothing because the stages are short.
-  soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
-  soxr_quality_spec_t quality = soxr_quality_spec(SOXR_16_BITQ, 0);
-  quality.passband_end = 16500.0 / 24000.0;
-  quality.stopband_begin = 1.0;
-  soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
-  runtime.log2_min_dft_size = 8;
-  runtime.log2_large_dft_size = 8;
-  soxr_error_t error = nullptr;
-  e.resampler =
-      soxr_create(static_cast<double>(clockHz_), kOutputRate, 1, &error, &io, &quality, &runtime);
-  if (e.resampler == nullptr) {
-    e.builder.unlock(e.chip);
-    throw std::runtime_error(std::string("the resampler could not be created: ") +
-                             (error ? error : "unknown error"));
-  }
 }
 
 ChipRenderer::~ChipRenderer() {
-  soxr_delete(engine_->resampler);
   engine_->builder.unlock(engine_->chip);
 }
 
@@ -135,36 +113,20 @@ void ChipRenderer::Apply(const ChipEvent& event) {
 
 void ChipRenderer::RunTo(std::int64_t cycle, SampleSink& sink) {
   Engine& e = *engine_;
-  while (cycle_ < cycle) {
-    const std::size_t room = kBlockCycles - e.filled;
-    const std::size_t run = static_cast<std::size_t>(std::min<std::int64_t>(cycle - cycle_, room));
-    float* in = e.input.data() + e.filled;
-    for (std::size_t i = 0; i < run; ++i) {
-      // output() first clocks the engine up to the context's time: one cycle per sample.
-      ++e.context.now;
-      in[i] = static_cast<float>(e.chip->output(kOutputBits)) * kScale;
-    }
-    e.filled += run;
-    cycle_ += static_cast<std::int64_t>(run);
-    if (e.filled == kBlockCycles) FlushBlock(sink);
+  for (; cycle_ < cycle; ++cycle_) {
+    // output() first clocks the engine up to the context's time: one cycle per sample.
+    ++e.context.now;
+    const float sample = static_cast<float>(e.chip->output(kOutputBits)) * kScale;
+    if (e.limiter.Push(sample, e.output[e.filled]) && ++e.filled == kOutputRoom) FlushBlock(sink);
   }
+  // Whatever is ready goes out now: the live engine waits for it.
+  if (e.filled > 0) FlushBlock(sink);
 }
 
 void ChipRenderer::FlushBlock(SampleSink& sink) {
   Engine& e = *engine_;
-  std::size_t offset = 0;
-  while (offset < e.filled) {
-    std::size_t used = 0;
-    std::size_t produced = 0;
-    soxr_process(e.resampler, e.input.data() + offset, e.filled - offset, &used, e.output.data(),
-                 e.output.size(), &produced);
-    if (produced > 0) {
-      e.stage.Process(e.output.data(), produced);
-      sink.Consume(e.output.data(), produced);
-    }
-    offset += used;
-    if (used == 0 && produced == 0) break;  // cannot happen with room to spare; never spin
-  }
+  e.stage.Process(e.output.data(), e.filled);
+  sink.Consume(e.output.data(), e.filled);
   e.filled = 0;
 }
 
@@ -172,11 +134,9 @@ void ChipRenderer::Drain(SampleSink& sink) {
   Engine& e = *engine_;
   if (e.filled > 0) FlushBlock(sink);
   for (;;) {
-    std::size_t produced = 0;
-    soxr_process(e.resampler, nullptr, 0, nullptr, e.output.data(), e.output.size(), &produced);
-    if (produced == 0) break;
-    e.stage.Process(e.output.data(), produced);
-    sink.Consume(e.output.data(), produced);
+    e.filled = e.limiter.Drain(e.output.data(), e.output.size());
+    if (e.filled == 0) break;
+    FlushBlock(sink);
   }
 }
 

@@ -13,7 +13,7 @@
 
 namespace sidpanel {
 
-// Where band-limited samples go as the resampler yields them (mono, nominal range -1..1).
+// Where band-limited samples go as the band-limiting yields them (mono, nominal range -1..1).
 class SampleSink {
  public:
   virtual ~SampleSink() = default;
@@ -27,7 +27,7 @@ class ChipRenderer {
  public:
   static constexpr int kOutputRate = 48000;
 
-  // Throws std::runtime_error when the chip engine or the resampler cannot be created.
+  // Throws std::runtime_error when the chip engine cannot be created.
   ChipRenderer(EmulationOptions::Chip chip, EmulationOptions::Standard standard);
   ~ChipRenderer();
   ChipRenderer(const ChipRenderer&) = delete;
@@ -35,7 +35,8 @@ class ChipRenderer {
 
   std::int64_t ClockHz() const { return clockHz_; }
   // Cycles clocked since construction. Output sample n stands for the chip at cycle n * ClockHz()
-  // / 48000: the resampler's own delay is compensated.
+  // / 48000: the band-limiting's own delay is compensated (it is
+  // handed over once the chip has run BandLimiter::kHalfTaps cycles past that).
   std::int64_t Cycle() const { return cycle_; }
   // The cycle at which a time `ns` after cycle 0 falls (rounded down; exact integer arithmetic).
   std::int64_t CycleAt(std::int64_t ns) const;
@@ -46,7 +47,7 @@ class ChipRenderer {
   void Apply(const ChipEvent& event);
   // Clocks the chip up to `cycle` (nothing when it is not ahead of Cycle()).
   void RunTo(std::int64_t cycle, SampleSink& sink);
-  // End of input: hands over what the resampler still holds. The renderer takes no input after.
+  // End of input: hands over the samples still waiting for cycles after the end (as silence). The renderer takes no input after.
   void Drain(SampleSink& sink);
 
   // The value last written to `reg` (0..31) as the chip took it; 0 after a reset.

@@ -7,10 +7,11 @@ namespace sidpanel {
 
 namespace {
 constexpr double kNsPerSample = 1e9 / ChipRenderer::kOutputRate;
-// Cycles clocked between looks at the queue when no event is due sooner.
-constexpr std::int64_t kChunkCycles = 512;
-// Silence run through chip and resampler before the stream starts: the resampler's buffers reach
-// their working size here, not in the callback.
+// Cycles clocked between looks at the queue when no event is due sooner; also how far the chip
+// may overshoot the sample a callback waits for, which is lead the latency must cover.
+constexpr std::int64_t kChunkCycles = 32;
+// Silence run through chip and band-limiting before the stream starts, so the first callback
+// finds both in their working state.
 constexpr std::int64_t kWarmupNs = 50'000'000;
 // The timeline stays put while the callbacks come within this of where it expects them: the
 // scheduler's jitter never moves it, so notes keep their spacing to the sample.
@@ -24,8 +25,9 @@ constexpr double kResyncNs = 20'000'000.0;
 constexpr double kSuddenNs = 500'000.0;
 // An event applied more than this after its due cycle counts as late (a sample and a bit).
 constexpr std::int64_t kLateCycles = 32;
-// Callbacks per window of the chip's lead (11 s at 64 frames): the resampler's rarer, longer
-// bursts must be in it. The larger of this and the last window counts.
+// Callbacks per window of the chip's lead (11 s at 64 frames): the rarer long ones
+// (a callback that came late and had more to make) must be in it. The larger of this and the last
+// window counts.
 constexpr int kAheadWindowCallbacks = 8192;
 // Above the measured needs: the scheduler's delay between the measurement and a later push.
 constexpr std::int64_t kLatencyMarginNs = 500'000;

@@ -5,7 +5,7 @@
 // keeps the spacing of the stamps, only shifted by the latency.
 //
 // The latency follows what it must cover: how far the callback clocks the chip ahead of the sound
-// card (one period and the resampler's bursts, measured on the audio thread) plus how late the
+// card (one period and the band-limiting's look-ahead, measured on the audio thread) plus how late the
 // panel's writes reach the queue after their stamp (the latest of the last 10 s, up to 20 ms,
 // measured as they come).
 // It rises at once when either grows and sinks only after both have stayed lower for a while, so
@@ -31,7 +31,7 @@ class LiveEngine {
   // The most frames Fill takes in one piece (any callback size works).
   static constexpr std::size_t kMaxPiece = 2048;
 
-  // Thread: the panel's thread, before the audio thread starts. Warms the chip and the resampler
+  // Thread: the panel's thread, before the audio thread starts. Warms the chip and the band-limiting
   // up, so that the callback never finds them allocating. Throws std::runtime_error like
   // ChipRenderer.
   LiveEngine(EmulationOptions::Chip chip, EmulationOptions::Standard standard,
@@ -78,12 +78,12 @@ class LiveEngine {
     std::uint8_t value;
   };
 
-  // A fixed ring of samples that the resampler produced ahead of the sound card.
+  // A fixed ring of samples that the band-limiting produced ahead of the sound card.
   class SampleRing final : public SampleSink {
    public:
     void Consume(const float* samples, std::size_t count) override;
     std::size_t Size() const { return size_; }
-    // The number, counted from the resampler's first sample, of the sample that PopOne returns
+    // The number, counted from the band-limiting's first sample, of the sample that PopOne returns
     // next.
     std::int64_t FrontIndex() const { return produced_ - static_cast<std::int64_t>(size_); }
     float PopOne();

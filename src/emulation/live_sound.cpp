@@ -10,9 +10,9 @@ namespace sidpanel {
 
 namespace {
 // The latency an engine starts with, before it has measured anything: one callback period, the
-// resampler's bursts and our block of cycles (up to 3.8 ms), the callback coming early (up to the
-// 1 ms the timeline tolerates) and room for the scheduler. It then follows what it measures.
-constexpr std::int64_t kChipAheadNs = 4'000'000;
+// band-limiting's look-ahead and our block of cycles (0.4 ms), the callback coming early (up to
+// the 1 ms the timeline tolerates) and room for the scheduler. It then follows what it measures.
+constexpr std::int64_t kChipAheadNs = 1'500'000;
 constexpr std::int64_t kJitterRoomNs = 2'000'000;
 
 std::int64_t StartingLatencyNs(unsigned frames) {

@@ -111,7 +111,7 @@ class WavRenderer::FileSink final : public SampleSink {
   }
 
   void Limit(std::int64_t samples) { limit_ = samples; }
-  // Pads with silence up to the limit (the resampler's tail may come up a sample short).
+  // Pads with silence up to the limit (the band-limiting's tail may come up a sample short).
   void PadToLimit() {
     const std::array<float, 256> zeros{};
     while (error_.empty() && seen_ < limit_) {
@@ -181,7 +181,7 @@ bool WavRenderer::Finish(std::int64_t endNs) {
   while (renderer_->Cycle() < endCycle && file_->Error().empty()) {
     renderer_->RunTo(std::min(endCycle, renderer_->Cycle() + kPieceCycles), *file_);
   }
-  // Exactly as many samples as the time span holds: the resampler's tail beyond it is cut off.
+  // Exactly as many samples as the time span holds: the band-limiting's tail beyond it is cut off.
   file_->Limit(std::max<std::int64_t>(0, SampleAt(endNs)));
   renderer_->Drain(*file_);
   file_->PadToLimit();

@@ -23,7 +23,7 @@ field() { sed -n "s/^ $1: //p" <<<"$info"; }
 # The dependencies dpkg-shlibdeps found: every library the program links, with versions.
 depends=$(field Depends)
 for pkg in libc6 libstdc++6 libqt6core6 libqt6widgets6 libqt6gui6 librtaudio6 librtmidi6 \
-           libsoxr0 libsndfile1 libasound2 libresid-builder0c2a; do
+           libsndfile1 libasound2 libresid-builder0c2a; do
   grep -qxF "$pkg" <<<"$(sed 's/ ([^)]*)//g; s/, /\n/g' <<<"$depends")" ||
     fail "Depends lacks $pkg: $depends"
 done

@@ -618,7 +618,7 @@ class Soak {
       reportedBad_ = chip_->BadSamples();
       Fail("the chip put out samples that are not finite or far out of range");
     }
-    // The renderer lags by at most its resampler's block: about 20 ms.
+    // The renderer lags by its band-limiting's look-ahead (0.3 ms) and the piece it renders in.
     const double behind =
         static_cast<double>(clock_.NowNs()) * ChipRenderer::kOutputRate / kSecondNs -
         static_cast<double>(chip_->Samples());

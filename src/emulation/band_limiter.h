@@ -1,0 +1,63 @@
+#pragma once
+// Band-limits the chip's cycle-rate output down to the sound card's rate in one step: each output
+// sample is a windowed-sinc sum over the input samples around its own instant. The filter is
+// symmetric, so output sample n stands exactly for input time n * inputRate / outputRate, and it
+// is ready as soon as the input reaches half the filter's length past that instant: a fixed,
+// short look-ahead and no bursts, which is what the live latency has to cover.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace sidpanel {
+
+// Thread: one thread at a time. Only the constructor allocates.
+class BandLimiter {
+ public:
+  // Half the filter's length in input samples: how far the input must run past an output
+  // sample's instant before that sample is ready.
+  static constexpr int kHalfTaps = 336;
+
+  BandLimiter(std::int64_t inputRate, std::int64_t outputRate);
+
+  // Takes the next input sample (input sample k stands for time k). Returns true when an output
+  // sample became ready with it, written to `out`.
+  bool Push(float sample, float& out) {
+    const std::size_t slot = static_cast<std::size_t>(pushed_) & kRingMask;
+    ring_[slot] = sample;
+    ring_[slot + kRing] = sample;
+    ++pushed_;
+    if (pushed_ < readyAt_) return false;
+    out = Next();
+    return true;
+  }
+
+  // End of input: the output samples whose instants lie before its end, with silence after it.
+  // Writes at most `room` of them; returns how many (0 once all are out). Push is not called after.
+  std::size_t Drain(float* out, std::size_t room);
+
+ private:
+  // Sub-sample positions the filter is tabled at; an output instant is rounded to the nearest,
+  // a timing error of at most 1/512 input sample (2 ns at the chip's clock).
+  static constexpr int kPhases = 256;
+  static constexpr int kTaps = 2 * kHalfTaps;
+  // Input history, twice over so that every window of kTaps samples lies in one piece.
+  static constexpr std::size_t kRing = 1024;
+  static constexpr std::size_t kRingMask = kRing - 1;
+
+  float Next();
+  void Schedule();
+
+  std::int64_t inputRate_;
+  std::int64_t outputRate_;
+  std::vector<float> table_;  // kPhases rows of kTaps coefficients
+  std::vector<float> ring_;   // 2 * kRing
+  std::int64_t pushed_ = 0;   // input samples taken
+  std::int64_t next_ = 0;     // the next output sample
+  std::int64_t whole_ = 0;    // its instant: whole input samples
+  int phase_ = 0;             // and the tabled sub-sample position
+  std::int64_t readyAt_ = 0;  // input samples needed for it
+  std::int64_t end_ = -1;     // the input's end, once draining
+};
+
+}  // namespace sidpanel

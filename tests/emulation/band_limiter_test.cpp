@@ -1,0 +1,93 @@
+// The band-limiting from the chip's clock to 48 kHz: what it passes, what it stops, where each
+// output sample stands in time and how far ahead of it the input must be.
+
+#include "emulation/band_limiter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <vector>
+
+#include "emulation/emulation_options.h"
+
+namespace sidpanel {
+namespace {
+
+constexpr std::int64_t kOut = 48000;
+
+struct Rendered {
+  std::vector<float> out;
+  std::vector<std::int64_t> readyAtInput;  // input samples taken when each output came
+};
+
+// A sine at the input's rate, `seconds` long.
+Rendered Tone(std::int64_t clock, double hz, double seconds) {
+  BandLimiter limiter(clock, kOut);
+  Rendered run;
+  const auto samples = static_cast<std::int64_t>(seconds * static_cast<double>(clock));
+  for (std::int64_t k = 0; k < samples; ++k) {
+    float y = 0.0f;
+    const double t = static_cast<double>(k) / static_cast<double>(clock);
+    if (limiter.Push(static_cast<float>(std::sin(2 * std::numbers::pi * hz * t)), y)) {
+      run.out.push_back(y);
+      run.readyAtInput.push_back(k + 1);
+    }
+  }
+  return run;
+}
+
+class BandLimiterAtClock : public ::testing::TestWithParam<EmulationOptions::Standard> {};
+
+TEST_P(BandLimiterAtClock, PassesTheBandInTimeStopsAboveHalfTheRateAndLooksAheadOnlyHalfItsLength) {
+  const std::int64_t clock = ChipClockHz(GetParam());
+  struct Case {
+    double hz;
+    double atMost;   // largest |output| after the start, or -1
+    double maxError; // largest distance from the ideal sine at the output's instants, or -1
+  };
+  const Case cases[] = {
+      {440.0, -1, 2e-3},     // in the band: unchanged, and on time (the filter's delay is gone)
+      {7000.0, -1, 2e-3},
+      {15000.0, -1, 5e-3},
+      {25000.0, 3e-4, -1},   // would fold onto 23 kHz
+      {30000.0, 3e-4, -1},   // onto 18 kHz
+      {47000.0, 3e-4, -1},   // onto 1 kHz
+      {97000.0, 3e-4, -1},   // two output rates up, onto 1 kHz
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hz);
+    const Rendered run = Tone(clock, c.hz, 0.1);
+    ASSERT_GE(run.out.size(), 4700u);
+    double peak = 0.0, error = 0.0;
+    for (std::size_t n = 100; n < run.out.size(); ++n) {
+      peak = std::max(peak, std::fabs(static_cast<double>(run.out[n])));
+      const double ideal = std::sin(2 * std::numbers::pi * c.hz * static_cast<double>(n) / kOut);
+      error = std::max(error, std::fabs(run.out[n] - ideal));
+    }
+    if (c.atMost >= 0) {
+      EXPECT_LE(peak, c.atMost);
+    }
+    if (c.maxError >= 0) {
+      EXPECT_LE(error, c.maxError);
+    }
+  }
+
+  // Output n stands for input time n * clock / 48000 and comes once the input has run
+  // kHalfTaps past it (plus the rounding to a whole input sample), never later: that is the
+  // whole look-ahead the live engine has to give the chip.
+  const Rendered run = Tone(clock, 440.0, 0.02);
+  for (std::size_t n = 0; n < run.out.size(); ++n) {
+    const std::int64_t instant = (static_cast<std::int64_t>(n) * clock * 2 + kOut) / (2 * kOut);
+    ASSERT_LE(run.readyAtInput[n] - instant, BandLimiter::kHalfTaps + 1) << "output " << n;
+    ASSERT_GE(run.readyAtInput[n] - instant, BandLimiter::kHalfTaps) << "output " << n;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Clocks, BandLimiterAtClock,
+                         ::testing::Values(EmulationOptions::Standard::Pal,
+                                           EmulationOptions::Standard::Ntsc));
+
+}  // namespace
+}  // namespace sidpanel
