@@ -10,6 +10,9 @@
 //                                 (not with --idle): the spread of the notes' spacing and the
 //                                 notes lost
 //
+// JACK_TIMING_DUMP=FILE.wav keeps the rhythm run's recording; JACK_TIMING_VERBOSE=1 lists the
+// notes off the grid.
+//
 // The dummy driver runs on the server's own clock (its cycles paced by sleeping); times here are
 // the server's (jack_get_time, the steady clock), and the recording's sample count is the
 // server's. Both are reported as they are.

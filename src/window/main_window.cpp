@@ -412,8 +412,25 @@ void MainWindow::ShowError(const std::string& kind, const std::string& message) 
   }
   const QString text = FromUtf8(message);
   const int room = client_->width() - statusLink_->sizeHint().width() - 24;
-  statusMessage_->setText(statusMessage_->fontMetrics().elidedText(text, Qt::ElideRight, room));
+  errorText_ = statusMessage_->fontMetrics().elidedText(text, Qt::ElideRight, room);
+  if (!noticeTimer_ || !noticeTimer_->isActive()) statusMessage_->setText(errorText_);
   statusMessage_->setToolTip(text);
+}
+
+void MainWindow::ShowNotice(const std::string& text, int ms) {
+  if (!noticeTimer_) {
+    noticeTimer_ = new QTimer(this);
+    noticeTimer_->setSingleShot(true);
+    connect(noticeTimer_, &QTimer::timeout, this, [this] { statusMessage_->setText(errorText_); });
+  }
+  const int room = client_->width() - statusLink_->sizeHint().width() - 24;
+  statusMessage_->setText(
+      statusMessage_->fontMetrics().elidedText(FromUtf8(text), Qt::ElideRight, room));
+  noticeTimer_->start(ms);
+}
+
+QString MainWindow::StatusText() const {
+  return statusMessage_->text();
 }
 
 void MainWindow::ShowError(const std::string& message) {
@@ -422,7 +439,9 @@ void MainWindow::ShowError(const std::string& message) {
   // The status line shows as much as fits beside the link; the box and the tooltip show it all.
   const int room =
       client_->width() - statusLink_->sizeHint().width() - statusSounds_->sizeHint().width() - 24;
-  statusMessage_->setText(statusMessage_->fontMetrics().elidedText(text, Qt::ElideRight, room));
+  errorText_ = statusMessage_->fontMetrics().elidedText(text, Qt::ElideRight, room);
+  if (noticeTimer_) noticeTimer_->stop();  // an error outranks a passing notice
+  statusMessage_->setText(errorText_);
   statusMessage_->setToolTip(text);
   if (!errorBox_) {
     errorBox_ = new QMessageBox(QMessageBox::Warning, QStringLiteral("sidpanel"), QString(),
@@ -458,7 +477,7 @@ int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
   PlayControls play(window, system.panel(), midi, midiPort);
   // Standard error has the reason; the window says it once, in passing.
   if (!midiPort) {
-    window.statusBar()->showMessage(QStringLiteral("MIDI-Eingang aus: kein MIDI-System"), 10000);
+    window.ShowNotice("MIDI-Eingang aus: kein MIDI-System", 10000);
   }
   if (extras && extras->relay) {
     // Reports may come from any thread: they reach the window through its event queue.

@@ -17,6 +17,7 @@
 
 class QAction;
 class QLabel;
+class QTimer;
 class QMenu;
 class QMessageBox;
 namespace sidpanel {
@@ -83,6 +84,11 @@ class MainWindow final : public QMainWindow {
   // An error of a kind ("port", "audio", ...) that may come again and again: the status line
   // shows each, the dialog only the first of its kind.
   void ShowError(const std::string& kind, const std::string& message);
+  // A passing notice (a readout while a control moves, a hint): the status line shows it for ms
+  // milliseconds in the place of the latest error, which then comes back.
+  void ShowNotice(const std::string& text, int ms);
+  // What the status line's message shows now: a notice while one lasts, else the latest error.
+  QString StatusText() const;
 
   // Follows the chip link while the window is open: whenever `describe` (asked twice a second)
   // says something new (a MIDI output unplugged, a port that failed), the link line shows it and
@@ -125,6 +131,8 @@ class MainWindow final : public QMainWindow {
   QLabel* statusMessage_ = nullptr;
   QLabel* statusLink_ = nullptr;
   QMessageBox* errorBox_ = nullptr;
+  QString errorText_;  // the latest error as the status line shows it
+  QTimer* noticeTimer_ = nullptr;
   QLabel* statusSounds_ = nullptr;
   QMenu* helpMenu_ = nullptr;
   QAction* aboutAction_ = nullptr;

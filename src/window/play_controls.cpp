@@ -148,7 +148,7 @@ void PlayControls::ShowReadout(ControlId id, bool inStatusLine) {
 }
 
 void PlayControls::Status(const std::string& text, int ms) {
-  window_.statusBar()->showMessage(FromUtf8(text), ms);
+  window_.ShowNotice(text, ms);
 }
 
 void PlayControls::ReadPort() {

@@ -86,7 +86,7 @@ TEST_F(PlayTest, ReadoutsInTheTooltipAndTheStatusLineWhileMoved) {
   EXPECT_EQ(W("Filter_Cutoff")->toolTip().toStdString(), CutoffText(Value("Filter_Cutoff")));
   Slider("VCO3_R")->setFocus();
   QTest::keyClick(Slider("VCO3_R"), Qt::Key_Up);
-  EXPECT_EQ(window->statusBar()->currentMessage().toStdString(),
+  EXPECT_EQ(window->StatusText().toStdString(),
             "VCO3_R: " + DecayReleaseText(Value("VCO3_R")));
 }
 
@@ -110,7 +110,7 @@ TEST_F(PlayTest, TheFrequencyEntryTakesHzNotesAndRegisterValues) {
   entry->setText(QStringLiteral("H4"));
   QTest::keyClick(entry, Qt::Key_Return);
   EXPECT_EQ(play->FrequencyEntry(), entry) << "a bad entry stays open";
-  EXPECT_NE(window->statusBar()->currentMessage().indexOf(QStringLiteral("\"H4\"")), -1);
+  EXPECT_NE(window->StatusText().indexOf(QStringLiteral("\"H4\"")), -1);
   entry->setText(QStringLiteral("0x1d45"));
   QTest::keyClick(entry, Qt::Key_Return);
   EXPECT_EQ(Value("VCO3_F"), 0x1d45);
@@ -147,7 +147,7 @@ TEST_F(PlayTest, LearningBindsTheNextKnobAndSaysSo) {
   midi->ReceivePortBytes(knob);
   EXPECT_EQ(midi->Controllers().Control(30), "VCO1_PWM");
   EXPECT_EQ(Value("VCO1_PWM"), 4095);
-  EXPECT_NE(window->statusBar()->currentMessage().indexOf(QStringLiteral("CC 30")), -1);
+  EXPECT_NE(window->StatusText().indexOf(QStringLiteral("CC 30")), -1);
 }
 
 }  // namespace
