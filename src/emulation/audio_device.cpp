@@ -45,6 +45,7 @@ bool AudioDevice::Start(LiveEngine& engine, std::int64_t clockNowNs, std::string
       return false;
     }
     startedNs_.store(SteadyNowNs(), std::memory_order_relaxed);
+    callbacksAtStart_.store(callbacks_.load(std::memory_order_relaxed), std::memory_order_relaxed);
     state_.store(State::Playing, std::memory_order_release);
   }
   if (watch_) watcher_ = std::thread([this] { Watch(); });
@@ -82,7 +83,10 @@ void AudioDevice::Supervise(std::int64_t steadyNowNs) {
         // A callback that stopped coming, counted from the start when there never was one.
         const std::int64_t last = std::max(lastCallbackNs_.load(std::memory_order_relaxed),
                                            startedNs_.load(std::memory_order_relaxed));
-        if (steadyNowNs - last > kSilentLimitNs) {
+        const bool steady = callbacks_.load(std::memory_order_relaxed) -
+                                callbacksAtStart_.load(std::memory_order_relaxed) >=
+                            kSteadyCallbacks;
+        if (steadyNowNs - last > (steady ? kSilentLimitNs : kStartLimitNs)) {
           lost = true;
           why = "the audio system stopped asking for sound";
         }
@@ -108,6 +112,8 @@ void AudioDevice::Supervise(std::int64_t steadyNowNs) {
         return;
       }
       startedNs_.store(steadyNowNs, std::memory_order_relaxed);
+      callbacksAtStart_.store(callbacks_.load(std::memory_order_relaxed),
+                              std::memory_order_relaxed);
       reopens_.fetch_add(1, std::memory_order_relaxed);
       state_.store(State::Playing, std::memory_order_release);
       Notice("the sound device is back (" + info_.api + ", " + info_.device + ")");

@@ -24,6 +24,10 @@ class AudioDevice final : private AudioRenderer {
   // How long the callbacks may stay away before the stream counts as lost, and how often a lost
   // device is tried again.
   static constexpr std::int64_t kSilentLimitNs = 1'000'000'000;
+  // A stream that has not yet run steadily gets longer: PulseAudio takes two callbacks, then
+  // waits about two seconds while it fills its own buffer, before the steady rhythm begins.
+  static constexpr std::int64_t kStartLimitNs = 5'000'000'000;
+  static constexpr std::uint64_t kSteadyCallbacks = 64;
   static constexpr std::int64_t kRetryEveryNs = 1'000'000'000;
 
   enum class State { Closed, Playing, Lost };
@@ -90,6 +94,7 @@ class AudioDevice final : private AudioRenderer {
   std::atomic<std::uint64_t> reopens_{0};
   std::atomic<std::int64_t> lastCallbackNs_{0};
   std::atomic<std::int64_t> startedNs_{0};
+  std::atomic<std::uint64_t> callbacksAtStart_{0};
 
   const bool watch_;
   std::atomic<bool> stop_{false};

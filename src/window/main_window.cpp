@@ -71,6 +71,7 @@ MainWindow::MainWindow(Panel& panel, const std::string& linkDescription, QWidget
   for (QLabel* l : {statusMessage_, statusLink_}) l->setContentsMargins(4, 0, 4, 0);
   if (!linkDescription.empty()) {
     statusLink_->setText(QStringLiteral("Chip link: ") + FromUtf8(linkDescription));
+    statusLink_->setToolTip(statusLink_->text());
   }
   statusSounds_ = new QLabel(this);
   statusSounds_->setTextFormat(Qt::PlainText);
@@ -86,6 +87,8 @@ MainWindow::MainWindow(Panel& panel, const std::string& linkDescription, QWidget
   // status line.
   setCentralWidget(client_);
   client_->setFixedSize(TwipsToPx(kClientWidthTwips), TwipsToPx(kClientHeightTwips));
+  // However long the link's description grows, the status line stays as wide as the window.
+  statusLink_->setMaximumWidth(client_->width() / 3);
   FitToClient();
   // The design's place for the client area on the screen, the menu bar above it.
   move(TwipsToPx(1305), TwipsToPx(2865) - menuBar()->sizeHint().height());
@@ -360,7 +363,7 @@ void MainWindow::SetSoundsDescription(const std::string& description) {
   const QString text = FromUtf8(description);
   // A long path must not widen the window: its middle gives way, the tooltip has it whole.
   statusSounds_->setText(statusSounds_->fontMetrics().elidedText(
-      QStringLiteral("Sounds: ") + text, Qt::ElideMiddle, client_->width() / 3));
+      QStringLiteral("Sounds: ") + text, Qt::ElideMiddle, client_->width() / 4));
   statusSounds_->setToolTip(text);
 }
 
@@ -395,6 +398,7 @@ void MainWindow::FollowLink(std::function<std::string()> describe) {
     if (now == *shown) return;
     *shown = now;
     statusLink_->setText(QStringLiteral("Chip link: ") + FromUtf8(now));
+    statusLink_->setToolTip(statusLink_->text());
     ShowError("link", "Chip link: " + now);
   });
   watch->start();
@@ -522,7 +526,11 @@ int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
               std::to_string(lfoTimer->CaughtUp()) + " caught up, " +
               std::to_string(lfoTimer->Held()) + " held";
     }
-    timing->setText(QString::fromStdString(text));
+    // The line is as wide as the window and no wider: the middle gives way, the tooltip has it all.
+    const QString full = QString::fromStdString(text);
+    timing->setText(
+        timing->fontMetrics().elidedText(full, Qt::ElideMiddle, window.Client()->width() / 4));
+    timing->setToolTip(full);
   });
   timingWatch.start();
   window.show();

@@ -137,7 +137,7 @@ TEST(AudioDeviceWatch, CallbacksThatStopComingCountAsALostDevice) {
   auto live = LiveSound::Start(clock, EmulationOptions{}, errors,
                                std::make_unique<FakeAudio>(state), false);
   ASSERT_NE(live, nullptr);
-  ASSERT_TRUE(Play(state, 5));
+  ASSERT_TRUE(Play(state, static_cast<int>(AudioDevice::kSteadyCallbacks)));
   const std::int64_t now = SteadyNowNs();
   live->Supervise(now + AudioDevice::kSilentLimitNs / 2);
   EXPECT_TRUE(live->Status().playing) << "half a second without a callback is no loss yet";
@@ -148,6 +148,23 @@ TEST(AudioDeviceWatch, CallbacksThatStopComingCountAsALostDevice) {
   live->Supervise(now + AudioDevice::kSilentLimitNs + AudioDevice::kRetryEveryNs + 20 * kMs);
   EXPECT_TRUE(live->Status().playing);
   EXPECT_EQ(state.opens, 2);
+}
+
+TEST(AudioDeviceWatch, AStreamStillStartingMayPauseLongerBeforeItCountsAsLost) {
+  // PulseAudio's way: two callbacks, then about two seconds of nothing, then the steady rhythm.
+  FakeAudio::State state;
+  SteadyClock clock;
+  testing::CollectingErrors errors;
+  auto live = LiveSound::Start(clock, EmulationOptions{}, errors,
+                               std::make_unique<FakeAudio>(state), false);
+  ASSERT_NE(live, nullptr);
+  ASSERT_TRUE(Play(state, 2));
+  const std::int64_t now = SteadyNowNs();
+  live->Supervise(now + 2 * AudioDevice::kSilentLimitNs);
+  EXPECT_TRUE(live->Status().playing) << "a pause while the stream starts is no loss";
+  live->Supervise(now + AudioDevice::kStartLimitNs + 10 * kMs);
+  EXPECT_FALSE(live->Status().playing) << "but a stream that never gets going is";
+  EXPECT_TRUE(Mentions(live->TakeNotices(), "stopped asking for sound"));
 }
 
 }  // namespace

@@ -1,0 +1,183 @@
+// The program's live sound through a real PulseAudio server of the test's own, on a null sink (no
+// sound card): the headless program in real time plays into it, the sink's monitor is recorded,
+// and the recording holds the note the script played, with the device never taken for lost.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "signal_analysis.h"
+
+extern char** environ;
+
+namespace sidpanel {
+namespace {
+
+namespace fs = std::filesystem;
+
+#ifdef SIDPANEL_PROGRAM
+// Starts `args` with the environment plus `extra` (NAME=VALUE, replacing what is there), standard
+// output and error into `outFile`.
+pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extra,
+            const fs::path& outFile) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry(*e);
+    const bool replaced = std::any_of(extra.begin(), extra.end(), [&](const std::string& x) {
+      return entry.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0;
+    });
+    if (!replaced) env.push_back(entry);
+  }
+  env.insert(env.end(), extra.begin(), extra.end());
+  std::vector<char*> argv, envp;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+std::string Text(const fs::path& file) {
+  std::ifstream in(file);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+int Wait(pid_t pid) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// A PulseAudio server in a directory of its own, with one null sink, ended with its owner.
+class PulseServer {
+ public:
+  explicit PulseServer(const fs::path& dir) : dir_(dir) {
+    fs::create_directories(dir_ / "runtime");
+    chmod((dir_ / "runtime").c_str(), 0700);
+    env_ = {"XDG_RUNTIME_DIR=" + (dir_ / "runtime").string(), "HOME=" + dir_.string(),
+            "PULSE_SERVER=unix:" + (dir_ / "runtime" / "native").string()};
+    pid_ = Spawn({"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
+                  "--disallow-exit", "--use-pid-file=no",
+                  "--load=module-native-protocol-unix socket=" + (dir_ / "runtime" / "native").string(),
+                  "--load=module-null-sink sink_name=sidpanel_test"},
+                 env_, dir_ / "pulseaudio.log");
+    for (int i = 0; i < 200 && pid_ > 0; ++i) {
+      const pid_t probe = Spawn({"pactl", "info"}, env_, dir_ / "pactl.log");
+      if (probe > 0 && Wait(probe) == 0) {
+        running_ = true;
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
+  ~PulseServer() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      Wait(pid_);
+    }
+  }
+  bool Running() const { return running_; }
+  const std::vector<std::string>& Env() const { return env_; }
+  std::string Log() const { return Text(dir_ / "pulseaudio.log"); }
+
+ private:
+  fs::path dir_;
+  std::vector<std::string> env_;
+  pid_t pid_ = -1;
+  bool running_ = false;
+};
+#endif
+
+TEST(PulseLive, TheHeadlessProgramPlaysIntoPulseAudioAtTheRightPitchAndNeverLosesIt) {
+#ifndef SIDPANEL_PROGRAM
+  GTEST_SKIP() << "the sidpanel program is not part of this build";
+#else
+  const fs::path dir = fs::path(::testing::TempDir()) /
+                       ("sidpanel_pulse_live_" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "presets");
+  {
+    PulseServer server(dir);
+    ASSERT_TRUE(server.Running()) << "no PulseAudio server (package pulseaudio): " << server.Log();
+    const pid_t recorder =
+        Spawn({"parecord", "--device=sidpanel_test.monitor", "--channels=1", "--rate=48000",
+               "--format=s16le", "--file-format=wav", (dir / "out.wav").string()},
+              server.Env(), dir / "parecord.log");
+    ASSERT_GT(recorder, 0);
+    // The note starts 3 s in: PulseAudio holds a new stream about two seconds before its steady
+    // rhythm begins, which must not count as a lost device.
+    std::ofstream(dir / "script.txt") << "set cLFO1on 0\n"
+                                         "wait 3000\n"
+                                         "set VCO1_F 7493\n"
+                                         "set VCO1_A 15\n"
+                                         "set VCO1_D 15\n"
+                                         "set VCO1_S 0\n"
+                                         "set VCO1_R 15\n"
+                                         "set VCO1_cTri 1\n"
+                                         "set sVolume 15\n"
+                                         "click cTrig1(0)\n"
+                                         "wait 100\n"
+                                         "dblclick F00(0)\n"
+                                         "wait 2000\n";
+    const pid_t program = Spawn(
+        {SIDPANEL_PROGRAM, "--headless", "--realtime", "--port", "emulated", "--audio", "pulse",
+         "--preset-dir", (dir / "presets").string(), "--script", (dir / "script.txt").string()},
+        server.Env(), dir / "stderr.txt");
+    ASSERT_GT(program, 0);
+    const int status = Wait(program);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    kill(recorder, SIGINT);
+    Wait(recorder);
+    const std::string err = Text(dir / "stderr.txt");
+    ASSERT_EQ(status, 0) << err;
+    EXPECT_NE(err.find("PulseAudio"), std::string::npos) << err;
+    EXPECT_EQ(err.find("was lost"), std::string::npos) << err;
+  }
+  const std::vector<float> x = testing::ReadWav((dir / "out.wav").string());
+  const int rate = 48000;
+  ASSERT_GT(x.size(), static_cast<std::size_t>(rate) * 2)
+      << "recorded " << x.size() << " samples; " << Text(dir / "parecord.log");
+  // The last second before the note ends (the end of the script silences the chip).
+  std::size_t sounding = x.size();
+  while (sounding > 0 && std::abs(x[sounding - 1]) < 0.005f) --sounding;
+  ASSERT_GT(sounding, static_cast<std::size_t>(rate) * 1 + rate / 5) << "no note recorded";
+  const std::size_t end = sounding - static_cast<std::size_t>(rate) / 10;
+  const std::size_t begin = end - static_cast<std::size_t>(rate);
+  ASSERT_GT(testing::AcRms(x, begin, end), 0.02) << "silent";
+  std::vector<double> hz;
+  for (std::size_t from = begin; from + rate / 10 <= end; from += rate / 10)
+    hz.push_back(testing::ZeroCrossingHz(x, rate, from, from + rate / 10));
+  std::sort(hz.begin(), hz.end());
+  ASSERT_FALSE(hz.empty());
+  const double median = hz[hz.size() / 2];
+  // The null sink runs on the machine's clock, so the pitch is exact to well within a cent.
+  EXPECT_NEAR(testing::Cents(median, 7493 * 985248.0 / (1 << 24)), 0.0, 2.0) << median << " Hz";
+  fs::remove_all(dir);
+#endif
+}
+
+}  // namespace
+}  // namespace sidpanel
