@@ -118,23 +118,12 @@ TEST(JackLive, TheHeadlessProgramPlaysIntoJackAtTheRightPitch) {
   const std::vector<float> x = recorder.Samples();
   const int rate = recorder.SampleRate();
   ASSERT_GT(x.size(), static_cast<std::size_t>(rate)) << "recorded " << x.size() << " samples";
-  // The last second before the note ends: the end of the script silences the chip, and the
-  // recording goes on until the program has ended, so the note stops before the recording does.
-  std::size_t sounding = x.size();
-  while (sounding > 0 && std::abs(x[sounding - 1]) < 0.005f) --sounding;
-  ASSERT_GT(sounding, static_cast<std::size_t>(rate) * 2) << "the note is shorter than 2 s";
-  const std::size_t end = sounding - static_cast<std::size_t>(rate) / 10;
-  const std::size_t begin = end - static_cast<std::size_t>(rate);
-  ASSERT_GT(testing::AcRms(x, begin, end), 0.02) << "silent";
-  // The dummy driver paces the server by its own clock; sample for sample the pitch is exact. A
-  // loaded machine can make the server miss a period now and then, which breaks the wave's phase
-  // once: the median of ten 100 ms windows does not see that.
-  std::vector<double> hz;
-  for (std::size_t from = begin; from + rate / 10 <= end; from += rate / 10)
-    hz.push_back(testing::ZeroCrossingHz(x, rate, from, from + rate / 10));
-  std::sort(hz.begin(), hz.end());
-  ASSERT_FALSE(hz.empty());
-  const double median = hz[hz.size() / 2];
+  // The dummy driver paces the server by its own clock; sample for sample the pitch is exact.
+  const testing::EndingNote note = testing::MeasureEndingNote(x, rate);
+  ASSERT_GT(note.soundingSamples, static_cast<std::size_t>(rate) * 2)
+      << "the note is shorter than 2 s";
+  ASSERT_GT(note.acRms, 0.02) << "silent";
+  const double median = note.medianHz;
   EXPECT_NEAR(testing::Cents(median, 7493 * 985248.0 / (1 << 24)), 0.0, 1.0) << median << " Hz";
 #endif
 }

@@ -79,11 +79,12 @@ class PulseServer {
     chmod((dir_ / "runtime").c_str(), 0700);
     env_ = {"XDG_RUNTIME_DIR=" + (dir_ / "runtime").string(), "HOME=" + dir_.string(),
             "PULSE_SERVER=unix:" + (dir_ / "runtime" / "native").string()};
-    pid_ = Spawn({"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
-                  "--disallow-exit", "--use-pid-file=no",
-                  "--load=module-native-protocol-unix socket=" + (dir_ / "runtime" / "native").string(),
-                  "--load=module-null-sink sink_name=sidpanel_test"},
-                 env_, dir_ / "pulseaudio.log");
+    pid_ = Spawn(
+        {"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit",
+         "--use-pid-file=no",
+         "--load=module-native-protocol-unix socket=" + (dir_ / "runtime" / "native").string(),
+         "--load=module-null-sink sink_name=sidpanel_test"},
+        env_, dir_ / "pulseaudio.log");
     for (int i = 0; i < 200 && pid_ > 0; ++i) {
       const pid_t probe = Spawn({"pactl", "info"}, env_, dir_ / "pactl.log");
       if (probe > 0 && Wait(probe) == 0) {
@@ -115,8 +116,8 @@ TEST(PulseLive, TheHeadlessProgramPlaysIntoPulseAudioAtTheRightPitchAndNeverLose
 #ifndef SIDPANEL_PROGRAM
   GTEST_SKIP() << "the sidpanel program is not part of this build";
 #else
-  const fs::path dir = fs::path(::testing::TempDir()) /
-                       ("sidpanel_pulse_live_" + std::to_string(getpid()));
+  const fs::path dir =
+      fs::path(::testing::TempDir()) / ("sidpanel_pulse_live_" + std::to_string(getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir / "presets");
   {
@@ -160,19 +161,10 @@ TEST(PulseLive, TheHeadlessProgramPlaysIntoPulseAudioAtTheRightPitchAndNeverLose
   const int rate = 48000;
   ASSERT_GT(x.size(), static_cast<std::size_t>(rate) * 2)
       << "recorded " << x.size() << " samples; " << Text(dir / "parecord.log");
-  // The last second before the note ends (the end of the script silences the chip).
-  std::size_t sounding = x.size();
-  while (sounding > 0 && std::abs(x[sounding - 1]) < 0.005f) --sounding;
-  ASSERT_GT(sounding, static_cast<std::size_t>(rate) * 1 + rate / 5) << "no note recorded";
-  const std::size_t end = sounding - static_cast<std::size_t>(rate) / 10;
-  const std::size_t begin = end - static_cast<std::size_t>(rate);
-  ASSERT_GT(testing::AcRms(x, begin, end), 0.02) << "silent";
-  std::vector<double> hz;
-  for (std::size_t from = begin; from + rate / 10 <= end; from += rate / 10)
-    hz.push_back(testing::ZeroCrossingHz(x, rate, from, from + rate / 10));
-  std::sort(hz.begin(), hz.end());
-  ASSERT_FALSE(hz.empty());
-  const double median = hz[hz.size() / 2];
+  const testing::EndingNote note = testing::MeasureEndingNote(x, rate);
+  ASSERT_GT(note.soundingSamples, static_cast<std::size_t>(rate) + rate / 5) << "no note recorded";
+  ASSERT_GT(note.acRms, 0.02) << "silent";
+  const double median = note.medianHz;
   // The null sink runs on the machine's clock, so the pitch is exact to well within a cent.
   EXPECT_NEAR(testing::Cents(median, 7493 * 985248.0 / (1 << 24)), 0.0, 2.0) << median << " Hz";
   fs::remove_all(dir);

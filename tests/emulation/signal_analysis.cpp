@@ -2,6 +2,7 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -76,6 +77,24 @@ double AcRms(const std::vector<float>& x, std::size_t begin, std::size_t end) {
   double sum = 0;
   for (std::size_t i = begin; i < end; ++i) sum += (x[i] - mean) * (x[i] - mean);
   return std::sqrt(sum / static_cast<double>(end - begin));
+}
+
+EndingNote MeasureEndingNote(const std::vector<float>& x, int rate) {
+  EndingNote note;
+  std::size_t sounding = x.size();
+  while (sounding > 0 && std::abs(x[sounding - 1]) < 0.005f) --sounding;
+  note.soundingSamples = sounding;
+  const auto tenth = static_cast<std::size_t>(rate) / 10;
+  if (sounding < 11 * tenth) return note;
+  const std::size_t end = sounding - tenth;
+  const std::size_t begin = end - 10 * tenth;
+  note.acRms = AcRms(x, begin, end);
+  std::vector<double> hz;
+  for (std::size_t from = begin; from + tenth <= end; from += tenth)
+    hz.push_back(ZeroCrossingHz(x, rate, from, from + tenth));
+  std::sort(hz.begin(), hz.end());
+  note.medianHz = hz[hz.size() / 2];
+  return note;
 }
 
 double Cents(double measured, double expected) {

@@ -24,6 +24,17 @@ std::vector<double> Onsets(const std::vector<float>& x, std::size_t window, floa
 // Root mean square about the mean of samples [begin, end).
 double AcRms(const std::vector<float>& x, std::size_t begin, std::size_t end);
 
+// The note a live recording ends with: the recording goes on after the program has silenced the
+// chip, so the note is measured over the last second of sound (|x| >= 0.005) before that, leaving
+// out its final 100 ms. A server that misses a period now and then breaks the wave's phase once:
+// the median of ten 100 ms windows does not see that.
+struct EndingNote {
+  std::size_t soundingSamples = 0;  // the recording is quiet from here on
+  double acRms = 0;                 // over the measured second; 0 when less than 1.1 s sounds
+  double medianHz = 0;
+};
+EndingNote MeasureEndingNote(const std::vector<float>& x, int rate);
+
 // Pitch difference in cents.
 double Cents(double measured, double expected);
 
