@@ -21,47 +21,15 @@
 #include <thread>
 #include <vector>
 
+#include "child_process.h"
 #include "jack_recorder.h"
 #include "jack_server.h"
 #include "signal_analysis.h"
-
-extern char** environ;
 
 namespace sidpanel {
 namespace {
 
 namespace fs = std::filesystem;
-
-#ifdef SIDPANEL_PROGRAM
-// Starts the program with `args` and JACK_DEFAULT_SERVER naming the test's server.
-pid_t Spawn(const std::vector<std::string>& args, const std::string& serverAssignment,
-            const fs::path& errFile) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e != nullptr; ++e) {
-    if (std::string(*e).rfind("JACK_DEFAULT_SERVER=", 0) != 0) env.emplace_back(*e);
-  }
-  env.push_back(serverAssignment);
-  std::vector<char*> argv, envp;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
-}
-
-std::string Text(const fs::path& file) {
-  std::ifstream in(file);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-#endif
 
 TEST(JackLive, TheHeadlessProgramPlaysIntoJackAtTheRightPitch) {
 #ifndef SIDPANEL_PROGRAM
@@ -90,10 +58,10 @@ TEST(JackLive, TheHeadlessProgramPlaysIntoJackAtTheRightPitch) {
                                        "wait 100\n"
                                        "dblclick F00(0)\n"
                                        "wait 2500\n";
-  const pid_t pid =
-      Spawn({SIDPANEL_PROGRAM, "--headless", "--realtime", "--port", "emulated", "--audio", "jack",
-             "--preset-dir", (dir / "presets").string(), "--script", (dir / "script.txt").string()},
-            server->EnvAssignment(), dir / "stderr.txt");
+  const pid_t pid = testing::SpawnChild(
+      {SIDPANEL_PROGRAM, "--headless", "--realtime", "--port", "emulated", "--audio", "jack",
+       "--preset-dir", (dir / "presets").string(), "--script", (dir / "script.txt").string()},
+      {server->EnvAssignment()}, dir / "stderr.txt");
   ASSERT_GT(pid, 0);
   const bool connected = recorder.ConnectFrom("sidpanel:", 5000);
   // Our ports go to the system's playback ports as well as to the recorder (the connection is
@@ -110,9 +78,11 @@ TEST(JackLive, TheHeadlessProgramPlaysIntoJackAtTheRightPitch) {
   if (!connected) kill(pid, SIGTERM);
   waitpid(pid, &status, 0);
   recorder.Stop();
-  ASSERT_TRUE(connected) << recorder.Error() << "\n" << Text(dir / "stderr.txt");
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Text(dir / "stderr.txt");
-  EXPECT_NE(Text(dir / "stderr.txt").find("JACK"), std::string::npos) << Text(dir / "stderr.txt");
+  ASSERT_TRUE(connected) << recorder.Error() << "\n" << testing::FileText(dir / "stderr.txt");
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << testing::FileText(dir / "stderr.txt");
+  EXPECT_NE(testing::FileText(dir / "stderr.txt").find("JACK"), std::string::npos)
+      << testing::FileText(dir / "stderr.txt");
   EXPECT_TRUE(playing) << "system:playback_1 is not fed by sidpanel";
 
   const std::vector<float> x = recorder.Samples();
@@ -142,10 +112,11 @@ TEST(JackLive, WithNoConnectThePortsAreThereButFeedNothing) {
   fs::remove_all(dir);
   fs::create_directories(dir / "presets");
   std::ofstream(dir / "script.txt") << "wait 500\n";
-  const pid_t pid = Spawn({SIDPANEL_PROGRAM, "--headless", "--realtime", "--port", "emulated",
+  const pid_t pid =
+      testing::SpawnChild({SIDPANEL_PROGRAM, "--headless", "--realtime", "--port", "emulated",
                            "--audio", "jack", "--no-connect", "--preset-dir",
                            (dir / "presets").string(), "--script", (dir / "script.txt").string()},
-                          server->EnvAssignment(), dir / "stderr.txt");
+                          {server->EnvAssignment()}, dir / "stderr.txt");
   ASSERT_GT(pid, 0);
   // The recorder's own connection is the proof that the port is up; the system's playback port
   // must have nothing else.
@@ -155,7 +126,7 @@ TEST(JackLive, WithNoConnectThePortsAreThereButFeedNothing) {
   int status = 0;
   if (!connected) kill(pid, SIGTERM);
   waitpid(pid, &status, 0);
-  ASSERT_TRUE(connected) << recorder.Error() << "\n" << Text(dir / "stderr.txt");
+  ASSERT_TRUE(connected) << recorder.Error() << "\n" << testing::FileText(dir / "stderr.txt");
   EXPECT_TRUE(playing.empty()) << playing.front();
 #endif
 }

@@ -20,9 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include "child_process.h"
 #include "signal_analysis.h"
-
-extern char** environ;
 
 namespace sidpanel {
 namespace {
@@ -30,47 +29,6 @@ namespace {
 namespace fs = std::filesystem;
 
 #ifdef SIDPANEL_PROGRAM
-// Starts `args` with the environment plus `extra` (NAME=VALUE, replacing what is there), standard
-// output and error into `outFile`.
-pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extra,
-            const fs::path& outFile) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e != nullptr; ++e) {
-    const std::string entry(*e);
-    const bool replaced = std::any_of(extra.begin(), extra.end(), [&](const std::string& x) {
-      return entry.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0;
-    });
-    if (!replaced) env.push_back(entry);
-  }
-  env.insert(env.end(), extra.begin(), extra.end());
-  std::vector<char*> argv, envp;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  pid_t pid = -1;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
-}
-
-std::string Text(const fs::path& file) {
-  std::ifstream in(file);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-int Wait(pid_t pid) {
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 // A PulseAudio server in a directory of its own, with one null sink, ended with its owner.
 class PulseServer {
  public:
@@ -79,15 +37,15 @@ class PulseServer {
     chmod((dir_ / "runtime").c_str(), 0700);
     env_ = {"XDG_RUNTIME_DIR=" + (dir_ / "runtime").string(), "HOME=" + dir_.string(),
             "PULSE_SERVER=unix:" + (dir_ / "runtime" / "native").string()};
-    pid_ = Spawn(
+    pid_ = testing::SpawnChild(
         {"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit",
          "--use-pid-file=no",
          "--load=module-native-protocol-unix socket=" + (dir_ / "runtime" / "native").string(),
          "--load=module-null-sink sink_name=sidpanel_test"},
         env_, dir_ / "pulseaudio.log");
     for (int i = 0; i < 200 && pid_ > 0; ++i) {
-      const pid_t probe = Spawn({"pactl", "info"}, env_, dir_ / "pactl.log");
-      if (probe > 0 && Wait(probe) == 0) {
+      const pid_t probe = testing::SpawnChild({"pactl", "info"}, env_, dir_ / "pactl.log");
+      if (probe > 0 && testing::WaitChild(probe) == 0) {
         running_ = true;
         return;
       }
@@ -97,12 +55,12 @@ class PulseServer {
   ~PulseServer() {
     if (pid_ > 0) {
       kill(pid_, SIGTERM);
-      Wait(pid_);
+      testing::WaitChild(pid_);
     }
   }
   bool Running() const { return running_; }
   const std::vector<std::string>& Env() const { return env_; }
-  std::string Log() const { return Text(dir_ / "pulseaudio.log"); }
+  std::string Log() const { return testing::FileText(dir_ / "pulseaudio.log"); }
 
  private:
   fs::path dir_;
@@ -123,10 +81,10 @@ TEST(PulseLive, TheHeadlessProgramPlaysIntoPulseAudioAtTheRightPitchAndNeverLose
   {
     PulseServer server(dir);
     ASSERT_TRUE(server.Running()) << "no PulseAudio server (package pulseaudio): " << server.Log();
-    const pid_t recorder =
-        Spawn({"parecord", "--device=sidpanel_test.monitor", "--channels=1", "--rate=48000",
-               "--format=s16le", "--file-format=wav", (dir / "out.wav").string()},
-              server.Env(), dir / "parecord.log");
+    const pid_t recorder = testing::SpawnChild(
+        {"parecord", "--device=sidpanel_test.monitor", "--channels=1", "--rate=48000",
+         "--format=s16le", "--file-format=wav", (dir / "out.wav").string()},
+        server.Env(), dir / "parecord.log");
     ASSERT_GT(recorder, 0);
     // The note starts 3 s in: PulseAudio holds a new stream about two seconds before its steady
     // rhythm begins, which must not count as a lost device.
@@ -143,16 +101,16 @@ TEST(PulseLive, TheHeadlessProgramPlaysIntoPulseAudioAtTheRightPitchAndNeverLose
                                          "wait 100\n"
                                          "dblclick F00(0)\n"
                                          "wait 2000\n";
-    const pid_t program = Spawn(
+    const pid_t program = testing::SpawnChild(
         {SIDPANEL_PROGRAM, "--headless", "--realtime", "--port", "emulated", "--audio", "pulse",
          "--preset-dir", (dir / "presets").string(), "--script", (dir / "script.txt").string()},
         server.Env(), dir / "stderr.txt");
     ASSERT_GT(program, 0);
-    const int status = Wait(program);
+    const int status = testing::WaitChild(program);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     kill(recorder, SIGINT);
-    Wait(recorder);
-    const std::string err = Text(dir / "stderr.txt");
+    testing::WaitChild(recorder);
+    const std::string err = testing::FileText(dir / "stderr.txt");
     ASSERT_EQ(status, 0) << err;
     EXPECT_NE(err.find("PulseAudio"), std::string::npos) << err;
     EXPECT_EQ(err.find("was lost"), std::string::npos) << err;
@@ -160,7 +118,7 @@ TEST(PulseLive, TheHeadlessProgramPlaysIntoPulseAudioAtTheRightPitchAndNeverLose
   const std::vector<float> x = testing::ReadWav((dir / "out.wav").string());
   const int rate = 48000;
   ASSERT_GT(x.size(), static_cast<std::size_t>(rate) * 2)
-      << "recorded " << x.size() << " samples; " << Text(dir / "parecord.log");
+      << "recorded " << x.size() << " samples; " << testing::FileText(dir / "parecord.log");
   const testing::EndingNote note = testing::MeasureEndingNote(x, rate);
   ASSERT_GT(note.soundingSamples, static_cast<std::size_t>(rate) + rate / 5) << "no note recorded";
   ASSERT_GT(note.acRms, 0.02) << "silent";

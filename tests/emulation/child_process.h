@@ -1,0 +1,24 @@
+#pragma once
+// Running the built program (or a server it talks to) as a child of a test.
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace sidpanel::testing {
+
+// Starts `args` (the program looked up on PATH unless it is a path) with this process's
+// environment plus `extra` (NAME=VALUE, each replacing a variable of that name), standard input
+// from /dev/null, standard output and error into `outFile`. -1 when it cannot be started.
+pid_t SpawnChild(const std::vector<std::string>& args, const std::vector<std::string>& extra,
+                 const std::filesystem::path& outFile);
+
+// Waits for the child: its exit status, or 128 + the signal that ended it.
+int WaitChild(pid_t pid);
+
+// The whole of a text file ("" when it cannot be read).
+std::string FileText(const std::filesystem::path& file);
+
+}  // namespace sidpanel::testing
