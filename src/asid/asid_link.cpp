@@ -13,8 +13,6 @@
 namespace sidpanel {
 
 namespace {
-constexpr std::uint16_t kData = AsidLink::kBase;
-constexpr std::uint16_t kControl = AsidLink::kBase + 2;
 constexpr std::uint8_t kFloatingBus = legacy::kFloatingBus;
 
 bool IsControlRegister(std::uint8_t reg) {
@@ -63,7 +61,7 @@ struct AsidLink::State {
 
 AsidLink::AsidLink(Clock& clock, std::unique_ptr<MidiOutput> output, std::string problem,
                    Options options, LostNotice lost)
-    : decoder_(clock, *this) {
+    : port_(clock, *this) {
   if (output) portName_ = output->Name();
   state_ = std::make_shared<State>(std::move(output), std::move(problem), options, std::move(lost));
   state_->portName = portName_;
@@ -95,19 +93,11 @@ AsidLink::~AsidLink() {
 std::uint8_t AsidLink::Inp32(std::uint16_t address) {
   // A link that never connected is no port at all: the read-back probe finds nothing.
   if (portName_.empty()) return kFloatingBus;
-  if (address == kData) return data_;
-  if (address == kControl) return control_;
-  return kFloatingBus;
+  return port_.Read(address);
 }
 
 void AsidLink::Out32(std::uint16_t address, std::uint8_t value) {
-  if (address == kData) {
-    data_ = value;
-    decoder_.OnData(value);
-  } else if (address == kControl) {
-    control_ = value;
-    decoder_.OnControl(value);
-  }
+  port_.Write(address, value);
 }
 
 std::string AsidLink::CapabilityText(std::int32_t base, int, int, std::uint8_t, std::uint8_t) {

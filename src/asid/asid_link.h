@@ -34,14 +34,14 @@
 #include "base/clock.h"
 #include "base/legacy_ports.h"
 #include "base/port_io.h"
-#include "chiplink/board_decoder.h"
 #include "chiplink/chip_events.h"
+#include "chiplink/read_back_port.h"
 
 namespace sidpanel {
 
 class AsidLink final : public PortIo, private ChipEventSink {
  public:
-  static constexpr std::uint16_t kBase = legacy::kLpt1Base;
+  static constexpr std::uint16_t kBase = ReadBackPort::kBase;
 
   struct Options {
     // No register write for this long ends the message being collected.
@@ -89,9 +89,7 @@ class AsidLink final : public PortIo, private ChipEventSink {
 
   void OnChipEvent(const ChipEvent& event) override;
 
-  BoardDecoder decoder_;
-  std::uint8_t data_ = 0x00;
-  std::uint8_t control_ = 0x0C;
+  ReadBackPort port_;
   std::string portName_;
   std::shared_ptr<State> state_;
   std::thread sender_;

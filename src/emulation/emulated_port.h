@@ -9,20 +9,20 @@
 #include "base/clock.h"
 #include "base/legacy_ports.h"
 #include "base/port_io.h"
-#include "chiplink/board_decoder.h"
 #include "chiplink/chip_events.h"
+#include "chiplink/read_back_port.h"
 
 namespace sidpanel {
 
 // Thread: the panel's thread.
 class EmulatedPort final : public PortIo {
  public:
-  static constexpr std::uint16_t kBase = legacy::kLpt1Base;
+  static constexpr std::uint16_t kBase = ReadBackPort::kBase;
 
-  EmulatedPort(Clock& clock, ChipEventSink& chip) : decoder_(clock, chip) {}
+  EmulatedPort(Clock& clock, ChipEventSink& chip) : port_(clock, chip) {}
 
-  std::uint8_t Inp32(std::uint16_t address) override;
-  void Out32(std::uint16_t address, std::uint8_t value) override;
+  std::uint8_t Inp32(std::uint16_t address) override { return port_.Read(address); }
+  void Out32(std::uint16_t address, std::uint8_t value) override { port_.Write(address, value); }
   std::string CapabilityText(std::int32_t base, int ecrBefore, int ecrAfter, std::uint8_t dataLow,
                              std::uint8_t dataHigh) override;
   std::string Describe() const override { return description_; }
@@ -31,9 +31,7 @@ class EmulatedPort final : public PortIo {
   void SetTexts(std::string capability, std::string description);
 
  private:
-  BoardDecoder decoder_;
-  std::uint8_t data_ = 0x00;
-  std::uint8_t control_ = board::kControlAtPowerOn;
+  ReadBackPort port_;
   std::string capability_ = " Emulation";
   std::string description_ = "emulated board at 0x378";
 };
