@@ -11,7 +11,7 @@
 //                                 notes lost
 //
 // JACK_TIMING_DUMP=FILE.wav keeps the rhythm run's recording; JACK_TIMING_VERBOSE=1 lists the
-// notes off the grid.
+// notes off the grid, and each edit's latency.
 //
 // The dummy driver runs on the server's own clock (its cycles paced by sleeping); times here are
 // the server's (jack_get_time, the steady clock), and the recording's sample count is the
@@ -188,6 +188,9 @@ int Latency(int edits) {
       while (onset < x.size() && std::fabs(x[onset] - base) < 0.005f) ++onset;
       if (onset >= x.size()) break;
       latencies.push_back((s.MicrosAt(onset) - sent) / 1000.0);
+      if (std::getenv("JACK_TIMING_VERBOSE"))
+        std::printf("  edit %zu, %.2f s after the first: %.2f ms\n", latencies.size(),
+                    (sent - sentAt.front()) / 1e6, latencies.back());
       k = onset;
     }
     if (latencies.size() < sentAt.size() / 2) {

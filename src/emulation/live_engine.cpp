@@ -34,6 +34,12 @@ constexpr std::int64_t kLatencyMarginNs = 500'000;
 // The latency sinks only when it could be this much lower, and only after this long.
 constexpr std::int64_t kLowerStepNs = 500'000;
 constexpr std::int64_t kLowerAfterNs = 3'000'000'000;
+// The latency is looked at every this many pushes, and at a push this long after the last look.
+constexpr std::uint64_t kAdaptEveryPushes = 64;
+constexpr std::int64_t kAdaptEveryNs = 50'000'000;
+// Callbacks measured before the starting latency gives way to the measured one (85 ms at 64
+// frames): the stream's first callbacks, which may come in a burst, are among them.
+constexpr std::uint64_t kFirstMeasureCallbacks = 64;
 // A write pushed within this of its stamp is on time; later ones make up the lateness measured.
 constexpr std::int64_t kOnTimeNs = 50'000;
 // The most lateness the latency grows to cover.
@@ -107,11 +113,13 @@ bool LiveEngine::Push(const ChipEvent& event, std::int64_t pushedAtNs) {
     lateness_[latenessCount_ % kLatenessWindow] = {lateness, pushedAtNs};
     ++latenessCount_;
   }
-  if (++pushes_ % 64 == 0) Adapt(pushedAtNs);
+  if (++pushes_ % kAdaptEveryPushes == 0 || pushedAtNs - lastAdaptNs_ >= kAdaptEveryNs)
+    Adapt(pushedAtNs);
   return Push(event);
 }
 
 void LiveEngine::Adapt(std::int64_t nowNs) {
+  lastAdaptNs_ = nowNs;
   std::int64_t recent[kLatenessWindow];
   std::size_t n = 0;
   for (std::size_t i = 0; i < std::min(latenessCount_, kLatenessWindow); ++i) {
@@ -128,11 +136,18 @@ void LiveEngine::Adapt(std::int64_t nowNs) {
     // misses is a note off the grid), up to a stall's worth: beyond that a write is simply late.
     latenessCoverNs_ = std::min(*std::max_element(recent, recent + n), kLatenessCapNs);
   }
+  // Not enough callbacks measured yet: keep the starting latency.
+  if (callbacks_.load(std::memory_order_acquire) < kFirstMeasureCallbacks) return;
   const std::int64_t ahead = aheadPublishedNs_.load(std::memory_order_relaxed);
-  if (ahead == 0) return;  // no callback measured yet: keep the starting latency
   const std::int64_t needed = ahead + latenessCoverNs_ + kLatencyMarginNs;
   const std::int64_t current = latencyNs_.load(std::memory_order_relaxed);
-  if (needed > current) {
+  if (!adaptedOnce_) {
+    // The starting value was a guess made before anything was measured: no rhythm has been
+    // played on a measured latency yet, so it goes either way at once.
+    adaptedOnce_ = true;
+    latencyNs_.store(needed, std::memory_order_relaxed);
+    lowerSinceNs_ = -1;
+  } else if (needed > current) {
     latencyNs_.store(needed, std::memory_order_relaxed);
     lowerSinceNs_ = -1;
   } else if (needed < current - kLowerStepNs) {
@@ -245,6 +260,8 @@ void LiveEngine::NoteAhead(std::int64_t nowNs) {
   }
   aheadPublishedNs_.store(std::max(aheadWindowMaxNs_, aheadLastWindowMaxNs_),
                           std::memory_order_relaxed);
+  // Release: a producer that sees the count also sees the lead it was measured with.
+  callbacks_.fetch_add(1, std::memory_order_release);
 }
 
 void LiveEngine::Fill(float* out, std::size_t frames, int channels, std::int64_t nowNs) {

@@ -9,7 +9,9 @@
 // panel's writes reach the queue after their stamp (the latest of the last 10 s, up to 20 ms,
 // measured as they come).
 // It rises at once when either grows and sinks only after both have stayed lower for a while, so
-// a steady rhythm keeps one constant shift.
+// a steady rhythm keeps one constant shift. The guess it starts with is replaced as soon as the
+// first callbacks have been measured: the first edits after start-up are heard as soon as later
+// ones.
 
 #include <atomic>
 #include <cstddef>
@@ -125,12 +127,15 @@ class LiveEngine {
   std::int64_t latenessCoverNs_ = 0;
   std::int64_t lowerSinceNs_ = -1;
   std::int64_t floorNs_ = 0;
+  std::int64_t lastAdaptNs_ = 0;
+  bool adaptedOnce_ = false;  // the starting latency has been replaced by a measured one
 
   // Audio side: the chip's lead over the sound card, the most in this and the last window.
   std::int64_t aheadWindowMaxNs_ = 0;
   std::int64_t aheadLastWindowMaxNs_ = 0;
   int aheadWindowCallbacks_ = 0;
   std::atomic<std::int64_t> aheadPublishedNs_{0};
+  std::atomic<std::uint64_t> callbacks_{0};
 
   // Audio thread only: the clock time at which output sample 0 is due at the sound card, so that
   // sample n is due at originNs_ + n / 48000 s; an event stamped s is heard at s + latency.

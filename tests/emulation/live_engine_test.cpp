@@ -236,6 +236,37 @@ TEST(LiveEngine, AWriteLaterThanTheLatencyIsAppliedAtOnceAndCounted) {
   EXPECT_EQ(engine.Late(), 1u);
 }
 
+TEST(LiveEngine, TheStartingGuessGivesWayToTheMeasuredLatencyOnceTheFirstCallbacksAreIn) {
+  constexpr std::size_t frames = 64;
+  const double periodNs = static_cast<double>(frames) * 1e9 / 48000;
+  constexpr std::int64_t guess = 10 * kMs;
+  LiveEngine engine(EmulationOptions::Chip::Mos6581, EmulationOptions::Standard::Pal, guess);
+  std::vector<float> buffer(frames * 2);
+  long count = 0;
+  const auto nowNs = [&] { return std::llround(static_cast<double>(count) * periodNs); };
+  const auto run = [&] { engine.Fill(buffer.data(), frames, 2, nowNs()); ++count; };
+  // Too few callbacks to go by: the guess stays.
+  for (int i = 0; i < 10; ++i) run();
+  engine.Push(Write(24, 0x0F, nowNs()), nowNs());
+  EXPECT_EQ(engine.LatencyNs(), guess);
+  // A tenth of a second of callbacks: the next edit already gets what was measured, not the guess
+  // held for the seconds that a later, lower need has to wait.
+  for (int i = 0; i < 70; ++i) run();
+  engine.Push(Write(24, 0x0E, nowNs()), nowNs());
+  EXPECT_GE(engine.LatencyNs(), engine.ChipAheadNs());
+  EXPECT_LE(engine.LatencyNs(), engine.ChipAheadNs() + kMs);
+  // Once measured, a lower need waits as before: a burst of late writes raises it, and it stays
+  // up for the next second although they stop.
+  for (int i = 0; i < 100; ++i) engine.Push(Write(24, 0x0D, nowNs() - 3 * kMs), nowNs());
+  const std::int64_t raised = engine.LatencyNs();
+  EXPECT_GE(raised, engine.ChipAheadNs() + 3 * kMs);
+  for (int i = 0; i < 750; ++i) {
+    run();
+    engine.Push(Write(24, 0x0C, nowNs()), nowNs());
+  }
+  EXPECT_EQ(engine.LatencyNs(), raised);
+}
+
 TEST(LiveEngine, TheLatencyCoversTheChipsLeadAndTheWritesLatenessAndSinksWhenTheyDo) {
   for (std::size_t frames : {std::size_t{64}, std::size_t{128}, std::size_t{256}}) {
     const double periodNs = static_cast<double>(frames) * 1e9 / 48000;
