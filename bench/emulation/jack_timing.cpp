@@ -4,11 +4,16 @@
 //   jack_timing latency [EDITS]   an edit's time (when its command line is written to the
 //                                 program) to its onset in the recording, at 64, 128 and 256
 //                                 frames per period
-//   jack_timing rhythm SECONDS [--idle]
+//   jack_timing rhythm SECONDS [--idle] [--no-rt]
 //                                 LFO-gated notes (every 65 ms) while a slider is dragged (a
 //                                 cutoff change every 2 ms) and every other core is kept busy
 //                                 (not with --idle): the spread of the notes' spacing and the
 //                                 notes lost
+//
+// The server runs in JACK's real-time mode. A musician's JACK client gets the same for its audio
+// thread from the rtprio limit of the audio group; the program drops its capabilities, and this
+// machine's root cannot raise that limit, so the benchmark gives the program's audio thread (named
+// "sidpanel-audio") the priority libjack would, from outside (not with --no-rt).
 //
 // JACK_TIMING_DUMP=FILE.wav keeps the rhythm run's recording; JACK_TIMING_VERBOSE=1 lists the
 // notes off the grid, and each edit's latency.
@@ -17,7 +22,9 @@
 // the server's (jack_get_time, the steady clock), and the recording's sample count is the
 // server's. Both are reported as they are.
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sndfile.h>
 #include <spawn.h>
@@ -106,6 +113,34 @@ std::string VoiceSetup() {
          "set VCO1_S 0\nset VCO1_R 15\n";
 }
 
+// Gives the program's audio thread SCHED_FIFO at the priority libjack gives its clients' process
+// threads under a server at its default priority. False when the thread was not found in 2 s.
+bool PromoteAudioThread(pid_t pid) {
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  for (int attempt = 0; attempt < 200; ++attempt) {
+    if (DIR* dir = ::opendir(tasks.c_str())) {
+      while (const dirent* entry = ::readdir(dir)) {
+        std::FILE* comm = std::fopen((tasks + "/" + entry->d_name + "/comm").c_str(), "r");
+        if (comm == nullptr) continue;
+        char name[64] = {};
+        const bool read = std::fgets(name, sizeof name, comm) != nullptr;
+        std::fclose(comm);
+        if (!read || std::string(name) != "sidpanel-audio\n") continue;
+        sched_param param{};
+        param.sched_priority = 5;
+        const bool done = sched_setscheduler(std::atoi(entry->d_name), SCHED_FIFO, &param) == 0;
+        ::closedir(dir);
+        return done;
+      }
+      ::closedir(dir);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+bool gRealTime = true;
+
 struct Session {
   explicit Session(int period, double seconds)
       : server(period), recorder(server.Running() ? server.Name() : "", seconds + 10) {}
@@ -123,6 +158,11 @@ struct Session {
     if (child.pid <= 0 || !recorder.ConnectFrom("sidpanel:", 5000)) {
       std::fprintf(stderr, "jack_timing: the program did not play into JACK: %s\n",
                    recorder.Error().c_str());
+      return false;
+    }
+    if (gRealTime && !PromoteAudioThread(child.pid)) {
+      std::fprintf(stderr, "jack_timing: cannot give the program's audio thread real-time "
+                           "priority (run with --no-rt to measure without)\n");
       return false;
     }
     return true;
@@ -268,8 +308,9 @@ int Rhythm(int seconds, bool load) {
   }
   int beyond = 0;
   for (double d : off) beyond += d > 1.0 ? 1 : 0;
-  std::printf("rhythm through JACK at 64 frames, %d s, %u busy cores, a slider dragged:\n", seconds,
-              load ? cores - 1 : 0);
+  std::printf("rhythm through JACK at 64 frames, %d s, %u busy cores, a slider dragged, the audio "
+              "thread %s:\n",
+              seconds, load ? cores - 1 : 0, gRealTime ? "real-time" : "not real-time");
   std::printf(
       "  %zu notes; spacing off 65 ms by median %.2f, p99 %.2f, max %.2f samples; "
       "%d notes more than 1 sample off; %d notes lost\n",
@@ -283,10 +324,23 @@ int Rhythm(int seconds, bool load) {
 
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
-  if (mode == "latency") return Latency(argc > 2 ? std::atoi(argv[2]) : 50);
-  if (mode == "rhythm" && argc > 2 && std::atoi(argv[2]) > 0)
-    return Rhythm(std::atoi(argv[2]), !(argc > 3 && std::string(argv[3]) == "--idle"));
+  bool idle = false;
+  bool bad = false;
+  for (int i = 3; i < argc; ++i) {
+    const std::string flag = argv[i];
+    if (flag == "--idle" && mode == "rhythm") {
+      idle = true;
+    } else if (flag == "--no-rt") {
+      gRealTime = false;
+    } else {
+      bad = true;
+    }
+  }
+  if (!bad && mode == "latency") return Latency(argc > 2 ? std::atoi(argv[2]) : 50);
+  if (!bad && mode == "rhythm" && argc > 2 && std::atoi(argv[2]) > 0)
+    return Rhythm(std::atoi(argv[2]), !idle);
   std::fprintf(stderr,
-               "usage: jack_timing latency [EDITS] | jack_timing rhythm SECONDS [--idle]\n");
+               "usage: jack_timing latency [EDITS [--no-rt]] | "
+               "jack_timing rhythm SECONDS [--idle] [--no-rt]\n");
   return 2;
 }

@@ -1,5 +1,9 @@
 #include "emulation/audio_device.h"
 
+#include <pthread.h>
+#include <sched.h>
+#include <unistd.h>
+
 #include <chrono>
 
 #include "base/clock.h"
@@ -123,11 +127,27 @@ void AudioDevice::Supervise(std::int64_t steadyNowNs) {
 }
 
 void AudioDevice::Render(float* out, unsigned frames, unsigned channels, bool underflow) {
+  // Once per thread the audio system calls from (a reopened stream may bring a new one): a name
+  // to find it by in top or ps, and its id, by which its scheduling is looked at.
+  thread_local const AudioDevice* seenBy = nullptr;
+  if (seenBy != this) {
+    seenBy = this;
+    pthread_setname_np(pthread_self(), "sidpanel-audio");
+    audioThread_.store(static_cast<int>(gettid()), std::memory_order_relaxed);
+  }
   if (underflow) underflows_.fetch_add(1, std::memory_order_relaxed);
   const std::int64_t now = SteadyNowNs();
   lastCallbackNs_.store(now, std::memory_order_relaxed);
   callbacks_.fetch_add(1, std::memory_order_relaxed);
   engine_->Fill(out, frames, static_cast<int>(channels), now + clockOffsetNs_);
+}
+
+bool AudioDevice::RealTime() const {
+  const int thread = audioThread_.load(std::memory_order_relaxed);
+  if (thread == 0) return true;
+  const int policy = sched_getscheduler(thread);
+  // A thread that has ended (a stream closed meanwhile) says nothing about the next one.
+  return policy < 0 || policy == SCHED_FIFO || policy == SCHED_RR;
 }
 
 void AudioDevice::Notice(std::string text) {

@@ -61,6 +61,10 @@ class AudioDevice final : private AudioRenderer {
   // The audio system's own output latency (its buffers after ours), in nanoseconds.
   std::int64_t OutputLatencyNs() const;
   std::uint64_t Underflows() const { return underflows_.load(std::memory_order_relaxed); }
+  // Whether the audio thread runs with a real-time scheduling policy now (JACK in its real-time
+  // mode with an rtprio limit that allows it; otherwise busy cores can make it miss periods). True
+  // before the first callback.
+  bool RealTime() const;
   std::uint64_t Callbacks() const { return callbacks_.load(std::memory_order_relaxed); }
   std::uint64_t Reopens() const { return reopens_.load(std::memory_order_relaxed); }
   // Messages for the user that came up since the last call (the device lost, back, warnings).
@@ -91,6 +95,7 @@ class AudioDevice final : private AudioRenderer {
   std::atomic<unsigned> frames_{0};
   std::atomic<std::uint64_t> callbacks_{0};
   std::atomic<std::uint64_t> underflows_{0};
+  std::atomic<int> audioThread_{0};  // the kernel's id of the thread of the latest callback
   std::atomic<std::uint64_t> reopens_{0};
   std::atomic<std::int64_t> lastCallbackNs_{0};
   std::atomic<std::int64_t> startedNs_{0};

@@ -31,6 +31,9 @@ constexpr std::int64_t kLateCycles = 32;
 constexpr int kAheadWindowCallbacks = 8192;
 // Above the measured needs: the scheduler's delay between the measurement and a later push.
 constexpr std::int64_t kLatencyMarginNs = 500'000;
+// A rise goes this far beyond the need: each change of the latency moves the notes after it
+// against those before, so needs that creep up by a few samples must not each move them.
+constexpr std::int64_t kRiseRoomNs = 250'000;
 // The latency sinks only when it could be this much lower, and only after this long.
 constexpr std::int64_t kLowerStepNs = 500'000;
 constexpr std::int64_t kLowerAfterNs = 3'000'000'000;
@@ -44,8 +47,9 @@ constexpr std::uint64_t kFirstMeasureCallbacks = 64;
 constexpr std::int64_t kOnTimeNs = 50'000;
 // The most lateness the latency grows to cover.
 constexpr std::int64_t kLatenessCapNs = 20'000'000;
-// Lateness older than this is forgotten.
-constexpr std::int64_t kLatenessMemoryNs = 10'000'000'000;
+// Lateness is remembered for a minute (as many seconds as the producer keeps), so that a machine
+// under load keeps one latency rather than sinking and rising again with every few late ticks.
+constexpr std::int64_t kNsPerSecond = 1'000'000'000;
 // Registers 0 to 24 are the writable ones.
 constexpr int kWritable = 25;
 }  // namespace
@@ -109,53 +113,58 @@ bool LiveEngine::Push(const ChipEvent& event, std::int64_t pushedAtNs) {
   // Writes pushed as they are made (a user's, stamped now) say nothing about lateness and would
   // drown the few that come late (a tick's, after its handler waited): only those count.
   const std::int64_t lateness = pushedAtNs - event.timeNs;
+  bool newMaximum = false;
   if (lateness > kOnTimeNs) {
-    lateness_[latenessCount_ % kLatenessWindow] = {lateness, pushedAtNs};
-    ++latenessCount_;
+    const std::int64_t second = pushedAtNs / kNsPerSecond;
+    LatenessSecond& slot = lateness_[((second % kLatenessSeconds) + kLatenessSeconds) %
+                                     kLatenessSeconds];
+    if (slot.second != second) slot = {second, 0};
+    slot.maxNs = std::max(slot.maxNs, lateness);
+    newMaximum = lateness > latenessMaxNs_;
   }
-  if (++pushes_ % kAdaptEveryPushes == 0 || pushedAtNs - lastAdaptNs_ >= kAdaptEveryNs)
+  if (++pushes_ % kAdaptEveryPushes == 0 || pushedAtNs - lastAdaptNs_ >= kAdaptEveryNs ||
+      newMaximum)
     Adapt(pushedAtNs);
   return Push(event);
 }
 
 void LiveEngine::Adapt(std::int64_t nowNs) {
   lastAdaptNs_ = nowNs;
-  std::int64_t recent[kLatenessWindow];
-  std::size_t n = 0;
-  for (std::size_t i = 0; i < std::min(latenessCount_, kLatenessWindow); ++i) {
-    if (nowNs - lateness_[i].second <= kLatenessMemoryNs) recent[n++] = lateness_[i].first;
-  }
-  if (n == 0) {
-    latenessP99Ns_ = 0;
-    latenessCoverNs_ = 0;
-  } else {
-    const std::size_t at = n - 1 - n / 100;  // the 99th percentile
-    std::nth_element(recent, recent + at, recent + n);
-    latenessP99Ns_ = recent[at];
-    // The latency covers every late write of the last seconds, not just 99 of 100 (each one it
-    // misses is a note off the grid), up to a stall's worth: beyond that a write is simply late.
-    latenessCoverNs_ = std::min(*std::max_element(recent, recent + n), kLatenessCapNs);
+  const std::int64_t second = nowNs / kNsPerSecond;
+  latenessMaxNs_ = 0;
+  for (const LatenessSecond& slot : lateness_) {
+    if (slot.second >= 0 && second - slot.second < kLatenessSeconds)
+      latenessMaxNs_ = std::max(latenessMaxNs_, slot.maxNs);
   }
   // Not enough callbacks measured yet: keep the starting latency.
   if (callbacks_.load(std::memory_order_acquire) < kFirstMeasureCallbacks) return;
   const std::int64_t ahead = aheadPublishedNs_.load(std::memory_order_relaxed);
-  const std::int64_t needed = ahead + latenessCoverNs_ + kLatencyMarginNs;
+  const std::int64_t lateness = std::min(latenessMaxNs_, kLatenessCapNs);
+  // The least that keeps every write of the last minute on time (not just 99 of 100: each one
+  // missed is a note off the grid), up to a stall's worth: beyond that a write is simply late.
+  const std::int64_t needed = ahead + lateness + kLatencyMarginNs;
+  // Where the latency goes when it moves: half as much lateness again and some room, so that the
+  // next late write under the same load still fits. It moves only when a write came near to not
+  // fitting, not whenever the lateness grows: every move shifts the notes after it.
+  const std::int64_t target =
+      std::min(ahead + lateness + lateness / 2, ahead + kLatenessCapNs) + kLatencyMarginNs +
+      kRiseRoomNs;
   const std::int64_t current = latencyNs_.load(std::memory_order_relaxed);
   if (!adaptedOnce_) {
     // The starting value was a guess made before anything was measured: no rhythm has been
     // played on a measured latency yet, so it goes either way at once.
     adaptedOnce_ = true;
-    latencyNs_.store(needed, std::memory_order_relaxed);
+    latencyNs_.store(target, std::memory_order_relaxed);
     lowerSinceNs_ = -1;
   } else if (needed > current) {
-    latencyNs_.store(needed, std::memory_order_relaxed);
+    latencyNs_.store(target, std::memory_order_relaxed);
     lowerSinceNs_ = -1;
-  } else if (needed < current - kLowerStepNs) {
+  } else if (target < current - kLowerStepNs) {
     if (lowerSinceNs_ < 0) {
       lowerSinceNs_ = nowNs;
-      floorNs_ = needed;
+      floorNs_ = target;
     }
-    floorNs_ = std::max(floorNs_, needed);
+    floorNs_ = std::max(floorNs_, target);
     if (nowNs - lowerSinceNs_ >= kLowerAfterNs) {
       latencyNs_.store(floorNs_, std::memory_order_relaxed);
       lowerSinceNs_ = -1;

@@ -6,8 +6,8 @@
 //
 // The latency follows what it must cover: how far the callback clocks the chip ahead of the sound
 // card (one period and the band-limiting's look-ahead, measured on the audio thread) plus how late the
-// panel's writes reach the queue after their stamp (the latest of the last 10 s, up to 20 ms,
-// measured as they come).
+// panel's writes reach the queue after their stamp (the latest of the last minute and half as much
+// again, up to 20 ms, measured as they come).
 // It rises at once when either grows and sinks only after both have stayed lower for a while, so
 // a steady rhythm keeps one constant shift. The guess it starts with is replaced as soon as the
 // first callbacks have been measured: the first edits after start-up are heard as soon as later
@@ -16,7 +16,6 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <utility>
 
 #include "chiplink/chip_events.h"
 #include "emulation/chip_renderer.h"
@@ -65,9 +64,9 @@ class LiveEngine {
   std::uint64_t StateResends() const { return stateResends_.load(std::memory_order_relaxed); }
   // How far the callback clocked the chip ahead of the sound card, at most, lately.
   std::int64_t ChipAheadNs() const { return aheadPublishedNs_.load(std::memory_order_relaxed); }
-  // The 99th percentile of the late writes' lateness after their stamp, over the last 10 s (0
+  // Thread: the panel's thread. The latest a write came after its stamp in the last minute (0
   // when none came late).
-  std::int64_t WriteLatenessP99Ns() const { return latenessP99Ns_; }
+  std::int64_t WriteLatenessMaxNs() const { return latenessMaxNs_; }
 
   // Thread: the audio thread, or any thread once it has stopped (tests).
   const ChipRenderer& Chip() const { return renderer_; }
@@ -117,14 +116,15 @@ class LiveEngine {
   std::atomic<bool> shadowInReset_{false};
   std::atomic<bool> outOfStep_{false};
 
-  // Producer side of the latency's adaptation.
-  static constexpr std::size_t kLatenessWindow = 512;
-  // The latest writes that came late: how late, and when they were pushed.
-  std::pair<std::int64_t, std::int64_t> lateness_[kLatenessWindow] = {};
-  std::size_t latenessCount_ = 0;
+  // Producer side of the latency's adaptation: the latest write of each of the last seconds.
+  struct LatenessSecond {
+    std::int64_t second = -1;
+    std::int64_t maxNs = 0;
+  };
+  static constexpr int kLatenessSeconds = 60;
+  LatenessSecond lateness_[kLatenessSeconds] = {};
   std::uint64_t pushes_ = 0;
-  std::int64_t latenessP99Ns_ = 0;
-  std::int64_t latenessCoverNs_ = 0;
+  std::int64_t latenessMaxNs_ = 0;
   std::int64_t lowerSinceNs_ = -1;
   std::int64_t floorNs_ = 0;
   std::int64_t lastAdaptNs_ = 0;

@@ -36,6 +36,7 @@ std::string DescribeLive(const LiveStatus& s) {
   text += ", late " + std::to_string(s.late);
   if (s.underflows > 0) text += ", gaps " + std::to_string(s.underflows);
   if (s.outOfStep) text += ", resending";
+  if (!s.realTime) text += ", not real-time";
   return text;
 }
 
@@ -91,6 +92,7 @@ LiveStatus LiveSound::Status() const {
   s.underflows = device_->Underflows();
   s.reopens = device_->Reopens();
   s.outOfStep = engine_->OutOfStep();
+  s.realTime = device_->RealTime();
   return s;
 }
 

@@ -29,6 +29,7 @@ struct LiveStatus {
   std::uint64_t underflows = 0;      // periods the audio system says it missed
   std::uint64_t reopens = 0;
   bool outOfStep = false;
+  bool realTime = true;  // the audio thread's scheduling
 };
 
 // One line for the status line: "Audio: JACK, system, 64 frames, 1.3 ms out + 4.6 ms, late 0".

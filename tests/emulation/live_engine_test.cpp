@@ -259,7 +259,7 @@ TEST(LiveEngine, TheStartingGuessGivesWayToTheMeasuredLatencyOnceTheFirstCallbac
   // up for the next second although they stop.
   for (int i = 0; i < 100; ++i) engine.Push(Write(24, 0x0D, nowNs() - 3 * kMs), nowNs());
   const std::int64_t raised = engine.LatencyNs();
-  EXPECT_GE(raised, engine.ChipAheadNs() + 3 * kMs);
+  EXPECT_GE(raised, engine.ChipAheadNs() + 4 * kMs);
   for (int i = 0; i < 750; ++i) {
     run();
     engine.Push(Write(24, 0x0C, nowNs()), nowNs());
@@ -280,27 +280,29 @@ TEST(LiveEngine, TheLatencyCoversTheChipsLeadAndTheWritesLatenessAndSinksWhenThe
     for (int i = 0; i < 600; ++i) run();
     const std::int64_t ahead = engine.ChipAheadNs();
     EXPECT_GE(ahead, static_cast<std::int64_t>(periodNs)) << frames;
-    // Writes pushed 2 ms after their stamp (a late tick handler): the latency covers both.
+    // Writes pushed 2 ms after their stamp (a late tick handler): the latency covers both, the
+    // lateness with half as much again to spare.
     for (int i = 0; i < 1'000; ++i) {
       const std::int64_t now = nowNs();
       engine.Push(Write(24, i & 0x0F, now - 2 * kMs), now);
       if (i % 10 == 0) run();
     }
     const std::int64_t raised = engine.LatencyNs();
-    EXPECT_GE(raised, ahead + 2 * kMs) << frames;
-    EXPECT_LE(raised, ahead + 3 * kMs) << frames;
-    // On time from now on: once the late writes are forgotten (10 s) and 3 s more have passed, the
-    // latency sinks to the lead and the margin.
-    const std::int64_t until = nowNs() + 15'000 * kMs;
+    EXPECT_GE(raised, ahead + 3 * kMs) << frames;
+    EXPECT_LE(raised, ahead + 4 * kMs) << frames;
+    // The writes pushed before the first measurement came too late for the starting 1 ms; none
+    // after it.
+    EXPECT_LE(engine.Late(), 64u) << frames;
+    // On time from now on: once the late writes are forgotten (a minute) and 3 s more have passed,
+    // the latency sinks to the lead and the margin. (A minute of sound: once is enough.)
+    if (frames != 256) continue;
+    const std::int64_t until = nowNs() + 65'000 * kMs;
     while (nowNs() < until) {
       engine.Push(Write(24, 0x0F, nowNs()), nowNs());
       run();
     }
-    EXPECT_LT(engine.LatencyNs(), raised - kMs) << frames;
-    EXPECT_GE(engine.LatencyNs(), engine.ChipAheadNs()) << frames;
-    // The writes pushed before the first measurement came too late for the starting 1 ms; none
-    // after it.
-    EXPECT_LE(engine.Late(), 64u) << frames;
+    EXPECT_LT(engine.LatencyNs(), raised - kMs);
+    EXPECT_GE(engine.LatencyNs(), engine.ChipAheadNs());
   }
 }
 
