@@ -2,6 +2,8 @@
 // live latency are, and which sound files --wav writes. The counts of a running program (ticks
 // caught up and held, late writes) are in its window's status line.
 
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <string>
 
@@ -41,8 +43,21 @@ void DiagnoseTiming(const DiagnoseEnv&, DiagnoseReport& report) {
   report.Line(line);
   report.Line(
       "Live latency: the chip's measured lead over the sound card (a period and the "
-      "band-limiting's look-ahead) plus "
-      "the 99th percentile of the writes' lateness, adapting");
+      "band-limiting's look-ahead) plus the latest lateness of the writes in the last minute, "
+      "adapting");
+  // The program gives up its capabilities at start, so only the rtprio limit lets libjack make
+  // the audio thread real-time; without it, busy cores can make the sound miss periods.
+  rlimit rtprio{};
+  if (::getrlimit(RLIMIT_RTPRIO, &rtprio) == 0 && rtprio.rlim_cur > 0) {
+    report.Line("Real-time audio thread: allowed (rtprio limit " +
+                std::to_string(static_cast<unsigned long long>(rtprio.rlim_cur)) +
+                "; JACK in its real-time mode uses it)");
+  } else {
+    report.Line(
+        "Real-time audio thread: not allowed (rtprio limit 0); under load the sound may miss "
+        "periods: members of the audio group get a limit from "
+        "/etc/security/limits.d/audio.conf (offered by the jackd2 package)");
+  }
   std::string formats;
   for (const char* name : {"x.wav", "x.flac", "x.ogg", "x.mp3"}) {
     std::string error;

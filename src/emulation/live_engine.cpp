@@ -36,7 +36,7 @@ constexpr std::int64_t kLatencyMarginNs = 500'000;
 constexpr std::int64_t kRiseRoomNs = 250'000;
 // The latency sinks only when it could be this much lower, and only after this long.
 constexpr std::int64_t kLowerStepNs = 500'000;
-constexpr std::int64_t kLowerAfterNs = 3'000'000'000;
+constexpr std::int64_t kLowerAfterNs = 10'000'000'000;
 // The latency is looked at every this many pushes, and at a push this long after the last look.
 constexpr std::uint64_t kAdaptEveryPushes = 64;
 constexpr std::int64_t kAdaptEveryNs = 50'000'000;

@@ -293,10 +293,10 @@ TEST(LiveEngine, TheLatencyCoversTheChipsLeadAndTheWritesLatenessAndSinksWhenThe
     // The writes pushed before the first measurement came too late for the starting 1 ms; none
     // after it.
     EXPECT_LE(engine.Late(), 64u) << frames;
-    // On time from now on: once the late writes are forgotten (a minute) and 3 s more have passed,
-    // the latency sinks to the lead and the margin. (A minute of sound: once is enough.)
+    // On time from now on: once the late writes are forgotten (a minute) and 10 s more have passed,
+    // the latency sinks to the lead and the margin. (Over a minute of sound: once is enough.)
     if (frames != 256) continue;
-    const std::int64_t until = nowNs() + 65'000 * kMs;
+    const std::int64_t until = nowNs() + 72'000 * kMs;
     while (nowNs() < until) {
       engine.Push(Write(24, 0x0F, nowNs()), nowNs());
       run();
