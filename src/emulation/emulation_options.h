@@ -15,6 +15,9 @@ struct EmulationOptions {
   std::string wavPath;            // headless: render to this WAV file (liveAudio false)
   std::int64_t renderFromNs = 0;  // the WAV file leaves out what comes before this time
   AudioRequest audio;             // which audio system and device, how many frames
+  // Live sound: the latency from a write's stamp to the sound card, held at this; 0: it follows
+  // what it measures.
+  std::int64_t fixedLatencyNs = 0;
 };
 
 // The chip's clock: PAL 985248 Hz, NTSC 1022727 Hz.

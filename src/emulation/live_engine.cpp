@@ -75,8 +75,12 @@ float LiveEngine::SampleRing::PopOne() {
 }
 
 LiveEngine::LiveEngine(EmulationOptions::Chip chip, EmulationOptions::Standard standard,
-                       std::int64_t latencyNs)
-    : renderer_(chip, standard), latencyNs_(latencyNs), floorNs_(latencyNs) {
+                       std::int64_t latencyNs, Latency rule)
+    : renderer_(chip, standard),
+      latencyNs_(latencyNs),
+      floorNs_(latencyNs),
+      rule_(rule),
+      heldNs_(latencyNs) {
   renderer_.RunTo(renderer_.CycleAt(kWarmupNs), ring_);
   ring_.Clear();
 }
@@ -150,6 +154,12 @@ void LiveEngine::Adapt(std::int64_t nowNs) {
       std::min(ahead + lateness + lateness / 2, ahead + kLatenessCapNs) + kLatencyMarginNs +
       kRiseRoomNs;
   const std::int64_t current = latencyNs_.load(std::memory_order_relaxed);
+  if (rule_ == Latency::Held) {
+    const std::int64_t least = ahead + kLatencyMarginNs;
+    if (std::max(heldNs_, least) != current)
+      latencyNs_.store(std::max(heldNs_, least), std::memory_order_relaxed);
+    return;
+  }
   if (!adaptedOnce_) {
     // The starting value was a guess made before anything was measured: no rhythm has been
     // played on a measured latency yet, so it goes either way at once.

@@ -32,11 +32,16 @@ class LiveEngine {
   // The most frames Fill takes in one piece (any callback size works).
   static constexpr std::size_t kMaxPiece = 2048;
 
+  // How the latency is kept: following what is measured, starting from the given value, or held
+  // at the given value (a musician's choice, or a test's). A held latency still rises when the
+  // chip's own lead over the sound card would not fit in it: below that every write is late.
+  enum class Latency { Adaptive, Held };
+
   // Thread: the panel's thread, before the audio thread starts. Warms the chip and the band-limiting
   // up, so that the callback never finds them allocating. Throws std::runtime_error like
   // ChipRenderer.
   LiveEngine(EmulationOptions::Chip chip, EmulationOptions::Standard standard,
-             std::int64_t latencyNs);
+             std::int64_t latencyNs, Latency rule = Latency::Adaptive);
 
   // Thread: the panel's thread (the single producer). False when the queue is full: the event is
   // not queued and counted, and the chip is out of step until the queue has room again and the
@@ -128,6 +133,8 @@ class LiveEngine {
   std::int64_t lowerSinceNs_ = -1;
   std::int64_t floorNs_ = 0;
   std::int64_t lastAdaptNs_ = 0;
+  Latency rule_;
+  std::int64_t heldNs_;
   bool adaptedOnce_ = false;  // the starting latency has been replaced by a measured one
 
   // Audio side: the chip's lead over the sound card, the most in this and the last window.

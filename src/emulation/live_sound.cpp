@@ -52,8 +52,11 @@ std::unique_ptr<LiveSound> LiveSound::Start(Clock& clock, const EmulationOptions
   }
   std::unique_ptr<LiveEngine> engine;
   try {
-    engine = std::make_unique<LiveEngine>(options.chip, options.standard,
-                                          StartingLatencyNs(device->Frames()));
+    engine = options.fixedLatencyNs > 0
+                 ? std::make_unique<LiveEngine>(options.chip, options.standard,
+                                                options.fixedLatencyNs, LiveEngine::Latency::Held)
+                 : std::make_unique<LiveEngine>(options.chip, options.standard,
+                                                StartingLatencyNs(device->Frames()));
   } catch (const std::runtime_error& e) {
     errors.Report(std::string("emulated board: no sound: ") + e.what());
     return nullptr;

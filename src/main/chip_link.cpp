@@ -79,6 +79,7 @@ std::optional<std::string> ChipLink::Build(Clock& clock, const Options& options,
   ParseAudioApi(options.audio, eo.audio.api);
   if (options.audioDevice) eo.audio.device = *options.audioDevice;
   eo.audio.frames = options.audioBuffer;
+  eo.fixedLatencyNs = static_cast<std::int64_t>(options.audioLatencyMs) * 1'000'000;
   eo.audio.connect = !options.noConnect;
   if (kind_ == "emulated") {
     eo.liveAudio = liveAudio;

@@ -59,6 +59,10 @@ Options:
                     playback ports we connect to, "system" by default)
   --audio-buffer FRAMES
                     frames per period asked for (default 128; JACK runs at its own)
+  --audio-latency MS
+                    hold the live sound's latency (a write to the sound card) at MS
+                    milliseconds instead of following what is measured; it still rises to
+                    what the sound card's period needs
   --no-connect      JACK: register the output ports but connect them to nothing
   --diagnose        print a report of ports, raw I/O, audio, MIDI and the sound directory
                     for a bug report; exit status 1 when nothing can make sound
@@ -136,7 +140,7 @@ const char* const kFlags[] = {"help",     "version",    "headless",  "realtime",
 const char* const kValued[] = {"port",         "preset-dir", "script",  "bus-trace", "wav",
                                "chip",         "clock",      "midi-in", "midi-api",  "midi-mode",
                                "midi-channel", "midi-map",   "tuning",  "audio",     "audio-device",
-                               "audio-buffer", "render-from"};
+                               "audio-buffer", "audio-latency", "render-from"};
 
 // A whole decimal number in [min, max], nothing else.
 std::optional<long long> Number(const std::string& text, long long min, long long max) {
@@ -338,6 +342,11 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o, std::ostr
       if (!frames)
         return BadOption(err, "--audio-buffer wants frames from 16 to 8192, not '" + v + "'");
       o.audioBuffer = static_cast<unsigned>(*frames);
+    } else if (qname == "audio-latency") {
+      const auto ms = Number(v, 1, 200);
+      if (!ms)
+        return BadOption(err, "--audio-latency wants milliseconds from 1 to 200, not '" + v + "'");
+      o.audioLatencyMs = static_cast<int>(*ms);
     } else if (qname == "render-from") {
       const auto ms = Number(v, 0, 24LL * 3600 * 1000);
       if (!ms)

@@ -30,6 +30,7 @@ struct Options {
   std::string audio = "auto";  // auto, jack, pulse, alsa
   std::optional<std::string> audioDevice;
   unsigned audioBuffer = 128;  // frames per callback asked for
+  int audioLatencyMs = 0;      // a held live latency; 0: it follows what it measures
   bool noConnect = false;      // JACK: leave our ports unconnected
   // --wav: leave out what comes before this many milliseconds (the start-up).
   std::int64_t renderFromMs = 0;

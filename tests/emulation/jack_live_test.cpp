@@ -131,5 +131,37 @@ TEST(JackLive, WithNoConnectThePortsAreThereButFeedNothing) {
 #endif
 }
 
+TEST(JackLive, AHeldLatencyIsTheOneTheProgramPlaysWithAndBadValuesAreRefused) {
+#ifndef SIDPANEL_PROGRAM
+  GTEST_SKIP() << "the sidpanel program is not part of this build";
+#else
+  auto server = std::make_unique<testing::JackServer>(64);
+  if (!server->Running()) server = std::make_unique<testing::JackServer>(64);
+  ASSERT_TRUE(server->Running()) << server->Error() << server->Log();
+  const fs::path dir = fs::path(::testing::TempDir()) / ("sidpanel_jack_held_" + server->Name());
+  fs::remove_all(dir);
+  fs::create_directories(dir / "presets");
+  std::ofstream(dir / "script.txt") << "set sVolume 15\nwait 300\n";
+  const auto run = [&](const std::string& latency, const fs::path& out) {
+    return testing::WaitChild(testing::SpawnChild(
+        {SIDPANEL_PROGRAM, "--headless", "--realtime", "--port", "emulated", "--audio", "jack",
+         "--no-connect", "--audio-latency", latency, "--preset-dir", (dir / "presets").string(),
+         "--script", (dir / "script.txt").string()},
+        {server->EnvAssignment()}, out));
+  };
+  ASSERT_EQ(run("9", dir / "held.txt"), 0) << testing::FileText(dir / "held.txt");
+  const std::string said = testing::FileText(dir / "held.txt");
+  EXPECT_NE(said.find("Audio: JACK, system, 64 frames, 9.0 ms + "), std::string::npos) << said;
+  for (const char* bad : {"0", "201", "2.5", "-3", "fast"}) {
+    EXPECT_EQ(run(bad, dir / "bad.txt"), 2) << bad;
+    const std::string refused = testing::FileText(dir / "bad.txt");
+    EXPECT_NE(refused.find(std::string("--audio-latency wants milliseconds from 1 to 200, not '") +
+                           bad + "'"),
+              std::string::npos)
+        << refused;
+  }
+#endif
+}
+
 }  // namespace
 }  // namespace sidpanel

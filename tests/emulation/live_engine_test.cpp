@@ -267,6 +267,26 @@ TEST(LiveEngine, TheStartingGuessGivesWayToTheMeasuredLatencyOnceTheFirstCallbac
   EXPECT_EQ(engine.LatencyNs(), raised);
 }
 
+TEST(LiveEngine, AHeldLatencyStaysWhateverTheWritesDoButNeverBelowTheChipsLead) {
+  constexpr std::size_t frames = 256;
+  const double periodNs = static_cast<double>(frames) * 1e9 / 48000;
+  for (const std::int64_t held : {std::int64_t{9 * kMs}, std::int64_t{kMs}}) {
+    LiveEngine engine(EmulationOptions::Chip::Mos6581, EmulationOptions::Standard::Pal, held,
+                      LiveEngine::Latency::Held);
+    std::vector<float> buffer(frames * 2);
+    long count = 0;
+    const auto nowNs = [&] { return std::llround(static_cast<double>(count) * periodNs); };
+    for (int i = 0; i < 100; ++i) {
+      engine.Fill(buffer.data(), frames, 2, nowNs());
+      ++count;
+      // Late writes, then none: an adaptive latency would rise to cover them.
+      engine.Push(Write(24, 0x0F, nowNs() - (i < 50 ? 4 * kMs : 0)), nowNs());
+    }
+    // 1 ms is less than a 256-frame period: it is raised to what the chip's lead needs.
+    EXPECT_EQ(engine.LatencyNs(), std::max(held, engine.ChipAheadNs() + kMs / 2)) << held;
+  }
+}
+
 TEST(LiveEngine, TheLatencyCoversTheChipsLeadAndTheWritesLatenessAndSinksWhenTheyDo) {
   for (std::size_t frames : {std::size_t{64}, std::size_t{128}, std::size_t{256}}) {
     const double periodNs = static_cast<double>(frames) * 1e9 / 48000;

@@ -36,7 +36,9 @@ struct ToEngine final : ChipEventSink {
 std::vector<float> Play(std::int64_t late, std::int64_t jitter, bool stamped,
                         std::vector<std::int64_t>& due) {
   VirtualClock clock;
-  LiveEngine engine(EmulationOptions::Chip::Mos6581, EmulationOptions::Standard::Pal, kLatencyNs);
+  // Held, so that where a note must start is known in advance.
+  LiveEngine engine(EmulationOptions::Chip::Mos6581, EmulationOptions::Standard::Pal, kLatencyNs,
+                    LiveEngine::Latency::Held);
   ToEngine sink(engine, clock);
   EmulatedPort port(clock, sink);
   BoardBus bus(port, clock);

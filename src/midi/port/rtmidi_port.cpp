@@ -6,7 +6,9 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
+#include <thread>
 
 #include "midi/port/byte_ring.h"
 
@@ -28,12 +30,20 @@ bool AlsaSequencerThere() {
   return ::access("/dev/snd/seq", R_OK | W_OK) == 0;
 }
 
+// A server that is there can still refuse one client (seen while it was busy telling its other
+// clients about the new one): only "no server" is taken at its word, anything else is asked again.
 bool JackServerThere() {
-  jack_status_t status{};
-  jack_client_t* probe = jack_client_open("sidpanel-probe", JackNoStartServer, &status);
-  if (!probe) return false;
-  jack_client_close(probe);
-  return true;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    jack_status_t status{};
+    jack_client_t* probe = jack_client_open("sidpanel-probe", JackNoStartServer, &status);
+    if (probe != nullptr) {
+      jack_client_close(probe);
+      return true;
+    }
+    if ((status & JackServerFailed) != 0) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return false;
 }
 
 void OnRtMidiError(RtMidiError::Type, const std::string&, void*) {}
