@@ -4,11 +4,12 @@
 //   jack_timing latency [EDITS]   an edit's time (when its command line is written to the
 //                                 program) to its onset in the recording, at 64, 128 and 256
 //                                 frames per period
-//   jack_timing rhythm SECONDS [--idle] [--no-rt]
+//   jack_timing rhythm SECONDS [--idle] [--no-rt] [--audio-latency MS]
 //                                 LFO-gated notes (every 65 ms) while a slider is dragged (a
 //                                 cutoff change every 2 ms) and every other core is kept busy
 //                                 (not with --idle): the spread of the notes' spacing and the
-//                                 notes lost
+//                                 notes lost; with --audio-latency the program holds that
+//                                 latency instead of following what it measures
 //
 // The server runs in JACK's real-time mode. A musician's JACK client gets the same for its audio
 // thread from the rtprio limit of the audio group; the program drops its capabilities, and this
@@ -140,6 +141,7 @@ bool PromoteAudioThread(pid_t pid) {
 }
 
 bool gRealTime = true;
+std::string gHeldLatencyMs;  // passed on as --audio-latency
 
 struct Session {
   explicit Session(int period, double seconds)
@@ -152,9 +154,14 @@ struct Session {
     fs::remove_all(dir);
     fs::create_directories(dir / "presets");
     errFile = dir / "stderr.txt";
-    child = Spawn({SIDPANEL_PROGRAM, "--headless", "--realtime", "--port", "emulated", "--audio",
-                   "jack", "--preset-dir", (dir / "presets").string()},
-                  server.EnvAssignment(), errFile);
+    std::vector<std::string> args = {SIDPANEL_PROGRAM, "--headless", "--realtime", "--port",
+                                     "emulated", "--audio", "jack", "--preset-dir",
+                                     (dir / "presets").string()};
+    if (!gHeldLatencyMs.empty()) {
+      args.push_back("--audio-latency");
+      args.push_back(gHeldLatencyMs);
+    }
+    child = Spawn(args, server.EnvAssignment(), errFile);
     if (child.pid <= 0 || !recorder.ConnectFrom("sidpanel:", 5000)) {
       std::fprintf(stderr, "jack_timing: the program did not play into JACK: %s\n",
                    recorder.Error().c_str());
@@ -309,8 +316,9 @@ int Rhythm(int seconds, bool load) {
   int beyond = 0;
   for (double d : off) beyond += d > 1.0 ? 1 : 0;
   std::printf("rhythm through JACK at 64 frames, %d s, %u busy cores, a slider dragged, the audio "
-              "thread %s:\n",
-              seconds, load ? cores - 1 : 0, gRealTime ? "real-time" : "not real-time");
+              "thread %s, the latency %s:\n",
+              seconds, load ? cores - 1 : 0, gRealTime ? "real-time" : "not real-time",
+              gHeldLatencyMs.empty() ? "adaptive" : ("held at " + gHeldLatencyMs + " ms").c_str());
   std::printf(
       "  %zu notes; spacing off 65 ms by median %.2f, p99 %.2f, max %.2f samples; "
       "%d notes more than 1 sample off; %d notes lost\n",
@@ -332,6 +340,8 @@ int main(int argc, char** argv) {
       idle = true;
     } else if (flag == "--no-rt") {
       gRealTime = false;
+    } else if (flag == "--audio-latency" && i + 1 < argc) {
+      gHeldLatencyMs = argv[++i];
     } else {
       bad = true;
     }
@@ -341,6 +351,6 @@ int main(int argc, char** argv) {
     return Rhythm(std::atoi(argv[2]), !idle);
   std::fprintf(stderr,
                "usage: jack_timing latency [EDITS [--no-rt]] | "
-               "jack_timing rhythm SECONDS [--idle] [--no-rt]\n");
+               "jack_timing rhythm SECONDS [--idle] [--no-rt] [--audio-latency MS]\n");
   return 2;
 }

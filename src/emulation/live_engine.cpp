@@ -23,6 +23,10 @@ constexpr double kFollowWeight = 1.0 / 64.0;
 constexpr double kResyncNs = 20'000'000.0;
 // A change of the callbacks' error by more than this from one callback to the next is a jump.
 constexpr double kSuddenNs = 500'000.0;
+// A jump is believed only when the callbacks stay off for this long: a server that ran one cycle
+// late and then catches up with the next ones back to back (JACK's timed drivers do) has lost no
+// sound, and moving the timeline would move the notes after it.
+constexpr std::int64_t kConfirmJumpNs = 5'000'000;
 // An event applied more than this after its due cycle counts as late (a sample and a bit).
 constexpr std::int64_t kLateCycles = 32;
 // Callbacks per window of the chip's lead (11 s at 64 frames): the rarer long ones
@@ -188,14 +192,27 @@ void LiveEngine::FollowClock(std::int64_t nowNs) {
   const double frontDueNs = originNs_ + static_cast<double>(ring_.FrontIndex()) * kNsPerSample;
   const double error = static_cast<double>(nowNs) - frontDueNs;
   // A callback off by more than the dead band all at once (not by a drift creeping past it) comes
-  // after periods the sound card lost (an underrun): the timeline moves by that much at once, so
-  // the notes after it keep their spacing, rather than sliding into place over many callbacks.
-  const bool sudden = std::fabs(error) > kDeadBandNs && std::fabs(error - lastErrorNs_) > kSuddenNs;
-  if (!anchored_ || std::fabs(error) > kResyncNs || sudden) {
+  // after periods the sound card lost (an underrun), or from a server that ran a cycle late and
+  // catches up. Once the callbacks have stayed off for a few milliseconds it is the first: the
+  // timeline moves by that much at once, so the notes after it keep their spacing, rather than
+  // sliding into place over many callbacks. Callbacks that catch up before that move nothing.
+  const bool off = std::fabs(error) > kDeadBandNs;
+  const bool sudden = off && std::fabs(error - lastErrorNs_) > kSuddenNs;
+  if (anchored_ && std::fabs(error) <= kResyncNs && (sudden || jumpSinceNs_ >= 0)) {
+    if (!off) {
+      jumpSinceNs_ = -1;  // caught up: nothing was lost
+      lastErrorNs_ = error;
+      return;
+    }
+    if (jumpSinceNs_ < 0) jumpSinceNs_ = nowNs;
+    if (nowNs - jumpSinceNs_ < kConfirmJumpNs) return;  // wait and see; the timeline stays
+  }
+  if (!anchored_ || std::fabs(error) > kResyncNs || jumpSinceNs_ >= 0) {
     if (anchored_) resyncs_.fetch_add(1, std::memory_order_relaxed);
     originNs_ += error;
     anchored_ = true;
     lastErrorNs_ = 0;
+    jumpSinceNs_ = -1;
     return;
   }
   lastErrorNs_ = error;

@@ -149,6 +149,7 @@ class LiveEngine {
   bool anchored_ = false;
   double originNs_ = 0;
   double lastErrorNs_ = 0;
+  std::int64_t jumpSinceNs_ = -1;  // the first callback of a jump not yet believed
 
   std::atomic<std::uint64_t> applied_{0};
   std::atomic<std::uint64_t> dropped_{0};

@@ -168,6 +168,24 @@ TEST(LiveEngine, AnEventIsHeardAtItsStampPlusTheLatencyWhateverTheCallbacksJitte
   EXPECT_EQ(engine.Resyncs(), 0u);
 }
 
+TEST(LiveEngine, ACycleThatCameLateAndCaughtUpMovesNothingOneThatStaysOffMovesTheTimeline) {
+  struct Case {
+    const char* what;
+    int lateCallbacks;  // how many callbacks in a row come 2 ms late
+    std::uint64_t resyncs;
+  };
+  for (const Case& c : {Case{"one late cycle, the next ones back to back", 1, 0},
+                        Case{"two late cycles", 2, 0},
+                        Case{"periods lost for good", 1'000, 1}}) {
+    LiveEngine engine(EmulationOptions::Chip::Mos6581, EmulationOptions::Standard::Pal,
+                      kLatencyNs);
+    Callbacks callbacks(engine);
+    for (int i = 0; i < 20; ++i) callbacks.Run();
+    for (int i = 0; i < 20; ++i) callbacks.Run(i < c.lateCallbacks ? 2 * kMs : 0);
+    EXPECT_EQ(engine.Resyncs(), c.resyncs) << c.what;
+  }
+}
+
 TEST(LiveEngine, AfterAStallTheTimelineStartsAfreshInsteadOfRushing) {
   LiveEngine engine(EmulationOptions::Chip::Mos6581, EmulationOptions::Standard::Pal, kLatencyNs);
   Callbacks callbacks(engine);
