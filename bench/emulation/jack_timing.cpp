@@ -303,6 +303,14 @@ int Rhythm(int seconds, bool load) {
   const double expected = 0.065 * static_cast<double>(rate);
   std::vector<double> off;
   int lost = 0;
+  // Where the server's own clock jumped ahead: a note after such a place stands later against the
+  // one before than the recording's samples show, whatever the program did.
+  const std::vector<std::size_t> skips = s.recorder.ServerSkips();
+  const auto skipBetween = [&](double from, double to) {
+    const auto at = std::lower_bound(skips.begin(), skips.end(), static_cast<std::size_t>(from));
+    return at != skips.end() && static_cast<double>(*at) <= to;
+  };
+  int offAcrossSkip = 0;
   // The first onset is start-up's volume step and the last note is cut by the program's end:
   // the spacings between the notes in between count.
   for (std::size_t i = 2; i + 1 < onsets.size(); ++i) {
@@ -310,8 +318,11 @@ int Rhythm(int seconds, bool load) {
     const double periods = std::round(spacing / expected);
     if (periods > 1) lost += static_cast<int>(periods) - 1;
     off.push_back(std::fabs(spacing - periods * expected));
+    const bool acrossSkip = skipBetween(onsets[i - 1], onsets[i]);
+    if (off.back() > 1.0 && acrossSkip) ++offAcrossSkip;
     if (std::getenv("JACK_TIMING_VERBOSE") && off.back() > 1.0)
-      std::printf("  note %zu at %.1f: spacing %.2f\n", i, onsets[i], spacing);
+      std::printf("  note %zu at %.1f: spacing %.2f%s\n", i, onsets[i], spacing,
+                  acrossSkip ? " (across a server skip)" : "");
   }
   int beyond = 0;
   for (double d : off) beyond += d > 1.0 ? 1 : 0;
@@ -321,9 +332,11 @@ int Rhythm(int seconds, bool load) {
               gHeldLatencyMs.empty() ? "adaptive" : ("held at " + gHeldLatencyMs + " ms").c_str());
   std::printf(
       "  %zu notes; spacing off 65 ms by median %.2f, p99 %.2f, max %.2f samples; "
-      "%d notes more than 1 sample off; %d notes lost\n",
+      "%d notes more than 1 sample off (%d of them across a place where the server's clock "
+      "skipped ahead); %d notes lost\n",
       onsets.size(), Percentile(off, 50), Percentile(off, 99),
-      *std::max_element(off.begin(), off.end()), beyond, lost);
+      *std::max_element(off.begin(), off.end()), beyond, offAcrossSkip, lost);
+  std::printf("  the server's clock skipped ahead %zu times\n", skips.size());
   std::printf("  the server recorded %.1f samples per second of its clock\n", serverRate);
   return 0;
 }

@@ -31,20 +31,31 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A server that dies while starting on a loaded machine gets one more try.
+std::unique_ptr<testing::JackServer> StartServer() {
+  auto server = std::make_unique<testing::JackServer>(64);
+  if (!server->Running()) server = std::make_unique<testing::JackServer>(64);
+  return server;
+}
+
+// An empty folder of this test's with an empty sound directory in it.
+fs::path FreshDir(const std::string& name) {
+  const fs::path dir = fs::path(::testing::TempDir()) / name;
+  fs::remove_all(dir);
+  fs::create_directories(dir / "presets");
+  return dir;
+}
+
 TEST(JackLive, TheHeadlessProgramPlaysIntoJackAtTheRightPitch) {
 #ifndef SIDPANEL_PROGRAM
   GTEST_SKIP() << "the sidpanel program is not part of this build";
 #else
-  // A server that dies while starting on a loaded machine gets one more try.
-  auto server = std::make_unique<testing::JackServer>(64);
-  if (!server->Running()) server = std::make_unique<testing::JackServer>(64);
+  const auto server = StartServer();
   ASSERT_TRUE(server->Running()) << server->Error() << server->Log();
   testing::JackRecorder recorder(server->Name(), 10.0);
   ASSERT_TRUE(recorder.Ok()) << recorder.Error();
 
-  const fs::path dir = fs::path(::testing::TempDir()) / ("sidpanel_jack_live_" + server->Name());
-  fs::remove_all(dir);
-  fs::create_directories(dir / "presets");
+  const fs::path dir = FreshDir("sidpanel_jack_live_" + server->Name());
   // The trigger's gate stays open with the LFO off (its countdown runs on LFO ticks).
   std::ofstream(dir / "script.txt") << "set cLFO1on 0\n"
                                        "set VCO1_F 7493\n"
@@ -102,15 +113,11 @@ TEST(JackLive, WithNoConnectThePortsAreThereButFeedNothing) {
 #ifndef SIDPANEL_PROGRAM
   GTEST_SKIP() << "the sidpanel program is not part of this build";
 #else
-  auto server = std::make_unique<testing::JackServer>(64);
-  if (!server->Running()) server = std::make_unique<testing::JackServer>(64);
+  const auto server = StartServer();
   ASSERT_TRUE(server->Running()) << server->Error() << server->Log();
   testing::JackRecorder recorder(server->Name(), 5.0);
   ASSERT_TRUE(recorder.Ok()) << recorder.Error();
-  const fs::path dir =
-      fs::path(::testing::TempDir()) / ("sidpanel_jack_noconnect_" + server->Name());
-  fs::remove_all(dir);
-  fs::create_directories(dir / "presets");
+  const fs::path dir = FreshDir("sidpanel_jack_noconnect_" + server->Name());
   std::ofstream(dir / "script.txt") << "wait 500\n";
   const pid_t pid =
       testing::SpawnChild({SIDPANEL_PROGRAM, "--headless", "--realtime", "--port", "emulated",
@@ -135,12 +142,9 @@ TEST(JackLive, AHeldLatencyIsTheOneTheProgramPlaysWithAndBadValuesAreRefused) {
 #ifndef SIDPANEL_PROGRAM
   GTEST_SKIP() << "the sidpanel program is not part of this build";
 #else
-  auto server = std::make_unique<testing::JackServer>(64);
-  if (!server->Running()) server = std::make_unique<testing::JackServer>(64);
+  const auto server = StartServer();
   ASSERT_TRUE(server->Running()) << server->Error() << server->Log();
-  const fs::path dir = fs::path(::testing::TempDir()) / ("sidpanel_jack_held_" + server->Name());
-  fs::remove_all(dir);
-  fs::create_directories(dir / "presets");
+  const fs::path dir = FreshDir("sidpanel_jack_held_" + server->Name());
   std::ofstream(dir / "script.txt") << "set sVolume 15\nwait 300\n";
   const auto run = [&](const std::string& latency, const fs::path& out) {
     return testing::WaitChild(testing::SpawnChild(
