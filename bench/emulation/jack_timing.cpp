@@ -254,7 +254,8 @@ int Latency(int edits) {
 }
 
 int Rhythm(int seconds, bool load) {
-  Session s(64, seconds + 5);
+  constexpr double kFrames = 64;
+  Session s(static_cast<int>(kFrames), seconds + 5);
   if (!s.Start(fs::temp_directory_path() / "sidpanel_jack_rhythm")) return 1;
   // Every other core busy for the whole run.
   std::atomic<bool> stop{false};
@@ -303,14 +304,13 @@ int Rhythm(int seconds, bool load) {
   const double expected = 0.065 * static_cast<double>(rate);
   std::vector<double> off;
   int lost = 0;
-  // Where the server's own clock jumped ahead: a note after such a place stands later against the
-  // one before than the recording's samples show, whatever the program did.
-  const std::vector<std::size_t> skips = s.recorder.ServerSkips();
-  const auto skipBetween = [&](double from, double to) {
-    const auto at = std::lower_bound(skips.begin(), skips.end(), static_cast<std::size_t>(from));
-    return at != skips.end() && static_cast<double>(*at) <= to;
+  // Off by a whole number of the server's periods (within a sample): a period the server lost
+  // (the recording holds only the periods it ran), not a note the program placed wrong.
+  const auto wholePeriods = [&](double deviation) {
+    const double periods = std::round(deviation / kFrames);
+    return periods != 0 && std::fabs(deviation - periods * kFrames) <= 1.0;
   };
-  int offAcrossSkip = 0;
+  int offByPeriods = 0;
   // The first onset is start-up's volume step and the last note is cut by the program's end:
   // the spacings between the notes in between count.
   for (std::size_t i = 2; i + 1 < onsets.size(); ++i) {
@@ -318,11 +318,11 @@ int Rhythm(int seconds, bool load) {
     const double periods = std::round(spacing / expected);
     if (periods > 1) lost += static_cast<int>(periods) - 1;
     off.push_back(std::fabs(spacing - periods * expected));
-    const bool acrossSkip = skipBetween(onsets[i - 1], onsets[i]);
-    if (off.back() > 1.0 && acrossSkip) ++offAcrossSkip;
+    const bool byPeriods = off.back() > 1.0 && wholePeriods(spacing - periods * expected);
+    if (byPeriods) ++offByPeriods;
     if (std::getenv("JACK_TIMING_VERBOSE") && off.back() > 1.0)
       std::printf("  note %zu at %.1f: spacing %.2f%s\n", i, onsets[i], spacing,
-                  acrossSkip ? " (across a server skip)" : "");
+                  byPeriods ? " (whole periods)" : "");
   }
   int beyond = 0;
   for (double d : off) beyond += d > 1.0 ? 1 : 0;
@@ -332,11 +332,10 @@ int Rhythm(int seconds, bool load) {
               gHeldLatencyMs.empty() ? "adaptive" : ("held at " + gHeldLatencyMs + " ms").c_str());
   std::printf(
       "  %zu notes; spacing off 65 ms by median %.2f, p99 %.2f, max %.2f samples; "
-      "%d notes more than 1 sample off (%d of them across a place where the server's clock "
-      "skipped ahead); %d notes lost\n",
+      "%d notes more than 1 sample off; %d notes lost\n",
       onsets.size(), Percentile(off, 50), Percentile(off, 99),
-      *std::max_element(off.begin(), off.end()), beyond, offAcrossSkip, lost);
-  std::printf("  the server's clock skipped ahead %zu times\n", skips.size());
+      *std::max_element(off.begin(), off.end()), beyond, lost);
+  std::printf("  of those off, %d by a whole number of the server's periods\n", offByPeriods);
   std::printf("  the server recorded %.1f samples per second of its clock\n", serverRate);
   return 0;
 }

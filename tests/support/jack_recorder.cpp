@@ -17,7 +17,7 @@ JackRecorder::JackRecorder(const std::string& serverName, double seconds) {
   }
   rate_ = static_cast<int>(jack_get_sample_rate(client_));
   buffer_.assign(static_cast<std::size_t>(seconds * rate_), 0.0f);
-  periods_.assign(buffer_.size() / 16 + 1, Period{});
+  periods_.assign(buffer_.size() / 16 + 1, {0, 0});
   port_ = jack_port_register(client_, "in", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
   jack_set_process_callback(client_, &JackRecorder::Process, this);
   if (port_ == nullptr || jack_activate(client_) != 0) {
@@ -46,7 +46,7 @@ int JackRecorder::Process(jack_nframes_t frames, void* self) {
   const std::size_t at = r.written_.load(std::memory_order_relaxed);
   const std::size_t period = r.periodCount_.load(std::memory_order_relaxed);
   if (period < r.periods_.size()) {
-    r.periods_[period] = {at, now, jack_last_frame_time(r.client_)};
+    r.periods_[period] = {at, now};
     r.periodCount_.store(period + 1, std::memory_order_release);
   }
   const std::size_t take = std::min<std::size_t>(frames, r.buffer_.size() - at);
@@ -119,18 +119,8 @@ double JackRecorder::SampleMicros(std::size_t k) const {
       hi = mid;
     }
   }
-  return static_cast<double>(periods_[lo].micros) +
+  return static_cast<double>(periods_[lo].second) +
          static_cast<double>(k - periods_[lo].first) * 1e6 / rate_;
-}
-
-std::vector<std::size_t> JackRecorder::ServerSkips() const {
-  const std::size_t n = periodCount_.load(std::memory_order_acquire);
-  std::vector<std::size_t> skips;
-  for (std::size_t i = 1; i < n; ++i) {
-    const std::uint32_t advanced = periods_[i].frame - periods_[i - 1].frame;
-    if (advanced > periods_[i].first - periods_[i - 1].first) skips.push_back(periods_[i].first);
-  }
-  return skips;
 }
 
 std::int64_t JackRecorder::NowMicros() const {

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sidpanel::testing {
@@ -44,10 +45,6 @@ class JackRecorder {
   // plus its place in the period (microseconds, jack_get_time's clock).
   double SampleMicros(std::size_t k) const;
   std::int64_t NowMicros() const;
-  // The recorded samples at which the server's frame clock jumped ahead (it lost time, as after
-  // a cycle it could not run in time): what came after them stands later against what came
-  // before than the recording's sample count says.
-  std::vector<std::size_t> ServerSkips() const;
 
  private:
   static int Process(jack_nframes_t frames, void* self);
@@ -57,13 +54,8 @@ class JackRecorder {
   std::string error_;
   int rate_ = 0;
   std::vector<float> buffer_;
-  // Per period: the index of its first sample, when the callback ran, the server's frame number.
-  struct Period {
-    std::size_t first = 0;
-    std::int64_t micros = 0;
-    std::uint32_t frame = 0;
-  };
-  std::vector<Period> periods_;
+  // Per period: the index of its first sample and when the callback ran.
+  std::vector<std::pair<std::size_t, std::int64_t>> periods_;
   std::atomic<std::size_t> periodCount_{0};
   std::atomic<std::size_t> written_{0};
   std::atomic<bool> keeping_{false};
