@@ -207,11 +207,18 @@ void LiveEngine::FollowClock(std::int64_t nowNs) {
     if (jumpSinceNs_ < 0) jumpSinceNs_ = nowNs;
     if (nowNs - jumpSinceNs_ < kConfirmJumpNs) return;  // wait and see; the timeline stays
   }
-  if (!anchored_ || std::fabs(error) > kResyncNs || jumpSinceNs_ >= 0) {
-    if (anchored_) resyncs_.fetch_add(1, std::memory_order_relaxed);
+  if (!anchored_) {
     originNs_ += error;
     anchored_ = true;
     lastErrorNs_ = 0;
+    return;
+  }
+  if (std::fabs(error) > kResyncNs || jumpSinceNs_ >= 0) {
+    // The jump is what changed: the offset the callbacks kept before it (a drift followed up to
+    // the dead band, the scheduler's usual delay) stays, so an edit is heard as soon after a gap
+    // as before it.
+    resyncs_.fetch_add(1, std::memory_order_relaxed);
+    originNs_ += error - lastErrorNs_;
     jumpSinceNs_ = -1;
     return;
   }

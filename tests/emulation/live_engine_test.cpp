@@ -186,6 +186,51 @@ TEST(LiveEngine, ACycleThatCameLateAndCaughtUpMovesNothingOneThatStaysOffMovesTh
   }
 }
 
+TEST(LiveEngine, PeriodsLostMoveTheNotesAfterThemByWhatWasLostAndNoMore) {
+  LiveEngine engine(EmulationOptions::Chip::Mos6581, EmulationOptions::Standard::Pal, kLatencyNs);
+  Callbacks callbacks(engine);
+  // An envelope-only voice (pulse width 0): each gate opening is a sharp ramp.
+  for (const ChipEvent& e : {Write(2, 0, 0), Write(3, 0, 0), Write(5, 0, 0), Write(6, 0xF0, 0),
+                             Write(24, 0x0F, 0), Write(4, 0x40, 0)})
+    ASSERT_TRUE(engine.Push(e));
+  std::vector<std::int64_t> opened;
+  std::vector<ChipEvent> events;
+  for (const std::int64_t at : {200 * kMs, 265 * kMs, 330 * kMs, 530 * kMs, 595 * kMs}) {
+    opened.push_back(at);
+    events.push_back(Write(4, 0x41, at));
+    events.push_back(Write(4, 0x40, at + 30 * kMs));
+  }
+  // The callbacks come on time, then 0.4 ms early (inside what the timeline lets pass), then,
+  // from 420 ms on, 1.6 ms late for good: the sound card lost 2 ms there.
+  const auto offset = [](std::int64_t due) {
+    return due < 100 * kMs ? 0 : due < 420 * kMs ? -400'000 : 1'600'000;
+  };
+  std::size_t pushed = 0;
+  while (callbacks.Due() < 700 * kMs) {
+    while (pushed < events.size() && events[pushed].timeNs <= callbacks.Due())
+      ASSERT_TRUE(engine.Push(events[pushed++]));
+    callbacks.Run(offset(callbacks.Due()));
+  }
+  EXPECT_EQ(engine.Resyncs(), 1u);
+  const std::vector<float>& x = callbacks.out;
+  const std::size_t first = static_cast<std::size_t>((opened[0] + kLatencyNs) * 48 / kMs);
+  float step = 0;
+  for (std::size_t i = first; i < first + 240; ++i) {
+    if (std::fabs(x[i] - x[first - 48]) > std::fabs(step)) step = x[i] - x[first - 48];
+  }
+  ASSERT_GT(std::fabs(step), 0.05f);
+  const std::vector<double> onsets = testing::Onsets(x, 20, step / 10, 480);
+  ASSERT_EQ(onsets.size(), opened.size());
+  // Against the samples the card played, the notes after the loss stand 2 ms (96 samples) early,
+  // as their time says; those before it keep the grid.
+  const double lag = onsets[0] - static_cast<double>(opened[0] + kLatencyNs) * 48 / kMs;
+  for (std::size_t i = 0; i < onsets.size(); ++i) {
+    const double lost = opened[i] > 420 * kMs ? 96.0 : 0.0;
+    const double expected = static_cast<double>(opened[i] + kLatencyNs) * 48 / kMs + lag - lost;
+    EXPECT_NEAR(onsets[i], expected, 1.0) << "note " << i;
+  }
+}
+
 TEST(LiveEngine, AfterAStallTheTimelineStartsAfreshInsteadOfRushing) {
   LiveEngine engine(EmulationOptions::Chip::Mos6581, EmulationOptions::Standard::Pal, kLatencyNs);
   Callbacks callbacks(engine);
