@@ -276,7 +276,11 @@ void LiveEngine::Produce(std::size_t frames) {
         target = std::min(target, due);
         break;
       }
-      if (renderer_.Cycle() - due > kLateCycles) late_.fetch_add(1, std::memory_order_relaxed);
+      // Writes held back while a new stream was still starting (a sound server that pauses it
+      // after its first callbacks, as PulseAudio does) had no sound to be late for.
+      if (renderer_.Cycle() - due > kLateCycles &&
+          callbacks_.load(std::memory_order_relaxed) >= kFirstMeasureCallbacks)
+        late_.fetch_add(1, std::memory_order_relaxed);
       ChipEvent event;
       event.type = record->type;
       event.reg = record->reg;

@@ -61,7 +61,8 @@ class LiveEngine {
   std::uint64_t Applied() const { return applied_.load(std::memory_order_relaxed); }
   std::uint64_t Dropped() const { return dropped_.load(std::memory_order_relaxed); }
   std::uint64_t Resyncs() const { return resyncs_.load(std::memory_order_relaxed); }
-  // Events that reached the chip later than their stamp plus the latency (applied at once).
+  // Events that reached the chip later than their stamp plus the latency (applied at once), once
+  // the stream has run its first 64 callbacks.
   std::uint64_t Late() const { return late_.load(std::memory_order_relaxed); }
   // Whether writes were refused and the chip does not yet hold the full state again.
   bool OutOfStep() const { return outOfStep_.load(std::memory_order_relaxed); }

@@ -40,6 +40,20 @@ std::string DescribeLive(const LiveStatus& s) {
   return text;
 }
 
+std::string DescribeLiveBrief(const LiveStatus& s) {
+  if (!s.playing) return "Audio lost";
+  char latency[64];
+  std::snprintf(latency, sizeof latency, "Audio %.1f + %.1f ms",
+                static_cast<double>(s.engineLatencyNs) / 1e6,
+                static_cast<double>(s.outputLatencyNs) / 1e6);
+  std::string text = latency;
+  if (s.late > 0) text += ", late " + std::to_string(s.late);
+  if (s.underflows > 0) text += ", gaps " + std::to_string(s.underflows);
+  if (s.outOfStep) text += ", resending";
+  if (!s.realTime) text += ", not real-time";
+  return text;
+}
+
 std::unique_ptr<LiveSound> LiveSound::Start(Clock& clock, const EmulationOptions& options,
                                             ErrorSink& errors,
                                             std::unique_ptr<AudioBackend> backend, bool watch) {

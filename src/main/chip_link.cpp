@@ -130,6 +130,15 @@ std::string ChipLink::LiveStatusText() const {
   return {};
 }
 
+std::string ChipLink::LiveStatusBrief() const {
+#ifdef SIDPANEL_HAVE_EMULATION
+  if (board_) {
+    if (const std::optional<LiveStatus> live = board_->Live()) return DescribeLiveBrief(*live);
+  }
+#endif
+  return {};
+}
+
 PortIo* ChipLink::MonitorBoard() {
 #ifdef SIDPANEL_HAVE_EMULATION
   if (monitorBoard_) return &monitorBoard_->Port();

@@ -58,6 +58,8 @@ class ChipLink {
   // A --wav path whose suffix names no format this build writes: the mistake, for BadOption.
   static std::optional<std::string> CheckSoundFile(const std::string& path);
   std::string LiveStatusText() const;
+  // The same in brief, for the window's status line.
+  std::string LiveStatusBrief() const;
 
  private:
   ErrorSink& errors_;

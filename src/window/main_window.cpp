@@ -88,7 +88,7 @@ MainWindow::MainWindow(Panel& panel, const std::string& linkDescription, QWidget
   setCentralWidget(client_);
   client_->setFixedSize(TwipsToPx(kClientWidthTwips), TwipsToPx(kClientHeightTwips));
   // However long the link's description grows, the status line stays as wide as the window.
-  statusLink_->setMaximumWidth(client_->width() / 3);
+  statusLink_->setMaximumWidth(client_->width() / 4);
   FitToClient();
   // The design's place for the client area on the screen, the menu bar above it.
   move(TwipsToPx(1305), TwipsToPx(2865) - menuBar()->sizeHint().height());
@@ -521,16 +521,18 @@ int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
       for (const std::string& news : extras->liveNews()) errors.Report(news);
     }
     std::string text = extras && extras->liveStatus ? extras->liveStatus() : std::string();
+    std::string brief = extras && extras->liveBrief ? extras->liveBrief() : text;
     if (lfoTimer != nullptr) {
-      text += (text.empty() ? "" : " | ") + std::string("LFO ticks: ") +
-              std::to_string(lfoTimer->CaughtUp()) + " caught up, " +
-              std::to_string(lfoTimer->Held()) + " held";
+      const std::string ticks = std::to_string(lfoTimer->CaughtUp()) + " caught up, " +
+                                std::to_string(lfoTimer->Held()) + " held";
+      text += (text.empty() ? "" : " | ") + std::string("LFO ticks: ") + ticks;
+      brief += (brief.empty() ? "" : " | ") + std::string("LFO ") + ticks;
     }
-    // The line is as wide as the window and no wider: the middle gives way, the tooltip has it all.
-    const QString full = QString::fromStdString(text);
-    timing->setText(
-        timing->fontMetrics().elidedText(full, Qt::ElideMiddle, window.Client()->width() / 4));
-    timing->setToolTip(full);
+    // The line is as wide as the window and no wider: the brief form, its end giving way if it
+    // must; the tooltip has it all.
+    timing->setText(timing->fontMetrics().elidedText(QString::fromStdString(brief),
+                                                     Qt::ElideRight, window.Client()->width() / 3));
+    timing->setToolTip(QString::fromStdString(text));
   });
   timingWatch.start();
   window.show();

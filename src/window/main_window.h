@@ -33,9 +33,11 @@ class TickTimer;
 struct WindowRun {
   ErrorRelay* relay = nullptr;
   std::function<void(System&)> onSystem;
-  // The live sound: one status line, and news to tell the user (a device lost or back); both
-  // called on the GUI thread a few times a second, either may be empty.
+  // The live sound: its whole status (the tooltip), the same in brief (the status line), and news
+  // to tell the user (a device lost or back); all called on the GUI thread a few times a second,
+  // any may be empty.
   std::function<std::string()> liveStatus;
+  std::function<std::string()> liveBrief;
   std::function<std::vector<std::string>()> liveNews;
 };
 

@@ -287,7 +287,14 @@ TEST(LiveEngine, AQueueThatOverflowsWhileTheConsumerStallsEndsWithTheFullStateOn
 TEST(LiveEngine, AWriteLaterThanTheLatencyIsAppliedAtOnceAndCounted) {
   LiveEngine engine(EmulationOptions::Chip::Mos6581, EmulationOptions::Standard::Pal, kLatencyNs);
   Callbacks callbacks(engine);
-  for (int i = 0; i < 10; ++i) callbacks.Run();
+  // While the stream is starting, a write it held back had no sound to be late for: applied, not
+  // counted.
+  callbacks.Run();
+  ASSERT_TRUE(engine.Push(Write(24, 0x03, callbacks.Due() - 20 * kMs)));
+  callbacks.Run();
+  EXPECT_EQ(engine.Chip().Written(24), 0x03);
+  EXPECT_EQ(engine.Late(), 0u);
+  for (int i = 0; i < 70; ++i) callbacks.Run();
   // Stamped well inside the latency: on time.
   ASSERT_TRUE(engine.Push(Write(24, 0x01, callbacks.Due() - kLatencyNs / 2)));
   for (int i = 0; i < 10; ++i) callbacks.Run();
