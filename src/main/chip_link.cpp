@@ -121,20 +121,14 @@ std::vector<std::string> ChipLink::PollLive() {
   return {};
 }
 
-std::string ChipLink::LiveStatusText() const {
+std::string ChipLink::LiveStatusText(bool brief) const {
 #ifdef SIDPANEL_HAVE_EMULATION
   if (board_) {
-    if (const std::optional<LiveStatus> live = board_->Live()) return DescribeLive(*live);
+    if (const std::optional<LiveStatus> live = board_->Live())
+      return brief ? DescribeLiveBrief(*live) : DescribeLive(*live);
   }
-#endif
-  return {};
-}
-
-std::string ChipLink::LiveStatusBrief() const {
-#ifdef SIDPANEL_HAVE_EMULATION
-  if (board_) {
-    if (const std::optional<LiveStatus> live = board_->Live()) return DescribeLiveBrief(*live);
-  }
+#else
+  (void)brief;
 #endif
   return {};
 }

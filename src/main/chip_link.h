@@ -57,9 +57,9 @@ class ChipLink {
   std::vector<std::string> PollLive();
   // A --wav path whose suffix names no format this build writes: the mistake, for BadOption.
   static std::optional<std::string> CheckSoundFile(const std::string& path);
-  std::string LiveStatusText() const;
-  // The same in brief, for the window's status line.
-  std::string LiveStatusBrief() const;
+  // How the live sound is doing: the whole account, or in brief for the window's status line
+  // (empty without live sound).
+  std::string LiveStatusText(bool brief = false) const;
 
  private:
   ErrorSink& errors_;

@@ -246,7 +246,7 @@ int main(int argc, char** argv) {
     extras.relay = &errors;
     extras.onSystem = guardDirectory;
     extras.liveStatus = [&] { return link.LiveStatusText(); };
-    extras.liveBrief = [&] { return link.LiveStatusBrief(); };
+    extras.liveBrief = [&] { return link.LiveStatusText(true); };
     extras.liveNews = [&] { return link.PollLive(); };
     return finish(RunWindow(argc, argv, *io, *clock, presetDir, io->Describe(),
                             DescribeSoundDirectory(sounds), startupNotes.kept, &o.midi,
