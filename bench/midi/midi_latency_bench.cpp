@@ -26,6 +26,7 @@
 #include "app/system.h"
 #include "base/clock.h"
 #include "emulation/emulated_board.h"
+#include "fakes.h"
 #include "jack_server.h"
 #include "midi/midi_input.h"
 #include "midi/port/rtmidi_port.h"
@@ -39,17 +40,6 @@ std::int64_t NowNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(Steady::now().time_since_epoch())
       .count();
 }
-
-class Quiet final : public ErrorSink {
- public:
-  void Report(const std::string& m) override { messages.push_back(m); }
-  std::vector<std::string> messages;
-};
-
-class NothingPending final : public EventPump {
- public:
-  void RunPending() override {}
-};
 
 // One JACK client: a MIDI output that sends what it is given at the start of its next cycle
 // (remembering when), and an audio input that finds where the sound starts.
@@ -161,8 +151,8 @@ int main() {
                    ("sidpanel-midi-bench-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   SteadyClock clock;
-  Quiet errors;
-  NothingPending pump;
+  testing::CollectingErrors errors;
+  testing::QueuedPump pump;  // nothing is queued: a yield has nothing to run
   EmulationOptions eo;
   eo.liveAudio = true;
   eo.audio.api = AudioRequest::Api::Jack;

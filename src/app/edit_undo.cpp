@@ -65,22 +65,21 @@ bool EditUndo::Replay(const Edit& edit, bool forward) {
   return done;
 }
 
-bool EditUndo::Undo() {
-  if (undo_.empty()) return false;
-  const Edit edit = undo_.back();
-  undo_.pop_back();
-  if (!Replay(edit, false)) return false;
-  redo_.push_back(edit);
+bool EditUndo::Move(std::vector<Edit>& from, std::vector<Edit>& to, bool forward) {
+  if (from.empty()) return false;
+  const Edit edit = from.back();
+  from.pop_back();
+  if (!Replay(edit, forward)) return false;
+  to.push_back(edit);
   return true;
 }
 
+bool EditUndo::Undo() {
+  return Move(undo_, redo_, false);
+}
+
 bool EditUndo::Redo() {
-  if (redo_.empty()) return false;
-  const Edit edit = redo_.back();
-  redo_.pop_back();
-  if (!Replay(edit, true)) return false;
-  undo_.push_back(edit);
-  return true;
+  return Move(redo_, undo_, true);
 }
 
 void EditUndo::Clear() {

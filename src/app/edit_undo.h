@@ -39,6 +39,9 @@ class EditUndo {
   bool Undoable(ControlId id) const;
   void OnUserAction(ControlId id, bool after);
   bool Replay(const Edit& edit, bool forward);
+  // Replays the newest edit of `from` (forward or back) and moves it onto `to`; an edit the panel
+  // refuses is dropped.
+  bool Move(std::vector<Edit>& from, std::vector<Edit>& to, bool forward);
 
   Panel& panel_;
   int token_ = 0;

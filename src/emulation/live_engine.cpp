@@ -147,6 +147,11 @@ void LiveEngine::Adapt(std::int64_t nowNs) {
   // Not enough callbacks measured yet: keep the starting latency.
   if (callbacks_.load(std::memory_order_acquire) < kFirstMeasureCallbacks) return;
   const std::int64_t ahead = aheadPublishedNs_.load(std::memory_order_relaxed);
+  if (rule_ == Latency::Held) {
+    latencyNs_.store(std::max(heldNs_, ahead + kLatencyMarginNs), std::memory_order_relaxed);
+    return;
+  }
+  const std::int64_t current = latencyNs_.load(std::memory_order_relaxed);
   const std::int64_t lateness = std::min(latenessMaxNs_, kLatenessCapNs);
   // The least that keeps every write of the last minute on time (not just 99 of 100: each one
   // missed is a note off the grid), up to a stall's worth: beyond that a write is simply late.
@@ -157,13 +162,6 @@ void LiveEngine::Adapt(std::int64_t nowNs) {
   const std::int64_t target =
       std::min(ahead + lateness + lateness / 2, ahead + kLatenessCapNs) + kLatencyMarginNs +
       kRiseRoomNs;
-  const std::int64_t current = latencyNs_.load(std::memory_order_relaxed);
-  if (rule_ == Latency::Held) {
-    const std::int64_t least = ahead + kLatencyMarginNs;
-    if (std::max(heldNs_, least) != current)
-      latencyNs_.store(std::max(heldNs_, least), std::memory_order_relaxed);
-    return;
-  }
   if (!adaptedOnce_) {
     // The starting value was a guess made before anything was measured: no rhythm has been
     // played on a measured latency yet, so it goes either way at once.

@@ -27,17 +27,22 @@ std::string Ms(std::int64_t ns) {
   std::snprintf(text, sizeof text, "%.1f ms", static_cast<double>(ns) / 1e6);
   return text;
 }
-}  // namespace
 
-std::string DescribeLive(const LiveStatus& s) {
-  if (!s.playing) return "Audio: " + s.device + " lost, trying again";
-  std::string text = "Audio: " + s.device + ", " + std::to_string(s.frames) + " frames, " +
-                     Ms(s.engineLatencyNs) + " + " + Ms(s.outputLatencyNs) + " out";
-  text += ", late " + std::to_string(s.late);
+// What else is wrong: ", gaps 2, resending, not real-time", or nothing.
+std::string Troubles(const LiveStatus& s) {
+  std::string text;
   if (s.underflows > 0) text += ", gaps " + std::to_string(s.underflows);
   if (s.outOfStep) text += ", resending";
   if (!s.realTime) text += ", not real-time";
   return text;
+}
+}  // namespace
+
+std::string DescribeLive(const LiveStatus& s) {
+  if (!s.playing) return "Audio: " + s.device + " lost, trying again";
+  return "Audio: " + s.device + ", " + std::to_string(s.frames) + " frames, " +
+         Ms(s.engineLatencyNs) + " + " + Ms(s.outputLatencyNs) + " out, late " +
+         std::to_string(s.late) + Troubles(s);
 }
 
 std::string DescribeLiveBrief(const LiveStatus& s) {
@@ -48,10 +53,7 @@ std::string DescribeLiveBrief(const LiveStatus& s) {
                 static_cast<double>(s.outputLatencyNs) / 1e6);
   std::string text = latency;
   if (s.late > 0) text += ", late " + std::to_string(s.late);
-  if (s.underflows > 0) text += ", gaps " + std::to_string(s.underflows);
-  if (s.outOfStep) text += ", resending";
-  if (!s.realTime) text += ", not real-time";
-  return text;
+  return text + Troubles(s);
 }
 
 std::unique_ptr<LiveSound> LiveSound::Start(Clock& clock, const EmulationOptions& options,

@@ -72,12 +72,20 @@ bool Mentions(const std::vector<std::string>& messages, const std::string& part)
   return false;
 }
 
-TEST(AudioDeviceWatch, ALostDeviceIsToldReopenedWhenBackAndTheChipKeepsItsRegisters) {
+// Live sound on a fake audio system, its watch driven by the test (no thread of its own).
+class AudioDeviceWatch : public ::testing::Test {
+ protected:
+  std::unique_ptr<LiveSound> Start() {
+    return LiveSound::Start(clock, EmulationOptions{}, errors, std::make_unique<FakeAudio>(state),
+                            false);
+  }
   FakeAudio::State state;
   SteadyClock clock;
   testing::CollectingErrors errors;
-  EmulationOptions options;
-  auto live = LiveSound::Start(clock, options, errors, std::make_unique<FakeAudio>(state), false);
+};
+
+TEST_F(AudioDeviceWatch, ALostDeviceIsToldReopenedWhenBackAndTheChipKeepsItsRegisters) {
+  auto live = Start();
   ASSERT_NE(live, nullptr) << (errors.messages.empty() ? "" : errors.messages[0]);
   EXPECT_EQ(live->Name(), "Fake, card");
   EXPECT_EQ(live->Status().outputLatencyNs, 256 * 1'000'000'000LL / 48000);
@@ -130,12 +138,8 @@ TEST(AudioDeviceWatch, ALostDeviceIsToldReopenedWhenBackAndTheChipKeepsItsRegist
   }
 }
 
-TEST(AudioDeviceWatch, CallbacksThatStopComingCountAsALostDevice) {
-  FakeAudio::State state;
-  SteadyClock clock;
-  testing::CollectingErrors errors;
-  auto live = LiveSound::Start(clock, EmulationOptions{}, errors,
-                               std::make_unique<FakeAudio>(state), false);
+TEST_F(AudioDeviceWatch, CallbacksThatStopComingCountAsALostDevice) {
+  auto live = Start();
   ASSERT_NE(live, nullptr);
   ASSERT_TRUE(Play(state, static_cast<int>(AudioDevice::kSteadyCallbacks)));
   const std::int64_t now = SteadyNowNs();
@@ -150,13 +154,9 @@ TEST(AudioDeviceWatch, CallbacksThatStopComingCountAsALostDevice) {
   EXPECT_EQ(state.opens, 2);
 }
 
-TEST(AudioDeviceWatch, AStreamStillStartingMayPauseLongerBeforeItCountsAsLost) {
+TEST_F(AudioDeviceWatch, AStreamStillStartingMayPauseLongerBeforeItCountsAsLost) {
   // PulseAudio's way: two callbacks, then about two seconds of nothing, then the steady rhythm.
-  FakeAudio::State state;
-  SteadyClock clock;
-  testing::CollectingErrors errors;
-  auto live = LiveSound::Start(clock, EmulationOptions{}, errors,
-                               std::make_unique<FakeAudio>(state), false);
+  auto live = Start();
   ASSERT_NE(live, nullptr);
   ASSERT_TRUE(Play(state, 2));
   const std::int64_t now = SteadyNowNs();

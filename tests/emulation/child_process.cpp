@@ -12,6 +12,23 @@ extern char** environ;
 
 namespace sidpanel::testing {
 
+std::string HeldNoteScript(int leadMs, int settleMs, int holdMs) {
+  std::string script = "set cLFO1on 0\n";
+  if (leadMs > 0) script += "wait " + std::to_string(leadMs) + "\n";
+  script += "set VCO1_F " + std::to_string(kHeldNoteRegister) +
+            "\n"
+            "set VCO1_A 15\n"
+            "set VCO1_D 15\n"
+            "set VCO1_S 0\n"
+            "set VCO1_R 15\n"
+            "set VCO1_cTri 1\n"
+            "set sVolume 15\n"
+            "click cTrig1(0)\n";
+  script += "wait " + std::to_string(settleMs) + "\ndblclick F00(0)\nwait " +
+            std::to_string(holdMs) + "\n";
+  return script;
+}
+
 pid_t SpawnChild(const std::vector<std::string>& args, const std::vector<std::string>& extra,
                  const std::filesystem::path& outFile) {
   std::vector<std::string> env;

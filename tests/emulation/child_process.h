@@ -21,4 +21,13 @@ int WaitChild(pid_t pid);
 // The whole of a text file ("" when it cannot be read).
 std::string FileText(const std::filesystem::path& file);
 
+// The note the recordings of the program are measured on: a triangle on voice 1 at this register
+// value, 440 Hz at the PAL clock.
+inline constexpr int kHeldNoteRegister = 7493;
+inline constexpr double kHeldNoteHz = kHeldNoteRegister * 985248.0 / (1 << 24);
+// A headless script that switches the LFO off (so that the trigger's gate stays open: its
+// countdown runs on LFO ticks), waits `leadMs`, sets that note up and triggers it, waits
+// `settleMs`, plays step 0 and holds it `holdMs`.
+std::string HeldNoteScript(int leadMs, int settleMs, int holdMs);
+
 }  // namespace sidpanel::testing

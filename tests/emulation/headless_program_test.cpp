@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "signal_analysis.h"
 
 namespace sidpanel {
@@ -41,21 +42,8 @@ TEST(HeadlessProgram, AStepTriggerOpensTheGateOfA440HzNote) {
 #else
   const fs::path dir = fs::path(::testing::TempDir()) / "sidpanel_emulation_headless";
   fs::remove_all(dir);
-  // An empty preset directory leaves every register 0. The LFO is switched off, so that the
-  // trigger's gate stays open: its countdown runs on LFO ticks.
-  const int status = RunHeadless(dir,
-                                 "set cLFO1on 0\n"
-                                 "set VCO1_F 7493\n"
-                                 "set VCO1_A 15\n"
-                                 "set VCO1_D 15\n"
-                                 "set VCO1_S 0\n"
-                                 "set VCO1_R 15\n"
-                                 "set VCO1_cTri 1\n"
-                                 "set sVolume 15\n"
-                                 "click cTrig1(0)\n"
-                                 "wait 300\n"
-                                 "dblclick F00(0)\n"
-                                 "wait 1000\n");
+  // An empty preset directory leaves every register 0.
+  const int status = RunHeadless(dir, testing::HeldNoteScript(0, 300, 1000));
   ASSERT_EQ(status, 0) << Text(dir / "stderr.txt");
   const std::vector<float> x = testing::ReadWav((dir / "out.wav").string());
   ASSERT_GT(x.size(), 48000u);
@@ -63,7 +51,7 @@ TEST(HeadlessProgram, AStepTriggerOpensTheGateOfA440HzNote) {
   const std::size_t opened = x.size() - 48000;
   EXPECT_LT(testing::AcRms(x, opened - 9600, opened), 1e-3);
   const double hz = testing::ZeroCrossingHz(x, 48000, opened + 9600, x.size());
-  EXPECT_NEAR(testing::Cents(hz, 7493 * 985248.0 / (1 << 24)), 0.0, 1.0) << hz << " Hz";
+  EXPECT_NEAR(testing::Cents(hz, testing::kHeldNoteHz), 0.0, 1.0) << hz << " Hz";
   EXPECT_GT(testing::AcRms(x, opened + 9600, x.size()), 0.02);
 #endif
 }

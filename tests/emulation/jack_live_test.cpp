@@ -56,19 +56,7 @@ TEST(JackLive, TheHeadlessProgramPlaysIntoJackAtTheRightPitch) {
   ASSERT_TRUE(recorder.Ok()) << recorder.Error();
 
   const fs::path dir = FreshDir("sidpanel_jack_live_" + server->Name());
-  // The trigger's gate stays open with the LFO off (its countdown runs on LFO ticks).
-  std::ofstream(dir / "script.txt") << "set cLFO1on 0\n"
-                                       "set VCO1_F 7493\n"
-                                       "set VCO1_A 15\n"
-                                       "set VCO1_D 15\n"
-                                       "set VCO1_S 0\n"
-                                       "set VCO1_R 15\n"
-                                       "set VCO1_cTri 1\n"
-                                       "set sVolume 15\n"
-                                       "click cTrig1(0)\n"
-                                       "wait 100\n"
-                                       "dblclick F00(0)\n"
-                                       "wait 2500\n";
+  std::ofstream(dir / "script.txt") << testing::HeldNoteScript(0, 100, 2500);
   const pid_t pid = testing::SpawnChild(
       {SIDPANEL_PROGRAM, "--headless", "--realtime", "--port", "emulated", "--audio", "jack",
        "--preset-dir", (dir / "presets").string(), "--script", (dir / "script.txt").string()},
@@ -105,7 +93,7 @@ TEST(JackLive, TheHeadlessProgramPlaysIntoJackAtTheRightPitch) {
       << "the note is shorter than 2 s";
   ASSERT_GT(note.acRms, 0.02) << "silent";
   const double median = note.medianHz;
-  EXPECT_NEAR(testing::Cents(median, 7493 * 985248.0 / (1 << 24)), 0.0, 1.0) << median << " Hz";
+  EXPECT_NEAR(testing::Cents(median, testing::kHeldNoteHz), 0.0, 1.0) << median << " Hz";
 #endif
 }
 

@@ -88,19 +88,7 @@ TEST(PulseLive, TheHeadlessProgramPlaysIntoPulseAudioAtTheRightPitchAndNeverLose
     ASSERT_GT(recorder, 0);
     // The note starts 3 s in: PulseAudio holds a new stream about two seconds before its steady
     // rhythm begins, which must not count as a lost device.
-    std::ofstream(dir / "script.txt") << "set cLFO1on 0\n"
-                                         "wait 3000\n"
-                                         "set VCO1_F 7493\n"
-                                         "set VCO1_A 15\n"
-                                         "set VCO1_D 15\n"
-                                         "set VCO1_S 0\n"
-                                         "set VCO1_R 15\n"
-                                         "set VCO1_cTri 1\n"
-                                         "set sVolume 15\n"
-                                         "click cTrig1(0)\n"
-                                         "wait 100\n"
-                                         "dblclick F00(0)\n"
-                                         "wait 2000\n";
+    std::ofstream(dir / "script.txt") << testing::HeldNoteScript(3000, 100, 2000);
     const pid_t program = testing::SpawnChild(
         {SIDPANEL_PROGRAM, "--headless", "--realtime", "--port", "emulated", "--audio", "pulse",
          "--preset-dir", (dir / "presets").string(), "--script", (dir / "script.txt").string()},
@@ -124,7 +112,7 @@ TEST(PulseLive, TheHeadlessProgramPlaysIntoPulseAudioAtTheRightPitchAndNeverLose
   ASSERT_GT(note.acRms, 0.02) << "silent";
   const double median = note.medianHz;
   // The null sink runs on the machine's clock, so the pitch is exact to well within a cent.
-  EXPECT_NEAR(testing::Cents(median, 7493 * 985248.0 / (1 << 24)), 0.0, 2.0) << median << " Hz";
+  EXPECT_NEAR(testing::Cents(median, testing::kHeldNoteHz), 0.0, 2.0) << median << " Hz";
   fs::remove_all(dir);
 #endif
 }
