@@ -24,46 +24,98 @@ constexpr std::size_t kOutputRoom = 256;
 // settings (resonance, three voices at full level) unclipped. The output stage sets the level.
 constexpr int kOutputBits = 18;
 constexpr float kScale = 1.0f / static_cast<float>(1 << (kOutputBits - 1));
+// The registers that set the silent chip's DC level: cutoff, resonance and routing, filter mode,
+// volume and "3 aus". Voice registers do not reach it: an envelope at zero leaves a voice's DC
+// and nothing else, whatever its waveform or pitch.
+constexpr int kFirstLevelRegister = 21;
+// The silent copy's output changes only while its filters settle after a change of those
+// registers; settled, it holds one value for good, so it rests (is not clocked) and that value is
+// taken away. Its output settles within 40 ms at the slowest settings (cutoff 0, resonance 15,
+// every voice into the low-pass; measured). It runs at least kSettleCycles after each change, and
+// rests only once its output has also held for kSteadyCycles: at volume 0 the output holds while
+// the filter behind it is still moving, so holding alone proves nothing.
+constexpr std::int64_t kSettleCycles = 200'000;
+constexpr std::int64_t kSteadyCycles = 10'000;
 
 }  // namespace
 
 struct ChipRenderer::Engine {
   explicit Engine(std::int64_t clockHz)
       : environment(&context),
+        silentEnvironment(&silentContext),
         builder("sidpanel"),
         limiter(clockHz, ChipRenderer::kOutputRate),
         stage(ChipRenderer::kOutputRate) {}
 
   CycleContext context;
   QuietEnvironment environment;
+  // The silent copy's clock: it stands still while the copy rests.
+  CycleContext silentContext;
+  QuietEnvironment silentEnvironment;
   ReSIDBuilder builder;
   sidemu* chip = nullptr;
+  // The silent copy (only for the clean output stage of a chip whose output carries DC).
+  sidemu* silent = nullptr;
+  int silentLevel = 0;              // its latest output
+  std::int64_t settleLeft = 0;      // cycles it must still run before it may rest
+  std::int64_t steadyFor = 0;       // cycles its output has held
+  bool silentRuns = false;
+
+  // Wakes the silent copy: its level settings changed.
+  void Wake() {
+    silentRuns = true;
+    settleLeft = kSettleCycles;
+    steadyFor = 0;
+  }
+  // One cycle of the silent copy; its level afterwards.
+  int SilentLevel() {
+    if (!silentRuns) return silentLevel;
+    ++silentContext.now;
+    const int level = silent->output(kOutputBits);
+    steadyFor = level == silentLevel ? steadyFor + 1 : 0;
+    silentLevel = level;
+    if (settleLeft > 0) {
+      --settleLeft;
+    } else if (steadyFor >= kSteadyCycles) {
+      silentRuns = false;
+    }
+    return level;
+  }
   BandLimiter limiter;
   std::array<float, kOutputRoom> output{};
   std::size_t filled = 0;
   OutputStage stage;
 };
 
-ChipRenderer::ChipRenderer(EmulationOptions::Chip chip, EmulationOptions::Standard standard)
+ChipRenderer::ChipRenderer(EmulationOptions::Chip chip, EmulationOptions::Standard standard,
+                           EmulationOptions::OutputStage stage)
     : engine_(std::make_unique<Engine>(ChipClockHz(standard))), clockHz_(ChipClockHz(standard)) {
   Engine& e = *engine_;
-  if (!e.builder || e.builder.create(1) == 0 || !e.builder) {
+  // The 8580's voices and mixer are centred on zero: silent, it puts out nothing to take away.
+  const bool silentCopy =
+      stage == EmulationOptions::OutputStage::Clean && chip == EmulationOptions::Chip::Mos6581;
+  const unsigned copies = silentCopy ? 2 : 1;
+  if (!e.builder || e.builder.create(copies) < copies || !e.builder) {
     throw std::runtime_error(std::string("the chip emulation could not be created: ") +
                              e.builder.error());
   }
-  e.chip = e.builder.lock(&e.environment,
-                          chip == EmulationOptions::Chip::Mos8580 ? SID2_MOS8580 : SID2_MOS6581);
-  if (e.chip == nullptr) {
-    throw std::runtime_error(std::string("the chip emulation could not be locked: ") +
-                             e.builder.error());
+  const sid2_model_t model = chip == EmulationOptions::Chip::Mos8580 ? SID2_MOS8580 : SID2_MOS6581;
+  for (sidemu** copy : {&e.chip, &e.silent}) {
+    if (copy == &e.silent && !silentCopy) break;
+    *copy = e.builder.lock(copy == &e.chip ? &e.environment : &e.silentEnvironment, model);
+    if (*copy == nullptr) {
+      throw std::runtime_error(std::string("the chip emulation could not be locked: ") +
+                               e.builder.error());
+    }
+    // Cycle-exact clocking: the faster setting changes the sound.
+    (*copy)->optimisation(0);
   }
-  // Cycle-exact clocking: the faster setting changes the sound.
-  e.chip->optimisation(0);
   ResetChip();
 }
 
 ChipRenderer::~ChipRenderer() {
-  engine_->builder.unlock(engine_->chip);
+  if (engine_->silent) engine_->builder.unlock(engine_->silent);
+  if (engine_->chip) engine_->builder.unlock(engine_->chip);
 }
 
 std::int64_t ChipRenderer::CycleAt(std::int64_t ns) const {
@@ -83,11 +135,17 @@ void ChipRenderer::ResetChip() {
   // reset() restarts the engine's access clock at 0; our counter must follow, or the next write
   // would first clock the chip through cycles that never happened.
   e.context.now = 0;
-  e.chip->reset(0);
-  // The engine leaves some register state unset after reset(); writing every register once
-  // defines it (as the real chip's reset does: all registers 0).
-  for (int reg = 0; reg < kWritableRegisters; ++reg)
-    e.chip->write(static_cast<uint_least8_t>(reg), 0);
+  e.silentContext.now = 0;
+  e.silentLevel = 0;
+  e.Wake();
+  for (sidemu* copy : {e.chip, e.silent}) {
+    if (copy == nullptr) continue;
+    copy->reset(0);
+    // The engine leaves some register state unset after reset(); writing every register once
+    // defines it (as the real chip's reset does: all registers 0).
+    for (int reg = 0; reg < kWritableRegisters; ++reg)
+      copy->write(static_cast<uint_least8_t>(reg), 0);
+  }
   written_.fill(0);
 }
 
@@ -104,8 +162,13 @@ void ChipRenderer::Apply(const ChipEvent& event) {
       if (inReset_) break;  // the chip ignores its bus while held in reset
       const int reg = event.reg & 31;
       written_[reg] = event.value;
-      if (reg < kWritableRegisters)
+      if (reg < kWritableRegisters) {
         engine_->chip->write(static_cast<uint_least8_t>(reg), event.value);
+        if (engine_->silent != nullptr && reg >= kFirstLevelRegister) {
+          engine_->silent->write(static_cast<uint_least8_t>(reg), event.value);
+          engine_->Wake();
+        }
+      }
       break;
     }
   }
@@ -116,7 +179,9 @@ void ChipRenderer::RunTo(std::int64_t cycle, SampleSink& sink) {
   for (; cycle_ < cycle; ++cycle_) {
     // output() first clocks the engine up to the context's time: one cycle per sample.
     ++e.context.now;
-    const float sample = static_cast<float>(e.chip->output(kOutputBits)) * kScale;
+    int level = e.chip->output(kOutputBits);
+    if (e.silent != nullptr) level -= e.SilentLevel();
+    const float sample = static_cast<float>(level) * kScale;
     if (e.limiter.Push(sample, e.output[e.filled]) && ++e.filled == kOutputRoom) FlushBlock(sink);
   }
   // Whatever is ready goes out now: the live engine waits for it.

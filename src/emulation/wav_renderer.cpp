@@ -139,7 +139,8 @@ class WavRenderer::FileSink final : public SampleSink {
 };
 
 WavRenderer::WavRenderer(EmulationOptions::Chip chip, EmulationOptions::Standard standard,
-                         const std::string& path, std::int64_t fromNs)
+                         const std::string& path, std::int64_t fromNs,
+                         EmulationOptions::OutputStage stage)
     : path_(path) {
   std::string formatError;
   const std::optional<int> format = SoundFileFormat(path, formatError);
@@ -148,7 +149,7 @@ WavRenderer::WavRenderer(EmulationOptions::Chip chip, EmulationOptions::Standard
     return;
   }
   try {
-    renderer_ = std::make_unique<ChipRenderer>(chip, standard);
+    renderer_ = std::make_unique<ChipRenderer>(chip, standard, stage);
   } catch (const std::runtime_error& e) {
     error_ = e.what();
     return;

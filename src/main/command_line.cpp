@@ -44,6 +44,10 @@ Options:
   --chip MODEL      emulated chip: 6581 (default) or 8580
   --clock STD       emulated chip clock: pal (default, 985248 Hz) or ntsc; the notes are
                     tuned for it
+  --output-stage HOW
+                    the emulated board's output: clean (default: changing the volume,
+                    filter mode or routing of a silent chip makes no sound) or authentic
+                    (the 6581's own thump on each such change, as the real chip has it)
   --midi-in NAME    also connect MIDI input to the first output port whose name contains NAME
                     (a virtual input port "sidpanel" is always open in the window; headless
                     in real time, when --midi-in or --midi-api asks for MIDI)
@@ -140,7 +144,7 @@ const char* const kFlags[] = {"help",     "version",    "headless",  "realtime",
 const char* const kValued[] = {"port",         "preset-dir", "script",  "bus-trace", "wav",
                                "chip",         "clock",      "midi-in", "midi-api",  "midi-mode",
                                "midi-channel", "midi-map",   "tuning",  "audio",     "audio-device",
-                               "audio-buffer", "audio-latency", "render-from"};
+                               "audio-buffer", "audio-latency", "render-from", "output-stage"};
 
 // A whole decimal number in [min, max], nothing else.
 std::optional<long long> Number(const std::string& text, long long min, long long max) {
@@ -387,6 +391,10 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o, std::ostr
       if (v != "6581" && v != "8580")
         return BadOption(err, "unknown chip '" + v + "' (6581, 8580)");
       o.chip = v;
+    } else if (qname == "output-stage") {
+      if (v != "clean" && v != "authentic")
+        return BadOption(err, "unknown output stage '" + v + "' (clean, authentic)");
+      o.outputStage = v;
     } else {
       if (v != "pal" && v != "ntsc") return BadOption(err, "unknown clock '" + v + "' (pal, ntsc)");
       o.clock = v;
