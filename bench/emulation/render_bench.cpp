@@ -84,7 +84,7 @@ void BM_ChipAndBandLimit(benchmark::State& state) {
     }
   }
   state.counters["x_realtime"] = benchmark::Counter(
-      static_cast<double>(sink.samples) / ChipRenderer::kOutputRate, benchmark::Counter::kIsRate);
+      static_cast<double>(sink.samples) / kOutputRateHz, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ChipAndBandLimit)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 

@@ -10,13 +10,12 @@
 #include "emulation/band_limiter.h"
 #include "emulation/chip_host.h"
 #include "emulation/output_stage.h"
+#include "chiplink/chip_registers.h"
 
 namespace sidpanel {
 
 namespace {
 
-// Registers 0 to 24 are the writable ones; 25 to 28 read back, 29 to 31 do not exist.
-constexpr int kWritableRegisters = 25;
 // Band-limited samples gathered before the output stage and the sink get them (a run of up to
 // 5 ms of chip time hands them over in one piece).
 constexpr std::size_t kOutputRoom = 256;
@@ -24,10 +23,10 @@ constexpr std::size_t kOutputRoom = 256;
 // settings (resonance, three voices at full level) unclipped. The output stage sets the level.
 constexpr int kOutputBits = 18;
 constexpr float kScale = 1.0f / static_cast<float>(1 << (kOutputBits - 1));
-// The registers that set the silent chip's DC level: cutoff, resonance and routing, filter mode,
-// volume and "3 aus". Voice registers do not reach it: an envelope at zero leaves a voice's DC
-// and nothing else, whatever its waveform or pitch.
-constexpr int kFirstLevelRegister = 21;
+// The registers from the cutoff on set the silent chip's DC level: cutoff, resonance and routing,
+// filter mode, volume and "3 aus". Voice registers do not reach it: an envelope at zero leaves a
+// voice's DC and nothing else, whatever its waveform or pitch.
+constexpr int kFirstLevelRegister = chip::kFilterCutoff;
 // The silent copy's output changes only while its filters settle after a change of those
 // registers; settled, it holds one value for good, so it rests (is not clocked) and that value is
 // taken away. Its output settles within 40 ms at the slowest settings (cutoff 0, resonance 15,
@@ -44,8 +43,8 @@ struct ChipRenderer::Engine {
       : environment(&context),
         silentEnvironment(&silentContext),
         builder("sidpanel"),
-        limiter(clockHz, ChipRenderer::kOutputRate),
-        stage(ChipRenderer::kOutputRate) {}
+        limiter(clockHz, kOutputRateHz),
+        stage(kOutputRateHz) {}
 
   CycleContext context;
   QuietEnvironment environment;
@@ -143,7 +142,7 @@ void ChipRenderer::ResetChip() {
     copy->reset(0);
     // The engine leaves some register state unset after reset(); writing every register once
     // defines it (as the real chip's reset does: all registers 0).
-    for (int reg = 0; reg < kWritableRegisters; ++reg)
+    for (int reg = 0; reg < chip::kWritableRegisters; ++reg)
       copy->write(static_cast<uint_least8_t>(reg), 0);
   }
   written_.fill(0);
@@ -162,7 +161,7 @@ void ChipRenderer::Apply(const ChipEvent& event) {
       if (inReset_) break;  // the chip ignores its bus while held in reset
       const int reg = event.reg & 31;
       written_[reg] = event.value;
-      if (reg < kWritableRegisters) {
+      if (reg < chip::kWritableRegisters) {
         engine_->chip->write(static_cast<uint_least8_t>(reg), event.value);
         if (engine_->silent != nullptr && reg >= kFirstLevelRegister) {
           engine_->silent->write(static_cast<uint_least8_t>(reg), event.value);

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/audio_rate.h"
 #include "chiplink/chip_events.h"
 #include "emulation/emulation_options.h"
 
@@ -32,8 +33,6 @@ class SampleSink {
 // allocates or locks, so the audio callback may drive it.
 class ChipRenderer {
  public:
-  static constexpr int kOutputRate = 48000;
-
   // Throws std::runtime_error when the chip engine cannot be created.
   ChipRenderer(EmulationOptions::Chip chip, EmulationOptions::Standard standard,
                EmulationOptions::OutputStage stage = EmulationOptions::OutputStage::Clean);
