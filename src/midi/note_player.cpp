@@ -89,6 +89,7 @@ void NotePlayer::SetMode(VoiceMode mode) {
   allocator_.AllOff();
   allocator_.SetMode(mode);
   for (Lane& lane : lanes_) lane = Lane{};
+  taken_ = {};
   Flush();
   TellTicks();
   if (onPlayChange) onPlayChange();
@@ -249,6 +250,7 @@ void NotePlayer::Play(const std::vector<VoiceEvent>& events) {
         break;
       case VoiceEvent::Kind::Stop:
         lane.gate = false;
+        lane.heldBend = bend_;
         break;
     }
   }
@@ -299,7 +301,7 @@ void NotePlayer::Compose(const Image& sound, Image& chip, std::array<bool, 3>& r
   }
 
   const auto reg = [this](const Lane& lane, double cents) {
-    return NoteRegister(lane.pitch + bend_ + cents / 100.0, tuning_);
+    return NoteRegister(lane.pitch + (lane.gate ? bend_ : lane.heldBend) + cents / 100.0, tuning_);
   };
   switch (mode) {
     case VoiceMode::Sound: {
@@ -341,12 +343,18 @@ void NotePlayer::Compose(const Image& sound, Image& chip, std::array<bool, 3>& r
   }
 
   for (int v = 0; v < 3; ++v) {
+    const auto i = static_cast<std::size_t>(v);
     const int l = LaneOfVoice(v);
+    if (rose[i] || !soundGate_[i]) taken_[i] = false;
     if (l < 0) continue;
     const Lane& lane = lanes_[static_cast<std::size_t>(l)];
-    if (!lane.gate) continue;
+    if (lane.strike) taken_[i] = soundGate_[i];
+    if (!lane.gate) {
+      if (taken_[i]) chip[Control(v)] &= static_cast<std::uint8_t>(~kGate);
+      continue;
+    }
     chip[Control(v)] |= kGate;
-    if (lane.strike || rose[static_cast<std::size_t>(v)]) restrike[static_cast<std::size_t>(v)] = true;
+    if (lane.strike || rose[i]) restrike[i] = true;
   }
   for (Lane& lane : lanes_) lane.strike = false;
   lastChip_ = chip;

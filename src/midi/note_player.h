@@ -6,10 +6,11 @@
 // a released note keeps its pitch through the release, until a new note takes the voice, the
 // LFO or a step opens the voice's gate for the sound, or the user moves the voice's frequency.
 //
-// Gates: a voice's gate is open while its note is held or while the sound's gate (the LFO's pulse,
-// a step's trigger) is open. A pulse or trigger that opens the sound's gate while a note holds it
-// strikes the envelope again (closed and opened within one flush); its end leaves the note's gate
-// open.
+// Gates: a note takes its voice's gate. It opens it (striking the envelope again when it was
+// open) and its release closes it, whatever the LFO or a step had opened before. A pulse or a
+// trigger that opens the sound's gate afterwards strikes the envelope again (closed and opened
+// within one flush) while the note is held, and its end leaves the note's gate open; with no note
+// held it plays the sound's gate as ever.
 
 #include <array>
 #include <functional>
@@ -100,6 +101,7 @@ class NotePlayer final : public ImageOverlay {
     bool shown = false;    // its pitch is on the chip (held, or releasing)
     bool strike = false;   // a new note: the envelope starts over at the next flush
     double pitch = 0;      // where the glide is, in notes (no bend)
+    double heldBend = 0;   // the bend when the note was released: a release keeps its pitch
     double glideFrom = 0;
     int glideElapsedMs = 0;
     bool gliding = false;
@@ -120,6 +122,7 @@ class NotePlayer final : public ImageOverlay {
   VoiceAllocator allocator_;
   std::array<Lane, 3> lanes_{};
   std::array<bool, 3> soundGate_{};  // the sound's gates at the last flush
+  std::array<bool, 3> taken_{};      // a note took the gate the sound holds open
   Image lastChip_{};
   Image lastSound_{};
   std::array<ControlId, 3> frequency_{};
