@@ -1,16 +1,13 @@
 #include "emulation/chip_renderer.h"
 
-#include <sidplay/builders/resid.h>
-#include <sidplay/sidbuilder.h>
-
 #include <algorithm>
-#include <stdexcept>
-#include <string>
+#include <memory>
 
-#include "emulation/band_limiter.h"
-#include "emulation/chip_host.h"
-#include "emulation/output_stage.h"
+#include "base/clock.h"
 #include "chiplink/chip_registers.h"
+#include "emulation/band_limiter.h"
+#include "emulation/chip_engines.h"
+#include "emulation/output_stage.h"
 
 namespace sidpanel {
 
@@ -39,25 +36,21 @@ constexpr std::int64_t kSteadyCycles = 10'000;
 }  // namespace
 
 struct ChipRenderer::Engine {
-  explicit Engine(std::int64_t clockHz)
-      : environment(&context),
-        silentEnvironment(&silentContext),
-        builder("sidpanel"),
+  Engine(EmulationOptions::Chip chip, std::int64_t clockHz, bool silentCopy)
+      : chips("sidpanel", 1, chip, "the chip emulation"),
+        silent(silentCopy ? std::make_unique<ChipEngines>("sidpanel silent", 1, chip,
+                                                          "the chip emulation")
+                          : nullptr),
         limiter(clockHz, kOutputRateHz),
         stage(kOutputRateHz) {}
 
-  CycleContext context;
-  QuietEnvironment environment;
-  // The silent copy's clock: it stands still while the copy rests.
-  CycleContext silentContext;
-  QuietEnvironment silentEnvironment;
-  ReSIDBuilder builder;
-  sidemu* chip = nullptr;
-  // The silent copy (only for the clean output stage of a chip whose output carries DC).
-  sidemu* silent = nullptr;
-  int silentLevel = 0;              // its latest output
-  std::int64_t settleLeft = 0;      // cycles it must still run before it may rest
-  std::int64_t steadyFor = 0;       // cycles its output has held
+  ChipEngines chips;
+  // The silent copy (only for the clean output stage of a chip whose output carries DC), with a
+  // cycle counter of its own that stands still while it rests.
+  std::unique_ptr<ChipEngines> silent;
+  int silentLevel = 0;          // its latest output
+  std::int64_t settleLeft = 0;  // cycles it must still run before it may rest
+  std::int64_t steadyFor = 0;   // cycles its output has held
   bool silentRuns = false;
 
   // Wakes the silent copy: its level settings changed.
@@ -69,8 +62,8 @@ struct ChipRenderer::Engine {
   // One cycle of the silent copy; its level afterwards.
   int SilentLevel() {
     if (!silentRuns) return silentLevel;
-    ++silentContext.now;
-    const int level = silent->output(kOutputBits);
+    ++silent->Context().now;
+    const int level = (*silent)[0].output(kOutputBits);
     steadyFor = level == silentLevel ? steadyFor + 1 : 0;
     silentLevel = level;
     if (settleLeft > 0) {
@@ -86,64 +79,27 @@ struct ChipRenderer::Engine {
   OutputStage stage;
 };
 
+// The 8580's voices and mixer are centred on zero: silent, it puts out nothing to take away.
 ChipRenderer::ChipRenderer(EmulationOptions::Chip chip, EmulationOptions::Standard standard,
                            EmulationOptions::OutputStage stage)
-    : engine_(std::make_unique<Engine>(ChipClockHz(standard))), clockHz_(ChipClockHz(standard)) {
-  Engine& e = *engine_;
-  // The 8580's voices and mixer are centred on zero: silent, it puts out nothing to take away.
-  const bool silentCopy =
-      stage == EmulationOptions::OutputStage::Clean && chip == EmulationOptions::Chip::Mos6581;
-  const unsigned copies = silentCopy ? 2 : 1;
-  if (!e.builder || e.builder.create(copies) < copies || !e.builder) {
-    throw std::runtime_error(std::string("the chip emulation could not be created: ") +
-                             e.builder.error());
-  }
-  const sid2_model_t model = chip == EmulationOptions::Chip::Mos8580 ? SID2_MOS8580 : SID2_MOS6581;
-  for (sidemu** copy : {&e.chip, &e.silent}) {
-    if (copy == &e.silent && !silentCopy) break;
-    *copy = e.builder.lock(copy == &e.chip ? &e.environment : &e.silentEnvironment, model);
-    if (*copy == nullptr) {
-      throw std::runtime_error(std::string("the chip emulation could not be locked: ") +
-                               e.builder.error());
-    }
-    // Cycle-exact clocking: the faster setting changes the sound.
-    (*copy)->optimisation(0);
-  }
-  ResetChip();
-}
+    : engine_(std::make_unique<Engine>(chip, ChipClockHz(standard),
+                                       stage == EmulationOptions::OutputStage::Clean &&
+                                           chip == EmulationOptions::Chip::Mos6581)),
+      clockHz_(ChipClockHz(standard)) {}
 
-ChipRenderer::~ChipRenderer() {
-  if (engine_->silent) engine_->builder.unlock(engine_->silent);
-  if (engine_->chip) engine_->builder.unlock(engine_->chip);
-}
+ChipRenderer::~ChipRenderer() = default;
 
 std::int64_t ChipRenderer::CycleAt(std::int64_t ns) const {
-  constexpr std::int64_t kNsPerSecond = 1'000'000'000;
-  // Split into whole seconds and the rest so that hours of time cannot overflow.
-  std::int64_t seconds = ns / kNsPerSecond;
-  std::int64_t rest = ns % kNsPerSecond;
-  if (rest < 0) {
-    rest += kNsPerSecond;
-    --seconds;
-  }
-  return seconds * clockHz_ + rest * clockHz_ / kNsPerSecond;
+  return PeriodsAt(ns, clockHz_);
 }
 
 void ChipRenderer::ResetChip() {
   Engine& e = *engine_;
-  // reset() restarts the engine's access clock at 0; our counter must follow, or the next write
-  // would first clock the chip through cycles that never happened.
-  e.context.now = 0;
-  e.silentContext.now = 0;
-  e.silentLevel = 0;
-  e.Wake();
-  for (sidemu* copy : {e.chip, e.silent}) {
-    if (copy == nullptr) continue;
-    copy->reset(0);
-    // The engine leaves some register state unset after reset(); writing every register once
-    // defines it (as the real chip's reset does: all registers 0).
-    for (int reg = 0; reg < chip::kWritableRegisters; ++reg)
-      copy->write(static_cast<uint_least8_t>(reg), 0);
+  e.chips.Reset();
+  if (e.silent) {
+    e.silent->Reset();
+    e.silentLevel = 0;
+    e.Wake();
   }
   written_.fill(0);
 }
@@ -162,9 +118,9 @@ void ChipRenderer::Apply(const ChipEvent& event) {
       const int reg = event.reg & 31;
       written_[reg] = event.value;
       if (reg < chip::kWritableRegisters) {
-        engine_->chip->write(static_cast<uint_least8_t>(reg), event.value);
-        if (engine_->silent != nullptr && reg >= kFirstLevelRegister) {
-          engine_->silent->write(static_cast<uint_least8_t>(reg), event.value);
+        engine_->chips[0].write(static_cast<uint_least8_t>(reg), event.value);
+        if (engine_->silent && reg >= kFirstLevelRegister) {
+          (*engine_->silent)[0].write(static_cast<uint_least8_t>(reg), event.value);
           engine_->Wake();
         }
       }
@@ -177,9 +133,9 @@ void ChipRenderer::RunTo(std::int64_t cycle, SampleSink& sink) {
   Engine& e = *engine_;
   for (; cycle_ < cycle; ++cycle_) {
     // output() first clocks the engine up to the context's time: one cycle per sample.
-    ++e.context.now;
-    int level = e.chip->output(kOutputBits);
-    if (e.silent != nullptr) level -= e.SilentLevel();
+    ++e.chips.Context().now;
+    int level = e.chips[0].output(kOutputBits);
+    if (e.silent) level -= e.SilentLevel();
     const float sample = static_cast<float>(level) * kScale;
     if (e.limiter.Push(sample, e.output[e.filled]) && ++e.filled == kOutputRoom) FlushBlock(sink);
   }
