@@ -26,6 +26,7 @@ class WavRenderer final : public ChipEventSink {
   // what went wrong. What is rendered before clock time `fromNs` is left out of the file.
   WavRenderer(EmulationOptions::Chip chip, EmulationOptions::Standard standard,
               const std::string& path, std::int64_t fromNs = 0,
+              const std::string& shownAs = {},
               EmulationOptions::OutputStage stage = EmulationOptions::OutputStage::Clean);
   ~WavRenderer() override;
 
