@@ -18,6 +18,8 @@ struct Options {
   // node (/dev/parportN), a base address (as given; directBase holds its value).
   std::string portTarget;
   std::int32_t directBase = 0;
+  // Root's --unsafe-port: direct:BASE even where the kernel lists no parallel port.
+  bool unsafePort = false;
   std::string midiApi = "auto";  // alsa, jack; auto: the ALSA sequencer if there is one, else JACK
   std::optional<std::filesystem::path> presetDir;
   bool headless = false;

@@ -137,6 +137,7 @@ int RunBankFile(const Options& o, const SoundDirectory& sounds, const SoundPlace
 int main(int argc, char** argv) {
   // Before anything else: no capability but the one direct I/O needs, and that only until it has
   // its ports.
+  ForgetUnsafeEnvironment();
   const bool direct = WantsDirectPort(argc, argv);
   if (const auto refused = DropCapabilities(direct)) {
     std::cerr << "sidpanel: " << *refused << '\n';
@@ -207,6 +208,15 @@ int main(int argc, char** argv) {
       std::cerr << "sidpanel: " << *refused << '\n';
       return 1;
     }
+  }
+  // A port asked for by name that cannot be had stops the run: a script or a player must not
+  // go on believing a chip listens. (With "auto" the emulated board takes over instead.)
+  if (const auto& unusable = link.Unusable()) {
+    std::cerr << "sidpanel: " << unusable->substr(0, unusable->find('\n')) << '\n';
+#ifdef SIDPANEL_HAVE_WINDOW
+    if (!o.headless) ShowStartupRefusal(argc, argv, *unusable);
+#endif
+    return 1;
   }
 
   // Virtual time wherever no real hardware keeps time, unless asked for real time: scripts run
