@@ -250,8 +250,15 @@ int main(int argc, char** argv) {
   if (o.wav && link.Kind() == "emulated") {
     if (const auto mistake = ChipLink::CheckSoundFile(*o.wav))
       return BadOption(std::cerr, *mistake);
-    wav = std::make_unique<OutputFile>(*o.wav);
-    built.wav = wav->WritePath().string();
+    wav = std::make_unique<OutputFile>(*o.wav, "WAV");
+    // A directory that is missing or may not be written is told now, not after the whole run.
+    if (const auto cannot = wav->Prepare()) return BadOption(std::cerr, *cannot);
+    built.wavWritePath = wav->WritePath().string();
+  }
+  std::unique_ptr<OutputFile> trace;
+  if (o.busTrace) {
+    trace = std::make_unique<OutputFile>(*o.busTrace, "bus trace");
+    if (const auto cannot = trace->Prepare()) return BadOption(std::cerr, *cannot);
   }
   if (const auto mistake = link.Build(baseClock, built, liveAudio))
     return BadOption(std::cerr, *mistake);
@@ -259,14 +266,11 @@ int main(int argc, char** argv) {
   PortIo* io = &link.Io();
   const std::unique_ptr<LinkWatch> watch = WatchLink(link, *io, baseClock, o);
   if (watch) io = &watch->Io();
-  std::unique_ptr<OutputFile> trace;
   std::unique_ptr<TracingPortIo> tracedIo;
   std::unique_ptr<TracingClock> tracedClock;
   Clock* clock = &baseClock;
-  if (o.busTrace) {
-    trace = std::make_unique<OutputFile>(*o.busTrace);
-    if (!trace->OpenStream())
-      return BadOption(std::cerr, "cannot write the bus trace file '" + *o.busTrace + "'");
+  if (trace) {
+    if (const auto cannot = trace->OpenStream()) return BadOption(std::cerr, *cannot);
     tracedIo = std::make_unique<TracingPortIo>(*io, trace->Stream());
     tracedClock = std::make_unique<TracingClock>(baseClock, trace->Stream());
     io = tracedIo.get();
