@@ -49,9 +49,11 @@ clean:
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
-# The Debian package, $(BUILD)/sidpanel_VERSION_ARCH.deb, its dependencies found by dpkg-shlibdeps.
+# The Debian package, $(BUILD)/sidpanel_VERSION_ARCH.deb, its dependencies found by dpkg-shlibdeps;
+# lintian then says what an archive would (an error fails the target).
 package: build
 	cd $(BUILD) && cpack -G DEB
+	lintian --fail-on error $(BUILD)/sidpanel_*.deb
 
 # The source tarball, $(BUILD)/sidpanel-VERSION.tar.gz.
 dist: deps

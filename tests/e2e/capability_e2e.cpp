@@ -67,7 +67,7 @@ class CapabilityTest : public ::testing::Test {
     const fs::path record = box.root() / "record.txt";
     fs::remove(record);
     std::ofstream(record).close();
-    ::chown(record.c_str(), 65534, 65534);
+    if (::chown(record.c_str(), 65534, 65534) != 0) ADD_FAILURE() << "chown " << record;
     Shell("env QT_PLUGIN_PATH=" + (box.root() / "plugins").string() +
           " QT_QPA_GENERIC_PLUGINS=planted QT_QPA_PLATFORM=offscreen PLANTED_PLUGIN_OUT=" +
           record.string() + " timeout 20 " + kAsNobody + program.string() + " --preset-dir " +
