@@ -10,13 +10,12 @@
 #include "emulation/band_limiter.h"
 #include "emulation/chip_host.h"
 #include "emulation/output_stage.h"
+#include "chiplink/chip_registers.h"
 
 namespace sidpanel {
 
 namespace {
 
-// Registers 0 to 24 are the writable ones; 25 to 28 read back, 29 to 31 do not exist.
-constexpr int kWritableRegisters = 25;
 // Band-limited samples gathered before the output stage and the sink get them (a run of up to
 // 5 ms of chip time hands them over in one piece).
 constexpr std::size_t kOutputRoom = 256;
@@ -31,8 +30,8 @@ struct ChipRenderer::Engine {
   explicit Engine(std::int64_t clockHz)
       : environment(&context),
         builder("sidpanel"),
-        limiter(clockHz, ChipRenderer::kOutputRate),
-        stage(ChipRenderer::kOutputRate) {}
+        limiter(clockHz, kOutputRateHz),
+        stage(kOutputRateHz) {}
 
   CycleContext context;
   QuietEnvironment environment;
@@ -86,7 +85,7 @@ void ChipRenderer::ResetChip() {
   e.chip->reset(0);
   // The engine leaves some register state unset after reset(); writing every register once
   // defines it (as the real chip's reset does: all registers 0).
-  for (int reg = 0; reg < kWritableRegisters; ++reg)
+  for (int reg = 0; reg < chip::kWritableRegisters; ++reg)
     e.chip->write(static_cast<uint_least8_t>(reg), 0);
   written_.fill(0);
 }
@@ -104,7 +103,7 @@ void ChipRenderer::Apply(const ChipEvent& event) {
       if (inReset_) break;  // the chip ignores its bus while held in reset
       const int reg = event.reg & 31;
       written_[reg] = event.value;
-      if (reg < kWritableRegisters)
+      if (reg < chip::kWritableRegisters)
         engine_->chip->write(static_cast<uint_least8_t>(reg), event.value);
       break;
     }

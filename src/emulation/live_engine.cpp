@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "chiplink/chip_registers.h"
+
 namespace sidpanel {
 
 namespace {
-constexpr double kNsPerSample = 1e9 / ChipRenderer::kOutputRate;
+constexpr double kNsPerSample = 1e9 / kOutputRateHz;
 // Cycles clocked between looks at the queue when no event is due sooner; also how far the chip
 // may overshoot the sample a callback waits for, which is lead the latency must cover.
 constexpr std::int64_t kChunkCycles = 32;
@@ -54,8 +56,6 @@ constexpr std::int64_t kLatenessCapNs = 20'000'000;
 // Lateness is remembered for a minute (as many seconds as the producer keeps), so that a machine
 // under load keeps one latency rather than sinking and rising again with every few late ticks.
 constexpr std::int64_t kNsPerSecond = 1'000'000'000;
-// Registers 0 to 24 are the writable ones.
-constexpr int kWritable = 25;
 }  // namespace
 
 void LiveEngine::SampleRing::Consume(const float* samples, std::size_t count) {
@@ -245,7 +245,7 @@ void LiveEngine::ResendState() {
       release.type = ChipEvent::Type::ResetReleased;
       renderer_.Apply(release);
     }
-    for (int reg = 0; reg < kWritable; ++reg) {
+    for (int reg = 0; reg < chip::kWritableRegisters; ++reg) {
       ChipEvent write;
       write.reg = static_cast<std::uint8_t>(reg);
       write.value = shadow_[reg].load(std::memory_order_relaxed);

@@ -52,7 +52,7 @@ ScopeChip::ScopeChip(EmulationOptions::Chip chip, EmulationOptions::Standard sta
     c->optimisation(0);  // cycle-exact, as the sounding chip
   }
   ResetAll();
-  frameEnd_ = clockHz_ / kOutputRate;
+  frameEnd_ = clockHz_ / kOutputRateHz;
 }
 
 ScopeChip::~ScopeChip() {
@@ -78,7 +78,7 @@ void ScopeChip::ResetAll() {
   for (int copy = 0; copy < kCopies; ++copy) {
     sidemu* c = e.chips[copy];
     c->reset(0);
-    for (int reg = 0; reg < kWriteRegisters; ++reg) c->write(static_cast<uint_least8_t>(reg), 0);
+    for (int reg = 0; reg < chip::kWritableRegisters; ++reg) c->write(static_cast<uint_least8_t>(reg), 0);
   }
 }
 
@@ -115,13 +115,13 @@ void ScopeChip::Apply(const ChipEvent& event) {
       inReset_ = false;
       break;
     case ChipEvent::Type::Write:
-      if (!inReset_ && event.reg < kWriteRegisters) Write(event.reg, event.value);
+      if (!inReset_ && event.reg < chip::kWritableRegisters) Write(event.reg, event.value);
       break;
   }
 }
 
 void ScopeChip::Load(const ChipRegisters& registers) {
-  for (int reg = 0; reg < kWriteRegisters; ++reg)
+  for (int reg = 0; reg < chip::kWritableRegisters; ++reg)
     Write(reg, registers[static_cast<std::size_t>(reg)]);
 }
 
@@ -145,7 +145,7 @@ void ScopeChip::RunTo(std::int64_t cycle, ScopeRing& ring) {
     sum_ = {};
     summed_ = 0;
     ++frames_;
-    frameEnd_ = (frames_ + 1) * clockHz_ / kOutputRate;
+    frameEnd_ = (frames_ + 1) * clockHz_ / kOutputRateHz;
     if (e.batched == kBatch) {
       ring.Write(e.batch.data(), e.batched);
       e.batched = 0;
@@ -160,7 +160,8 @@ void ScopeChip::RunTo(std::int64_t cycle, ScopeRing& ring) {
 
 std::array<std::uint8_t, 3> ScopeChip::Envelopes() const {
   const Engines& e = *engines_;
-  return {e.chips[1]->read(28), e.chips[2]->read(28), e.chips[3]->read(28)};
+  return {e.chips[1]->read(chip::kEnvelope3), e.chips[2]->read(chip::kEnvelope3),
+          e.chips[3]->read(chip::kEnvelope3)};
 }
 
 }  // namespace sidpanel

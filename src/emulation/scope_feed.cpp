@@ -42,7 +42,7 @@ ScopeFeed::~ScopeFeed() {
 }
 
 int ScopeFeed::SampleRate() const {
-  return ScopeChip::kOutputRate;
+  return kOutputRateHz;
 }
 
 std::int64_t ScopeFeed::ClockHz() const {

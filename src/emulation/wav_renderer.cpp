@@ -19,7 +19,7 @@ constexpr std::int64_t kPieceCycles = 1 << 16;
 std::int64_t SampleAt(std::int64_t ns) {
   const std::int64_t seconds = ns / 1'000'000'000;
   const std::int64_t rest = ns % 1'000'000'000;
-  return seconds * ChipRenderer::kOutputRate + rest * ChipRenderer::kOutputRate / 1'000'000'000;
+  return seconds * kOutputRateHz + rest * kOutputRateHz / 1'000'000'000;
 }
 
 std::string Lower(std::string text) {
@@ -29,7 +29,7 @@ std::string Lower(std::string text) {
 
 bool Writable(int format) {
   SF_INFO info{};
-  info.samplerate = ChipRenderer::kOutputRate;
+  info.samplerate = kOutputRateHz;
   info.channels = 1;
   info.format = format;
   return sf_format_check(&info) != 0;
@@ -69,7 +69,7 @@ class WavRenderer::FileSink final : public SampleSink {
  public:
   FileSink(const std::string& path, int format, std::int64_t skip) : skip_(skip) {
     SF_INFO info{};
-    info.samplerate = ChipRenderer::kOutputRate;
+    info.samplerate = kOutputRateHz;
     info.channels = 1;
     info.format = format;
     file_ = sf_open(path.c_str(), SFM_WRITE, &info);

@@ -7,6 +7,9 @@
 #include <map>
 #include <vector>
 
+#include "base/legacy_ports.h"
+#include "chiplink/chip_clock.h"
+
 namespace sidpanel {
 
 namespace {
@@ -14,7 +17,8 @@ namespace {
 // The help text is also the manual page: the build turns it into sidpanel.1 (tools/manpage), so
 // it keeps the shape that tool reads: a line "Title:" opens a section, an option or command is
 // indented two spaces with its text from column 21, continued by lines indented further.
-constexpr const char* kUsage = R"(Usage: sidpanel [OPTIONS]
+std::string Usage() {
+  return R"(Usage: sidpanel [OPTIONS]
 
 A control panel for a MOS 6581 (SID) sound chip on a parallel-port interface board.
 Without a board, the built-in emulated board plays through the sound card.
@@ -42,7 +46,8 @@ Options:
                     writes, so the view ("Ansicht", F2) shows scopes of what the chip gets;
                     HOW: silent (default) or audible (it also plays through the sound card)
   --chip MODEL      emulated chip: 6581 (default) or 8580
-  --clock STD       emulated chip clock: pal (default, 985248 Hz) or ntsc; the notes are
+  --clock STD       emulated chip clock: pal (default, )" +
+         std::to_string(chip::kPalClockHz) + R"( Hz) or ntsc; the notes are
                     tuned for it
   --midi-in NAME    also connect MIDI input to the first output port whose name contains NAME
                     (a virtual input port "sidpanel" is always open in the window; headless
@@ -108,7 +113,8 @@ Hardware:
   ppdev             /dev/parportN needs membership of the group owning it, usually lp:
                     sudo usermod -aG lp $USER, then log in again; no /dev/parport0:
                     sudo modprobe ppdev
-  direct            raw I/O on 0x3BC, 0x278 and 0x378 needs CAP_SYS_RAWIO for the program:
+  direct            raw I/O on )" +
+         legacy::CandidateList(" and ") + R"( needs CAP_SYS_RAWIO for the program:
                     sudo setcap cap_sys_rawio+ep /path/to/sidpanel; never run it as root
   diagnose          sidpanel --diagnose says what is missing and the command that fixes it
 
@@ -122,6 +128,8 @@ Exit status:
   128+N             signal N (TERM, INT, HUP) ended the program: the chip was silenced and
                     nothing was saved
 )";
+}
+
 constexpr const char* kLicence =
     "Licence: GPL-2.0-or-later. This is free software: you may change and share it under the\n"
     "GNU General Public License, version 2 or any later version. There is NO WARRANTY.\n";
@@ -273,7 +281,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o, std::ostr
   for (const QString& qname : parser.optionNames()) {
     const std::string arg = "--" + ToBytes(qname);
     if (qname == "h" || qname == "help") {
-      out << kUsage;
+      out << Usage();
       if (helpFooter) out << '\n' << helpFooter(o);
       return 0;
     }
@@ -392,7 +400,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o, std::ostr
       o.clock = v;
     }
   }
-  o.midi.tuning.clockHz = o.clock == "ntsc" ? kNtscClockHz : kPalClockHz;
+  o.midi.tuning.clockHz = o.clock == "ntsc" ? chip::kNtscClockHz : chip::kPalClockHz;
   if (o.script && !o.headless) return BadOption(err, "--script needs --headless");
   if (o.wav && !o.headless) return BadOption(err, "--wav needs --headless");
   if (o.realtime && !o.headless) return BadOption(err, "--realtime needs --headless");

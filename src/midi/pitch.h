@@ -6,16 +6,16 @@
 #include <string>
 #include <string_view>
 
+#include "chiplink/chip_clock.h"
+
 namespace sidpanel {
 
-inline constexpr double kPalClockHz = 985248.0;
-inline constexpr double kNtscClockHz = 1022727.0;
 inline constexpr double kDefaultTuningHz = 440.0;
 inline constexpr int kMaxFrequencyRegister = 65535;
 
 // What the note table needs to know about the chip: its clock and the pitch of A4.
 struct Tuning {
-  double clockHz = kPalClockHz;
+  double clockHz = chip::kPalClockHz;
   double a4Hz = kDefaultTuningHz;
 };
 

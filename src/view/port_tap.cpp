@@ -1,6 +1,7 @@
 #include "view/port_tap.h"
 
 #include "chiplink/board_bus.h"
+#include "base/legacy_ports.h"
 
 namespace sidpanel {
 
@@ -22,7 +23,7 @@ constexpr std::uint8_t kResetReleased = 0xE0;
 }  // namespace
 
 struct PortTap::Copy {
-  Copy(PortIo& port, Clock& clock) : clock(clock), bus(port, this->clock) { bus.BasePort = 0x378; }
+  Copy(PortIo& port, Clock& clock) : clock(clock), bus(port, this->clock) { bus.BasePort = legacy::kLpt1Base; }
   NoWaits clock;
   BoardBus bus;
 };

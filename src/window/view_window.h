@@ -90,7 +90,7 @@ class ViewWindow final : public QWidget {
   std::vector<float> db_;
   bool haveSamples_ = false;
   // Registers, log rows, scope labels.
-  std::array<CachedText, kWriteRegisters + 14 + 4> texts_;
+  std::array<CachedText, chip::kWritableRegisters + 14 + 4> texts_;
   std::uint64_t framesDrawn_ = 0;
 };
 

@@ -78,7 +78,7 @@ TEST_F(MidiOnTheSystem, ChannelFilterAndTuning) {
   Send({0x92, 69, 100});
   EXPECT_EQ(Value("VCO1_F"), 7493);
   midi.SetChannel(kOmni);
-  midi.Player().SetTuning(Tuning{kNtscClockHz, 440});
+  midi.Player().SetTuning(Tuning{chip::kNtscClockHz, 440});
   Send({0x9F, 69, 100});  // the note VCO 1 holds: it starts again there
   EXPECT_EQ(Value("VCO1_F"), 7218);
 }

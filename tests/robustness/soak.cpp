@@ -301,7 +301,7 @@ class Soak {
     if (chip_ != nullptr) {
       std::printf("  the emulated chip rendered %llu samples (%.1f s of sound)\n",
                   static_cast<unsigned long long>(chip_->Samples()),
-                  static_cast<double>(chip_->Samples()) / ChipRenderer::kOutputRate);
+                  static_cast<double>(chip_->Samples()) / kOutputRateHz);
     }
 #endif
     // Settled: after the first tenth of the run every buffer has met its largest case.
@@ -620,9 +620,9 @@ class Soak {
     }
     // The renderer lags by its band-limiting's look-ahead (0.3 ms) and the piece it renders in.
     const double behind =
-        static_cast<double>(clock_.NowNs()) * ChipRenderer::kOutputRate / kSecondNs -
+        static_cast<double>(clock_.NowNs()) * kOutputRateHz / kSecondNs -
         static_cast<double>(chip_->Samples());
-    if (behind > 0.05 * ChipRenderer::kOutputRate) Fail("the chip is not clocked along");
+    if (behind > 0.05 * kOutputRateHz) Fail("the chip is not clocked along");
 #endif
   }
 
