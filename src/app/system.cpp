@@ -6,6 +6,7 @@
 #include "chiplink/chip_registers.h"
 #include "chiplink/port_detection.h"
 #include "soundfiles/sequence_file.h"
+#include "soundfiles/sound_directory.h"
 #include "soundfiles/sound_history.h"
 
 namespace sidpanel {
@@ -65,7 +66,7 @@ void System::Ende() {
   mapping_.ReadPanel();
   // A user who never had the directory (or removed it) would otherwise lose both files.
   std::error_code ec;
-  std::filesystem::create_directories(presetDir_, ec);
+  CreateSoundDirectory(presetDir_);
   if (guard_ && std::filesystem::is_directory(presetDir_, ec)) {
     if (const auto refused = guard_()) {
       endeFailed_ = true;

@@ -18,6 +18,7 @@
 #include <system_error>
 
 #include "base/legacy_ports.h"
+#include "soundfiles/directory_lock.h"
 
 namespace sidpanel {
 
@@ -310,22 +311,13 @@ void DiagnoseSoundDirectory(const DiagnoseEnv& env, DiagnoseReport& report) {
   for (const auto& name : SoundFileNames()) sounds += fs::is_regular_file(dir / name, ec) ? 1 : 0;
   report.Line("  " + std::to_string(sounds) + " of " + std::to_string(SoundFileNames().size()) +
               " sound files present");
-  const fs::path lock = dir / ".lock";
-  const int fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) {
-    report.Line("  not locked (no instance is using it)");
-    return;
-  }
-  struct flock probe {};
-  probe.l_type = F_WRLCK;
-  probe.l_whence = SEEK_SET;
-  if (::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK) {
-    report.Line("  locked by process " + std::to_string(probe.l_pid) +
-                ": another sidpanel is using it");
+  if (const auto holder = DirectoryLock::Holder(dir)) {
+    report.Line(*holder > 0 ? "  locked by process " + std::to_string(*holder) +
+                                  ": another sidpanel is using it"
+                            : "  locked by another process: another sidpanel is using it");
   } else {
     report.Line("  not locked (no instance is using it)");
   }
-  ::close(fd);
 }
 
 std::vector<DiagnoseSection> DiagnoseSections() {

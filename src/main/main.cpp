@@ -129,11 +129,11 @@ int main(int argc, char** argv) {
     std::error_code ec;
     if (lock || !std::filesystem::is_directory(presetDir, ec)) return std::nullopt;
     auto taken = DirectoryLock::Take(presetDir);
-    if (taken.unwritable && !unlockedTold) {
-      // A directory nobody may write here is safe from a second program too; its sounds load.
-      std::cerr << "sidpanel: " << taken.message << '\n';
+    if (!taken.note.empty() && !unlockedTold) {
+      std::cerr << "sidpanel: " << taken.note << '\n';
       unlockedTold = true;
     }
+    // A directory this user may not write is safe from a second program too; its sounds load.
     if (taken.unwritable) return std::nullopt;
     if (!taken.lock) return taken.message;
     lock = std::move(taken.lock);

@@ -1,13 +1,15 @@
 #include "midi/controller_map.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <system_error>
 
 #include "panel/sound_mapping.h"
 #include "soundfiles/atomic_file.h"
+#include "soundfiles/sound_history.h"
 
 namespace sidpanel {
 
@@ -70,13 +72,22 @@ bool ControllerMap::Bind(int cc, const std::string& control) {
 }
 
 void ControllerMap::Load(const std::filesystem::path& file, std::vector<std::string>& problems) {
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return;
-  std::ifstream in(file, std::ios::binary);
-  if (!in || std::filesystem::is_directory(file, ec)) {
-    problems.push_back(file.string() + ": cannot be read; the default MIDI controllers stay");
+  // Looked at before it is opened, and opened without blocking: a FIFO or a device in its place
+  // would otherwise hold the start for ever.
+  int err = 0;
+  std::optional<std::string> bytes = ReadWholeFile(file, err, std::size_t{1} << 20);
+  if (!bytes && err == ENOENT) return;
+  if (!bytes) {
+    const std::string why = err == EISDIR || err == ENODEV ? "is not a regular file"
+                            : err == EFBIG ? "is longer than a megabyte"
+                                           : std::string("cannot be read (") +
+                                                 std::strerror(err) + ")";
+    problems.push_back(file.string() + ": " + why + "; the default MIDI controllers stay");
     return;
   }
+  // Editors that save "UTF-8 with BOM" put EF BB BF first; it is no part of the first line.
+  if (bytes->rfind("\xEF\xBB\xBF", 0) == 0) bytes->erase(0, 3);
+  std::istringstream in(*bytes);
   Clear();
   std::string line;
   int number = 0;

@@ -4,6 +4,7 @@
 #include "midi/midi_input.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <sstream>
@@ -228,6 +229,30 @@ TEST(ControllerMapFile, ABadLineNamesFileAndLineAndTheOthersStay) {
   missing.Load(dir / "none.conf", problems);
   EXPECT_TRUE(problems.empty());
   EXPECT_EQ(missing.Control(7), "sVolume");
+}
+
+// What is no regular file is refused at once (a FIFO would hold the start for ever); a byte-order
+// mark before the first line is no part of it.
+TEST(ControllerMapFile, OnlyARegularFileIsReadAndAByteOrderMarkIsSkipped) {
+  const auto dir = testing::FreshTestDir("sidpanel-ccmap");
+  ASSERT_EQ(::mkfifo((dir / "fifo.conf").c_str(), 0644), 0);
+  std::filesystem::create_directory(dir / "dir.conf");
+  for (const char* name : {"fifo.conf", "dir.conf"}) {
+    ControllerMap map;
+    std::vector<std::string> problems;
+    map.Load(dir / name, problems);
+    EXPECT_EQ(problems, std::vector<std::string>{(dir / name).string() +
+                                                 ": is not a regular file; the default MIDI "
+                                                 "controllers stay"});
+    EXPECT_EQ(map.Control(7), "sVolume");
+  }
+  std::ofstream(dir / "bom.conf") << "\xEF\xBB\xBF" "20 VCO1_F\r\n21 VCO2_F\r\n";
+  ControllerMap map;
+  std::vector<std::string> problems;
+  map.Load(dir / "bom.conf", problems);
+  EXPECT_TRUE(problems.empty()) << problems.front();
+  EXPECT_EQ(map.Control(20), "VCO1_F");
+  EXPECT_EQ(map.Control(21), "VCO2_F");
 }
 
 TEST_F(MidiOnTheSystem, TheClockStepsEverySixteenthFromStartUntilStop) {
