@@ -74,9 +74,20 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "jackd2 | pulseaudio")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
-# `make dist`: the source tree without builds, version control or scratch files.
+# `cpack --config CPackSourceConfig.cmake`: the source tree without builds, version control or
+# scratch files (`make dist` makes the reproducible tarball).
 set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_PACKAGE_FILE_NAME sidpanel-${SIDPANEL_VERSION})
 set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/\\\\.git$" "/build[^/]*/" "/out/" "\\\\.wav$"
     "/fuzz/corpus-work/" "/__pycache__/")
+configure_file(${PROJECT_SOURCE_DIR}/cmake/cpack_project.cmake.in
+               ${PROJECT_BINARY_DIR}/CPackProject.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackProject.cmake)
 include(CPack)
+
+# `make dist` (the target dist): the same tarball from the same commit, made by our own script
+# since CPack's archives carry the files' own times and owners.
+add_custom_target(dist
+  COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/make-dist.sh ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}
+          ${SIDPANEL_VERSION} ${SIDPANEL_SOURCE_DATE_EPOCH}
+  VERBATIM)

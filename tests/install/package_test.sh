@@ -57,8 +57,8 @@ check_first_run "$work/root/usr" "$work"
 
 
 # The source tarball: the tree a build needs, without builds or version control.
-(cd "$work" && cpack --config "$build/CPackSourceConfig.cmake" -B "$work/dist" >"$work/dist.log" 2>&1) ||
-  { cat "$work/dist.log" >&2; fail "cpack (source)"; }
+bash "$source/scripts/make-dist.sh" "$source" "$work/dist" "$version" >"$work/dist.log" 2>&1 ||
+  { cat "$work/dist.log" >&2; fail "make-dist.sh"; }
 listing=$(tar tzf "$work/dist/sidpanel-$version.tar.gz")
 for f in CMakeLists.txt Makefile LICENSE CHANGELOG.md README.md Presets/Default.SQF Presets/README \
          data/io.sidpanel.sidpanel.desktop src/main/main.cpp tests/install/package_test.sh; do
