@@ -102,6 +102,8 @@ void System::Silence() {
 void System::Init() {
   bus_.InitBoard();
   image_.ClearImages();
+  // A held note plays on over the cleared sound (with no note this writes nothing).
+  image_.FlushImage(ChipImage::Flush::ChangedOnly);
 }
 
 }  // namespace sidpanel

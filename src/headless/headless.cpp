@@ -79,6 +79,10 @@ HeadlessDriver::HeadlessDriver(System& system, Clock& clock,
   observer_ = panel_.AddObserver([this](ControlId id, Prop prop) {
     if (id == timer_ && prop == Prop::Enabled && panel_.Enabled(timer_)) RebaseTimer();
   });
+  // The player's timer starts with what asks for it (a glide, the arpeggiator's first note).
+  midi_.Player().onTicksWanted = [this](bool wanted) {
+    nextPlayTickNs_ = wanted ? clock_.NowNs() + kPlayTickMs * kMsNs : -1;
+  };
 }
 
 HeadlessDriver::~HeadlessDriver() {
@@ -91,13 +95,25 @@ void HeadlessDriver::RebaseTimer() {
 
 void HeadlessDriver::Wait(std::int64_t ns) {
   const std::int64_t target = clock_.NowNs() + ns;
-  while (panel_.Enabled(timer_) && nextTickNs_ <= target && !ended_) {
+  while (!ended_) {
+    const bool lfo = panel_.Enabled(timer_) && nextTickNs_ <= target;
+    const bool play = nextPlayTickNs_ >= 0 && nextPlayTickNs_ <= target;
+    if (!lfo && !play) break;
     if (stopSignal_ && stopSignal_() != 0) return;
-    advanceTo_(nextTickNs_);
-    // The tick's writes carry its due time, however late the sleep before it ended.
-    const WriteStamp stamp(WriteStamp::ClockTime{nextTickNs_});
-    nextTickNs_ += static_cast<std::int64_t>(panel_.Value(timer_)) * kMsNs;
-    panel_.RaiseTimer(timer_);
+    // The LFO's tick first when both fall due together, as the window's timers are created.
+    if (lfo && (!play || nextTickNs_ <= nextPlayTickNs_)) {
+      advanceTo_(nextTickNs_);
+      // The tick's writes carry its due time, however late the sleep before it ended.
+      const WriteStamp stamp(WriteStamp::ClockTime{nextTickNs_});
+      nextTickNs_ += static_cast<std::int64_t>(panel_.Value(timer_)) * kMsNs;
+      panel_.RaiseTimer(timer_);
+    } else {
+      const std::int64_t due = nextPlayTickNs_;
+      advanceTo_(due);
+      const WriteStamp stamp(WriteStamp::ClockTime{due});
+      nextPlayTickNs_ = due + kPlayTickMs * kMsNs;
+      midi_.Player().Tick();  // may stop the timer (nextPlayTickNs_ = -1)
+    }
     ended_ = system_.Quit();
   }
   if (!ended_) advanceTo_(target);
@@ -373,7 +389,8 @@ std::string HeadlessDriver::Execute(const std::string& line) {
     panel_.UserClick(panel_.Get("kEnde"));
     return {};
   }
-  if (command == "midi" || command == "keydown" || command == "keyup") {
+  if (command == "midi" || command == "keydown" || command == "keyup" || command == "arp" ||
+      command == "glide" || command == "midi-mode" || command == "played") {
     return Play(command, line, args);
   }
   return "unknown command " + QuoteText(command);
@@ -386,6 +403,45 @@ std::string HeadlessDriver::Play(const std::string& command, const std::string& 
     const MidiLine parsed = ParseMidiHexLine(std::string_view(line).substr(command.size()));
     if (!parsed.error.empty()) return "midi: " + parsed.error + " (usage: midi HH HH ...)";
     for (const MidiMessage& m : parsed.messages) midi_.Receive(m);
+    return {};
+  }
+  NotePlayer& player = midi_.Player();
+  if (command == "midi-mode") {
+    if (args.size() != 1) return "usage: midi-mode sound|poly|mono|unison|multi";
+    const auto mode = ParseVoiceMode(args[0]);
+    if (!mode) return "unknown voice mode " + QuoteText(args[0]) + " (sound, poly, mono, unison, multi)";
+    midi_.ChooseMode(*mode);
+    return {};
+  }
+  if (command == "glide") {
+    if (args.size() != 1) return "usage: glide MS|on|off";
+    long long ms = 0;
+    if (args[0] == "on" || args[0] == "off") {
+      player.SetGlide(args[0] == "on");
+    } else if (ParseInt(args[0], ms) && ms >= 0 && ms <= 10000) {
+      player.SetGlideMs(static_cast<int>(ms));
+      player.SetGlide(true);
+    } else {
+      return QuoteText(args[0]) + " is not on, off or a glide time of 0 to 10000 ms";
+    }
+    return {};
+  }
+  if (command == "arp") {
+    if (args.empty()) {
+      out_ << ArpText(player.Arp()) << '\n';
+      return {};
+    }
+    ArpSettings s = player.Arp();
+    if (std::string e = ApplyArpWords(args, s); !e.empty()) return "arp: " + e;
+    player.SetArp(s);
+    return {};
+  }
+  if (command == "played") {
+    if (!args.empty()) return "usage: played";
+    for (int v = 0; v < 3; ++v) {
+      const std::string text = player.PlayedText(v);
+      out_ << "VCO" << v + 1 << ' ' << (text.empty() ? "-" : text) << '\n';
+    }
     return {};
   }
   if (args.size() != 1) return "usage: " + command + " KEY";

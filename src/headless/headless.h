@@ -52,6 +52,8 @@ class HeadlessDriver {
   std::string Execute(const std::string& line);
   std::string Get(const std::string& what);
   void Wait(std::int64_t ns);
+  // The note player's 5 ms timer (glide, arpeggiator): -1 while it wants none.
+  std::int64_t nextPlayTickNs_ = -1;
   void RebaseTimer();
   int Stop(int signal);
 

@@ -55,7 +55,23 @@ Options:
   --midi-in NAME    also connect MIDI input to the first output port whose name contains NAME
                     (a virtual input port "sidpanel" is always open in the window; headless
                     in real time, when --midi-in or --midi-api asks for MIDI)
-  --midi-mode MODE  voices for notes: poly (default), mono or unison
+  --midi-mode MODE  how notes play the voices (notes never change the sound or the panel):
+                    sound (default: the whole sound plays each note, last note priority),
+                    poly (three notes, each voice with the sound's first voice's timbre),
+                    mono (VCO 1), unison (all three voices on one note, detuned), multi
+                    (MIDI channels 1, 2, 3 play VCO 1, 2, 3 with their own sounds); also
+                    "mode NAME" in the controller map file
+  --unison-detune CENTS
+                    unison's spread: VCO 2 this much above the note, VCO 3 below (default
+                    7; 0 for none)
+  --glide MS        glide on: each note's pitch moves from the last one over MS
+                    milliseconds, in 5 ms steps (CC 5 sets the time, x 10 ms; CC 65 on/off)
+  --arp PATTERN     arpeggiator on: the held chord note by note, PATTERN up, down, updown,
+                    played (as played) or random
+  --arp-rate R      a note every R milliseconds (default 125), or 1/8, 1/16, 1/32 of the MIDI
+                    clock
+  --arp-octaves N   the arpeggio over 1 (default) to 3 octaves
+  --arp-latch       the chord plays on after its keys are released, until a new one
   --midi-channel N  MIDI channel 1..16, or omni (default)
   --midi-map FILE   controller bindings (default: $XDG_CONFIG_HOME/sidpanel/midi.conf)
   --midi-clock      the sequencer steps in time with the MIDI clock (a step every sixteenth)
@@ -92,6 +108,11 @@ Headless commands:
   state             print the step, preset, port and LFO state
   ende              the same as clicking "Ende": save and end
   midi HH HH ...    MIDI bytes in hex (complete messages), played as if from the MIDI port
+  midi-mode MODE    the voice mode (sound, poly, mono, unison, multi), as the menu sets it
+  glide MS|on|off   the glide's time in milliseconds (and on), or the glide on or off
+  arp WORDS         the arpeggiator: on, off, rate MS, sync 8|16|32|off, pattern NAME,
+                    octaves N, latch on|off (several in one line); "arp" alone prints them
+  played            print what each voice plays: "VCO1 spielt A4 · Klang C4", or "VCO1 -"
   keydown KEY       press a key of the computer keyboard's piano, by its letter on a US
   keyup KEY         layout (z s x d ... for the lower octave, q 2 w 3 ... for the upper one,
                     [ and ] move the octave); release it
@@ -147,11 +168,12 @@ std::string ToBytes(const QString& text) {
 }
 
 const char* const kFlags[] = {"help",     "version",    "headless",  "realtime",
-                              "diagnose", "midi-clock", "no-connect"};
+                              "diagnose", "midi-clock", "no-connect", "arp-latch"};
 const char* const kValued[] = {"port",         "preset-dir", "script",  "bus-trace", "wav",
                                "chip",         "clock",      "midi-in", "midi-api",  "midi-mode",
                                "midi-channel", "midi-map",   "tuning",  "audio",     "audio-device",
-                               "audio-buffer", "audio-latency", "render-from"};
+                               "audio-buffer", "audio-latency", "render-from", "unison-detune",
+                               "glide",        "arp",        "arp-rate", "arp-octaves"};
 
 // A whole decimal number in [min, max], nothing else.
 std::optional<long long> Number(const std::string& text, long long min, long long max) {
@@ -347,6 +369,10 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o, std::ostr
       o.midi.clockSync = true;
       continue;
     }
+    if (qname == "arp-latch") {
+      o.midi.arp.latch = true;
+      continue;
+    }
     const std::string v = ToBytes(parser.values(qname).at(seen[arg]++));
     if (v.empty()) return BadOption(err, "option " + arg + " needs a value");
     if (qname == "port") {
@@ -401,15 +427,40 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o, std::ostr
     } else if (qname == "midi-in") {
       o.midi.connect = v;
     } else if (qname == "midi-mode") {
-      if (v == "poly") {
-        o.midi.mode = VoiceMode::Poly;
-      } else if (v == "mono") {
-        o.midi.mode = VoiceMode::Mono;
-      } else if (v == "unison") {
-        o.midi.mode = VoiceMode::Unison;
-      } else {
-        return BadOption(err, "unknown voice mode '" + v + "' (poly, mono, unison)");
+      const auto mode = ParseVoiceMode(v);
+      if (!mode) {
+        return BadOption(err,
+                         "unknown voice mode '" + v + "' (sound, poly, mono, unison, multi)");
       }
+      o.midi.mode = mode;
+    } else if (qname == "unison-detune") {
+      const auto cents = Number(v, 0, 100);
+      if (!cents) return BadOption(err, "--unison-detune wants cents from 0 to 100, not '" + v + "'");
+      o.midi.unisonDetuneCents = static_cast<double>(*cents);
+    } else if (qname == "glide") {
+      const auto ms = Number(v, 0, 10000);
+      if (!ms) return BadOption(err, "--glide wants milliseconds from 0 to 10000, not '" + v + "'");
+      o.midi.glideMs = static_cast<int>(*ms);
+    } else if (qname == "arp") {
+      const auto pattern = ParseArpPattern(v);
+      if (!pattern) {
+        return BadOption(err, "unknown arpeggio '" + v + "' (up, down, updown, played, random)");
+      }
+      o.midi.arp.on = true;
+      o.midi.arp.pattern = *pattern;
+    } else if (qname == "arp-rate") {
+      if (v == "1/8" || v == "1/16" || v == "1/32") {
+        o.midi.arp.division = std::stoi(v.substr(2));
+      } else if (const auto ms = Number(v, 5, 10000)) {
+        o.midi.arp.rateMs = static_cast<int>(*ms);
+        o.midi.arp.division = 0;
+      } else {
+        return BadOption(err, "--arp-rate wants 5 to 10000 ms, or 1/8, 1/16, 1/32, not '" + v + "'");
+      }
+    } else if (qname == "arp-octaves") {
+      const auto n = Number(v, 1, 3);
+      if (!n) return BadOption(err, "--arp-octaves wants 1, 2 or 3, not '" + v + "'");
+      o.midi.arp.octaves = static_cast<int>(*n);
     } else if (qname == "midi-channel") {
       int n = 0;
       const auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), n);

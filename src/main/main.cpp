@@ -240,6 +240,10 @@ int main(int argc, char** argv) {
     return status;
   };
 
+  // A library that ends the process with exit() (the toolkit, when the X server is gone) ends a
+  // run as a signal does: the chip has been silenced, and the outputs are whole.
+  const ExitSignals::LastWord outputsAtExit([&] { finish(0); });
+
   if (!o.headless) {
 #ifdef SIDPANEL_HAVE_WINDOW
     WindowRun extras;

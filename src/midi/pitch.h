@@ -35,6 +35,9 @@ std::optional<int> ParseNoteName(std::string_view text);
 // for 0.
 std::string FrequencyText(int value, const Tuning& t);
 
+// The nearest note of a register value ("A4"), "–" for 0 or a pitch outside the note table.
+std::string NearestNoteName(int value, const Tuning& t);
+
 // The frequency entry: "440", "440 Hz", "261.6hz", "A4", "a#3" or a register value "0x1d45".
 // Returns the register value, or a reason in `error` (which names the text).
 std::optional<int> ParseFrequencyEntry(std::string_view text, const Tuning& t, std::string& error);

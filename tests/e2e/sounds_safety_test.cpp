@@ -216,7 +216,8 @@ TEST_F(SoundSafetyTest, ASecondInstanceOnTheDirectoryIsRefusedWithStatusThree) {
 }
 
 TEST_F(SoundSafetyTest, EachSignalSilencesTheChipSavesNothingAndEndsCleanly) {
-  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+  for (const int signal :
+       {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU}) {
     const auto before = Snapshot(box.presets());
     Sandbox::Running run =
         box.Start({"--headless", "--port", "emulated", "--preset-dir", box.presets().string(),
@@ -232,6 +233,7 @@ TEST_F(SoundSafetyTest, EachSignalSilencesTheChipSavesNothingAndEndsCleanly) {
     EXPECT_EQ(events.back(), Reg(24, 0)) << signal;
     EXPECT_EQ(events[events.size() - 2], Reg(24, (Shipped("1.6581")[24] & 0xf0) | 9)) << signal;
     EXPECT_EQ(Touched(before, Snapshot(box.presets())), std::vector<std::string>{}) << signal;
+    EXPECT_EQ(Strays(box.root()), std::vector<std::string>{}) << signal;
   }
 }
 
