@@ -48,7 +48,6 @@ class ScopeChip {
 
  private:
   struct Engines;
-  void ResetAll();
   void Write(int reg, std::uint8_t value);
 
   std::unique_ptr<Engines> engines_;

@@ -9,6 +9,9 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "base/clock.h"
+#include "emulation/stamped_writes.h"
+
 namespace sidpanel {
 
 namespace {
@@ -17,9 +20,7 @@ namespace {
 constexpr std::int64_t kPieceCycles = 1 << 16;
 
 std::int64_t SampleAt(std::int64_t ns) {
-  const std::int64_t seconds = ns / 1'000'000'000;
-  const std::int64_t rest = ns % 1'000'000'000;
-  return seconds * kOutputRateHz + rest * kOutputRateHz / 1'000'000'000;
+  return PeriodsAt(ns, kOutputRateHz);
 }
 
 std::string Lower(std::string text) {
@@ -162,11 +163,7 @@ WavRenderer::~WavRenderer() = default;
 
 void WavRenderer::OnChipEvent(const ChipEvent& event) {
   if (!Ok() || finished_) return;
-  const std::int64_t due = renderer_->CycleAt(event.timeNs);
-  while (renderer_->Cycle() < due) {
-    renderer_->RunTo(std::min(due, renderer_->Cycle() + kPieceCycles), *file_);
-  }
-  renderer_->Apply(event);
+  ApplyAt(*renderer_, renderer_->CycleAt(event.timeNs), event, *file_, kPieceCycles);
   if (!file_->Error().empty())
     error_ = "writing the WAV file '" + path_ + "' failed: " + file_->Error();
 }

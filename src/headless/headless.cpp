@@ -10,6 +10,7 @@
 #include "app/exit_signals.h"
 #include "app/message_text.h"
 #include "chiplink/write_stamp.h"
+#include "soundfiles/sound_banks.h"
 
 namespace sidpanel {
 
@@ -189,6 +190,12 @@ std::string HeadlessDriver::Get(const std::string& what) {
   if (id == kNoControl) return "unknown control " + QuoteText(name);
   const Kind kind = panel_.Def(id).kind;
   std::string prop = dot == std::string::npos ? "" : what.substr(dot + 1);
+  if (prop == "Name" && kind == Kind::OptionButton && name.size() == 3 && name[0] == 'P' &&
+      name[1] == 'S') {
+    // The name of that slot in the current bank; an empty line when it has none.
+    out_ << system_.presets().Names()[static_cast<std::size_t>(name[2] - '1')] << '\n';
+    return {};
+  }
   if (prop.empty()) {
     switch (kind) {
       case Kind::Slider:
@@ -384,6 +391,7 @@ std::string HeadlessDriver::Execute(const std::string& line) {
     }
     return "no version " + QuoteText(args[1]) + " of the " + args[0];
   }
+  if (command == "bank" || command == "name") return Library(command, line);
   if (command == "ende") {
     if (auto e = need(0, "ende"); !e.empty()) return e;
     panel_.UserClick(panel_.Get("kEnde"));
@@ -394,6 +402,29 @@ std::string HeadlessDriver::Execute(const std::string& line) {
     return Play(command, line, args);
   }
   return "unknown command " + QuoteText(command);
+}
+
+std::string HeadlessDriver::Library(const std::string& command, const std::string& line) {
+  // Bank and sound names may hold blanks: the name is the rest of the line after one blank.
+  const std::size_t start = line.find_first_not_of(" \t", command.size());
+  if (command == "bank") {
+    if (start == std::string::npos || start != command.size() + 1) return "usage: bank NAME";
+    const std::string name = line.substr(start);
+    const auto banks = system_.Banks();
+    if (std::find(banks.begin(), banks.end(), name) == banks.end()) {
+      return "there is no bank " + QuoteText(name);
+    }
+    if (!system_.SwitchBank(name)) return "the bank " + QuoteText(name) + " was not loaded";
+    return {};
+  }
+  const auto numberEnd = start == std::string::npos ? start : line.find_first_of(" \t", start);
+  const std::string number = start == std::string::npos ? "" : line.substr(start, numberEnd - start);
+  long long n = 0;
+  if (!ParseInt(number, n) || n < 1 || n > 9) return "usage: name N TEXT (N is 1 to 9)";
+  const std::string text = numberEnd == std::string::npos ? "" : line.substr(numberEnd + 1);
+  if (const auto bad = CheckSlotName(text)) return *bad;
+  if (!system_.NameSlot(static_cast<int>(n), text)) return "the name was not saved";
+  return {};
 }
 
 std::string HeadlessDriver::Play(const std::string& command, const std::string& line,

@@ -48,6 +48,7 @@ class HeadlessDriver {
   std::string Play(const std::string& command, const std::string& line,
                    const std::vector<std::string>& args);
 
+  std::string Library(const std::string& command, const std::string& line);
   // Empty when the line was carried out, else the reason.
   std::string Execute(const std::string& line);
   std::string Get(const std::string& what);

@@ -88,6 +88,14 @@ Options:
                     milliseconds instead of following what is measured; it still rises to
                     what the sound card's period needs
   --no-connect      JACK: register the output ports but connect them to nothing
+  --export-bank NAME FILE
+                    write bank NAME (its nine slots byte for byte and their names) into
+                    FILE, a zip archive, and exit; "Standard" is the first bank
+  --import-bank FILE [NAME]
+                    add the bank in FILE as a new bank NAME (default: the file's name; a
+                    name already taken gets a free one, nothing is replaced) and exit; a
+                    file that is no bank is refused, naming what is wrong, and nothing is
+                    written
   --diagnose        print a report of ports, raw I/O, audio, MIDI and the sound directory
                     for a bug report; exit status 1 when nothing can make sound
   --help            show this help and exit
@@ -107,6 +115,11 @@ Headless commands:
   store COL         print one column of the pattern store
   state             print the step, preset, port and LFO state
   ende              the same as clicking "Ende": save and end
+  bank NAME         switch to bank NAME (the slot left is saved as a preset click does,
+                    then slot 1 of the bank is loaded); "Standard" is the first bank
+  name N TEXT       name slot N of the current bank (the rest of the line; empty: no name),
+                    saved at once, the old names into the history
+  get PSn.Name      print the name of slot n of the current bank
   midi HH HH ...    MIDI bytes in hex (complete messages), played as if from the MIDI port
   midi-mode MODE    the voice mode (sound, poly, mono, unison, multi), as the menu sets it
   glide MS|on|off   the glide's time in milliseconds (and on), or the glide on or off
@@ -130,6 +143,11 @@ Files:
                     which the first run creates and fills with the factory sounds
   1.6581..9.6581    the nine preset slots, 32 register values each
   Default.SQF       the sequence: 16 steps of 64 values
+  names.txt         the slots' names, UTF-8, line N naming slot N (an empty line: no name)
+  Banks/NAME/       more banks, each with its own 1.6581..9.6581 and names.txt; the sound
+                    directory itself is the first bank, "Standard"
+  .history/         earlier versions of each file, in the directory of the file (a bank's in
+                    Banks/NAME/.history/); a deleted bank goes to Banks/.deleted/
   share/sidpanel/Presets
                     the factory sounds of an installed program
 
@@ -144,8 +162,9 @@ Hardware:
 
 Exit status:
   0                 success
-  1                 "Ende" could not save, a WAV file or bus trace could not be written, or
-                    --diagnose found nothing that can make sound
+  1                 "Ende" could not save, a WAV file or bus trace could not be written,
+                    --diagnose found nothing that can make sound, or a bank could not be
+                    exported or imported
   2                 a mistake on the command line or in a headless script, or a script that
                     cannot be read to its end
   3                 another sidpanel is using the sound directory (it is named)
@@ -286,10 +305,28 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o, std::ostr
   // The program takes no operands: a word the user meant as something else must not be ignored.
   if (!operands.empty()) return BadOption(err, "unexpected argument '" + operands.front() + "'");
 
-  // --monitor may stand alone or carry a value, which the parser cannot express: taken here.
+  // --monitor may stand alone or carry a value, and the bank options take two values (the
+  // second of --import-bank optional), which the parser cannot express: taken here.
   std::vector<std::string> rest;
-  for (const std::string& arg : args) {
-    if (arg == "--monitor") {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--export-bank") {
+      if (i + 2 >= args.size() || args[i + 1].empty() || args[i + 2].empty()) {
+        return BadOption(err, "--export-bank needs a bank's name and a file");
+      }
+      o.exportBank = args[i + 1];
+      o.exportFile = args[i + 2];
+      i += 2;
+    } else if (arg == "--import-bank") {
+      if (i + 1 >= args.size() || args[i + 1].empty()) {
+        return BadOption(err, "--import-bank needs a file");
+      }
+      o.importFile = args[++i];
+      o.importName.reset();
+      if (i + 1 < args.size() && !args[i + 1].empty() && args[i + 1][0] != '-') {
+        o.importName = args[++i];
+      }
+    } else if (arg == "--monitor") {
       o.monitor = "silent";
     } else if (arg.rfind("--monitor=", 0) == 0) {
       const std::string how = arg.substr(10);
@@ -499,6 +536,14 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o, std::ostr
   if (o.renderFromMs > 0 && !o.wav) return BadOption(err, "--render-from needs --wav");
   if (o.diagnose && o.headless)
     return BadOption(err, "--diagnose and --headless do not go together");
+  if (o.exportBank && o.importFile) {
+    return BadOption(err, "--export-bank and --import-bank do not go together");
+  }
+  if ((o.exportBank || o.importFile) && (o.headless || o.diagnose)) {
+    return BadOption(err, std::string(o.exportBank ? "--export-bank" : "--import-bank") +
+                              " opens no window and runs no script: leave out --headless and "
+                              "--diagnose");
+  }
   return std::nullopt;
 }
 

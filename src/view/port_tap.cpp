@@ -28,7 +28,7 @@ struct PortTap::Copy {
   BoardBus bus;
 };
 
-PortTap::PortTap(PortIo& inner, Clock& clock) : inner_(inner), clock_(clock) {}
+PortTap::PortTap(PortIo& inner, Clock& clock) : ForwardingPortIo(inner), clock_(clock) {}
 
 PortTap::~PortTap() = default;
 
@@ -48,7 +48,7 @@ BoardDecoder& PortTap::DecoderAt(std::int32_t base) {
 }
 
 void PortTap::Out32(std::uint16_t address, std::uint8_t value) {
-  inner_.Out32(address, value);
+  Inner().Out32(address, value);
   std::int32_t base = address & ~3;
   const int offset = address & 3;
   if (offset != 0 && offset != 2) return;

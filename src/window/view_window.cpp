@@ -195,6 +195,12 @@ void ViewWindow::DrawText(QPainter& p, int slot, int x, int y, const QString& te
   p.drawStaticText(x, y, c.layout);
 }
 
+void ViewWindow::SetSoundName(std::string text) {
+  if (text == sound_) return;
+  sound_ = std::move(text);
+  update(QRect(0, 0, width(), 24));
+}
+
 void ViewWindow::paintEvent(QPaintEvent* event) {
   QPainter p(this);
   p.fillRect(event->rect(), palette().window());
@@ -203,6 +209,12 @@ void ViewWindow::paintEvent(QPaintEvent* event) {
   const QColor text = palette().windowText().color();
   p.setPen(text);
   p.drawText(kScopeLeft, 4 + ascent, FromUtf8(source_));
+  if (!sound_.empty()) {
+    // The sound on the panel, after what the view shows, as far as the line has room.
+    const int left = kScopeLeft + fm.horizontalAdvance(FromUtf8(source_)) + 16;
+    p.drawText(left, 4 + ascent,
+               fm.elidedText(FromUtf8(sound_), Qt::ElideRight, std::max(0, width() - left - 8)));
+  }
 
   // The scopes, with each voice's state above its trace and its envelope level beside it.
   const ChipRegisters& regs = watch_.Registers();

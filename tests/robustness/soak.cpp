@@ -102,20 +102,14 @@ std::size_t ResidentKiB() {
 
 // Passes every access on and decodes the board's latch traffic at 0x378 into the chip's register
 // file, so the checks can compare what the chip holds with what SentImage claims.
-class DecodingPort final : public PortIo, private ChipEventSink {
+class DecodingPort final : public ForwardingPortIo, private ChipEventSink {
  public:
-  DecodingPort(PortIo& inner, Clock& clock) : inner_(inner), decoder_(clock, *this) {}
-  std::uint8_t Inp32(std::uint16_t address) override { return inner_.Inp32(address); }
+  DecodingPort(PortIo& inner, Clock& clock) : ForwardingPortIo(inner), decoder_(clock, *this) {}
   void Out32(std::uint16_t address, std::uint8_t value) override {
-    inner_.Out32(address, value);
+    Inner().Out32(address, value);
     if (address == kData) decoder_.OnData(value);
     if (address == kControl) decoder_.OnControl(value);
   }
-  std::string CapabilityText(std::int32_t base, int ecrBefore, int ecrAfter, std::uint8_t lo,
-                             std::uint8_t hi) override {
-    return inner_.CapabilityText(base, ecrBefore, ecrAfter, lo, hi);
-  }
-  std::string Describe() const override { return inner_.Describe(); }
 
   Image chip{};
   std::uint64_t registerWrites = 0;
@@ -132,7 +126,6 @@ class DecodingPort final : public PortIo, private ChipEventSink {
     }
     if (listener != nullptr) listener->OnChipEvent(event);
   }
-  PortIo& inner_;
   BoardDecoder decoder_;
 };
 
