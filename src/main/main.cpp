@@ -125,6 +125,7 @@ int RunBankFile(const Options& o, const SoundDirectory& sounds, const SoundPlace
 int main(int argc, char** argv) {
   // Before anything else: no capability but the one direct I/O needs, and that only until it has
   // its ports.
+  ForgetUnsafeEnvironment();
   const bool direct = WantsDirectPort(argc, argv);
   if (const auto refused = DropCapabilities(direct)) {
     std::cerr << "sidpanel: " << *refused << '\n';
@@ -195,6 +196,15 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  // A port asked for by name that cannot be had stops the run: a script or a player must not
+  // go on believing a chip listens. (With "auto" the emulated board takes over instead.)
+  if (const auto& unusable = link.Unusable()) {
+    std::cerr << "sidpanel: " << unusable->substr(0, unusable->find('\n')) << '\n';
+#ifdef SIDPANEL_HAVE_WINDOW
+    if (!o.headless) ShowStartupRefusal(argc, argv, *unusable);
+#endif
+    return 1;
+  }
 
   // Virtual time wherever no real hardware keeps time, unless asked for real time: scripts run
   // fast and render the same.
@@ -227,8 +237,15 @@ int main(int argc, char** argv) {
   if (o.wav && link.Kind() == "emulated") {
     if (const auto mistake = ChipLink::CheckSoundFile(*o.wav))
       return BadOption(std::cerr, *mistake);
-    wav = std::make_unique<OutputFile>(*o.wav);
-    built.wav = wav->WritePath().string();
+    wav = std::make_unique<OutputFile>(*o.wav, "WAV");
+    // A directory that is missing or may not be written is told now, not after the whole run.
+    if (const auto cannot = wav->Prepare()) return BadOption(std::cerr, *cannot);
+    built.wavWritePath = wav->WritePath().string();
+  }
+  std::unique_ptr<OutputFile> trace;
+  if (o.busTrace) {
+    trace = std::make_unique<OutputFile>(*o.busTrace, "bus trace");
+    if (const auto cannot = trace->Prepare()) return BadOption(std::cerr, *cannot);
   }
   if (const auto mistake = link.Build(baseClock, built, liveAudio))
     return BadOption(std::cerr, *mistake);
@@ -236,14 +253,11 @@ int main(int argc, char** argv) {
   PortIo* io = &link.Io();
   const std::unique_ptr<LinkWatch> watch = WatchLink(link, *io, baseClock, o);
   if (watch) io = &watch->Io();
-  std::unique_ptr<OutputFile> trace;
   std::unique_ptr<TracingPortIo> tracedIo;
   std::unique_ptr<TracingClock> tracedClock;
   Clock* clock = &baseClock;
-  if (o.busTrace) {
-    trace = std::make_unique<OutputFile>(*o.busTrace);
-    if (!trace->OpenStream())
-      return BadOption(std::cerr, "cannot write the bus trace file '" + *o.busTrace + "'");
+  if (trace) {
+    if (const auto cannot = trace->OpenStream()) return BadOption(std::cerr, *cannot);
     tracedIo = std::make_unique<TracingPortIo>(*io, trace->Stream());
     tracedClock = std::make_unique<TracingClock>(baseClock, trace->Stream());
     io = tracedIo.get();
