@@ -142,9 +142,11 @@ Headless commands:
 
 With --port emulated or none, time is virtual: scripts run fast and render the same every
 time. A line that cannot be carried out prints "line N:" and the reason and ends the run
-with status 2, saving nothing. The end of the input without "ende" saves nothing and
-silences the chip. undo and redo take back panel edits as Ctrl+Z does; history lists the kept
-versions of the slot and the sequence, and restore preset|sequence STAMP loads one.
+with status 2, saving nothing. The end of the input without "ende" and a signal save
+nothing and silence the chip; a sound on the panel that differs from its slot's file goes
+into the slot's history first, as STAMP-unsaved, and the next start says so once. undo and
+redo take back panel edits as Ctrl+Z does; history lists the kept versions of the slot and
+the sequence, and restore preset|sequence STAMP loads one.
 
 Files:
   Presets/          the sound directory: --preset-dir DIR if given; else a Presets directory
