@@ -309,9 +309,8 @@ int main(int argc, char** argv) {
     extras.liveStatus = [&] { return link.LiveStatusText(); };
     extras.liveBrief = [&] { return link.LiveStatusText(true); };
     extras.liveNews = [&] { return link.PollLive(); };
-    return finish(RunWindow(argc, argv, *io, *clock, presetDir, io->Describe(),
-                            soundsText, startupNotes.kept, &o.midi,
-                            midiPort.get(), &watch->View(), &extras));
+    return finish(RunWindow(argc, argv, *io, *clock, presetDir, io->Describe(), soundsText,
+                            startupNotes.kept, &o.midi, midiPort.get(), &watch->View(), &extras));
 #else
     std::cerr << "sidpanel: this build has no window; use --headless\n";
     return 2;

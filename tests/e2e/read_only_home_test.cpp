@@ -31,8 +31,8 @@ TEST(ReadOnlyHomeTest, TheFactorySoundsPlayAndEveryoneIsToldNothingCanBeSaved) {
                                              "--regid=65534",    "--clear-groups"};
   const std::string dir = (home / ".local" / "share" / "sidpanel" / "Presets").string();
 
-  const Outcome run = box.Exec({"--headless", "--port", "emulated"},
-                               "get sVolume\nende\n", asNobody);
+  const Outcome run =
+      box.Exec({"--headless", "--port", "emulated"}, "get sVolume\nende\n", asNobody);
   // The sound of slot 1 as shipped, not a panel of zeros.
   const std::vector<int> shipped = Shipped("1.6581");
   ASSERT_GE(run.OutLines().size(), 1u) << run.err;
@@ -46,8 +46,8 @@ TEST(ReadOnlyHomeTest, TheFactorySoundsPlayAndEveryoneIsToldNothingCanBeSaved) {
   EXPECT_TRUE(fs::is_empty(home));
 
   const Outcome diagnosed = box.Exec({"--diagnose"}, "", asNobody);
-  EXPECT_TRUE(Contains(diagnosed.out, "does not exist and cannot be created: " + home.string() +
-                                          " is not writable"))
+  EXPECT_TRUE(Contains(
+      diagnosed.out, "does not exist and cannot be created: " + home.string() + " is not writable"))
       << diagnosed.out;
   EXPECT_FALSE(Contains(diagnosed.out, "the next start creates it")) << diagnosed.out;
 }
