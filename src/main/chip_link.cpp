@@ -121,7 +121,10 @@ std::optional<std::string> ChipLink::Build(Clock& clock, const Options& options,
   eo.audio.connect = !options.noConnect;
   if (kind_ == "emulated") {
     eo.liveAudio = liveAudio;
-    if (options.wav) eo.wavPath = *options.wav;
+    if (options.wav) {
+      eo.wavPath = options.wavWritePath.empty() ? *options.wav : options.wavWritePath;
+      eo.wavName = *options.wav;
+    }
     eo.renderFromNs = options.renderFromMs * 1'000'000;
     board_ = std::make_unique<EmulatedBoard>(clock, eo, errors_);
     io_ = &board_->Port();

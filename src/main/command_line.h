@@ -26,6 +26,8 @@ struct Options {
   // Headless on the emulated board or no link: real time in place of virtual time.
   bool realtime = false;
   std::optional<std::string> script, busTrace, wav;
+  // Where the WAV file is written while the run lasts (a temporary beside --wav); empty: --wav.
+  std::string wavWritePath;
   std::string chip = "6581";  // 6581, 8580
   std::string clock = "pal";  // pal, ntsc
   // Live sound of the emulated board.
