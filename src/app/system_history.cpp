@@ -58,15 +58,19 @@ void System::KeepUnsavedSound() {
   mapping_.ReadPanel();
   const auto sound = image_.RegisterImage;
   image_.RegisterImage = onChip;
+  // A sound directory that is not there (a mistyped --preset-dir) is made by "Ende" alone.
+  std::error_code ec;
+  if (!std::filesystem::is_directory(presetDir_, ec)) return;
+  // The slot's sound as loading it gives it: zeros from a bad field on, all zeros for a file that
+  // cannot be read.
   const std::filesystem::path slot = presets_.SlotFile(presets_.CurrentPreset);
+  std::array<std::uint8_t, 32> inSlot{};
   int err = 0;
   if (const auto bytes = ReadWholeFile(slot, err)) {
-    std::array<std::uint8_t, 32> inFile{};
     std::istringstream in(*bytes);
-    if (!ReadNumberFields(in, inFile) && std::equal(inFile.begin(), inFile.end(), sound.begin())) {
-      return;  // the file has it already
-    }
+    ReadNumberFields(in, inSlot);
   }
+  if (std::equal(inSlot.begin(), inSlot.end(), sound.begin())) return;
   const KeptVersion kept = KeepVersion(slot, FormatNumberLines(sound), true);
   if (kept.path.empty()) {
     errors_.Report("The sound on the panel was not saved, and keeping it in the history failed: " +
@@ -74,7 +78,6 @@ void System::KeepUnsavedSound() {
     return;
   }
   const std::filesystem::path notes = UnsavedNotes(presetDir_);
-  std::error_code ec;
   std::filesystem::create_directories(notes.parent_path(), ec);
   std::string text = ReadWholeFile(notes, err).value_or(std::string());
   text += kept.path.lexically_relative(presetDir_).string() + "\n";
