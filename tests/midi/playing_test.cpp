@@ -341,6 +341,25 @@ TEST_F(Playing, TheGlideAndTheVelocityFollowTheirControllers) {
   EXPECT_EQ(Value("Filter_Cutoff"), 2047) << "a note-off moves nothing";
 }
 
+TEST_F(Playing, TheModeComesFromTheCommandLineElseTheMapFileElseSound) {
+  MidiSettings settings;
+  settings.mapFile = dir / "none.conf";
+  midi.Apply(settings);
+  EXPECT_EQ(Player().Mode(), VoiceMode::Sound);
+  std::ofstream(dir / "midi.conf") << "mode mono\n";
+  settings.mapFile = dir / "midi.conf";
+  midi.Apply(settings);
+  EXPECT_EQ(Player().Mode(), VoiceMode::Mono);
+  settings.mode = VoiceMode::Multi;
+  midi.Apply(settings);
+  EXPECT_EQ(Player().Mode(), VoiceMode::Multi);
+  ASSERT_TRUE(midi.ChooseMode(VoiceMode::Unison));
+  ControllerMap reread;
+  std::vector<std::string> problems;
+  reread.Load(dir / "midi.conf", problems);
+  EXPECT_EQ(reread.Mode(), VoiceMode::Unison) << "the choice was written to the file";
+}
+
 TEST(Arpeggio, PatternsOverOctavesAndLatch) {
   const auto run = [](ArpPattern p, int octaves, int count) {
     Arpeggiator a;
