@@ -181,6 +181,17 @@ class Start {
     if (const auto refused = TakeLock()) return Refuse(*refused);
     PrepareSoundDirectory(sounds_, places_, startupNotes_);
     if (const auto refused = TakeLock()) return Refuse(*refused);
+    // A directory that cannot be made (a read-only home): the factory sounds play, read from the
+    // installation, and everything says that nothing can be saved.
+    soundsText_ = DescribeSoundDirectory(sounds_);
+    if (const auto unsaved = WhyNothingCanBeSaved(sounds_.path)) {
+      std::error_code ec;
+      if (!std::filesystem::is_directory(sounds_.path, ec))
+        factoryOnly_ = FindFactorySounds(places_);
+      soundsText_ = "nothing can be saved: " + *unsaved + "; " +
+                    (factoryOnly_ ? "the factory sounds are read from " + factoryOnly_->string()
+                                  : std::string("sounds from ") + soundsText_);
+    }
     return std::nullopt;
   }
 
@@ -270,7 +281,7 @@ class Start {
 
   void SayWhatRuns() const {
     std::cerr << "sidpanel: chip link: " << io_->Describe() << '\n';
-    std::cerr << "sidpanel: sounds: " << DescribeSoundDirectory(sounds_) << '\n';
+    std::cerr << "sidpanel: sounds: " << soundsText_ << '\n';
     if (!midiSaid_.empty()) std::cerr << "sidpanel: " << midiSaid_ << '\n';
   }
 
@@ -307,7 +318,10 @@ class Start {
   }
 
   std::function<void(System&)> GuardDirectory() {
-    return [this](System& system) { system.GuardDirectory([this] { return TakeLock(); }); };
+    return [this](System& system) {
+      system.GuardDirectory([this] { return TakeLock(); });
+      if (factoryOnly_) system.ReadMissingSoundsFrom(*factoryOnly_);
+    };
   }
 
   // The outputs appear only when the run succeeds; a failing one keeps the earlier files. A run
@@ -337,8 +351,8 @@ class Start {
     extras.liveBrief = [this] { return link_->LiveStatusText(true); };
     extras.liveNews = [this] { return link_->PollLive(); };
     return Finish(RunWindow(argc_, argv_, *io_, *clock_, sounds_.path, io_->Describe(),
-                            DescribeSoundDirectory(sounds_), startupNotes_.kept, &o_.midi,
-                            midiPort_.get(), &watch_->View(), &extras));
+                            soundsText_, startupNotes_.kept, &o_.midi, midiPort_.get(),
+                            &watch_->View(), &extras));
 #else
     std::cerr << "sidpanel: this build has no window; use --headless\n";
     return 2;
@@ -381,6 +395,8 @@ class Start {
   std::unique_ptr<DirectoryLock> lock_;
   bool unlockedTold_ = false;
   StderrAndKeep startupNotes_;
+  std::string soundsText_;  // what the run says of its sounds
+  std::optional<std::filesystem::path> factoryOnly_;
   ErrorRelay errors_{std::cerr};
   std::unique_ptr<ChipLink> link_;
   std::optional<SteadyClock> steady_;
