@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -126,6 +127,38 @@ TEST_F(PlayTest, TheFrequencyEntryTakesHzNotesAndRegisterValues) {
   entry->setText(QStringLiteral("0x1d45"));
   QTest::keyClick(entry, Qt::Key_Return);
   EXPECT_EQ(Value("VCO3_F"), 0x1d45);
+}
+
+TEST_F(PlayTest, EscapeCancelsTheFrequencyEntryAndADoubleClickBesideTheThumbMovesNothing) {
+  PanelSlider* slider = Slider("VCO1_F");
+  const int before = Value("VCO1_F");
+  // Beside the thumb, where a single click pages the slider.
+  const QPoint beside(slider->width() - 3, slider->ThumbRect().center().y());
+  ASSERT_FALSE(slider->ThumbRect().contains(beside));
+  log.Clear();
+  // As the window system delivers a double-click: press, release, press, double-click, release.
+  QTest::mouseClick(slider, Qt::LeftButton, Qt::NoModifier, beside);
+  QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, beside);
+  QMouseEvent twice(QEvent::MouseButtonDblClick, beside, slider->mapToGlobal(beside),
+                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(slider, &twice);
+  QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, beside);
+  QLineEdit* entry = play->FrequencyEntry();
+  ASSERT_NE(entry, nullptr);
+  QTest::qWait(QApplication::doubleClickInterval() + 50);
+  EXPECT_EQ(Value("VCO1_F"), before) << "no page first";
+  EXPECT_EQ(writes(), Writes{});
+  entry->setText(QStringLiteral("A4"));
+  QTest::keyClick(entry, Qt::Key_Escape);
+  EXPECT_TRUE(SpinUntil([&] { return play->FrequencyEntry() == nullptr; }));
+  EXPECT_EQ(quits, 0) << "Escape in the entry is no \"Ende\"";
+  EXPECT_EQ(Value("VCO1_F"), before) << "nothing taken";
+
+  // A single click beside the thumb still pages, once the double-click's time has passed.
+  QTest::mouseClick(slider, Qt::LeftButton, Qt::NoModifier, beside);
+  EXPECT_TRUE(SpinUntil([&] { return Value("VCO1_F") != before; }));
+  EXPECT_EQ(Value("VCO1_F"), std::min(before + slider->pageStep(), slider->maximum()));
+  EXPECT_EQ(play->FrequencyEntry(), nullptr);
 }
 
 TEST_F(PlayTest, TheMidiMenuSitsAboveTheUnmovedClientArea) {
