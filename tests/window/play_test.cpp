@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QMenu>
@@ -11,6 +12,7 @@
 #include <QStatusBar>
 
 #include "window/play_controls.h"
+#include "window/step_readouts.h"
 #include "window_fixture.h"
 
 namespace sidpanel::testing {
@@ -159,6 +161,32 @@ TEST_F(PlayTest, EscapeCancelsTheFrequencyEntryAndADoubleClickBesideTheThumbMove
   EXPECT_TRUE(SpinUntil([&] { return Value("VCO1_F") != before; }));
   EXPECT_EQ(Value("VCO1_F"), std::min(before + slider->pageStep(), slider->maximum()));
   EXPECT_EQ(play->FrequencyEntry(), nullptr);
+}
+
+TEST_F(PlayTest, StepFramesNameTheirNotesAndASelectedStepsNotesShowInTheStatusLine) {
+  StepReadouts readouts(*window, *system, [] { return Tuning{}; });
+  // Step 3 of the fixture's pattern: VCO 1 at 256 * 3 + 49 with a pulse; the other two silent.
+  const std::string vco1 = NearestNoteName(256 * 3 + 16 * 3 + 1, Tuning{});
+  const std::string notes = vco1 + " \u00b7 \u2013 \u00b7 \u2013";
+  QWidget* frame = W("F00(3)");
+  QHelpEvent ask(QEvent::ToolTip, QPoint(5, 5), frame->mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(frame, &ask);
+  EXPECT_EQ(frame->toolTip().toStdString(), notes);
+  // The store changes (here a voice given a waveform): the next tooltip shows it.
+  system->sequencer().PatternStore[3][11] = 0x10;
+  system->sequencer().PatternStore[3][7] = 0x45, system->sequencer().PatternStore[3][8] = 0x1D;
+  QApplication::sendEvent(frame, &ask);
+  EXPECT_EQ(frame->toolTip().toStdString(), vco1 + " \u00b7 A4 \u00b7 \u2013");
+
+  panel().UserDblClick(panel().Get("F00(3)"));
+  EXPECT_EQ(window->StatusText().toStdString(), "Schritt 3: " + vco1 + " \u00b7 A4 \u00b7 \u2013");
+}
+
+TEST_F(PlayTest, TheLfoRatesTooltipGivesItsPeriodAlsoAsATempo) {
+  panel().UserSetValue(panel().Get("LFO1PW"), 2);
+  panel().UserSetValue(panel().Get("LFO1Rate"), 10);
+  EXPECT_EQ(W("LFO1Rate")->toolTip(),
+            QString::fromUtf8("Periode 65 ms \u00b7 231 BPM in Sechzehnteln"));
 }
 
 TEST_F(PlayTest, TheMidiMenuSitsAboveTheUnmovedClientArea) {
