@@ -1,5 +1,7 @@
 #include "command_line.h"
 
+#include <unistd.h>
+
 #include <QCommandLineParser>
 #include <QStringList>
 #include <charconv>
@@ -28,7 +30,11 @@ Options:
                     ppdev, direct (raw I/O, needs CAP_SYS_RAWIO), emulated, none;
                     ppdev:/dev/parportN or direct:0xHHHH for a port card at any address;
                     asid (a board on MIDI, through the virtual port 'sidpanel ASID') or
-                    asid:NAME (to the first MIDI port whose name contains NAME)
+                    asid:NAME (to the first MIDI port whose name contains NAME);
+                    a --port named (not auto) that cannot be used ends the run
+  --unsafe-port     root only, with direct:0xHHHH: use a base the kernel lists no parallel
+                    port at. Dangerous: writes there can hit a disk controller or reset the
+                    machine
   --midi-api API    MIDI system: alsa or jack, for MIDI input and the ASID link; without
                     it, the ALSA sequencer if there is one, else JACK
   --preset-dir DIR  directory of the preset files 1.6581..9.6581 and Default.SQF
@@ -151,17 +157,19 @@ Files:
 Hardware:
   ppdev             /dev/parportN needs membership of the group owning it, usually lp:
                     sudo usermod -aG lp $USER, then log in again; no /dev/parport0:
-                    sudo modprobe ppdev
+                    sudo modprobe parport_pc ppdev
   direct            raw I/O on )" +
          legacy::CandidateList(" and ") + R"( needs CAP_SYS_RAWIO for the program:
-                    sudo setcap cap_sys_rawio+ep /path/to/sidpanel; never run it as root
+                    sudo setcap cap_sys_rawio+ep /path/to/sidpanel; never run it as root.
+                    direct:0xHHHH takes only a parallel port the kernel lists
+                    (/proc/ioports, /proc/sys/dev/parport, a PCI parallel port card)
   diagnose          sidpanel --diagnose says what is missing and the command that fixes it
 
 Exit status:
   0                 success
   1                 "Ende" could not save, a WAV file or bus trace could not be written,
-                    --diagnose found nothing that can make sound, or a bank could not be
-                    exported or imported
+                    --diagnose found nothing that can make sound, a bank could not be
+                    exported or imported, or the port --port names cannot be used
   2                 a mistake on the command line or in a headless script, or a script that
                     cannot be read to its end
   3                 another sidpanel is using the sound directory (it is named)
@@ -183,8 +191,8 @@ std::string ToBytes(const QString& text) {
   return text.toLatin1().toStdString();
 }
 
-const char* const kFlags[] = {"help",     "version",    "headless",  "realtime",
-                              "diagnose", "midi-clock", "no-connect", "arp-latch"};
+const char* const kFlags[] = {"help",       "version",    "headless",   "realtime",   "diagnose",
+                              "midi-clock", "no-connect", "arp-latch",  "unsafe-port"};
 const char* const kValued[] = {"port",         "preset-dir", "script",  "bus-trace", "wav",
                                "chip",         "clock",      "midi-in", "midi-api",  "midi-mode",
                                "midi-channel", "midi-map",   "tuning",  "audio",     "audio-device",
@@ -364,6 +372,10 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o, std::ostr
       o.noConnect = true;
       continue;
     }
+    if (qname == "unsafe-port") {
+      o.unsafePort = true;
+      continue;
+    }
     if (qname == "midi-clock") {
       o.midi.clockSync = true;
       continue;
@@ -496,6 +508,14 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o, std::ostr
     return BadOption(err, "--monitor needs a real chip link (--port ppdev, direct or asid)");
   }
   if (o.renderFromMs > 0 && !o.wav) return BadOption(err, "--render-from needs --wav");
+  if (o.unsafePort && (o.port != "direct" || o.directBase == 0))
+    return BadOption(err, "--unsafe-port needs --port direct:0xHHHH");
+  // The real user, not the effective one: a program given CAP_SYS_RAWIO must not let any user
+  // write anywhere in I/O space.
+  if (o.unsafePort && ::getuid() != 0)
+    return BadOption(err,
+                     "--unsafe-port is for root alone: it lets direct I/O write to an "
+                     "address where the kernel lists no parallel port");
   if (o.diagnose && o.headless)
     return BadOption(err, "--diagnose and --headless do not go together");
   if (o.exportBank && o.importFile) {

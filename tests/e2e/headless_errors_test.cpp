@@ -225,8 +225,16 @@ struct CommandLine {
 TEST(CommandLineTest, OptionsAndTheirMistakes) {
   const std::string version = std::string("sidpanel ") + SIDPANEL_VERSION + "\n";
   const CommandLine cases[] = {
-      {{"--help"}, 0, "", {"Usage: sidpanel", "--headless", "--bus-trace FILE", "--port P", "--monitor"}, {}},
-      {{"--headless", "--port", "none", "--monitor"}, 2, "", {}, {"--monitor needs a real chip link"}},
+      {{"--help"},
+       0,
+       "",
+       {"Usage: sidpanel", "--headless", "--bus-trace FILE", "--port P", "--monitor"},
+       {}},
+      {{"--headless", "--port", "none", "--monitor"},
+       2,
+       "",
+       {},
+       {"--monitor needs a real chip link"}},
       {{"--headless", "--port", "emulated", "--monitor=audible"}, 2, "", {}, {"--monitor needs"}},
       {{"--headless", "--monitor=loud"}, 2, "", {}, {"unknown monitor 'loud' (silent, audible)"}},
       {{"--headless", "--help"}, 0, "", {"Usage: sidpanel"}, {}},
@@ -251,6 +259,13 @@ TEST(CommandLineTest, OptionsAndTheirMistakes) {
       {{"--headless", "--port", "direct:0x60"}, 2, "", {}, {"'0x60' needs a base address"}},
       {{"--headless", "--port", "direct:0xFC00"}, 2, "", {}, {"between 0x100 and 0xFBFD"}},
       {{"--headless", "--port", "direct:E800"}, 2, "", {}, {"'E800' needs a base address 0xHHHH"}},
+      {{"--headless", "--port", "direct", "--unsafe-port"},
+       2,
+       "",
+       {},
+       {"--unsafe-port needs --port direct:0xHHHH"}},
+      // Refused before any ioperm (this run is root's or not: the base is no parallel port).
+      {{"--headless", "--port", "direct:0x1F0"}, 1, "", {}, {"0x1F0 is no parallel port"}},
       {{"--headless", "--port", "asid:"},
        2,
        "",
