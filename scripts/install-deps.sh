@@ -7,6 +7,9 @@ PACKAGES=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libgl-dev
+  # The window's two catalogues: lupdate and lrelease with their CMake support, and the toolkit's
+  # own German and English texts for its file dialogs.
+  qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   libsidplay2-dev libresid-builder-dev
   librtaudio-dev libasound2-dev libsndfile1-dev libarchive-dev
   librtmidi-dev libjack-jackd2-dev libcap-ng-dev

@@ -5,6 +5,7 @@
 #include "app/port_buttons.h"
 #include "chiplink/chip_registers.h"
 #include "chiplink/port_detection.h"
+#include "panel/translatable.h"
 #include "soundfiles/sequence_file.h"
 #include "soundfiles/sound_banks.h"
 #include "soundfiles/sound_directory.h"
@@ -44,7 +45,8 @@ void System::Startup() {
   }
   names.emplace_back("Default.SQF");
   RemoveStaleTemporaries(presetDir_, names);
-  panel_.SetCaption(panel_.Get("Main"), "Ermittle Prarallelports auf diesem Rechner...");
+  panel_.SetCaption(panel_.Get("Main"),
+                    TRANSLATABLE("Caption", "Ermittle Prarallelports auf diesem Rechner..."));
   YieldToPendingEvents(pump_);
   const DetectedPorts ports = DetectPorts(io_);
   ShowDetectedPorts(panel_, ports);

@@ -62,6 +62,8 @@ Options:
                     the emulated board's output: clean (default: changing the volume,
                     filter mode or routing of a silent chip makes no sound) or authentic
                     (the 6581's own thump on each such change, as the real chip has it)
+  --lang LANG       the window's language: de (German, the default) or en (English); kept
+                    from the "Sprache / Language" menu otherwise
   --midi-in NAME    also connect MIDI input to the first output port whose name contains NAME
                     (a virtual input port "sidpanel" is always open in the window; headless
                     in real time, when --midi-in or --midi-api asks for MIDI)
@@ -207,7 +209,7 @@ const char* const kValued[] = {"port",         "preset-dir", "script",  "bus-tra
                                "midi-channel", "midi-map",   "tuning",  "audio",     "audio-device",
                                "audio-buffer", "audio-latency", "render-from", "unison-detune",
                                "glide",        "arp",        "arp-rate", "arp-octaves",
-                               "output-stage"};
+                               "output-stage", "lang"};
 
 // A whole decimal number in [min, max], nothing else.
 std::optional<long long> Number(const std::string& text, long long min, long long max) {
@@ -540,6 +542,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o, std::ostr
       if (v != "6581" && v != "8580")
         return BadOption(err, "unknown chip '" + v + "' (6581, 8580)");
       o.chip = v;
+    } else if (qname == "lang") {
+      if (v != "de" && v != "en") return BadOption(err, "unknown language '" + v + "' (de, en)");
+      o.language = v;
     } else if (qname == "output-stage") {
       if (v != "clean" && v != "authentic")
         return BadOption(err, "unknown output stage '" + v + "' (clean, authentic)");

@@ -32,6 +32,9 @@ struct Options {
   std::string clock = "pal";  // pal, ntsc
   // The emulated board's output: clean (the silent chip's DC steps taken away) or authentic.
   std::string outputStage = "clean";
+  // The window's language: "de", "en", or empty for the one kept in the settings (German at
+  // first). The headless driver prints the core's own texts in any case.
+  std::string language;
   // Live sound of the emulated board.
   std::string audio = "auto";  // auto, jack, pulse, alsa
   std::optional<std::string> audioDevice;

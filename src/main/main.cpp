@@ -350,6 +350,7 @@ class Start {
     extras.liveStatus = [this] { return link_->LiveStatusText(); };
     extras.liveBrief = [this] { return link_->LiveStatusText(true); };
     extras.liveNews = [this] { return link_->PollLive(); };
+    extras.language = o_.language;
     return Finish(RunWindow(argc_, argv_, *io_, *clock_, sounds_.path, io_->Describe(),
                             soundsText_, startupNotes_.kept, &o_.midi, midiPort_.get(),
                             &watch_->View(), &extras));

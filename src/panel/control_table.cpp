@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "panel/translatable.h"
+
 namespace sidpanel {
 
 namespace {
@@ -75,16 +77,20 @@ void AddVoice(TableBuilder& t, int n) {
   const std::string frame = "fVCO" + std::to_string(n);
   // Voice 2's Saw and Square boxes carry the design's odd spelling.
   const std::string boxPrefix = n == 2 ? "VCo2" : v;
-  static const char* const kRing[] = {"Ringmod. 2+3", "Ringmod. 1+3", "Ringmod. 1+2"};
-  static const char* const kSync[] = {"Sync to VCO 3", "Sync to VCO 1", "Sync to VCO 2"};
+  static const char* const kRing[] = {TRANSLATABLE("Caption", "Ringmod. 2+3"),
+                                      TRANSLATABLE("Caption", "Ringmod. 1+3"),
+                                      TRANSLATABLE("Caption", "Ringmod. 1+2")};
+  static const char* const kSync[] = {TRANSLATABLE("Caption", "Sync to VCO 3"),
+                                      TRANSLATABLE("Caption", "Sync to VCO 1"),
+                                      TRANSLATABLE("Caption", "Sync to VCO 2")};
 
   t.Slider(v + "_F", frame, {120, 240, 1455, 195}, 0, 65535, 1, 1000, 0, 16383,
            Event::ValueNotification);
-  t.Label(frame, "Frequenz", {180, 480, 1395, 195});
-  t.Check(v + "_cTri", frame, "Tri", {180, 720, 1335, 255});
-  t.Check(boxPrefix + "_cSaw", frame, "Saw", {180, 960, 1335, 255});
-  t.Check(boxPrefix + "_cSQR", frame, "Square", {180, 1200, 1335, 255});
-  t.Check(v + "_cNoise", frame, "Noise", {180, 1440, 1335, 255});
+  t.Label(frame, TRANSLATABLE("Caption", "Frequenz"), {180, 480, 1395, 195});
+  t.Check(v + "_cTri", frame, TRANSLATABLE("Caption", "Tri"), {180, 720, 1335, 255});
+  t.Check(boxPrefix + "_cSaw", frame, TRANSLATABLE("Caption", "Saw"), {180, 960, 1335, 255});
+  t.Check(boxPrefix + "_cSQR", frame, TRANSLATABLE("Caption", "Square"), {180, 1200, 1335, 255});
+  t.Check(v + "_cNoise", frame, TRANSLATABLE("Caption", "Noise"), {180, 1440, 1335, 255});
   const char* const env[] = {"A", "D", "S", "R"};
   for (int k = 0; k < 4; ++k) {
     t.Slider(v + "_" + env[k], frame, {180 + 360 * k, 1740, 255, 1035}, 0, 15, 1, 1, 15, 1,
@@ -95,7 +101,7 @@ void AddVoice(TableBuilder& t, int n) {
   t.Check(v + "_Sync", frame, kSync[n - 1], {180, 3300, 1455, 255});
   t.Slider(v + "_PWM", frame, {120, 3600, 1455, 195}, 0, 4095, 1, 100, 0, 256,
            Event::ValueNotification);
-  t.Label(frame, "PWM", {180, 3840, 1395, 195});
+  t.Label(frame, TRANSLATABLE("Caption", "PWM"), {180, 3840, 1395, 195});
 }
 
 std::vector<ControlDef> BuildTable() {
@@ -104,49 +110,56 @@ std::vector<ControlDef> BuildTable() {
         Event::Load);
 
   // Top level, in the design's order.
-  t.Frame("fVCO1", "", "VCO 1", {60, 60, 1695, 4095});
-  t.Frame("fVCO2", "", "VCO 2", {1860, 60, 1695, 4095});
-  t.Frame("fVCO3", "", "VCO 3", {3660, 60, 1695, 4095});
-  t.Frame("fFilter", "", "Filter", {5460, 60, 1695, 4095});
-  t.Frame("fLFO1", "", "LFO 1", {7260, 60, 1695, 2535});
-  t.Frame("fPresets", "", "Presets", {7260, 2640, 1695, 1515});
-  t.Frame("fSEQControl", "", "Sequencer Controls", {9060, 1320, 1695, 2835});
-  t.Frame("fParallelPorts", "", "Verfügbare Parallelports auf diesem PC", {10500, 60, 3135, 1095});
-  t.Button("kInit", "", "Init", {12120, 3000, 1515, 315});
-  t.Button("kTest", "", "Test", {12120, 3420, 1515, 315}).enabled = false;
-  t.Button("kEnde", "", "Ende", {12120, 3900, 1515, 315});
-  t.Frame("fSequencer", "", "Sequencer", {60, 4260, 13575, 2535});
+  t.Frame("fVCO1", "", TRANSLATABLE("Caption", "VCO 1"), {60, 60, 1695, 4095});
+  t.Frame("fVCO2", "", TRANSLATABLE("Caption", "VCO 2"), {1860, 60, 1695, 4095});
+  t.Frame("fVCO3", "", TRANSLATABLE("Caption", "VCO 3"), {3660, 60, 1695, 4095});
+  t.Frame("fFilter", "", TRANSLATABLE("Caption", "Filter"), {5460, 60, 1695, 4095});
+  t.Frame("fLFO1", "", TRANSLATABLE("Caption", "LFO 1"), {7260, 60, 1695, 2535});
+  t.Frame("fPresets", "", TRANSLATABLE("Caption", "Presets"), {7260, 2640, 1695, 1515});
+  t.Frame("fSEQControl", "", TRANSLATABLE("Caption", "Sequencer Controls"),
+          {9060, 1320, 1695, 2835});
+  t.Frame("fParallelPorts", "", TRANSLATABLE("Caption", "Verfügbare Parallelports auf diesem PC"),
+          {10500, 60, 3135, 1095});
+  t.Button("kInit", "", TRANSLATABLE("Caption", "Init"), {12120, 3000, 1515, 315});
+  t.Button("kTest", "", TRANSLATABLE("Caption", "Test"), {12120, 3420, 1515, 315}).enabled = false;
+  t.Button("kEnde", "", TRANSLATABLE("Caption", "Ende"), {12120, 3900, 1515, 315});
+  t.Frame("fSequencer", "", TRANSLATABLE("Caption", "Sequencer"), {60, 4260, 13575, 2535});
 
   for (int n = 1; n <= 3; ++n) AddVoice(t, n);
 
   const std::string f = "fFilter";
   t.Slider("Filter_Cutoff", f, {120, 240, 1455, 195}, 0, 2047, 1, 100, 0, 256,
            Event::ValueNotification);
-  t.Label(f, "Cutoff Frequenz", {180, 480, 1395, 195});
+  t.Label(f, TRANSLATABLE("Caption", "Cutoff Frequenz"), {180, 480, 1395, 195});
   t.Slider("Filter_Resonanz", f, {120, 840, 1455, 255}, 0, 15, 1, 1, 0, 1,
            Event::ValueNotification);
-  t.Label(f, "Resonanz", {180, 1200, 1035, 195});
-  t.Check("Filter_VCO1", f, "VCO 1", {180, 1500, 1335, 255});
-  t.Check("Filter_VCO2", f, "VCO 2", {180, 1740, 1335, 255});
-  t.Check("Filter_VCO3", f, "VCO 3", {180, 1980, 1335, 255});
-  t.Check("Filter_EXT", f, "Ext. Input", {180, 2220, 1335, 255});
-  t.Check("Filter_LP", f, "Tiefpaß", {180, 3000, 1335, 255});
-  t.Check("Filter_HP", f, "Hochpaß", {180, 3240, 1335, 255});
-  t.Check("Filter_BP", f, "Bandpaß", {180, 3480, 1335, 255});
-  t.Check("Filter_Off", f, "Bypass", {180, 3720, 1335, 255});
+  t.Label(f, TRANSLATABLE("Caption", "Resonanz"), {180, 1200, 1035, 195});
+  t.Check("Filter_VCO1", f, TRANSLATABLE("Caption", "VCO 1"), {180, 1500, 1335, 255});
+  t.Check("Filter_VCO2", f, TRANSLATABLE("Caption", "VCO 2"), {180, 1740, 1335, 255});
+  t.Check("Filter_VCO3", f, TRANSLATABLE("Caption", "VCO 3"), {180, 1980, 1335, 255});
+  t.Check("Filter_EXT", f, TRANSLATABLE("Caption", "Ext. Input"), {180, 2220, 1335, 255});
+  t.Check("Filter_LP", f, TRANSLATABLE("Caption", "Tiefpaß"), {180, 3000, 1335, 255});
+  t.Check("Filter_HP", f, TRANSLATABLE("Caption", "Hochpaß"), {180, 3240, 1335, 255});
+  t.Check("Filter_BP", f, TRANSLATABLE("Caption", "Bandpaß"), {180, 3480, 1335, 255});
+  t.Check("Filter_Off", f, TRANSLATABLE("Caption", "Bypass"), {180, 3720, 1335, 255});
 
   const std::string l = "fLFO1";
-  t.Check("cLFO1on", l, "on", {120, 240, 615, 255}).initial = 1;
+  t.Check("cLFO1on", l, TRANSLATABLE("Caption", "on"), {120, 240, 615, 255}).initial = 1;
   t.Led("LFO1S", l, {1500, 180, 135, 135});
   t.Slider("LFO1Rate", l, {120, 480, 1455, 195}, 0, 50, 1, 1, 10, 10, Event::None);
-  t.Label(l, "Rate", {180, 660, 1395, 195});
+  t.Label(l, TRANSLATABLE("Caption", "Rate"), {180, 660, 1395, 195});
   t.Slider("LFO1PW", l, {120, 900, 1455, 195}, 0, 15, 1, 1, 2, 2, Event::None);
-  t.Label(l, "Pulse Width", {180, 1140, 1395, 195});
-  t.Check("cLFO1_Gate1", l, "Gate ADSR 1", {180, 1380, 1335, 195}, Event::None);
-  t.Check("cLFO1_Gate2", l, "Gate ADSR 2", {180, 1560, 1335, 195}, Event::None);
-  t.Check("cLFO1_Gate3", l, "Gate ADSR 3", {180, 1740, 1335, 195}, Event::None);
-  t.Check("cLFO1_SEQ1", l, "Sequencer +", {180, 2040, 1395, 195}, Event::None);
-  t.Check("cLFO1_SEQ2", l, "Sequencer -", {180, 2220, 1395, 195}, Event::None);
+  t.Label(l, TRANSLATABLE("Caption", "Pulse Width"), {180, 1140, 1395, 195});
+  t.Check("cLFO1_Gate1", l, TRANSLATABLE("Caption", "Gate ADSR 1"), {180, 1380, 1335, 195},
+          Event::None);
+  t.Check("cLFO1_Gate2", l, TRANSLATABLE("Caption", "Gate ADSR 2"), {180, 1560, 1335, 195},
+          Event::None);
+  t.Check("cLFO1_Gate3", l, TRANSLATABLE("Caption", "Gate ADSR 3"), {180, 1740, 1335, 195},
+          Event::None);
+  t.Check("cLFO1_SEQ1", l, TRANSLATABLE("Caption", "Sequencer +"), {180, 2040, 1395, 195},
+          Event::None);
+  t.Check("cLFO1_SEQ2", l, TRANSLATABLE("Caption", "Sequencer -"), {180, 2220, 1395, 195},
+          Event::None);
   t.Add(Kind::Timer, "TLFO1", l, "", {}, Event::Timer).initial = 5;
 
   const std::string p = "fPresets";
@@ -158,18 +171,18 @@ std::vector<ControlDef> BuildTable() {
         k == 0 ? 1 : 0;
   }
   t.Slider("sVolume", p, {120, 960, 1455, 255}, 0, 15, 1, 1, 0, 1, Event::ValueNotification);
-  t.Label(p, "Lautstärke", {180, 1260, 1395, 195});
+  t.Label(p, TRANSLATABLE("Caption", "Lautstärke"), {180, 1260, 1395, 195});
 
   const std::string s = "fSEQControl";
-  t.Frame("fFiles", s, "File Operations", {60, 180, 1575, 555});
-  t.Frame("fGrenzen", s, "Boundaries", {60, 900, 1575, 555});
+  t.Frame("fFiles", s, TRANSLATABLE("Caption", "File Operations"), {60, 180, 1575, 555});
+  t.Frame("fGrenzen", s, TRANSLATABLE("Caption", "Boundaries"), {60, 900, 1575, 555});
   t.Add(Kind::TextBox, "tMin", "fGrenzen", "0", {60, 180, 555, 285}, Event::Change);
   t.Label("fGrenzen", "-", {720, 180, 195, 195});
   t.Add(Kind::TextBox, "tMax", "fGrenzen", "15", {900, 180, 555, 285}, Event::Change);
-  t.Frame("fEdit", s, "Editing", {60, 1560, 1575, 555});
-  t.Button("kCopy", "fEdit", "Copy", {120, 240, 555, 255});
-  t.Button("kPaste", "fEdit", "Paste", {900, 240, 555, 255});
-  t.Frame("fStepping", s, "Stepping", {60, 2220, 1575, 555});
+  t.Frame("fEdit", s, TRANSLATABLE("Caption", "Editing"), {60, 1560, 1575, 555});
+  t.Button("kCopy", "fEdit", TRANSLATABLE("Caption", "Copy"), {120, 240, 555, 255});
+  t.Button("kPaste", "fEdit", TRANSLATABLE("Caption", "Paste"), {900, 240, 555, 255});
+  t.Frame("fStepping", s, TRANSLATABLE("Caption", "Stepping"), {60, 2220, 1575, 555});
   t.Button("kStepZurueck", "fStepping", "<", {120, 240, 555, 255});
   t.Button("kStepVor", "fStepping", ">", {900, 240, 555, 255});
 

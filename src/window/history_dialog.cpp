@@ -32,25 +32,26 @@ QString ReadableStamp(const std::string& stamp) {
   const QString s = QString::fromStdString(stamp);
   return s.mid(6, 2) + '.' + s.mid(4, 2) + '.' + s.mid(0, 4) + ' ' + s.mid(9, 2) + ':' +
          s.mid(11, 2) + ':' + s.mid(13, 2) + '.' + s.mid(16, 3) + QStringLiteral(" UTC") +
-         (unsaved ? QStringLiteral(" \u00b7 nicht gespeichert") : QString());
+         (unsaved ? QStringLiteral(" \u00b7 ") + HistoryDialog::tr("nicht gespeichert")
+                  : QString());
 }
 
 HistoryDialog::HistoryDialog(System& system, QWidget* parent) : QDialog(parent), system_(system) {
-  setWindowTitle(QStringLiteral("Verlauf"));
+  setWindowTitle(tr("Verlauf"));
   setObjectName(QStringLiteral("historyDialog"));
   // Never modal, like the error box: a nested event loop would let handlers run inside handlers.
   setWindowModality(Qt::NonModal);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(new QLabel(QStringLiteral("Frühere Fassungen des Presets:"), this));
+  layout->addWidget(new QLabel(tr("Frühere Fassungen des Presets:"), this));
   slot_ = new QListWidget(this);
   slot_->setObjectName(QStringLiteral("slotVersions"));
   layout->addWidget(slot_);
-  layout->addWidget(new QLabel(QStringLiteral("Frühere Fassungen von Default.SQF:"), this));
+  layout->addWidget(new QLabel(tr("Frühere Fassungen von Default.SQF:"), this));
   sequence_ = new QListWidget(this);
   sequence_->setObjectName(QStringLiteral("sequenceVersions"));
   layout->addWidget(sequence_);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-  load_ = buttons->addButton(QStringLiteral("Laden"), QDialogButtonBox::ActionRole);
+  load_ = buttons->addButton(tr("Laden"), QDialogButtonBox::ActionRole);
   layout->addWidget(buttons);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::hide);
   connect(load_, &QPushButton::clicked, this, [this] { LoadSelected(); });
@@ -86,11 +87,11 @@ bool HistoryDialog::LoadSelected() {
 HistoryDialog* InstallFileMenu(MainWindow& window, System& system) {
   auto* dialog = new HistoryDialog(system, &window);
   // "Datei" comes first, as in every program.
-  auto* menu = new QMenu(QStringLiteral("Datei"), window.menuBar());
+  auto* menu = new QMenu(HistoryDialog::tr("Datei"), window.menuBar());
   menu->setObjectName(QStringLiteral("menuDatei"));
   const QList<QAction*> present = window.menuBar()->actions();
   window.menuBar()->insertMenu(present.isEmpty() ? nullptr : present.front(), menu);
-  QAction* history = menu->addAction(QStringLiteral("Verlauf…"));
+  QAction* history = menu->addAction(HistoryDialog::tr("Verlauf…"));
   history->setObjectName(QStringLiteral("actionHistory"));
   QObject::connect(history, &QAction::triggered, dialog, [dialog] {
     dialog->Refresh();
@@ -98,12 +99,12 @@ HistoryDialog* InstallFileMenu(MainWindow& window, System& system) {
     dialog->raise();
   });
   menu->addSeparator();
-  QAction* undo = menu->addAction(QStringLiteral("Rückgängig"));
+  QAction* undo = menu->addAction(HistoryDialog::tr("Rückgängig"));
   undo->setObjectName(QStringLiteral("actionUndo"));
   undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
   undo->setShortcutContext(Qt::WindowShortcut);
   QObject::connect(undo, &QAction::triggered, &window, [&system] { system.undo().Undo(); });
-  QAction* redo = menu->addAction(QStringLiteral("Wiederholen"));
+  QAction* redo = menu->addAction(HistoryDialog::tr("Wiederholen"));
   redo->setObjectName(QStringLiteral("actionRedo"));
   redo->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
   redo->setShortcutContext(Qt::WindowShortcut);

@@ -3,6 +3,7 @@
 // sequence, any of which loads back), and the undo and redo of panel edits (Ctrl+Z,
 // Ctrl+Shift+Z). It sits in the menu bar above the controls, which keep their places.
 
+#include <QCoreApplication>
 #include <QDialog>
 
 class QListWidget;
@@ -15,6 +16,8 @@ class System;
 
 // Thread: the GUI thread.
 class HistoryDialog final : public QDialog {
+  Q_DECLARE_TR_FUNCTIONS(HistoryDialog)
+
  public:
   HistoryDialog(System& system, QWidget* parent);
 

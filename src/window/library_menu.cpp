@@ -47,17 +47,17 @@ constexpr int kSlotRole = Qt::UserRole + 1;
 // ---- Browse and audition ----
 
 BrowseDialog::BrowseDialog(System& system, QWidget* parent) : QDialog(parent), system_(system) {
-  setWindowTitle(QStringLiteral("Klänge"));
+  setWindowTitle(LibraryMenu::tr("Klänge"));
   setObjectName(QStringLiteral("browseDialog"));
   setWindowModality(Qt::NonModal);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(new QLabel(
-      QStringLiteral("Auswählen spielt den Klang an, Eingabe oder Doppelklick lädt ihn:"), this));
+      LibraryMenu::tr("Auswählen spielt den Klang an, Eingabe oder Doppelklick lädt ihn:"), this));
   list_ = new QListWidget(this);
   list_->setObjectName(QStringLiteral("soundList"));
   layout->addWidget(list_);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-  QPushButton* load = buttons->addButton(QStringLiteral("Laden"), QDialogButtonBox::ActionRole);
+  QPushButton* load = buttons->addButton(LibraryMenu::tr("Laden"), QDialogButtonBox::ActionRole);
   layout->addWidget(buttons);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::hide);
   connect(load, &QPushButton::clicked, this, [this] { LoadSelected(); });
@@ -134,7 +134,7 @@ void BrowseDialog::hideEvent(QHideEvent* event) {
 // ---- Save as ----
 
 SaveAsDialog::SaveAsDialog(System& system, QWidget* parent) : QDialog(parent), system_(system) {
-  setWindowTitle(QStringLiteral("Speichern unter"));
+  setWindowTitle(LibraryMenu::tr("Speichern unter"));
   setObjectName(QStringLiteral("saveAsDialog"));
   setWindowModality(Qt::NonModal);
   auto* form = new QFormLayout(this);
@@ -144,9 +144,9 @@ SaveAsDialog::SaveAsDialog(System& system, QWidget* parent) : QDialog(parent), s
   slot_ = new QComboBox(this);
   name_ = new QLineEdit(this);
   name_->setMaxLength(static_cast<int>(kMaxSlotName));
-  form->addRow(QStringLiteral("Bank:"), bank_);
-  form->addRow(QStringLiteral("Preset:"), slot_);
-  form->addRow(QStringLiteral("Name:"), name_);
+  form->addRow(LibraryMenu::tr("Bank:"), bank_);
+  form->addRow(LibraryMenu::tr("Preset:"), slot_);
+  form->addRow(LibraryMenu::tr("Name:"), name_);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Cancel, this);
   form->addRow(buttons);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -176,10 +176,10 @@ void SaveAsDialog::FillSlots() {
 LibraryMenu::LibraryMenu(MainWindow& window, System& system,
                          std::function<void(const std::string&)> soundLine)
     : window_(window), system_(system), soundLine_(std::move(soundLine)) {
-  menu_ = window.menuBar()->addMenu(QStringLiteral("Bänke"));
+  menu_ = window.menuBar()->addMenu(LibraryMenu::tr("Bänke"));
   menu_->setObjectName(QStringLiteral("menuBanks"));
   window.FitToClient();
-  choose_ = menu_->addMenu(QStringLiteral("Bank wählen"));
+  choose_ = menu_->addMenu(LibraryMenu::tr("Bank wählen"));
   choose_->setObjectName(QStringLiteral("menuChooseBank"));
   connect(menu_, &QMenu::aboutToShow, this, [this] { RefreshBanks(); });
   const auto add = [this](const char* text, const char* name, void (LibraryMenu::*slot)()) {
@@ -194,7 +194,7 @@ LibraryMenu::LibraryMenu(MainWindow& window, System& system,
   menu_->addSeparator();
   add("Preset benennen …", "actionNameSlot", &LibraryMenu::AskNameSlot);
   browse_ = new BrowseDialog(system_, &window);
-  QAction* browse = menu_->addAction(QStringLiteral("Klänge durchsuchen …"));
+  QAction* browse = menu_->addAction(LibraryMenu::tr("Klänge durchsuchen …"));
   browse->setObjectName(QStringLiteral("actionBrowse"));
   connect(browse, &QAction::triggered, this, [this] {
     browse_->Refresh();
@@ -207,7 +207,7 @@ LibraryMenu::LibraryMenu(MainWindow& window, System& system,
 
   // "Speichern unter …" belongs to "Datei", beside the history.
   QMenu* file = window.menuBar()->findChild<QMenu*>(QStringLiteral("menuDatei"));
-  saveAs_ = new QAction(QStringLiteral("Speichern unter …"), &window);
+  saveAs_ = new QAction(LibraryMenu::tr("Speichern unter …"), &window);
   saveAs_->setObjectName(QStringLiteral("actionSaveAs"));
   connect(saveAs_, &QAction::triggered, this, &LibraryMenu::AskSaveAs);
   if (file != nullptr) {
@@ -249,9 +249,8 @@ void LibraryMenu::Changed() {
     QWidget* button =
         window_.ControlWidget(system_.panel().Get("PS" + std::to_string(slot)));
     const std::string& name = names[static_cast<std::size_t>(slot - 1)];
-    button->setToolTip(QStringLiteral("Preset ") + QString::number(slot) +
-                       (name.empty() ? QString() : QStringLiteral(": ") + FromUtf8(name)) +
-                       QStringLiteral(" (Bank ") + FromUtf8(system_.CurrentBank()) + ')');
+    button->setToolTip(LibraryMenu::tr("Preset %1 (Bank %2)")
+                           .arg(SlotLabel(slot, name), FromUtf8(system_.CurrentBank())));
   }
   // The status line names the sound when another one was chosen, not on every renaming.
   const int slot = system_.presets().CurrentPreset;
@@ -292,7 +291,7 @@ void LibraryMenu::AskText(const QString& title, const QString& label, const QStr
 }
 
 void LibraryMenu::AskNewBank() {
-  AskText(QStringLiteral("Neue Bank"), QStringLiteral("Name der neuen Bank:"), QString(),
+  AskText(LibraryMenu::tr("Neue Bank"), LibraryMenu::tr("Name der neuen Bank:"), QString(),
           [this](const std::string& name) {
             if (system_.CreateBank(name)) system_.SwitchBank(name);
             RefreshBanks();
@@ -302,10 +301,11 @@ void LibraryMenu::AskNewBank() {
 void LibraryMenu::AskRenameBank() {
   const std::string from = system_.CurrentBank();
   if (from == kFirstBank) {
-    window_.ShowNotice("Die erste Bank \"Standard\" behält ihren Namen.", 4000);
+    window_.ShowNotice(
+        LibraryMenu::tr("Die erste Bank \"Standard\" behält ihren Namen.").toStdString(), 4000);
     return;
   }
-  AskText(QStringLiteral("Bank umbenennen"), QStringLiteral("Neuer Name der Bank:"),
+  AskText(LibraryMenu::tr("Bank umbenennen"), LibraryMenu::tr("Neuer Name der Bank:"),
           FromUtf8(from), [this, from](const std::string& to) {
             system_.RenameBank(from, to);
             RefreshBanks();
@@ -315,13 +315,16 @@ void LibraryMenu::AskRenameBank() {
 void LibraryMenu::AskDeleteBank() {
   const std::string bank = system_.CurrentBank();
   if (bank == kFirstBank) {
-    window_.ShowNotice("Die erste Bank \"Standard\" kann nicht gelöscht werden.", 4000);
+    window_.ShowNotice(
+        LibraryMenu::tr("Die erste Bank \"Standard\" kann nicht gelöscht werden.").toStdString(),
+        4000);
     return;
   }
   auto* box = new QMessageBox(
-      QMessageBox::Question, QStringLiteral("Bank löschen"),
-      QStringLiteral("Die Bank \"") + FromUtf8(bank) +
-          QStringLiteral("\" löschen? Ihre Klänge und ihr Verlauf bleiben in Banks/.deleted/."),
+      QMessageBox::Question, LibraryMenu::tr("Bank löschen"),
+      LibraryMenu::tr("Die Bank \"%1\" löschen? Ihre Klänge und ihr Verlauf bleiben in "
+                      "Banks/.deleted/.")
+          .arg(FromUtf8(bank)),
       QMessageBox::Yes | QMessageBox::No, &window_);
   box->setObjectName(QStringLiteral("deleteBankBox"));
   connect(box->button(QMessageBox::Yes), &QAbstractButton::clicked, this, [this, bank] {
@@ -333,8 +336,7 @@ void LibraryMenu::AskDeleteBank() {
 
 void LibraryMenu::AskNameSlot() {
   const int slot = system_.presets().CurrentPreset;
-  AskText(QStringLiteral("Preset benennen"),
-          QStringLiteral("Name für Preset ") + QString::number(slot) + QStringLiteral(":"),
+  AskText(LibraryMenu::tr("Preset benennen"), LibraryMenu::tr("Name für Preset %1:").arg(slot),
           FromUtf8(system_.presets().Names()[static_cast<std::size_t>(slot - 1)]),
           [this, slot](const std::string& name) { system_.NameSlot(slot, name); });
 }
@@ -350,24 +352,26 @@ void LibraryMenu::AskSaveAs() {
 
 void LibraryMenu::AskExport() {
   const std::string bank = system_.CurrentBank();
-  auto* dialog = new QFileDialog(&window_, QStringLiteral("Bank exportieren"),
-                                 FromUtf8(bank) + QStringLiteral(".zip"),
-                                 QStringLiteral("Bänke (*.zip)"));
+  auto* dialog =
+      new QFileDialog(&window_, LibraryMenu::tr("Bank exportieren"),
+                      FromUtf8(bank) + QStringLiteral(".zip"), LibraryMenu::tr("Bänke (*.zip)"));
   dialog->setAcceptMode(QFileDialog::AcceptSave);
   connect(dialog, &QFileDialog::fileSelected, this, [this, bank](const QString& file) {
     // The files as saved: an edit on the panel goes into its slot only when the slot is left.
     if (const auto failed = ExportBank(system_.PresetDir(), bank, ToUtf8(file))) {
       window_.ShowError(*failed);
     } else {
-      window_.ShowNotice("Bank " + bank + " exportiert nach " + ToUtf8(file), 5000);
+      window_.ShowNotice(
+          LibraryMenu::tr("Bank %1 exportiert nach %2").arg(FromUtf8(bank), file).toStdString(),
+          5000);
     }
   });
   Keep(dialog);
 }
 
 void LibraryMenu::AskImport() {
-  auto* dialog = new QFileDialog(&window_, QStringLiteral("Bank importieren"), QString(),
-                                 QStringLiteral("Bänke (*.zip);;Alle Dateien (*)"));
+  auto* dialog = new QFileDialog(&window_, LibraryMenu::tr("Bank importieren"), QString(),
+                                 LibraryMenu::tr("Bänke (*.zip);;Alle Dateien (*)"));
   dialog->setAcceptMode(QFileDialog::AcceptOpen);
   dialog->setFileMode(QFileDialog::ExistingFile);
   connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& file) {
@@ -376,7 +380,8 @@ void LibraryMenu::AskImport() {
       window_.ShowError(imported.error);
       return;
     }
-    window_.ShowNotice("Bank " + imported.bank + " importiert", 5000);
+    window_.ShowNotice(
+        LibraryMenu::tr("Bank %1 importiert").arg(FromUtf8(imported.bank)).toStdString(), 5000);
     RefreshBanks();
   });
   Keep(dialog);

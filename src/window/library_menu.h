@@ -5,6 +5,7 @@
 // chosen and on the view's top line. Every dialog is non-modal: no nested event loop runs inside a
 // handler.
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QObject>
 #include <QPointer>
@@ -51,6 +52,8 @@ class BrowseDialog final : public QDialog {
 
 // Thread: the GUI thread. The window and the system must outlive it.
 class LibraryMenu final : public QObject {
+  Q_DECLARE_TR_FUNCTIONS(LibraryMenu)
+
  public:
   // soundLine: told the text for the view's top line whenever it changes (may be empty).
   LibraryMenu(MainWindow& window, System& system,

@@ -16,10 +16,12 @@
 #include <QTimer>
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "chiplink/write_stamp.h"
 #include "window/exit_guard.h"
 #include "window/history_dialog.h"
+#include "window/language.h"
 #include "window/library_menu.h"
 #include "window/panel_widgets.h"
 #include "window/play_controls.h"
@@ -38,7 +40,7 @@ QString FromUtf8(const std::string& s) {
 
 // Captions carry no keyboard accelerators: an ampersand is shown as itself.
 QString Literal(const std::string& s) {
-  return FromUtf8(s).replace(u'&', QStringLiteral("&&"));
+  return CaptionText(s).replace(u'&', QStringLiteral("&&"));
 }
 
 QColor ToQColor(Rgb c) {
@@ -72,7 +74,7 @@ MainWindow::MainWindow(Panel& panel, const std::string& linkDescription, QWidget
   statusLink_->setTextFormat(Qt::PlainText);
   for (QLabel* l : {statusMessage_, statusLink_}) l->setContentsMargins(4, 0, 4, 0);
   if (!linkDescription.empty()) {
-    statusLink_->setText(QStringLiteral("Chip link: ") + FromUtf8(linkDescription));
+    statusLink_->setText(tr("Chip-Verbindung: %1").arg(FromUtf8(linkDescription)));
     statusLink_->setToolTip(statusLink_->text());
   }
   statusSounds_ = new QLabel(this);
@@ -295,13 +297,13 @@ void MainWindow::Show(ControlId id, Prop prop) {
   }
   switch (kind) {
     case Kind::Window:
-      if (prop == Prop::Caption) setWindowTitle(FromUtf8(panel_.Caption(id)));
+      if (prop == Prop::Caption) setWindowTitle(CaptionText(panel_.Caption(id)));
       return;
     case Kind::Frame:
       if (prop == Prop::Caption) static_cast<QGroupBox*>(w)->setTitle(Literal(panel_.Caption(id)));
       return;
     case Kind::Label:
-      if (prop == Prop::Caption) static_cast<QLabel*>(w)->setText(FromUtf8(panel_.Caption(id)));
+      if (prop == Prop::Caption) static_cast<QLabel*>(w)->setText(CaptionText(panel_.Caption(id)));
       return;
     case Kind::Slider:
       if (prop == Prop::Value) {
@@ -347,8 +349,8 @@ void MainWindow::FitToClient() {
 }
 
 void MainWindow::BuildHelpMenu() {
-  helpMenu_ = menuBar()->addMenu(QStringLiteral("Hilfe"));
-  aboutAction_ = helpMenu_->addAction(QStringLiteral("Über sidpanel"));
+  helpMenu_ = menuBar()->addMenu(tr("Hilfe"));
+  aboutAction_ = helpMenu_->addAction(tr("Über sidpanel"));
   aboutAction_->setObjectName(QStringLiteral("actionAbout"));
   connect(aboutAction_, &QAction::triggered, this, [this] { ShowAbout(); });
 }
@@ -365,26 +367,26 @@ void MainWindow::SetSoundsDescription(const std::string& description) {
   const QString text = FromUtf8(description);
   // A long path must not widen the window: its middle gives way, the tooltip has it whole.
   statusSounds_->setText(statusSounds_->fontMetrics().elidedText(
-      QStringLiteral("Sounds: ") + text, Qt::ElideMiddle, client_->width() / 4));
+      tr("Klänge: %1").arg(text), Qt::ElideMiddle, client_->width() / 4));
   statusSounds_->setToolTip(text);
 }
 
 void MainWindow::ShowAbout() {
   if (!aboutBox_) {
-    aboutBox_ = new QMessageBox(QMessageBox::Information, QStringLiteral("Über sidpanel"),
-                                QString(), QMessageBox::Ok, this);
+    aboutBox_ = new QMessageBox(QMessageBox::Information, tr("Über sidpanel"), QString(),
+                                QMessageBox::Ok, this);
     // Not modal, like the error box: no nested event loop inside a handler.
     aboutBox_->setWindowModality(Qt::NonModal);
     aboutBox_->setTextFormat(Qt::PlainText);
   }
   QString text = QStringLiteral("sidpanel ") + QStringLiteral(SIDPANEL_VERSION) +
-                 QStringLiteral(
-                     "\n\nEin Bedienfeld für den Klangchip MOS 6581 an der Parallelschnittstelle, "
-                     "mit eingebautem emuliertem Chip.\n\n"
-                     "Lizenz: GPL-2.0-or-later (GNU General Public License, Version 2 oder jede "
-                     "spätere). Ohne jede Gewährleistung.");
+                 QStringLiteral("\n\n") +
+                 tr("Ein Bedienfeld für den Klangchip MOS 6581 an der Parallelschnittstelle, "
+                    "mit eingebautem emuliertem Chip.\n\n"
+                    "Lizenz: GPL-2.0-or-later (GNU General Public License, Version 2 oder jede "
+                    "spätere). Ohne jede Gewährleistung.");
   if (!soundsDescription_.empty()) {
-    text += QStringLiteral("\n\nKlänge: ") + FromUtf8(soundsDescription_);
+    text += QStringLiteral("\n\n") + tr("Klänge: %1").arg(FromUtf8(soundsDescription_));
   }
   aboutBox_->setText(text);
   aboutBox_->show();
@@ -399,9 +401,9 @@ void MainWindow::FollowLink(std::function<std::string()> describe) {
     const std::string now = describe();
     if (now == *shown) return;
     *shown = now;
-    statusLink_->setText(QStringLiteral("Chip link: ") + FromUtf8(now));
+    statusLink_->setText(tr("Chip-Verbindung: %1").arg(FromUtf8(now)));
     statusLink_->setToolTip(statusLink_->text());
-    ShowError("link", "Chip link: " + now);
+    ShowError("link", statusLink_->text().toStdString());
   });
   watch->start();
 }
@@ -469,11 +471,16 @@ int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
               const MidiSettings* midiSettings, MidiPort* midiPort, const ViewInputs* view,
               const WindowRun* extras) {
   QApplication app(argc, argv);
+  // The command line's language, else the one kept in the settings, else German.
+  const std::optional<Language> asked =
+      extras && !extras->language.empty() ? LanguageFromCode(extras->language) : SavedLanguage();
+  UseLanguage(asked.value_or(Language::German));
   QtEventPump pump;
   WindowErrorSink errors;
   System system(io, clock, pump, errors, presetDir);
   if (extras && extras->onSystem) extras->onSystem(system);
   MainWindow window(system, linkDescription);
+  AddLanguageMenu(window);
   window.SetSoundsDescription(soundsDescription);
   errors.Attach(&window);
   for (const std::string& notice : notices) errors.Report(notice);
@@ -484,7 +491,7 @@ int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
   StepReadouts steps(window, system, [&midi] { return midi.Player().GetTuning(); });
   // Standard error has the reason; the window says it once, in passing.
   if (!midiPort) {
-    window.ShowNotice("MIDI-Eingang aus: kein MIDI-System", 10000);
+    window.ShowNotice(MainWindow::tr("MIDI-Eingang aus: kein MIDI-System").toStdString(), 10000);
   }
   if (extras && extras->relay) {
     // Reports may come from any thread: they reach the window through its event queue.
@@ -529,9 +536,11 @@ int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
     std::string text = extras && extras->liveStatus ? extras->liveStatus() : std::string();
     std::string brief = extras && extras->liveBrief ? extras->liveBrief() : text;
     if (lfoTimer != nullptr) {
-      const std::string ticks = std::to_string(lfoTimer->CaughtUp()) + " caught up, " +
-                                std::to_string(lfoTimer->Held()) + " held";
-      text += (text.empty() ? "" : " | ") + std::string("LFO ticks: ") + ticks;
+      const std::string ticks = MainWindow::tr("%1 aufgeholt, %2 zurückgehalten")
+                                    .arg(lfoTimer->CaughtUp())
+                                    .arg(lfoTimer->Held())
+                                    .toStdString();
+      text += (text.empty() ? "" : " | ") + MainWindow::tr("LFO-Takte: ").toStdString() + ticks;
       brief += (brief.empty() ? "" : " | ") + std::string("LFO ") + ticks;
     }
     // The line is as wide as the window and no wider: the brief form, its end giving way if it

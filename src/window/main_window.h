@@ -2,6 +2,7 @@
 // The window "Main": every frame and control of the control table drawn at its place, kept in step
 // with the panel model, and the user's mouse and keyboard turned into the model's user actions.
 
+#include <QCoreApplication>
 #include <QMainWindow>
 #include <filesystem>
 #include <functional>
@@ -39,6 +40,8 @@ struct WindowRun {
   std::function<std::string()> liveStatus;
   std::function<std::string()> liveBrief;
   std::function<std::vector<std::string>()> liveNews;
+  // "de" or "en" from the command line; empty: the language kept in the settings, else German.
+  std::string language;
 };
 
 // Creates the application, the system (with the window's event pump and error sink) and the
@@ -63,6 +66,8 @@ constexpr int TwipsToPx(int twips) {
 
 // Thread: the GUI thread, which must also be the panel's thread. The panel must outlive the window.
 class MainWindow final : public QMainWindow {
+  Q_DECLARE_TR_FUNCTIONS(MainWindow)
+
  public:
   // linkDescription: which chip link is active, shown in the status line below the controls.
   explicit MainWindow(Panel& panel, const std::string& linkDescription = {},

@@ -83,10 +83,10 @@ PlayControls::PlayControls(MainWindow& window, Panel& panel, MidiInput& midi, Mi
       // Never exec(): a nested event loop could open inside a handler's yield and hold it there.
       auto* menu = new QMenu(w);
       menu->setAttribute(Qt::WA_DeleteOnClose);
-      QAction* learn = menu->addAction(QStringLiteral("MIDI lernen"));
+      QAction* learn = menu->addAction(PlayControls::tr("MIDI lernen"));
       connect(learn, &QAction::triggered, this, [this, id] { StartLearning(id); });
       const auto cc = midi_.Controllers().ControllerOf(panel_.Def(id).name);
-      if (cc) menu->addAction(QStringLiteral("Regler: CC %1").arg(*cc))->setEnabled(false);
+      if (cc) menu->addAction(PlayControls::tr("Regler: CC %1").arg(*cc))->setEnabled(false);
       contextMenu_ = menu;
       menu->popup(w->mapToGlobal(at));
     });
@@ -115,16 +115,18 @@ PlayControls::~PlayControls() {
 }
 
 void PlayControls::BuildMenu() {
-  menu_ = window_.menuBar()->addMenu(QStringLiteral("MIDI"));
+  menu_ = window_.menuBar()->addMenu(PlayControls::tr("MIDI"));
   auto* group = new QActionGroup(menu_);
   const std::pair<VoiceMode, const char*> modes[] = {
-      {VoiceMode::Sound, "Stimmen: Klang (der ganze Klang spielt jede Note)"},
-      {VoiceMode::Poly, "Stimmen: Poly"},
-      {VoiceMode::Mono, "Stimmen: Mono"},
-      {VoiceMode::Unison, "Stimmen: Unisono"},
-      {VoiceMode::Multi, "Stimmen: Multi (Kanal 1\u20133 auf VCO 1\u20133)"}};
+      {VoiceMode::Sound,
+       QT_TRANSLATE_NOOP("PlayControls", "Stimmen: Klang (der ganze Klang spielt jede Note)")},
+      {VoiceMode::Poly, QT_TRANSLATE_NOOP("PlayControls", "Stimmen: Poly")},
+      {VoiceMode::Mono, QT_TRANSLATE_NOOP("PlayControls", "Stimmen: Mono")},
+      {VoiceMode::Unison, QT_TRANSLATE_NOOP("PlayControls", "Stimmen: Unisono")},
+      {VoiceMode::Multi,
+       QT_TRANSLATE_NOOP("PlayControls", "Stimmen: Multi (Kanal 1–3 auf VCO 1–3)")}};
   for (const auto& [mode, text] : modes) {
-    QAction* a = menu_->addAction(QString::fromUtf8(text));
+    QAction* a = menu_->addAction(tr(text));
     a->setCheckable(true);
     a->setChecked(midi_.Player().Mode() == mode);
     group->addAction(a);
@@ -137,27 +139,27 @@ void PlayControls::BuildMenu() {
   BuildPlayMenu();
   connect(menu_, &QMenu::aboutToShow, this, [this] { SyncPlayMenu(); });
   menu_->addSeparator();
-  clockSync_ = menu_->addAction(QStringLiteral("Sequencer im Takt"));
+  clockSync_ = menu_->addAction(PlayControls::tr("Sequencer im Takt"));
   clockSync_->setCheckable(true);
   clockSync_->setChecked(midi_.ClockSync());
   connect(clockSync_, &QAction::toggled, this, [this](bool on) { midi_.SetClockSync(on); });
   menu_->addSeparator();
-  cancelLearn_ = menu_->addAction(QStringLiteral("MIDI lernen abbrechen"));
+  cancelLearn_ = menu_->addAction(PlayControls::tr("MIDI lernen abbrechen"));
   cancelLearn_->setEnabled(false);
   connect(cancelLearn_, &QAction::triggered, this, [this] {
     midi_.CancelLearn();
     cancelLearn_->setEnabled(false);
-    Status("MIDI lernen abgebrochen");
+    Status(tr("MIDI lernen abgebrochen").toStdString());
   });
   // The menu bar sits above the client area, which keeps its size: the window grows by the bar.
   window_.FitToClient();
 }
 
 void PlayControls::BuildPlayMenu() {
-  glide_ = menu_->addAction(QStringLiteral("Glide"));
+  glide_ = menu_->addAction(PlayControls::tr("Glide"));
   glide_->setCheckable(true);
   connect(glide_, &QAction::toggled, this, [this](bool on) { midi_.Player().SetGlide(on); });
-  QMenu* times = menu_->addMenu(QStringLiteral("Glide-Zeit"));
+  QMenu* times = menu_->addMenu(PlayControls::tr("Glide-Zeit"));
   auto* timeGroup = new QActionGroup(times);
   for (const int ms : {30, 60, 120, 250, 500, 1000}) {
     QAction* a = times->addAction(FromUtf8(DurationText(ms)));
@@ -170,29 +172,30 @@ void PlayControls::BuildPlayMenu() {
     glideTimes_.emplace_back(a, ms);
   }
 
-  QMenu* arp = menu_->addMenu(QStringLiteral("Arpeggiator"));
+  QMenu* arp = menu_->addMenu(PlayControls::tr("Arpeggiator"));
   const auto change = [this](auto edit) {
     ArpSettings s = midi_.Player().Arp();
     edit(s);
     midi_.Player().SetArp(s);
   };
-  arpOn_ = arp->addAction(QStringLiteral("An"));
+  arpOn_ = arp->addAction(PlayControls::tr("An"));
   arpOn_->setCheckable(true);
   connect(arpOn_, &QAction::toggled, this,
           [change](bool on) { change([on](ArpSettings& s) { s.on = on; }); });
-  arpLatch_ = arp->addAction(QStringLiteral("Halten (Latch)"));
+  arpLatch_ = arp->addAction(PlayControls::tr("Halten (Latch)"));
   arpLatch_->setCheckable(true);
   connect(arpLatch_, &QAction::toggled, this,
           [change](bool on) { change([on](ArpSettings& s) { s.latch = on; }); });
   arp->addSeparator();
   auto* patterns = new QActionGroup(arp);
-  const std::pair<ArpPattern, const char*> patternNames[] = {{ArpPattern::Up, "Aufw\u00e4rts"},
-                                                             {ArpPattern::Down, "Abw\u00e4rts"},
-                                                             {ArpPattern::UpDown, "Auf und ab"},
-                                                             {ArpPattern::Played, "Wie gespielt"},
-                                                             {ArpPattern::Random, "Zuf\u00e4llig"}};
+  const std::pair<ArpPattern, const char*> patternNames[] = {
+      {ArpPattern::Up, QT_TRANSLATE_NOOP("PlayControls", "Aufwärts")},
+      {ArpPattern::Down, QT_TRANSLATE_NOOP("PlayControls", "Abwärts")},
+      {ArpPattern::UpDown, QT_TRANSLATE_NOOP("PlayControls", "Auf und ab")},
+      {ArpPattern::Played, QT_TRANSLATE_NOOP("PlayControls", "Wie gespielt")},
+      {ArpPattern::Random, QT_TRANSLATE_NOOP("PlayControls", "Zufällig")}};
   for (const auto& [pattern, text] : patternNames) {
-    QAction* a = arp->addAction(QString::fromUtf8(text));
+    QAction* a = arp->addAction(tr(text));
     a->setCheckable(true);
     patterns->addAction(a);
     connect(a, &QAction::triggered, this,
@@ -202,11 +205,15 @@ void PlayControls::BuildPlayMenu() {
   arp->addSeparator();
   auto* rates = new QActionGroup(arp);
   const std::pair<std::pair<int, int>, const char*> rateNames[] = {
-      {{250, 0}, "250 ms"},       {{125, 0}, "125 ms"},      {{100, 0}, "100 ms"},
-      {{60, 0}, "60 ms"},         {{0, 8}, "MIDI-Takt 1/8"}, {{0, 16}, "MIDI-Takt 1/16"},
-      {{0, 32}, "MIDI-Takt 1/32"}};
+      {{250, 0}, "250 ms"},
+      {{125, 0}, "125 ms"},
+      {{100, 0}, "100 ms"},
+      {{60, 0}, "60 ms"},
+      {{0, 8}, QT_TRANSLATE_NOOP("PlayControls", "MIDI-Takt 1/8")},
+      {{0, 16}, QT_TRANSLATE_NOOP("PlayControls", "MIDI-Takt 1/16")},
+      {{0, 32}, QT_TRANSLATE_NOOP("PlayControls", "MIDI-Takt 1/32")}};
   for (const auto& [rate, text] : rateNames) {
-    QAction* a = arp->addAction(QString::fromUtf8(text));
+    QAction* a = arp->addAction(tr(text));
     a->setCheckable(true);
     rates->addAction(a);
     connect(a, &QAction::triggered, this, [change, r = rate] {
@@ -220,7 +227,7 @@ void PlayControls::BuildPlayMenu() {
   arp->addSeparator();
   auto* octaves = new QActionGroup(arp);
   for (const int n : {1, 2, 3}) {
-    QAction* a = arp->addAction(QStringLiteral("%1 Oktave%2").arg(n).arg(n > 1 ? "n" : ""));
+    QAction* a = arp->addAction(n == 1 ? tr("1 Oktave") : tr("%1 Oktaven").arg(n));
     a->setCheckable(true);
     octaves->addAction(a);
     connect(a, &QAction::triggered, this,
@@ -257,7 +264,7 @@ std::string PlayControls::PlayedStatus() const {
     text += (text.empty() ? "" : " \u00b7 ") + std::string("VCO") + std::to_string(v + 1) + " " +
             NearestNoteName(played->chipValue, midi_.Player().GetTuning());
   }
-  return text.empty() ? text : "spielt " + text;
+  return text.empty() ? text : tr("spielt %1").arg(QString::fromStdString(text)).toStdString();
 }
 
 void PlayControls::ShowPlayed() {
@@ -270,10 +277,13 @@ void PlayControls::StartLearning(ControlId id) {
   const std::string name = panel_.Def(id).name;
   midi_.Learn(name, [this, name](int cc) {
     cancelLearn_->setEnabled(false);
-    Status(name + ": Regler CC " + std::to_string(cc), 5000);
+    Status(tr("%1: Regler CC %2").arg(QString::fromStdString(name)).arg(cc).toStdString(), 5000);
   });
   cancelLearn_->setEnabled(true);
-  Status("MIDI lernen: " + name + " - jetzt einen Regler bewegen", 0);
+  Status(tr("MIDI lernen: %1 - jetzt einen Regler bewegen")
+             .arg(QString::fromStdString(name))
+             .toStdString(),
+         0);
 }
 
 std::string PlayControls::Readout(ControlId id) const {
@@ -328,7 +338,7 @@ void PlayControls::OpenFrequencyEntry(int voice) {
   e->setText(QString::number(hz, 'f', 2));
   e->selectAll();
   e->setToolTip(
-      QStringLiteral("Frequenz (440, 440 Hz), Note (A4, a#3) oder Registerwert (0x1d45)"));
+      PlayControls::tr("Frequenz (440, 440 Hz), Note (A4, a#3) oder Registerwert (0x1d45)"));
   e->setGeometry(QRect(slider->mapToGlobal(QPoint(0, 0)),
                        QSize(std::max(slider->width(), 140), e->sizeHint().height())));
   connect(e, &QLineEdit::returnPressed, this, [this, e, id] {

@@ -4,6 +4,7 @@
 // status line) and the frequency entry of the voices' frequency sliders. All of it sits around the
 // specified layout: nothing of it moves a control.
 
+#include <QCoreApplication>
 #include <QObject>
 #include <QPointer>
 #include <array>
@@ -32,6 +33,8 @@ class MainWindow;
 // Thread: the GUI thread, which is the panel's. The window, the MIDI input and the port (if any)
 // must outlive it.
 class PlayControls final : public QObject {
+  Q_DECLARE_TR_FUNCTIONS(PlayControls)
+
  public:
   PlayControls(MainWindow& window, Panel& panel, MidiInput& midi, MidiPort* port);
   ~PlayControls() override;

@@ -22,7 +22,8 @@ StepReadouts::StepReadouts(MainWindow& window, System& system, std::function<Tun
     if (prop != Prop::FillColor || !system_.StartedUp()) return;
     for (int s = 0; s < kSteps; ++s) {
       if (id != leds_[s] || system_.panel().FillColor(id) != kGreen) continue;
-      window_.ShowNotice("Schritt " + std::to_string(s) + ": " + Notes(s), 3000);
+      window_.ShowNotice(
+          tr("Schritt %1: %2").arg(s).arg(QString::fromStdString(Notes(s))).toStdString(), 3000);
       return;
     }
   });

@@ -2,6 +2,7 @@
 // Readouts of the sequencer's steps for a musician: each step frame's tooltip names the step's
 // three notes ("A4 · E3 · –"), and the status line names them when a step is selected.
 
+#include <QCoreApplication>
 #include <QObject>
 #include <array>
 #include <functional>
@@ -16,6 +17,8 @@ class MainWindow;
 
 // Thread: the GUI thread, which is the panel's. The window and the system must outlive it.
 class StepReadouts final : public QObject {
+  Q_DECLARE_TR_FUNCTIONS(StepReadouts)
+
  public:
   StepReadouts(MainWindow& window, System& system, std::function<Tuning()> tuning);
   ~StepReadouts() override;

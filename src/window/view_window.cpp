@@ -78,7 +78,7 @@ ViewWindow::ViewWindow(const ChipWatch& watch, Clock& clock, ScopeSource* scopes
       spectrum_(scopes ? scopes->SampleRate() : kOutputRateHz, kScopeWidth / 2),
       db_(spectrum_.Points(), Spectrum::kFloorDb) {
   setObjectName(QStringLiteral("Ansicht"));
-  setWindowTitle(QStringLiteral("Ansicht"));
+  setWindowTitle(tr("Ansicht"));
   setFixedSize(kWidth, kHeight);
   // The view never keeps the program running: closing "Main" ends it as before.
   setAttribute(Qt::WA_QuitOnClose, false);
@@ -89,7 +89,7 @@ ViewWindow::ViewWindow(const ChipWatch& watch, Clock& clock, ScopeSource* scopes
   setFont(f);
   for (auto& t : traces_) t.assign(kScopeWidth, 0.0f);
 
-  save_ = new QPushButton(QStringLiteral("Als Bus-Trace speichern …"), this);
+  save_ = new QPushButton(tr("Als Bus-Trace speichern …"), this);
   save_->setObjectName(QStringLiteral("kViewSave"));
   save_->setGeometry(kRight, kHeight - 30, 200, 24);
   connect(save_, &QPushButton::clicked, this, [this] { AskAndSave(); });
@@ -169,16 +169,18 @@ bool ViewWindow::SaveLog(const QString& path, QString* error) {
   watch_.Log().WriteBusTrace(trace);
   const auto message = WriteFileAtomically(path.toStdString(), trace.str());
   saveMessage_ = message ? *message
-                         : "gespeichert: " + std::to_string(watch_.Log().Size()) +
-                               " Schreibzugriffe in " + path.toStdString();
+                         : tr("gespeichert: %1 Schreibzugriffe in %2")
+                               .arg(watch_.Log().Size())
+                               .arg(path)
+                               .toStdString();
   update();
   if (message && error) *error = FromUtf8(*message);
   return !message;
 }
 
 void ViewWindow::AskAndSave() {
-  const QString path = QFileDialog::getSaveFileName(
-      this, QStringLiteral("Schreibzugriffe speichern"), QStringLiteral("schreibzugriffe.trace"));
+  const QString path = QFileDialog::getSaveFileName(this, tr("Schreibzugriffe speichern"),
+                                                    QStringLiteral("schreibzugriffe.trace"));
   if (!path.isEmpty()) SaveLog(path, nullptr);
 }
 
@@ -218,22 +220,24 @@ void ViewWindow::paintEvent(QPaintEvent* event) {
 
   // The scopes, with each voice's state above its trace and its envelope level beside it.
   const ChipRegisters& regs = watch_.Registers();
-  static const char* kNames[4] = {"VCO 1", "VCO 2", "VCO 3", "Summe"};
+  static const char* kNames[4] = {"VCO 1", "VCO 2", "VCO 3",
+                                  QT_TRANSLATE_NOOP("ViewWindow", "Summe")};
   for (int c = 0; c < 4; ++c) {
     const int top = kScopeTop + c * kScopeBlock;
     const QRect trace(kScopeLeft, top + 16, kScopeWidth, kTraceHeight);
-    QString label = QString::fromLatin1(kNames[c]);
+    QString label = tr(kNames[c]);
     if (c < 3) {
       const std::uint8_t control = regs[static_cast<std::size_t>(7 * c + 4)];
       const double hz = VoiceHz(regs, c, clockHz_);
-      label += QStringLiteral("  ") + FromUtf8(WaveformNames(control)) +
-               ((control & 1) ? QStringLiteral("  Gate an") : QStringLiteral("  Gate aus")) +
-               Printf("  %.1f Hz", hz);
+      label += QStringLiteral("  ") + FromUtf8(WaveformNames(control)) + QStringLiteral("  ") +
+               ((control & 1) ? tr("Gate an") : tr("Gate aus")) + Printf("  %.1f Hz", hz);
       const std::string note = NoteName(hz);
       if (!note.empty()) label += QStringLiteral(" ") + FromUtf8(note);
-      label += Printf("  Hüllkurve %3d", envelopes_[static_cast<std::size_t>(c)]);
+      label +=
+          QStringLiteral("  ") + tr("Hüllkurve %1").arg(envelopes_[static_cast<std::size_t>(c)], 3);
     } else {
-      label += Printf("  Lautstärke %d", regs[chip::kModeVolume] & chip::kVolumeMask);
+      label += QStringLiteral("  ") +
+               tr("Lautstärke %1").arg(regs[chip::kModeVolume] & chip::kVolumeMask);
     }
     p.setPen(text);
     DrawText(p, chip::kWritableRegisters + kLogRows + c, kScopeLeft, top + 1, label);
@@ -243,7 +247,7 @@ void ViewWindow::paintEvent(QPaintEvent* event) {
     if (!scopes_ || !haveSamples_) {
       p.setPen(kGrid.lighter(180));
       p.drawText(trace.adjusted(8, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                 scopes_ ? QStringLiteral("warte auf Samples …") : QStringLiteral("keine Scopes"));
+                 scopes_ ? tr("warte auf Samples …") : tr("keine Scopes"));
     } else {
       QPolygon line(kScopeWidth);
       const auto& t = traces_[static_cast<std::size_t>(c)];
@@ -256,7 +260,7 @@ void ViewWindow::paintEvent(QPaintEvent* event) {
       p.drawPolyline(line);
       if (!triggered_[static_cast<std::size_t>(c)]) {
         p.setPen(kGrid.lighter(180));
-        p.drawText(trace.right() - 90, trace.top() + ascent + 2, QStringLiteral("ungetriggert"));
+        p.drawText(trace.right() - 90, trace.top() + ascent + 2, tr("ungetriggert"));
       }
     }
     if (c < 3) {
@@ -270,7 +274,7 @@ void ViewWindow::paintEvent(QPaintEvent* event) {
   // The spectrum: 20 Hz to 20 kHz on a log axis, 0 to -90 dB.
   const QRect plot(kScopeLeft, kSpectrumTop + 16, kScopeWidth, kSpectrumHeight);
   p.setPen(text);
-  p.drawText(kScopeLeft, kSpectrumTop + ascent + 1, QStringLiteral("Spektrum der Summe (dB)"));
+  p.drawText(kScopeLeft, kSpectrumTop + ascent + 1, tr("Spektrum der Summe (dB)"));
   p.fillRect(plot, kScopeBack);
   const auto xOf = [&](double hz) {
     return plot.left() +
@@ -305,9 +309,8 @@ void ViewWindow::paintEvent(QPaintEvent* event) {
   // The register view: number, name, value, fields; lit when just written.
   const std::int64_t now = clock_.NowNs();
   p.setPen(text);
-  p.drawText(
-      kRight, kScopeTop + ascent,
-      watch_.InReset() ? QStringLiteral("Register (Chip im Reset)") : QStringLiteral("Register"));
+  p.drawText(kRight, kScopeTop + ascent,
+             watch_.InReset() ? tr("Register (Chip im Reset)") : tr("Register"));
   for (int reg = 0; reg < chip::kWritableRegisters; ++reg) {
     const int y = kScopeTop + 16 + reg * kRowHeight;
     const std::int64_t last = watch_.LastWriteNs(reg);
@@ -327,15 +330,15 @@ void ViewWindow::paintEvent(QPaintEvent* event) {
   const WriteLog& log = watch_.Log();
   const int logTop = kScopeTop + 16 + chip::kWritableRegisters * kRowHeight + 10;
   p.drawText(kRight, logTop + ascent,
-             Printf("Letzte Schreibzugriffe (%llu insgesamt)",
-                    static_cast<unsigned long long>(log.Total())));
+             tr("Letzte Schreibzugriffe (%1 insgesamt)")
+                 .arg(static_cast<unsigned long long>(log.Total())));
   const std::size_t shown = std::min<std::size_t>(log.Size(), kLogRows);
   for (std::size_t i = 0; i < shown; ++i) {
     const LoggedWrite& w = log.At(log.Size() - shown + i);
     const int y = logTop + 16 + static_cast<int>(i) * kRowHeight;
     const QString name = w.reg < chip::kWritableRegisters
                              ? FromUtf8(DescribeRegister(w.reg, regs, clockHz_).name)
-                             : QStringLiteral("(kein Schreibregister)");
+                             : tr("(kein Schreibregister)");
     DrawText(p, chip::kWritableRegisters + static_cast<int>(i), kRight, y,
              Printf("%10.3f s  %2d  %02X  ", static_cast<double>(w.timeNs) / 1e9, w.reg, w.value) +
                  name);
@@ -347,9 +350,9 @@ void ViewWindow::paintEvent(QPaintEvent* event) {
 }
 
 QAction* AddViewMenu(MainWindow& main, ViewWindow& view) {
-  QMenu* menu = main.menuBar()->addMenu(QStringLiteral("Ansicht"));
+  QMenu* menu = main.menuBar()->addMenu(ViewWindow::tr("Ansicht"));
   main.FitToClient();
-  QAction* action = menu->addAction(QStringLiteral("Ansicht zeigen"));
+  QAction* action = menu->addAction(ViewWindow::tr("Ansicht zeigen"));
   action->setObjectName(QStringLiteral("actionAnsicht"));
   action->setShortcut(QKeySequence(Qt::Key_F2));
   // F2 works in either window.

@@ -5,6 +5,7 @@
 // output's spectrum. It reads the chip state the port tap decodes and the samples of the view's own
 // chip; it changes nothing in the panel.
 
+#include <QCoreApplication>
 #include <QStaticText>
 #include <QWidget>
 #include <array>
@@ -33,6 +34,8 @@ class TickTimer;
 
 // Thread: the GUI thread, which is also the panel's thread.
 class ViewWindow final : public QWidget {
+  Q_DECLARE_TR_FUNCTIONS(ViewWindow)
+
  public:
   // `watch` and `clock`: the chip state and the panel's clock (for the highlight). `scopes`: the
   // view's chip, or nullptr when there is none (then `source` says why). `source`: one line saying

@@ -420,7 +420,7 @@ namespace {
 // sidpanel" tells the version, the licence and where the sounds are, without blocking the panel.
 TEST_F(WindowTest, HelpMenuComesLastAndItsAboutBoxNamesVersionLicenceAndSounds) {
   window->SetSoundsDescription("/home/u/.local/share/sidpanel/Presets (your sound directory)");
-  EXPECT_TRUE(window->StatusSounds()->text().startsWith("Sounds: "));
+  EXPECT_TRUE(window->StatusSounds()->text().startsWith("Klänge: "));
   EXPECT_TRUE(window->StatusSounds()->toolTip().contains("/home/u/.local/share/sidpanel/Presets"));
 
   window->hide();

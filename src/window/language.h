@@ -1,0 +1,42 @@
+#pragma once
+// The window's language: German (the panel's own) or English. The catalogues are built into the
+// program; the choice is kept in the settings file beside the controller map, and the command
+// line's choice wins over it for one run.
+
+#include <QString>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace sidpanel {
+
+class MainWindow;
+
+enum class Language { German, English };
+
+// "de" or "en"; anything else is no language.
+std::optional<Language> LanguageFromCode(std::string_view code);
+const char* LanguageCode(Language language);
+
+// $XDG_CONFIG_HOME/sidpanel/sidpanel.conf (~/.config when unset).
+std::filesystem::path SettingsFile();
+// The language kept in the settings; none when there is no setting or it names no language.
+std::optional<Language> SavedLanguage();
+// Keeps `language` for the next start. False, with the reason, when the settings cannot be written.
+bool SaveLanguage(Language language, std::string* error = nullptr);
+
+// Loads the catalogues of `language` into the application, replacing those loaded before: the
+// window's own texts and the toolkit's (standard buttons, file dialogs). Call after the
+// application exists and before the window is made. False when the built-in catalogue is missing.
+bool UseLanguage(Language language);
+Language CurrentLanguage();
+
+// A caption of the panel as the window shows it: the core's text in the current language.
+// Texts the catalogues do not know (numbers, the ports found) are shown as they are.
+QString CaptionText(const std::string& caption);
+
+// The "Sprache / Language" menu: Deutsch or English, kept for the next start.
+void AddLanguageMenu(MainWindow& window);
+
+}  // namespace sidpanel
