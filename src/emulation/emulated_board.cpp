@@ -54,6 +54,12 @@ class EmulatedBoard::Router final : public ChipEventSink {
     return notices;
   }
 
+  bool SetRecorder(Recorder* recorder) {
+    if (!live_) return false;
+    live_->SetRecorder(recorder);
+    return true;
+  }
+
   std::optional<LiveStatus> Status() const {
     if (!live_) return std::nullopt;
     return live_->Status();
@@ -83,6 +89,8 @@ bool EmulatedBoard::Finish(std::int64_t endNs) {
 std::vector<std::string> EmulatedBoard::Poll() {
   return router_->Poll();
 }
+
+bool EmulatedBoard::SetRecorder(Recorder* recorder) { return router_->SetRecorder(recorder); }
 
 std::optional<LiveStatus> EmulatedBoard::Live() const {
   return router_->Status();
