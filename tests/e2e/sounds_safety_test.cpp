@@ -208,7 +208,7 @@ TEST_F(SoundSafetyTest, ASecondInstanceOnTheDirectoryIsRefusedWithStatusThree) {
   Sandbox::Running window = box.Start({"--port", "none", "--preset-dir", box.presets().string()},
                                       {"QT_QPA_PLATFORM=offscreen"}, "window");
   ASSERT_TRUE(Sandbox::WaitFor(window, "is in use by process " + std::to_string(first.pid)));
-  ::usleep(300'000);
+  // Whether the dialog's loop runs yet or not, the signal ends it: no need to wait for it.
   ::kill(window.pid, SIGTERM);
   EXPECT_EQ(box.Wait(window).status, 3);
 
