@@ -20,6 +20,7 @@
 #include "app/message_text.h"
 #include "app/script_reader.h"
 #include "app/system.h"
+#include "asid/asid_message.h"
 #include "capabilities.h"
 #include "chip_link.h"
 #include "chiplink/bus_trace.h"
@@ -40,6 +41,17 @@
 namespace {
 
 using namespace sidpanel;
+
+// Over ASID each glide step is one message with the three voices' frequencies; on a classic MIDI
+// cable (3125 bytes/s) a step may go out only as often as the cable carries that message.
+int AsidGlideStepTicks() {
+  constexpr long kCableBytesPerSecond = 3125;
+  asid::RegisterMessage step;
+  for (const int reg : {0, 1, 7, 8, 14, 15}) step.Add(static_cast<std::uint8_t>(reg), 0x7F);
+  const auto bytes = static_cast<long>(step.Encode().size());
+  const long perTickBytes = kCableBytesPerSecond * kPlayTickMs;  // bytes per tick × 1000
+  return static_cast<int>((bytes * 1000 + perTickBytes - 1) / perTickBytes);
+}
 
 std::filesystem::path ProgramPath(const char* argv0) {
   std::error_code ec;
@@ -188,6 +200,7 @@ int main(int argc, char** argv) {
 
   ErrorRelay errors(std::cerr);
   ChipLink link(o, errors);
+  if (link.Kind() == "asid") o.midi.glideStepTicks = AsidGlideStepTicks();
   // Direct I/O has its port ranges now (the permission stays with the process); the capability
   // that granted them goes before the first Qt object exists.
   if (direct) {
