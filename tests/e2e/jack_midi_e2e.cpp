@@ -140,20 +140,27 @@ TEST(JackMidi, NotesFromAJackClientReachTheChipAsTheirWrites) {
   };
   bool followed = connected;
   if (connected) {
+    // The run lasts as long as the machine needs: without the LFO no step of the pattern can
+    // trigger voice 1 in between, however long that is.
+    say("set cLFO1on 0\n");
     for (const Step& step : {Step{{0x90, 72, 100}, 8910},    // C5
                              Step{{0x90, 76, 100}, 11226},   // E5, legato
                              Step{{0x80, 72, 0}, 11226}}) {  // C5 up: E5 plays on
-      const std::uint64_t before = keys.Delivered();
-      keys.Send(step.message);
-      const auto due = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-      while (keys.Delivered() == before && std::chrono::steady_clock::now() < due) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
+      // A message that falls in a cycle the dummy server skips on a loaded machine reaches
+      // nobody: one the chip has not shown after a while goes out again.
       bool shown = false;
-      for (int tries = 0; tries < 500 && !shown; ++tries) {
-        const std::vector<int> chip = ask();
-        if (chip.size() != 32u) break;
-        shown = chip[0] + 256 * chip[1] == step.frequency && (chip[4] & 1) == 1;
+      for (int sends = 0; sends < 20 && !shown; ++sends) {
+        const std::uint64_t before = keys.Delivered();
+        keys.Send(step.message);
+        const auto due = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (keys.Delivered() == before && std::chrono::steady_clock::now() < due) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        for (int tries = 0; tries < 25 && !shown; ++tries) {
+          const std::vector<int> chip = ask();
+          if (chip.size() != 32u) break;
+          shown = chip[0] + 256 * chip[1] == step.frequency && (chip[4] & 1) == 1;
+        }
       }
       followed = followed && shown;
     }

@@ -257,6 +257,7 @@ TEST_F(SoundSafetyTest, AFailingRunKeepsTheEarlierWavAndTrace) {
                 wav.string(), "--bus-trace", keptTrace.string()},
                "set cLFO1_SEQ1 1\nwait 100\nfrobnicate\n");
   EXPECT_EQ(bad.status, 2) << bad.err;
+  EXPECT_FALSE(Contains(bad.err, ".tmp-")) << "a message named the temporary: " << bad.err;
   EXPECT_EQ(ReadBytes(wav), rendered);
   EXPECT_EQ(ReadBytes(keptTrace), trace);
   EXPECT_TRUE(Strays(box.root()).empty());
