@@ -4,7 +4,10 @@
 
 #include <QCommandLineParser>
 #include <QStringList>
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <vector>
@@ -257,6 +260,19 @@ std::string ParseNamedPort(const std::string& v, Options& o) {
 
 }  // namespace
 
+namespace {
+// The help or the version reached its reader, or (a full disk, a closed pipe) the program says
+// it could not write them and fails, as any tool whose output is lost must.
+int Written(std::ostream& out, std::ostream& err) {
+  out.flush();
+  if (out) return 0;
+  const int error = errno;
+  err << "sidpanel: write error" << (error != 0 ? std::string(": ") + std::strerror(error) : "")
+      << '\n';
+  return 1;
+}
+}  // namespace
+
 int BadOption(std::ostream& err, const std::string& message) {
   err << "sidpanel: " << message << "\nTry 'sidpanel --help'.\n";
   return 2;
@@ -264,10 +280,28 @@ int BadOption(std::ostream& err, const std::string& message) {
 
 std::optional<int> ParseCommandLine(int argc, char** argv, Options& o, std::ostream& out,
                                     std::ostream& err, const HelpFooter& helpFooter) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
+  // "--" ends the options: what follows is no option, even when it looks like one. A valued
+  // option's value is taken whatever it is ("--preset-dir --" names a directory "--"), and goes
+  // to the parser joined to its option, so that it never reads the value as an option either.
+  std::vector<std::string> args;
+  std::vector<std::string> operands;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--") {
+      operands.assign(argv + i + 1, argv + argc);
+      break;
+    }
+    const std::string name = LongName(arg);
+    const bool valued = std::any_of(std::begin(kValued), std::end(kValued),
+                                    [&](const char* v) { return name == v; });
+    if (valued && arg.find('=') == std::string::npos && i + 1 < argc) {
+      args.push_back(arg + "=" + argv[++i]);
+    } else {
+      args.push_back(arg);
+    }
+  }
 
-  // What the parser would take silently or report without naming the argument: a flag given a
-  // value, and a bare "--" (no positional arguments follow it here).
+  // What the parser would take silently: a flag given a value.
   for (const std::string& arg : args) {
     const std::string name = LongName(arg);
     for (const char* flag : kFlags) {
@@ -275,8 +309,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o, std::ostr
         return BadOption(err, "option --" + name + " takes no value");
       }
     }
-    if (arg == "--") return BadOption(err, "unknown option '--'");
   }
+  // The program takes no operands: a word the user meant as something else must not be ignored.
+  if (!operands.empty()) return BadOption(err, "unexpected argument '" + operands.front() + "'");
 
   // --monitor may stand alone or carry a value, and the bank options take two values (the
   // second of --import-bank optional), which the parser cannot express: taken here.
@@ -339,7 +374,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o, std::ostr
     return BadOption(err, "option " + rest.back() + " needs a value");
   }
   if (const QStringList extra = parser.positionalArguments(); !extra.isEmpty()) {
-    return BadOption(err, "unknown option '" + ToBytes(extra.first()) + "'");
+    return BadOption(err, "unexpected argument '" + ToBytes(extra.first()) + "'");
   }
 
   // In the order given, so the first mistake is the one reported and the help or the version
@@ -348,13 +383,16 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o, std::ostr
   for (const QString& qname : parser.optionNames()) {
     const std::string arg = "--" + ToBytes(qname);
     if (qname == "h" || qname == "help") {
-      out << Usage();
-      if (helpFooter) out << '\n' << helpFooter(o);
-      return 0;
+      // The footer first: what it looks up must not change errno after a failed write.
+      const std::string footer = helpFooter ? '\n' + helpFooter(o) : std::string();
+      errno = 0;
+      out << Usage() << footer;
+      return Written(out, err);
     }
     if (qname == "version") {
+      errno = 0;
       out << "sidpanel " << SIDPANEL_VERSION << '\n' << kLicence;
-      return 0;
+      return Written(out, err);
     }
     if (qname == "diagnose") {
       o.diagnose = true;

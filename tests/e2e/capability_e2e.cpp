@@ -83,7 +83,7 @@ class CapabilityTest : public ::testing::Test {
     const fs::path err = box.root() / "planted-stderr.txt";
     fs::remove(record);
     std::ofstream(record).close();
-    ::chown(record.c_str(), 65534, 65534);
+    if (::chown(record.c_str(), 65534, 65534) != 0) ADD_FAILURE() << "chown " << record;
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
     env.push_back("QT_PLUGIN_PATH=" + (box.root() / "plugins").string());

@@ -247,7 +247,7 @@ TEST(CommandLineTest, OptionsAndTheirMistakes) {
        {}},
       {{"--diagnose", "--headless"}, 2, "", {}, {"--diagnose and --headless do not go together"}},
       {{"--frobnicate"}, 2, "", {}, {"unknown option '--frobnicate'", "--help"}},
-      {{"--headless", "extra"}, 2, "", {}, {"unknown option 'extra'"}},
+      {{"--headless", "extra"}, 2, "", {}, {"unexpected argument 'extra'"}},
       {{"--headless", "--port", "parallel"}, 2, "", {}, {"unknown port 'parallel'"}},
       {{"--headless", "--port"}, 2, "", {}, {"--port needs a value"}},
       // Named ports: only parallel port devices, only bases clear of the machine's own devices.
@@ -282,7 +282,11 @@ TEST(CommandLineTest, OptionsAndTheirMistakes) {
       {{"--headless=1"}, 2, "", {}, {"--headless takes no value"}},
       {{"--version", "--bogus"}, 2, "", {}, {"unknown option '--bogus'"}},
       {{"--help", "--frob=3"}, 2, "", {}, {"unknown option '--frob=3'"}},
-      {{"--headless", "--"}, 2, "", {}, {"unknown option '--'"}},
+      // "--" ends the options: what follows (here the --preset-dir every case gets) is an
+      // operand, and the program takes none. A valued option takes "--" as its value.
+      {{"--headless", "--"}, 2, "", {}, {"unexpected argument '--preset-dir'"}},
+      {{"--headless", "--", "--version"}, 2, "", {}, {"unexpected argument '--version'"}},
+      {{"--preset-dir", "--", "--version"}, 0, "", {version}, {}},
       {{"--headless", "--port", "none", "--wav", "out.wav"}, 2, "", {}, {"--wav", "emulated"}},
       {{"--headless", "--port", "none", "--script", "/nonexistent/s.txt"},
        2,
@@ -324,6 +328,26 @@ TEST(CommandLineTest, OptionsAndTheirMistakes) {
 
 // A WAV file comes only from the emulated board; a build without one must say so instead of
 // ending as if the file had been written.
+// The help and the version that cannot be written (a full disk, a closed output) are a failure
+// the user is told of, not a success.
+TEST(CommandLineTest, HelpAndVersionThatCannotBeWrittenFail) {
+  Sandbox box;
+  const struct {
+    const char* option;
+    const char* redirect;
+    const char* reason;
+  } cases[] = {{"--help", ">/dev/full", "No space left on device"},
+               {"--version", ">/dev/full", "No space left on device"},
+               {"--version", ">&-", "Bad file descriptor"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.option) + " " + c.redirect);
+    const Outcome run =
+        box.Exec({c.option}, "", {"/bin/sh", "-c", std::string("exec \"$0\" \"$@\" ") + c.redirect});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, std::string("sidpanel: write error: ") + c.reason + "\n");
+  }
+}
+
 TEST(CommandLineTest, WavIsRenderedByTheEmulatedBoardOrRefused) {
   Sandbox box;
   const fs::path wav = box.root() / "out.wav";
