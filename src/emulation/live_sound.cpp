@@ -100,6 +100,10 @@ std::vector<std::string> LiveSound::TakeNotices() {
   return device_->TakeNotices();
 }
 
+int LiveSound::NoticeFd() const {
+  return device_->NoticeFd();
+}
+
 LiveStatus LiveSound::Status() const {
   LiveStatus s;
   s.device = device_->Name();

@@ -58,6 +58,8 @@ class LiveSound {
   bool Push(const ChipEvent& event, std::int64_t nowNs);
   // What the user should hear about since the last call: the device lost, back, its warnings.
   std::vector<std::string> TakeNotices();
+  // Readable while notices wait (-1 when it could not be made).
+  int NoticeFd() const;
   LiveStatus Status() const;
   // The sound card's name.
   std::string Name() const;

@@ -274,6 +274,9 @@ int main(int argc, char** argv) {
   run.onSystem = guardDirectory;
   run.stopSignal = &ExitSignals::Pending;
   run.stopFd = ExitSignals::Fd();
+  // A sound device lost or back is said when it happens, not at the next write.
+  if (const int fd = link.LiveNoticeFd(); fd >= 0)
+    run.watches.push_back({fd, [&] { link.PollLive(); }});
   const int status = finish(RunHeadless(run, script, std::cout, std::cerr));
   // A real-time run that played live says at its end how the sound went.
   if (const std::string live = link.LiveStatusText(); !live.empty())

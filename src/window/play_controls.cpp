@@ -11,6 +11,7 @@
 #include <QSocketNotifier>
 #include <QStatusBar>
 #include <algorithm>
+#include <iostream>
 
 #include "midi/pitch.h"
 #include "window/main_window.h"
@@ -157,6 +158,10 @@ void PlayControls::ReadPort() {
   fromMidi_ = true;
   midi_.ReceivePortBytes(bytes_);
   fromMidi_ = false;
+  for (const std::string& notice : port_->TakeNotices()) {
+    std::cerr << "sidpanel: " << notice << '\n';
+    window_.ShowError("midi", notice);
+  }
 }
 
 void PlayControls::OpenFrequencyEntry(int voice) {
