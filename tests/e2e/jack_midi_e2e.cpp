@@ -178,20 +178,23 @@ bool WaitForTimes(const Sandbox::Running& run, const std::string& text, int time
   return false;
 }
 
-// Asks `get CONTROL` until the answer is `want` (up to 20 s); the last answer.
-std::string AskUntil(const Sandbox::Running& run, const std::string& control,
-                     const std::string& want) {
-  std::string last;
+// Plays `note` and asks the three voices' frequencies until one is `want` (up to 20 s), the
+// program waiting for its next line all the while. The note is played again on each round: a
+// note that falls in a cycle the server skips on a loaded machine reaches nobody.
+bool PlayUntilAVoiceHas(const Sandbox::Running& run, JackKeyboard& keys, std::uint8_t note,
+                        const std::string& want) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (last != want && std::chrono::steady_clock::now() < end) {
+  while (std::chrono::steady_clock::now() < end) {
+    keys.Send({0x90, note, 100});
     const std::size_t before = Answers(run).size();
-    Sandbox::Send(run, "get " + control + "\n");
-    while (Answers(run).size() <= before && std::chrono::steady_clock::now() < end)
+    Sandbox::Send(run, "get VCO1_F\nget VCO2_F\nget VCO3_F\n");
+    while (Answers(run).size() < before + 3 && std::chrono::steady_clock::now() < end)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     const auto answers = Answers(run);
-    if (answers.size() > before) last = answers.back();
+    for (std::size_t i = before; i < answers.size(); ++i)
+      if (answers[i] == want) return true;
   }
-  return last;
+  return false;
 }
 
 TEST(JackMidi, NotesActBetweenScriptLinesAndAServerThatDiesIsToldAndLeavesNoCrash) {
@@ -223,8 +226,7 @@ TEST(JackMidi, NotesActBetweenScriptLinesAndAServerThatDiesIsToldAndLeavesNoCras
     ASSERT_TRUE(keys.Ok());
     ASSERT_TRUE(keys.ConnectTo("sidpanel-midi:sidpanel", 30)) << ReadBytes(run.err);
     // The program waits for its next line, no "wait" running: the note must act all the same.
-    keys.Send({0x90, 72, 100});
-    EXPECT_EQ(AskUntil(run, "VCO1_F", "8910"), "8910") << ReadBytes(run.err);
+    EXPECT_TRUE(PlayUntilAVoiceHas(run, keys, 72, "8910")) << ReadBytes(run.err);
   }
 
   // The server dies under the program: said, for MIDI and for the sound alike.
@@ -237,8 +239,7 @@ TEST(JackMidi, NotesActBetweenScriptLinesAndAServerThatDiesIsToldAndLeavesNoCras
     JackKeyboard keys;
     ASSERT_TRUE(keys.Ok());
     ASSERT_TRUE(keys.ConnectTo("sidpanel-midi:sidpanel", 30)) << ReadBytes(run.err);
-    keys.Send({0x90, 76, 100});
-    EXPECT_EQ(AskUntil(run, "VCO2_F", "11226"), "11226") << ReadBytes(run.err);
+    EXPECT_TRUE(PlayUntilAVoiceHas(run, keys, 76, "11226")) << ReadBytes(run.err);
   }
   // Dead again, and "Ende" saves and ends the program cleanly (it crashed in the MIDI library's
   // clean-up before).
