@@ -23,16 +23,22 @@ struct Reading {
   int line = 0;
 };
 
+// The longest field, blanks included, that the reader looks at.
+inline constexpr std::size_t kLongestField = 4096;
+
 inline Reading ReadByContract(std::string_view in, std::size_t wanted) {
   Reading r{std::vector<std::uint8_t>(wanted, 0), Stop::None, 0};
   const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  // A UTF-8 byte-order mark at the very start is no part of the first field.
+  if (in.substr(0, 3) == "\xEF\xBB\xBF") in.remove_prefix(3);
   std::size_t pos = 0;
   int line = 1;
   for (std::size_t count = 0; count < wanted; ++count) {
-    while (pos < in.size() && blank(in[pos])) ++pos;
-    if (pos == in.size()) return {std::move(r.values), Stop::Ends, line};
     std::size_t end = in.find_first_of(",\r\n", pos);
     if (end == std::string_view::npos) end = in.size();
+    if (end - pos > kLongestField) return {std::move(r.values), Stop::Bad, line};
+    while (pos < end && blank(in[pos])) ++pos;
+    if (pos == in.size()) return {std::move(r.values), Stop::Ends, line};
     std::string_view field = in.substr(pos, end - pos);
     while (!field.empty() && blank(field.back())) field.remove_suffix(1);
     if (field.empty()) return {std::move(r.values), Stop::Empty, line};
@@ -62,6 +68,7 @@ inline Reading ReadByContract(std::string_view in, std::size_t wanted) {
 inline Stop KindOf(const std::string& reason) {
   if (reason.rfind("file ends after ", 0) == 0) return Stop::Ends;
   if (reason.rfind("empty field", 0) == 0) return Stop::Empty;
+  if (reason.rfind("a field longer than ", 0) == 0) return Stop::Bad;
   const std::string_view bad = " is not a whole number 0 to 255";
   if (!reason.empty() && reason.front() == '"' && reason.size() > bad.size() &&
       reason.compare(reason.size() - bad.size(), bad.size(), bad) == 0) {

@@ -72,7 +72,7 @@ void BM_ChipAndBandLimit(benchmark::State& state) {
   Discard sink;
   for (auto _ : state) chip.RunTo(chip.Cycle() + chip.ClockHz() / 10, sink);
   state.counters["x_realtime"] = benchmark::Counter(
-      static_cast<double>(sink.samples) / ChipRenderer::kOutputRate, benchmark::Counter::kIsRate);
+      static_cast<double>(sink.samples) / kOutputRateHz, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ChipAndBandLimit)->Unit(benchmark::kMillisecond);
 

@@ -5,12 +5,38 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace sidpanel {
 
 namespace {
 
-constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+// Every signal whose default action ends the process and that can be caught, except the ones a
+// fault raises (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS: after them nothing is
+// safe to do) and the real-time ones, which libraries may use for their own ends.
+constexpr int kSignals[] = {SIGTERM, SIGINT,    SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
+                            SIGVTALRM, SIGPROF, SIGPIPE, SIGXCPU, SIGXFSZ, SIGPOLL, SIGPWR,
+#ifdef SIGSTKFLT
+                            SIGSTKFLT,
+#endif
+};
+
+std::vector<std::function<void()>>& LastWords() {
+  static std::vector<std::function<void()>> words;
+  return words;
+}
+
+void SayLastWords() {
+  // Taken out first: a last word that ends in exit() must not run the rest twice.
+  auto words = std::move(LastWords());
+  LastWords().clear();
+  for (auto it = words.rbegin(); it != words.rend(); ++it) {
+    if (*it) (*it)();
+  }
+}
 
 volatile std::sig_atomic_t g_pending = 0;
 int g_pipe[2] = {-1, -1};
@@ -46,6 +72,19 @@ bool ExitSignals::Install() {
   ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
   g_installed = true;
   return true;
+}
+
+ExitSignals::LastWord::LastWord(std::function<void()> word) {
+  // The list first, so that it is destroyed only after the handler has run.
+  LastWords();
+  static const bool registered = std::atexit(SayLastWords) == 0;
+  (void)registered;
+  index_ = LastWords().size();
+  LastWords().push_back(std::move(word));
+}
+
+ExitSignals::LastWord::~LastWord() {
+  if (index_ < LastWords().size()) LastWords()[index_] = nullptr;
 }
 
 int ExitSignals::Pending() {

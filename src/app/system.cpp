@@ -6,6 +6,8 @@
 #include "chiplink/chip_registers.h"
 #include "chiplink/port_detection.h"
 #include "soundfiles/sequence_file.h"
+#include "soundfiles/sound_banks.h"
+#include "soundfiles/sound_directory.h"
 #include "soundfiles/sound_history.h"
 
 namespace sidpanel {
@@ -35,8 +37,12 @@ void System::Startup() {
   presets_.Ready = false;
   // A save cut short by a crash leaves its temporary file beside the sound: nobody else writes
   // here while we hold the directory, so every one of them is stale.
-  std::vector<std::string> names{"Default.SQF"};
-  for (int n = 1; n <= 9; ++n) names.push_back(std::to_string(n) + ".6581");
+  std::vector<std::string> names = SlotFileNames();
+  names.emplace_back(kNamesFile);
+  for (const std::string& bank : ListBanks(presetDir_)) {
+    if (bank != kFirstBank) RemoveStaleTemporaries(BankDirectory(presetDir_, bank), names);
+  }
+  names.emplace_back("Default.SQF");
   RemoveStaleTemporaries(presetDir_, names);
   panel_.SetCaption(panel_.Get("Main"), "Ermittle Prarallelports auf diesem Rechner...");
   YieldToPendingEvents(pump_);
@@ -65,7 +71,7 @@ void System::Ende() {
   mapping_.ReadPanel();
   // A user who never had the directory (or removed it) would otherwise lose both files.
   std::error_code ec;
-  std::filesystem::create_directories(presetDir_, ec);
+  CreateSoundDirectory(presetDir_);
   if (guard_ && std::filesystem::is_directory(presetDir_, ec)) {
     if (const auto refused = guard_()) {
       endeFailed_ = true;
@@ -101,6 +107,8 @@ void System::Silence() {
 void System::Init() {
   bus_.InitBoard();
   image_.ClearImages();
+  // A held note plays on over the cleared sound (with no note this writes nothing).
+  image_.FlushImage(ChipImage::Flush::ChangedOnly);
 }
 
 }  // namespace sidpanel

@@ -80,6 +80,36 @@ class System {
 
   EditUndo& undo() { return undo_; }
 
+  // The library of banks. Each returns false (and reports why) when it did nothing.
+  std::vector<std::string> Banks() const;
+  const std::string& CurrentBank() const { return presets_.Bank(); }
+  // Saves the slot left as a preset click does, then loads slot `slot` of bank `name` as a click
+  // on its button would (slot 1 for a plain bank switch). A slot that cannot be saved stays.
+  bool SwitchBank(const std::string& name, int slot = 1);
+  // Names slot n of the current bank (saved at once, the old names into the history).
+  bool NameSlot(int n, const std::string& name);
+  // The names of any bank's slots.
+  SlotNames NamesOf(const std::string& bank) const;
+  // Puts the panel's sound into slot `slot` of bank `bank` (its old content into its history),
+  // and, when `name` is given, names it. The panel stays on its own slot.
+  bool SaveSoundAs(const std::string& bank, int slot, const std::optional<std::string>& name);
+  bool CreateBank(const std::string& name);
+  // Renaming or deleting the current bank takes the panel along (deleting: to "Standard", the
+  // slot left saved first).
+  bool RenameBank(const std::string& from, const std::string& to);
+  bool DeleteBank(const std::string& name);
+
+  // Hearing a sound of the library without loading it: the stored sound is sent to the chip with
+  // the gates of its sounding voices open (Start), then with them closed (Release), then the
+  // panel's own sound is sent back (End). The register image keeps the panel's sound throughout,
+  // so the panel, the slots and the steps never see the sound heard; any edit meanwhile sends the
+  // panel's sound at once, which ends the audition by itself. False (reported) when the sound
+  // cannot be read.
+  bool AuditionStart(const std::string& bank, int slot);
+  void AuditionRelease();
+  void AuditionEnd();
+  bool Auditioning() const { return auditioning_; }
+
   // Register 24 (volume and filter mode) written as 0: the chip goes quiet. Every way out of the
   // program calls it; nothing is saved.
   void Silence();
@@ -100,6 +130,8 @@ class System {
   EditUndo undo_;
   std::function<void()> quit_;
   std::function<std::optional<std::string>()> guard_;
+  Image auditioned_{};
+  bool auditioning_ = false;
   bool started_ = false;
   bool endeFailed_ = false;
   bool quitRequested_ = false;

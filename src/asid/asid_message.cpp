@@ -9,7 +9,9 @@ constexpr std::array<std::uint8_t, kSlots> kSlotRegisters = {
     0,  1,  2,  3,  5,  6,  7,   // mask byte 0
     8,  9,  10, 12, 13, 14, 15,  // mask byte 1
     16, 17, 19, 20, 21, 22, 23,  // mask byte 2
-    24, 4,  11, 18, 4,  11, 18,  // mask byte 3: the last three are the second writes
+    chip::kModeVolume, chip::kVoiceControl[0], chip::kVoiceControl[1], chip::kVoiceControl[2],
+    chip::kVoiceControl[0], chip::kVoiceControl[1],
+    chip::kVoiceControl[2],  // mask byte 3: the last three are the second writes
 };
 
 constexpr int kFirstSecondSlot = 25;
@@ -25,11 +27,11 @@ constexpr std::array<std::int8_t, kCarriedRegisters> kPrimarySlot = PrimarySlots
 // The second slot of a voice's control register, or -1.
 int SecondSlot(std::uint8_t reg) {
   switch (reg) {
-    case 4:
+    case chip::kVoiceControl[0]:
       return kFirstSecondSlot;
-    case 11:
+    case chip::kVoiceControl[1]:
       return kFirstSecondSlot + 1;
-    case 18:
+    case chip::kVoiceControl[2]:
       return kFirstSecondSlot + 2;
     default:
       return -1;

@@ -15,6 +15,8 @@
 #include <optional>
 #include <vector>
 
+#include "chiplink/chip_registers.h"
+
 namespace sidpanel::asid {
 
 inline constexpr std::uint8_t kSysExStart = 0xF0;
@@ -26,7 +28,7 @@ inline constexpr std::uint8_t kRegisterCommand = 0x4E;
 
 // 25 writable chip registers (0-24) and three second slots for the control registers 4, 11, 18.
 inline constexpr int kSlots = 28;
-inline constexpr int kCarriedRegisters = 25;
+inline constexpr int kCarriedRegisters = chip::kWritableRegisters;
 
 // "Start playing" and "stop playing".
 std::vector<std::uint8_t> StartMessage();

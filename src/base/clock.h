@@ -19,6 +19,20 @@ class Clock {
 // Nanoseconds of the system's steady clock (its own origin); safe on any thread.
 std::int64_t SteadyNowNs();
 
+// The whole periods of a `hz` clock (a chip's cycles, a stream's samples) that have passed `ns`
+// after its start, rounded down. Exact integer arithmetic, split into whole seconds and the rest
+// so that hours of time cannot overflow.
+inline std::int64_t PeriodsAt(std::int64_t ns, std::int64_t hz) {
+  constexpr std::int64_t kNsPerSecond = 1'000'000'000;
+  std::int64_t seconds = ns / kNsPerSecond;
+  std::int64_t rest = ns % kNsPerSecond;
+  if (rest < 0) {
+    rest += kNsPerSecond;
+    --seconds;
+  }
+  return seconds * hz + rest * hz / kNsPerSecond;
+}
+
 // Steady wall-clock time; SleepMs really sleeps the calling thread.
 class SteadyClock final : public Clock {
  public:

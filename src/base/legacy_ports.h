@@ -30,4 +30,14 @@ inline std::string Hex(std::int32_t value) {
   return text;
 }
 
+// The candidates as a message lists them: "0x3BC, 0x278 or 0x378" with `lastJoin` " or ".
+inline std::string CandidateList(const char* lastJoin) {
+  std::string list;
+  for (std::size_t i = 0; i < kCandidateBases.size(); ++i) {
+    if (i > 0) list += i + 1 == kCandidateBases.size() ? lastJoin : ", ";
+    list += Hex(kCandidateBases[i]);
+  }
+  return list;
+}
+
 }  // namespace sidpanel::legacy

@@ -42,4 +42,26 @@ class PortIo {
   virtual std::optional<NamedPort> Named() const { return std::nullopt; }
 };
 
+// Passes every access on to another port and changes nothing: the base of the decorators that
+// watch the traffic (the bus trace, the view's tap), which override only the accesses they watch.
+class ForwardingPortIo : public PortIo {
+ public:
+  explicit ForwardingPortIo(PortIo& inner) : inner_(inner) {}
+
+  std::uint8_t Inp32(std::uint16_t address) override { return inner_.Inp32(address); }
+  void Out32(std::uint16_t address, std::uint8_t value) override { inner_.Out32(address, value); }
+  std::string CapabilityText(std::int32_t base, int ecrBefore, int ecrAfter, std::uint8_t dataLow,
+                             std::uint8_t dataHigh) override {
+    return inner_.CapabilityText(base, ecrBefore, ecrAfter, dataLow, dataHigh);
+  }
+  std::string Describe() const override { return inner_.Describe(); }
+  std::optional<NamedPort> Named() const override { return inner_.Named(); }
+
+ protected:
+  PortIo& Inner() const { return inner_; }
+
+ private:
+  PortIo& inner_;
+};
+
 }  // namespace sidpanel

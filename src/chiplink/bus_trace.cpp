@@ -14,14 +14,14 @@ void Line(std::ostream& out, const char* op, std::uint16_t address, std::uint8_t
 }  // namespace
 
 std::uint8_t TracingPortIo::Inp32(std::uint16_t address) {
-  const std::uint8_t value = inner_.Inp32(address);
+  const std::uint8_t value = Inner().Inp32(address);
   Line(out_, "in", address, value);
   return value;
 }
 
 void TracingPortIo::Out32(std::uint16_t address, std::uint8_t value) {
   Line(out_, "out", address, value);
-  inner_.Out32(address, value);
+  Inner().Out32(address, value);
 }
 
 void TracingClock::SleepMs(int ms) {

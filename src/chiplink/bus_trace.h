@@ -11,20 +11,13 @@
 namespace sidpanel {
 
 // Thread: the panel's thread.
-class TracingPortIo final : public PortIo {
+class TracingPortIo final : public ForwardingPortIo {
  public:
-  TracingPortIo(PortIo& inner, std::ostream& out) : inner_(inner), out_(out) {}
+  TracingPortIo(PortIo& inner, std::ostream& out) : ForwardingPortIo(inner), out_(out) {}
   std::uint8_t Inp32(std::uint16_t address) override;
   void Out32(std::uint16_t address, std::uint8_t value) override;
-  std::string CapabilityText(std::int32_t base, int ecrBefore, int ecrAfter, std::uint8_t dataLow,
-                             std::uint8_t dataHigh) override {
-    return inner_.CapabilityText(base, ecrBefore, ecrAfter, dataLow, dataHigh);
-  }
-  std::string Describe() const override { return inner_.Describe(); }
-  std::optional<NamedPort> Named() const override { return inner_.Named(); }
 
  private:
-  PortIo& inner_;
   std::ostream& out_;
 };
 

@@ -17,14 +17,14 @@
 #include <sstream>
 #include <system_error>
 
+#include "base/legacy_ports.h"
+#include "soundfiles/directory_lock.h"
+
 namespace sidpanel {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// The addresses port detection probes, in its order.
-constexpr std::array<std::int32_t, 3> kLegacyBases = {0x3BC, 0x278, 0x378};
 
 std::string Hex(long value) {
   char text[24];
@@ -113,7 +113,8 @@ std::vector<std::string> UsbPrinters(const DiagnoseEnv& env) {
 }
 
 bool LegacyBase(long base) {
-  return std::find(kLegacyBases.begin(), kLegacyBases.end(), base) != kLegacyBases.end();
+  return std::find(legacy::kCandidateBases.begin(), legacy::kCandidateBases.end(), base) !=
+         legacy::kCandidateBases.end();
 }
 
 // Whether this user may open the device node, and if not, the one command that fixes it.
@@ -156,7 +157,7 @@ NodeAccess CheckNode(const DiagnoseEnv& env, const fs::path& node) {
 // The first candidate (in detection's order) that the ppdev backend could open.
 std::optional<KernelPort> OpenableCandidate(const DiagnoseEnv& env,
                                             const std::vector<KernelPort>& ports) {
-  for (std::int32_t base : kLegacyBases) {
+  for (std::int32_t base : legacy::kCandidateBases) {
     for (const auto& p : ports) {
       if (p.base && *p.base == base && CheckNode(env, p.node).mayOpen) return p;
     }
@@ -194,8 +195,8 @@ void DiagnoseChipLink(const DiagnoseEnv& env, DiagnoseReport& report) {
     return;
   }
   std::string why = ports.empty() ? "the kernel knows no parallel port"
-                                  : "no parallel port at 0x3BC, 0x278 or 0x378 can be opened "
-                                    "by this user (see below)";
+                                  : "no parallel port at " + legacy::CandidateList(" or ") +
+                                        " can be opened by this user (see below)";
   report.Line("--port auto would choose the emulated board: " + why);
 }
 
@@ -226,8 +227,8 @@ void DiagnoseParallelPorts(const DiagnoseEnv& env, DiagnoseReport& report) {
     if (p.base) {
       report.Line(LegacyBase(*p.base)
                       ? "  at a legacy address: port detection probes it"
-                      : "  not at a legacy address (0x3BC, 0x278, 0x378): port detection does "
-                        "not probe it");
+                      : "  not at a legacy address (" + legacy::CandidateList(", ") +
+                            "): port detection does not probe it");
     }
     std::string drivers;
     for (const auto& d : p.drivers) drivers += (drivers.empty() ? "" : ", ") + d;
@@ -266,8 +267,8 @@ void DiagnoseRawIo(const DiagnoseEnv& env, DiagnoseReport& report) {
 #if defined(__x86_64__) || defined(__i386__)
   if (HasCapability(env, kCapSysRawio)) {
     report.Line(
-        "possible: this process has CAP_SYS_RAWIO (--port direct reaches 0x3BC, 0x278 "
-        "and 0x378)");
+        "possible: this process has CAP_SYS_RAWIO (--port direct reaches " +
+        legacy::CandidateList(" and ") + ")");
     // Reaching the addresses is no use without a port behind them.
     const auto ports = KernelPorts(env);
     if (std::any_of(ports.begin(), ports.end(),
@@ -310,22 +311,13 @@ void DiagnoseSoundDirectory(const DiagnoseEnv& env, DiagnoseReport& report) {
   for (const auto& name : SoundFileNames()) sounds += fs::is_regular_file(dir / name, ec) ? 1 : 0;
   report.Line("  " + std::to_string(sounds) + " of " + std::to_string(SoundFileNames().size()) +
               " sound files present");
-  const fs::path lock = dir / ".lock";
-  const int fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) {
-    report.Line("  not locked (no instance is using it)");
-    return;
-  }
-  struct flock probe {};
-  probe.l_type = F_WRLCK;
-  probe.l_whence = SEEK_SET;
-  if (::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK) {
-    report.Line("  locked by process " + std::to_string(probe.l_pid) +
-                ": another sidpanel is using it");
+  if (const auto holder = DirectoryLock::Holder(dir)) {
+    report.Line(*holder > 0 ? "  locked by process " + std::to_string(*holder) +
+                                  ": another sidpanel is using it"
+                            : "  locked by another process: another sidpanel is using it");
   } else {
     report.Line("  not locked (no instance is using it)");
   }
-  ::close(fd);
 }
 
 std::vector<DiagnoseSection> DiagnoseSections() {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "diagnose/diagnose.h"
+#include "base/audio_rate.h"
 
 #ifdef SIDPANEL_DIAGNOSE_RTAUDIO
 #include <alsa/asoundlib.h>
@@ -103,7 +104,7 @@ void DiagnoseAudio(const DiagnoseEnv&, DiagnoseReport& report) {
   snd_lib_error_set_handler(QuietAlsa);
   std::vector<RtAudio::Api> apis;
   RtAudio::getCompiledApi(apis);
-  constexpr unsigned kRate = 48000, kFrames = 128;
+  constexpr unsigned kRate = kOutputRateHz, kFrames = 128;
   for (RtAudio::Api api : apis) {
     const std::string label = RtAudio::getApiDisplayName(api);
     CaughtStderr caught;

@@ -1,22 +1,17 @@
 #include "emulation/chip_renderer.h"
 
-#include <sidplay/builders/resid.h>
-#include <sidplay/sidbuilder.h>
-
 #include <algorithm>
-#include <stdexcept>
-#include <string>
 
+#include "base/clock.h"
+#include "chiplink/chip_registers.h"
 #include "emulation/band_limiter.h"
-#include "emulation/chip_host.h"
+#include "emulation/chip_engines.h"
 #include "emulation/output_stage.h"
 
 namespace sidpanel {
 
 namespace {
 
-// Registers 0 to 24 are the writable ones; 25 to 28 read back, 29 to 31 do not exist.
-constexpr int kWritableRegisters = 25;
 // Band-limited samples gathered before the output stage and the sink get them (a run of up to
 // 5 ms of chip time hands them over in one piece).
 constexpr std::size_t kOutputRoom = 256;
@@ -28,16 +23,12 @@ constexpr float kScale = 1.0f / static_cast<float>(1 << (kOutputBits - 1));
 }  // namespace
 
 struct ChipRenderer::Engine {
-  explicit Engine(std::int64_t clockHz)
-      : environment(&context),
-        builder("sidpanel"),
-        limiter(clockHz, ChipRenderer::kOutputRate),
-        stage(ChipRenderer::kOutputRate) {}
+  Engine(EmulationOptions::Chip chip, std::int64_t clockHz)
+      : chips("sidpanel", 1, chip, "the chip emulation"),
+        limiter(clockHz, kOutputRateHz),
+        stage(kOutputRateHz) {}
 
-  CycleContext context;
-  QuietEnvironment environment;
-  ReSIDBuilder builder;
-  sidemu* chip = nullptr;
+  ChipEngines chips;
   BandLimiter limiter;
   std::array<float, kOutputRoom> output{};
   std::size_t filled = 0;
@@ -45,49 +36,17 @@ struct ChipRenderer::Engine {
 };
 
 ChipRenderer::ChipRenderer(EmulationOptions::Chip chip, EmulationOptions::Standard standard)
-    : engine_(std::make_unique<Engine>(ChipClockHz(standard))), clockHz_(ChipClockHz(standard)) {
-  Engine& e = *engine_;
-  if (!e.builder || e.builder.create(1) == 0 || !e.builder) {
-    throw std::runtime_error(std::string("the chip emulation could not be created: ") +
-                             e.builder.error());
-  }
-  e.chip = e.builder.lock(&e.environment,
-                          chip == EmulationOptions::Chip::Mos8580 ? SID2_MOS8580 : SID2_MOS6581);
-  if (e.chip == nullptr) {
-    throw std::runtime_error(std::string("the chip emulation could not be locked: ") +
-                             e.builder.error());
-  }
-  // Cycle-exact clocking: the faster setting changes the sound.
-  e.chip->optimisation(0);
-  ResetChip();
-}
+    : engine_(std::make_unique<Engine>(chip, ChipClockHz(standard))),
+      clockHz_(ChipClockHz(standard)) {}
 
-ChipRenderer::~ChipRenderer() {
-  engine_->builder.unlock(engine_->chip);
-}
+ChipRenderer::~ChipRenderer() = default;
 
 std::int64_t ChipRenderer::CycleAt(std::int64_t ns) const {
-  constexpr std::int64_t kNsPerSecond = 1'000'000'000;
-  // Split into whole seconds and the rest so that hours of time cannot overflow.
-  std::int64_t seconds = ns / kNsPerSecond;
-  std::int64_t rest = ns % kNsPerSecond;
-  if (rest < 0) {
-    rest += kNsPerSecond;
-    --seconds;
-  }
-  return seconds * clockHz_ + rest * clockHz_ / kNsPerSecond;
+  return PeriodsAt(ns, clockHz_);
 }
 
 void ChipRenderer::ResetChip() {
-  Engine& e = *engine_;
-  // reset() restarts the engine's access clock at 0; our counter must follow, or the next write
-  // would first clock the chip through cycles that never happened.
-  e.context.now = 0;
-  e.chip->reset(0);
-  // The engine leaves some register state unset after reset(); writing every register once
-  // defines it (as the real chip's reset does: all registers 0).
-  for (int reg = 0; reg < kWritableRegisters; ++reg)
-    e.chip->write(static_cast<uint_least8_t>(reg), 0);
+  engine_->chips.Reset();
   written_.fill(0);
 }
 
@@ -104,8 +63,8 @@ void ChipRenderer::Apply(const ChipEvent& event) {
       if (inReset_) break;  // the chip ignores its bus while held in reset
       const int reg = event.reg & 31;
       written_[reg] = event.value;
-      if (reg < kWritableRegisters)
-        engine_->chip->write(static_cast<uint_least8_t>(reg), event.value);
+      if (reg < chip::kWritableRegisters)
+        engine_->chips[0].write(static_cast<uint_least8_t>(reg), event.value);
       break;
     }
   }
@@ -115,8 +74,8 @@ void ChipRenderer::RunTo(std::int64_t cycle, SampleSink& sink) {
   Engine& e = *engine_;
   for (; cycle_ < cycle; ++cycle_) {
     // output() first clocks the engine up to the context's time: one cycle per sample.
-    ++e.context.now;
-    const float sample = static_cast<float>(e.chip->output(kOutputBits)) * kScale;
+    ++e.chips.Context().now;
+    const float sample = static_cast<float>(e.chips[0].output(kOutputBits)) * kScale;
     if (e.limiter.Push(sample, e.output[e.filled]) && ++e.filled == kOutputRoom) FlushBlock(sink);
   }
   // Whatever is ready goes out now: the live engine waits for it.

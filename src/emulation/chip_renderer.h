@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/audio_rate.h"
 #include "chiplink/chip_events.h"
 #include "emulation/emulation_options.h"
 
@@ -25,8 +26,6 @@ class SampleSink {
 // allocates or locks, so the audio callback may drive it.
 class ChipRenderer {
  public:
-  static constexpr int kOutputRate = 48000;
-
   // Throws std::runtime_error when the chip engine cannot be created.
   ChipRenderer(EmulationOptions::Chip chip, EmulationOptions::Standard standard);
   ~ChipRenderer();

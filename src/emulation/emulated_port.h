@@ -33,7 +33,7 @@ class EmulatedPort final : public PortIo {
  private:
   ReadBackPort port_;
   std::string capability_ = " Emulation";
-  std::string description_ = "emulated board at 0x378";
+  std::string description_ = "emulated board at " + legacy::Hex(legacy::kLpt1Base);
 };
 
 }  // namespace sidpanel

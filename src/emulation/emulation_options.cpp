@@ -1,9 +1,11 @@
 #include "emulation/emulation_options.h"
 
+#include "chiplink/chip_clock.h"
+
 namespace sidpanel {
 
 std::int64_t ChipClockHz(EmulationOptions::Standard standard) {
-  return standard == EmulationOptions::Standard::Ntsc ? 1022727 : 985248;
+  return standard == EmulationOptions::Standard::Ntsc ? chip::kNtscClockHz : chip::kPalClockHz;
 }
 
 const char* ChipName(EmulationOptions::Chip chip) {

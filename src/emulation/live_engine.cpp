@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "chiplink/chip_registers.h"
+
 namespace sidpanel {
 
 namespace {
-constexpr double kNsPerSample = 1e9 / ChipRenderer::kOutputRate;
+constexpr double kNsPerSample = 1e9 / kOutputRateHz;
 // Cycles clocked between looks at the queue when no event is due sooner; also how far the chip
 // may overshoot the sample a callback waits for, which is lead the latency must cover.
 constexpr std::int64_t kChunkCycles = 32;
@@ -54,8 +56,6 @@ constexpr std::int64_t kLatenessCapNs = 20'000'000;
 // Lateness is remembered for a minute (as many seconds as the producer keeps), so that a machine
 // under load keeps one latency rather than sinking and rising again with every few late ticks.
 constexpr std::int64_t kNsPerSecond = 1'000'000'000;
-// Registers 0 to 24 are the writable ones.
-constexpr int kWritable = 25;
 }  // namespace
 
 void LiveEngine::SampleRing::Consume(const float* samples, std::size_t count) {
@@ -89,32 +89,9 @@ LiveEngine::LiveEngine(EmulationOptions::Chip chip, EmulationOptions::Standard s
   ring_.Clear();
 }
 
-void LiveEngine::Mirror(const ChipEvent& event) {
-  switch (event.type) {
-    case ChipEvent::Type::ResetAsserted:
-      // The chip's reset clears every register.
-      for (auto& reg : shadow_) reg.store(0, std::memory_order_relaxed);
-      shadowInReset_.store(true, std::memory_order_relaxed);
-      break;
-    case ChipEvent::Type::ResetReleased:
-      shadowInReset_.store(false, std::memory_order_relaxed);
-      break;
-    case ChipEvent::Type::Write:
-      if (!shadowInReset_.load(std::memory_order_relaxed))
-        shadow_[event.reg & 31].store(event.value, std::memory_order_relaxed);
-      break;
-  }
-}
-
 bool LiveEngine::Push(const ChipEvent& event) {
-  Mirror(event);
   // The latency is fixed into the record: one that changes later moves no event already queued.
-  const std::int64_t due = event.timeNs + latencyNs_.load(std::memory_order_relaxed);
-  if (queue_.TryPush(Record{due, event.type, event.reg, event.value})) return true;
-  dropped_.fetch_add(1, std::memory_order_relaxed);
-  // Release: the consumer that sees the mark also sees the shadow holding this event.
-  outOfStep_.store(true, std::memory_order_release);
-  return false;
+  return writes_.Push(event, event.timeNs + latencyNs_.load(std::memory_order_relaxed));
 }
 
 bool LiveEngine::Push(const ChipEvent& event, std::int64_t pushedAtNs) {
@@ -234,60 +211,21 @@ std::int64_t LiveEngine::DueCycle(std::int64_t dueNs) const {
       std::floor(sinceOriginNs * static_cast<double>(renderer_.ClockHz()) / 1e9));
 }
 
-void LiveEngine::ResendState() {
-  if (shadowInReset_.load(std::memory_order_relaxed)) {
-    ChipEvent reset;
-    reset.type = ChipEvent::Type::ResetAsserted;
-    renderer_.Apply(reset);
-  } else {
-    if (renderer_.InReset()) {
-      ChipEvent release;
-      release.type = ChipEvent::Type::ResetReleased;
-      renderer_.Apply(release);
-    }
-    for (int reg = 0; reg < kWritable; ++reg) {
-      ChipEvent write;
-      write.reg = static_cast<std::uint8_t>(reg);
-      write.value = shadow_[reg].load(std::memory_order_relaxed);
-      renderer_.Apply(write);
-    }
-  }
-  stateResends_.fetch_add(1, std::memory_order_relaxed);
-}
-
 void LiveEngine::Produce(std::size_t frames) {
+  const auto cycleOf = [this](std::int64_t dueNs) { return DueCycle(dueNs); };
+  const auto onApply = [this](std::int64_t due) {
+    // Writes held back while a new stream was still starting (a sound server that pauses it
+    // after its first callbacks, as PulseAudio does) had no sound to be late for.
+    if (renderer_.Cycle() - due > kLateCycles &&
+        callbacks_.load(std::memory_order_relaxed) >= kFirstMeasureCallbacks)
+      late_.fetch_add(1, std::memory_order_relaxed);
+    applied_.fetch_add(1, std::memory_order_relaxed);
+  };
   while (ring_.Size() < frames) {
     std::int64_t target = renderer_.Cycle() + kChunkCycles;
-    for (;;) {
-      const Record* record = queue_.Front();
-      if (record == nullptr) {
-        // Everything queued is in; writes that found the queue full are in the shadow. Acquire:
-        // pairs with the producer's mark, so the shadow read here holds what was refused.
-        if (outOfStep_.load(std::memory_order_acquire) &&
-            outOfStep_.exchange(false, std::memory_order_acq_rel)) {
-          ResendState();
-        }
-        break;
-      }
-      const std::int64_t due = DueCycle(record->dueNs);
-      if (due > renderer_.Cycle()) {
-        target = std::min(target, due);
-        break;
-      }
-      // Writes held back while a new stream was still starting (a sound server that pauses it
-      // after its first callbacks, as PulseAudio does) had no sound to be late for.
-      if (renderer_.Cycle() - due > kLateCycles &&
-          callbacks_.load(std::memory_order_relaxed) >= kFirstMeasureCallbacks)
-        late_.fetch_add(1, std::memory_order_relaxed);
-      ChipEvent event;
-      event.type = record->type;
-      event.reg = record->reg;
-      event.value = record->value;
-      event.timeNs = record->dueNs;
-      renderer_.Apply(event);
-      queue_.Pop();
-      applied_.fetch_add(1, std::memory_order_relaxed);
-    }
+    // Everything due by now; the chip is clocked on to the next one, or a chunk.
+    if (const auto next = writes_.ApplyDue(renderer_, renderer_.Cycle(), ring_, cycleOf, onApply))
+      target = std::min(target, *next);
     renderer_.RunTo(target, ring_);
   }
 }

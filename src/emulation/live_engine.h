@@ -20,7 +20,7 @@
 #include "chiplink/chip_events.h"
 #include "emulation/chip_renderer.h"
 #include "emulation/emulation_options.h"
-#include "emulation/spsc_queue.h"
+#include "emulation/stamped_writes.h"
 
 namespace sidpanel {
 
@@ -59,15 +59,15 @@ class LiveEngine {
   // Thread: any.
   std::int64_t LatencyNs() const { return latencyNs_.load(std::memory_order_relaxed); }
   std::uint64_t Applied() const { return applied_.load(std::memory_order_relaxed); }
-  std::uint64_t Dropped() const { return dropped_.load(std::memory_order_relaxed); }
+  std::uint64_t Dropped() const { return writes_.Dropped(); }
   std::uint64_t Resyncs() const { return resyncs_.load(std::memory_order_relaxed); }
   // Events that reached the chip later than their stamp plus the latency (applied at once), once
   // the stream has run its first 64 callbacks.
   std::uint64_t Late() const { return late_.load(std::memory_order_relaxed); }
   // Whether writes were refused and the chip does not yet hold the full state again.
-  bool OutOfStep() const { return outOfStep_.load(std::memory_order_relaxed); }
+  bool OutOfStep() const { return writes_.OutOfStep(); }
   // How often the full register state was sent after the chip had fallen out of step.
-  std::uint64_t StateResends() const { return stateResends_.load(std::memory_order_relaxed); }
+  std::uint64_t StateResends() const { return writes_.Resends(); }
   // How far the callback clocked the chip ahead of the sound card, at most, lately.
   std::int64_t ChipAheadNs() const { return aheadPublishedNs_.load(std::memory_order_relaxed); }
   // Thread: the panel's thread. The latest a write came after its stamp in the last minute (0
@@ -78,13 +78,6 @@ class LiveEngine {
   const ChipRenderer& Chip() const { return renderer_; }
 
  private:
-  struct Record {
-    std::int64_t dueNs;  // the stamp plus the latency at the time of the push
-    ChipEvent::Type type;
-    std::uint8_t reg;
-    std::uint8_t value;
-  };
-
   // A fixed ring of samples that the band-limiting produced ahead of the sound card.
   class SampleRing final : public SampleSink {
    public:
@@ -107,20 +100,14 @@ class LiveEngine {
   void FollowClock(std::int64_t nowNs);
   std::int64_t DueCycle(std::int64_t dueNs) const;
   void Produce(std::size_t frames);
-  void ResendState();
   void NoteAhead(std::int64_t nowNs);
-  void Mirror(const ChipEvent& event);
   void Adapt(std::int64_t nowNs);
 
   ChipRenderer renderer_;
-  SpscQueue<Record, kQueueCapacity> queue_;
+  // Each event due at its stamp plus the latency at the time of the push.
+  StampedWrites<kQueueCapacity, Overflow::Resend> writes_;
   SampleRing ring_;
   std::atomic<std::int64_t> latencyNs_;
-
-  // What the chip should hold, kept by the producer for a resend after refused writes.
-  std::atomic<std::uint8_t> shadow_[32] = {};
-  std::atomic<bool> shadowInReset_{false};
-  std::atomic<bool> outOfStep_{false};
 
   // Producer side of the latency's adaptation: the latest write of each of the last seconds.
   struct LatenessSecond {
@@ -153,10 +140,8 @@ class LiveEngine {
   std::int64_t jumpSinceNs_ = -1;  // the first callback of a jump not yet believed
 
   std::atomic<std::uint64_t> applied_{0};
-  std::atomic<std::uint64_t> dropped_{0};
   std::atomic<std::uint64_t> resyncs_{0};
   std::atomic<std::uint64_t> late_{0};
-  std::atomic<std::uint64_t> stateResends_{0};
 };
 
 }  // namespace sidpanel

@@ -16,7 +16,7 @@ constexpr std::int64_t kChipAheadNs = 1'500'000;
 constexpr std::int64_t kJitterRoomNs = 2'000'000;
 
 std::int64_t StartingLatencyNs(unsigned frames) {
-  return static_cast<std::int64_t>(frames) * 1'000'000'000 / ChipRenderer::kOutputRate +
+  return static_cast<std::int64_t>(frames) * 1'000'000'000 / kOutputRateHz +
          kChipAheadNs + kJitterRoomNs;
 }
 }  // namespace

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "emulation/audio_backend.h"
+#include "base/audio_rate.h"
 
 #if (defined(RTAUDIO_VERSION_MAJOR) && RTAUDIO_VERSION_MAJOR >= 6) || \
     (defined(SIDPANEL_RTAUDIO_MAJOR) && SIDPANEL_RTAUDIO_MAJOR >= 6)
@@ -46,7 +47,7 @@ bool ParseAudioApi(const std::string& text, AudioRequest::Api& api) {
 
 namespace {
 
-constexpr unsigned kRate = 48000;
+constexpr unsigned kRate = kOutputRateHz;
 
 // libasound prints its own complaints about missing cards to standard error while the devices
 // are probed; the one line we report says it better.

@@ -1,13 +1,9 @@
 #include "emulation/scope_chip.h"
 
-#include <sidplay/builders/resid.h>
-#include <sidplay/sidbuilder.h>
-
 #include <algorithm>
-#include <stdexcept>
-#include <string>
 
-#include "emulation/chip_host.h"
+#include "base/clock.h"
+#include "emulation/chip_engines.h"
 
 namespace sidpanel {
 
@@ -25,66 +21,27 @@ int Slot(int solo, int v) {
 }  // namespace
 
 struct ScopeChip::Engines {
-  Engines() : environment(&context), builder("sidpanel scope") {}
-  // All copies share one clock: they are clocked in step.
-  CycleContext context;
-  QuietEnvironment environment;
-  ReSIDBuilder builder;
-  std::array<sidemu*, kCopies> chips{};
+  explicit Engines(EmulationOptions::Chip chip)
+      : chips("sidpanel scope", kCopies, chip, "the view's chip emulation") {}
+  ChipEngines chips;
   std::array<ScopeFrame, kBatch> batch{};
   std::size_t batched = 0;
 };
 
 ScopeChip::ScopeChip(EmulationOptions::Chip chip, EmulationOptions::Standard standard)
-    : engines_(std::make_unique<Engines>()), clockHz_(ChipClockHz(standard)) {
-  Engines& e = *engines_;
-  if (!e.builder || e.builder.create(kCopies) < kCopies || !e.builder) {
-    throw std::runtime_error(std::string("the view's chip emulation could not be created: ") +
-                             e.builder.error());
-  }
-  for (sidemu*& c : e.chips) {
-    c = e.builder.lock(&e.environment,
-                       chip == EmulationOptions::Chip::Mos8580 ? SID2_MOS8580 : SID2_MOS6581);
-    if (c == nullptr) {
-      throw std::runtime_error(std::string("the view's chip emulation could not be locked: ") +
-                               e.builder.error());
-    }
-    c->optimisation(0);  // cycle-exact, as the sounding chip
-  }
-  ResetAll();
-  frameEnd_ = clockHz_ / kOutputRate;
+    : engines_(std::make_unique<Engines>(chip)), clockHz_(ChipClockHz(standard)) {
+  frameEnd_ = clockHz_ / kOutputRateHz;
 }
 
-ScopeChip::~ScopeChip() {
-  for (sidemu* c : engines_->chips) {
-    if (c) engines_->builder.unlock(c);
-  }
-}
+ScopeChip::~ScopeChip() = default;
 
 std::int64_t ScopeChip::CycleAt(std::int64_t ns) const {
-  constexpr std::int64_t kNsPerSecond = 1'000'000'000;
-  std::int64_t seconds = ns / kNsPerSecond, rest = ns % kNsPerSecond;
-  if (rest < 0) {
-    rest += kNsPerSecond;
-    --seconds;
-  }
-  return seconds * clockHz_ + rest * clockHz_ / kNsPerSecond;
-}
-
-void ScopeChip::ResetAll() {
-  Engines& e = *engines_;
-  // reset() restarts the engines' access clock; the shared context follows.
-  e.context.now = 0;
-  for (int copy = 0; copy < kCopies; ++copy) {
-    sidemu* c = e.chips[copy];
-    c->reset(0);
-    for (int reg = 0; reg < kWriteRegisters; ++reg) c->write(static_cast<uint_least8_t>(reg), 0);
-  }
+  return PeriodsAt(ns, clockHz_);
 }
 
 void ScopeChip::Write(int reg, std::uint8_t value) {
   Engines& e = *engines_;
-  e.chips[0]->write(static_cast<uint_least8_t>(reg), value);
+  e.chips[0].write(static_cast<uint_least8_t>(reg), value);
   for (int solo = 0; solo < 3; ++solo) {
     int to = reg;
     std::uint8_t v = value;
@@ -101,7 +58,7 @@ void ScopeChip::Write(int reg, std::uint8_t value) {
       v = value & 0x7F;  // "voice 3 off" belongs to voice 3, which sits in the third place only in
                          // its own copy
     }
-    e.chips[1 + solo]->write(static_cast<uint_least8_t>(to), v);
+    e.chips[1 + solo].write(static_cast<uint_least8_t>(to), v);
   }
 }
 
@@ -109,19 +66,19 @@ void ScopeChip::Apply(const ChipEvent& event) {
   switch (event.type) {
     case ChipEvent::Type::ResetAsserted:
       inReset_ = true;
-      ResetAll();
+      engines_->chips.Reset();
       break;
     case ChipEvent::Type::ResetReleased:
       inReset_ = false;
       break;
     case ChipEvent::Type::Write:
-      if (!inReset_ && event.reg < kWriteRegisters) Write(event.reg, event.value);
+      if (!inReset_ && event.reg < chip::kWritableRegisters) Write(event.reg, event.value);
       break;
   }
 }
 
 void ScopeChip::Load(const ChipRegisters& registers) {
-  for (int reg = 0; reg < kWriteRegisters; ++reg)
+  for (int reg = 0; reg < chip::kWritableRegisters; ++reg)
     Write(reg, registers[static_cast<std::size_t>(reg)]);
 }
 
@@ -133,9 +90,9 @@ void ScopeChip::RunTo(std::int64_t cycle, ScopeRing& ring) {
     // lose nothing at 48 kHz.
     const int step =
         static_cast<int>(std::min<std::int64_t>({kLookEvery, cycle - cycle_, frameEnd_ - cycle_}));
-    e.context.now += step;
+    e.chips.Context().now += step;
     cycle_ += step;
-    for (int copy = 0; copy < kCopies; ++copy) sum_[copy] += step * e.chips[copy]->output(16);
+    for (int copy = 0; copy < kCopies; ++copy) sum_[copy] += step * e.chips[copy].output(16);
     summed_ += step;
     if (cycle_ < frameEnd_) continue;
     ScopeFrame& f = e.batch[e.batched++];
@@ -145,7 +102,7 @@ void ScopeChip::RunTo(std::int64_t cycle, ScopeRing& ring) {
     sum_ = {};
     summed_ = 0;
     ++frames_;
-    frameEnd_ = (frames_ + 1) * clockHz_ / kOutputRate;
+    frameEnd_ = (frames_ + 1) * clockHz_ / kOutputRateHz;
     if (e.batched == kBatch) {
       ring.Write(e.batch.data(), e.batched);
       e.batched = 0;
@@ -160,7 +117,9 @@ void ScopeChip::RunTo(std::int64_t cycle, ScopeRing& ring) {
 
 std::array<std::uint8_t, 3> ScopeChip::Envelopes() const {
   const Engines& e = *engines_;
-  return {e.chips[1]->read(28), e.chips[2]->read(28), e.chips[3]->read(28)};
+  const ChipEngines& chips = e.chips;
+  return {chips[1].read(chip::kEnvelope3), chips[2].read(chip::kEnvelope3),
+          chips[3].read(chip::kEnvelope3)};
 }
 
 }  // namespace sidpanel

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/audio_rate.h"
 #include "chiplink/chip_events.h"
 #include "emulation/emulation_options.h"
 #include "view/register_fields.h"
@@ -23,8 +24,6 @@ namespace sidpanel {
 // construction.
 class ScopeChip {
  public:
-  static constexpr int kOutputRate = 48000;
-
   // Throws std::runtime_error when the chip engine cannot be created.
   ScopeChip(EmulationOptions::Chip chip, EmulationOptions::Standard standard);
   ~ScopeChip();
@@ -49,7 +48,6 @@ class ScopeChip {
 
  private:
   struct Engines;
-  void ResetAll();
   void Write(int reg, std::uint8_t value);
 
   std::unique_ptr<Engines> engines_;

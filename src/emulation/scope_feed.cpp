@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "emulation/scope_chip.h"
+#include "emulation/stamped_writes.h"
 
 namespace sidpanel {
 
@@ -25,7 +26,7 @@ struct ScopeFeed::Session {
   Session(EmulationOptions::Chip chip, EmulationOptions::Standard standard)
       : chip(chip, standard) {}
   ScopeChip chip;
-  SpscQueue<Record, kQueueCapacity> queue;
+  StampedWrites<kQueueCapacity, Overflow::Drop> writes;
   std::int64_t originNs = 0;  // clock time of the chip's cycle 0
   std::atomic<bool> stop{false};
   std::thread thread;
@@ -42,7 +43,7 @@ ScopeFeed::~ScopeFeed() {
 }
 
 int ScopeFeed::SampleRate() const {
-  return ScopeChip::kOutputRate;
+  return kOutputRateHz;
 }
 
 std::int64_t ScopeFeed::ClockHz() const {
@@ -51,7 +52,7 @@ std::int64_t ScopeFeed::ClockHz() const {
 
 void ScopeFeed::OnChipEvent(const ChipEvent& event) {
   if (!session_) return;
-  if (!session_->queue.TryPush(Record{event.timeNs, event.type, event.reg, event.value})) {
+  if (!session_->writes.Push(event, event.timeNs)) {
     dropped_.fetch_add(1, std::memory_order_relaxed);
   }
 }
@@ -81,18 +82,9 @@ void ScopeFeed::Run(Session& s) {
   while (!s.stop.load(std::memory_order_relaxed)) {
     const std::int64_t nowNs = SteadyNowNs() + clockOffsetNs_;
     const std::int64_t target = s.chip.CycleAt(nowNs - kDelayNs - s.originNs);
-    while (const Record* r = s.queue.Front()) {
-      const std::int64_t due = s.chip.CycleAt(r->timeNs - s.originNs);
-      if (due > target) break;
-      if (due > s.chip.Cycle()) s.chip.RunTo(due, ring_);
-      ChipEvent e;
-      e.type = r->type;
-      e.reg = r->reg;
-      e.value = r->value;
-      e.timeNs = r->timeNs;
-      s.chip.Apply(e);
-      s.queue.Pop();
-    }
+    s.writes.ApplyDue(
+        s.chip, target, ring_, [&s](std::int64_t ns) { return s.chip.CycleAt(ns - s.originNs); },
+        [](std::int64_t) {});
     if (target > s.chip.Cycle()) s.chip.RunTo(target, ring_);
     cpuNs_.store(cpuBefore + ThreadCpuNow() - cpuStart, std::memory_order_relaxed);
     wake += std::chrono::nanoseconds(kWakeNs);

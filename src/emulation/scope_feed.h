@@ -14,7 +14,6 @@
 #include "base/clock.h"
 #include "chiplink/chip_events.h"
 #include "emulation/emulation_options.h"
-#include "emulation/spsc_queue.h"
 #include "view/scope_source.h"
 
 namespace sidpanel {
@@ -49,12 +48,6 @@ class ScopeFeed final : public ScopeSource, public ChipEventSink {
   std::int64_t ThreadCpuNs() const { return cpuNs_.load(std::memory_order_relaxed); }
 
  private:
-  struct Record {
-    std::int64_t timeNs;
-    ChipEvent::Type type;
-    std::uint8_t reg;
-    std::uint8_t value;
-  };
   struct Session;
   void Run(Session& s);
 

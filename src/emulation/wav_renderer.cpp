@@ -9,6 +9,9 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "base/clock.h"
+#include "emulation/stamped_writes.h"
+
 namespace sidpanel {
 
 namespace {
@@ -17,9 +20,7 @@ namespace {
 constexpr std::int64_t kPieceCycles = 1 << 16;
 
 std::int64_t SampleAt(std::int64_t ns) {
-  const std::int64_t seconds = ns / 1'000'000'000;
-  const std::int64_t rest = ns % 1'000'000'000;
-  return seconds * ChipRenderer::kOutputRate + rest * ChipRenderer::kOutputRate / 1'000'000'000;
+  return PeriodsAt(ns, kOutputRateHz);
 }
 
 std::string Lower(std::string text) {
@@ -29,7 +30,7 @@ std::string Lower(std::string text) {
 
 bool Writable(int format) {
   SF_INFO info{};
-  info.samplerate = ChipRenderer::kOutputRate;
+  info.samplerate = kOutputRateHz;
   info.channels = 1;
   info.format = format;
   return sf_format_check(&info) != 0;
@@ -69,7 +70,7 @@ class WavRenderer::FileSink final : public SampleSink {
  public:
   FileSink(const std::string& path, int format, std::int64_t skip) : skip_(skip) {
     SF_INFO info{};
-    info.samplerate = ChipRenderer::kOutputRate;
+    info.samplerate = kOutputRateHz;
     info.channels = 1;
     info.format = format;
     file_ = sf_open(path.c_str(), SFM_WRITE, &info);
@@ -162,11 +163,7 @@ WavRenderer::~WavRenderer() = default;
 
 void WavRenderer::OnChipEvent(const ChipEvent& event) {
   if (!Ok() || finished_) return;
-  const std::int64_t due = renderer_->CycleAt(event.timeNs);
-  while (renderer_->Cycle() < due) {
-    renderer_->RunTo(std::min(due, renderer_->Cycle() + kPieceCycles), *file_);
-  }
-  renderer_->Apply(event);
+  ApplyAt(*renderer_, renderer_->CycleAt(event.timeNs), event, *file_, kPieceCycles);
   if (!file_->Error().empty())
     error_ = "writing the WAV file '" + path_ + "' failed: " + file_->Error();
 }

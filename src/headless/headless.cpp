@@ -10,6 +10,7 @@
 #include "app/exit_signals.h"
 #include "app/message_text.h"
 #include "chiplink/write_stamp.h"
+#include "soundfiles/sound_banks.h"
 
 namespace sidpanel {
 
@@ -79,6 +80,10 @@ HeadlessDriver::HeadlessDriver(System& system, Clock& clock,
   observer_ = panel_.AddObserver([this](ControlId id, Prop prop) {
     if (id == timer_ && prop == Prop::Enabled && panel_.Enabled(timer_)) RebaseTimer();
   });
+  // The player's timer starts with what asks for it (a glide, the arpeggiator's first note).
+  midi_.Player().onTicksWanted = [this](bool wanted) {
+    nextPlayTickNs_ = wanted ? clock_.NowNs() + kPlayTickMs * kMsNs : -1;
+  };
 }
 
 HeadlessDriver::~HeadlessDriver() {
@@ -91,13 +96,25 @@ void HeadlessDriver::RebaseTimer() {
 
 void HeadlessDriver::Wait(std::int64_t ns) {
   const std::int64_t target = clock_.NowNs() + ns;
-  while (panel_.Enabled(timer_) && nextTickNs_ <= target && !ended_) {
+  while (!ended_) {
+    const bool lfo = panel_.Enabled(timer_) && nextTickNs_ <= target;
+    const bool play = nextPlayTickNs_ >= 0 && nextPlayTickNs_ <= target;
+    if (!lfo && !play) break;
     if (stopSignal_ && stopSignal_() != 0) return;
-    advanceTo_(nextTickNs_);
-    // The tick's writes carry its due time, however late the sleep before it ended.
-    const WriteStamp stamp(WriteStamp::ClockTime{nextTickNs_});
-    nextTickNs_ += static_cast<std::int64_t>(panel_.Value(timer_)) * kMsNs;
-    panel_.RaiseTimer(timer_);
+    // The LFO's tick first when both fall due together, as the window's timers are created.
+    if (lfo && (!play || nextTickNs_ <= nextPlayTickNs_)) {
+      advanceTo_(nextTickNs_);
+      // The tick's writes carry its due time, however late the sleep before it ended.
+      const WriteStamp stamp(WriteStamp::ClockTime{nextTickNs_});
+      nextTickNs_ += static_cast<std::int64_t>(panel_.Value(timer_)) * kMsNs;
+      panel_.RaiseTimer(timer_);
+    } else {
+      const std::int64_t due = nextPlayTickNs_;
+      advanceTo_(due);
+      const WriteStamp stamp(WriteStamp::ClockTime{due});
+      nextPlayTickNs_ = due + kPlayTickMs * kMsNs;
+      midi_.Player().Tick();  // may stop the timer (nextPlayTickNs_ = -1)
+    }
     ended_ = system_.Quit();
   }
   if (!ended_) advanceTo_(target);
@@ -173,6 +190,12 @@ std::string HeadlessDriver::Get(const std::string& what) {
   if (id == kNoControl) return "unknown control " + QuoteText(name);
   const Kind kind = panel_.Def(id).kind;
   std::string prop = dot == std::string::npos ? "" : what.substr(dot + 1);
+  if (prop == "Name" && kind == Kind::OptionButton && name.size() == 3 && name[0] == 'P' &&
+      name[1] == 'S') {
+    // The name of that slot in the current bank; an empty line when it has none.
+    out_ << system_.presets().Names()[static_cast<std::size_t>(name[2] - '1')] << '\n';
+    return {};
+  }
   if (prop.empty()) {
     switch (kind) {
       case Kind::Slider:
@@ -368,15 +391,40 @@ std::string HeadlessDriver::Execute(const std::string& line) {
     }
     return "no version " + QuoteText(args[1]) + " of the " + args[0];
   }
+  if (command == "bank" || command == "name") return Library(command, line);
   if (command == "ende") {
     if (auto e = need(0, "ende"); !e.empty()) return e;
     panel_.UserClick(panel_.Get("kEnde"));
     return {};
   }
-  if (command == "midi" || command == "keydown" || command == "keyup") {
+  if (command == "midi" || command == "keydown" || command == "keyup" || command == "arp" ||
+      command == "glide" || command == "midi-mode" || command == "played") {
     return Play(command, line, args);
   }
   return "unknown command " + QuoteText(command);
+}
+
+std::string HeadlessDriver::Library(const std::string& command, const std::string& line) {
+  // Bank and sound names may hold blanks: the name is the rest of the line after one blank.
+  const std::size_t start = line.find_first_not_of(" \t", command.size());
+  if (command == "bank") {
+    if (start == std::string::npos || start != command.size() + 1) return "usage: bank NAME";
+    const std::string name = line.substr(start);
+    const auto banks = system_.Banks();
+    if (std::find(banks.begin(), banks.end(), name) == banks.end()) {
+      return "there is no bank " + QuoteText(name);
+    }
+    if (!system_.SwitchBank(name)) return "the bank " + QuoteText(name) + " was not loaded";
+    return {};
+  }
+  const auto numberEnd = start == std::string::npos ? start : line.find_first_of(" \t", start);
+  const std::string number = start == std::string::npos ? "" : line.substr(start, numberEnd - start);
+  long long n = 0;
+  if (!ParseInt(number, n) || n < 1 || n > 9) return "usage: name N TEXT (N is 1 to 9)";
+  const std::string text = numberEnd == std::string::npos ? "" : line.substr(numberEnd + 1);
+  if (const auto bad = CheckSlotName(text)) return *bad;
+  if (!system_.NameSlot(static_cast<int>(n), text)) return "the name was not saved";
+  return {};
 }
 
 std::string HeadlessDriver::Play(const std::string& command, const std::string& line,
@@ -386,6 +434,45 @@ std::string HeadlessDriver::Play(const std::string& command, const std::string& 
     const MidiLine parsed = ParseMidiHexLine(std::string_view(line).substr(command.size()));
     if (!parsed.error.empty()) return "midi: " + parsed.error + " (usage: midi HH HH ...)";
     for (const MidiMessage& m : parsed.messages) midi_.Receive(m);
+    return {};
+  }
+  NotePlayer& player = midi_.Player();
+  if (command == "midi-mode") {
+    if (args.size() != 1) return "usage: midi-mode sound|poly|mono|unison|multi";
+    const auto mode = ParseVoiceMode(args[0]);
+    if (!mode) return "unknown voice mode " + QuoteText(args[0]) + " (sound, poly, mono, unison, multi)";
+    midi_.ChooseMode(*mode);
+    return {};
+  }
+  if (command == "glide") {
+    if (args.size() != 1) return "usage: glide MS|on|off";
+    long long ms = 0;
+    if (args[0] == "on" || args[0] == "off") {
+      player.SetGlide(args[0] == "on");
+    } else if (ParseInt(args[0], ms) && ms >= 0 && ms <= 10000) {
+      player.SetGlideMs(static_cast<int>(ms));
+      player.SetGlide(true);
+    } else {
+      return QuoteText(args[0]) + " is not on, off or a glide time of 0 to 10000 ms";
+    }
+    return {};
+  }
+  if (command == "arp") {
+    if (args.empty()) {
+      out_ << ArpText(player.Arp()) << '\n';
+      return {};
+    }
+    ArpSettings s = player.Arp();
+    if (std::string e = ApplyArpWords(args, s); !e.empty()) return "arp: " + e;
+    player.SetArp(s);
+    return {};
+  }
+  if (command == "played") {
+    if (!args.empty()) return "usage: played";
+    for (int v = 0; v < 3; ++v) {
+      const std::string text = player.PlayedText(v);
+      out_ << "VCO" << v + 1 << ' ' << (text.empty() ? "-" : text) << '\n';
+    }
     return {};
   }
   if (args.size() != 1) return "usage: " + command + " KEY";

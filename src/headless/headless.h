@@ -48,10 +48,13 @@ class HeadlessDriver {
   std::string Play(const std::string& command, const std::string& line,
                    const std::vector<std::string>& args);
 
+  std::string Library(const std::string& command, const std::string& line);
   // Empty when the line was carried out, else the reason.
   std::string Execute(const std::string& line);
   std::string Get(const std::string& what);
   void Wait(std::int64_t ns);
+  // The note player's 5 ms timer (glide, arpeggiator): -1 while it wants none.
+  std::int64_t nextPlayTickNs_ = -1;
   void RebaseTimer();
   int Stop(int signal);
 

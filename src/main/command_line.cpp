@@ -7,6 +7,9 @@
 #include <map>
 #include <vector>
 
+#include "base/legacy_ports.h"
+#include "chiplink/chip_clock.h"
+
 namespace sidpanel {
 
 namespace {
@@ -14,7 +17,8 @@ namespace {
 // The help text is also the manual page: the build turns it into sidpanel.1 (tools/manpage), so
 // it keeps the shape that tool reads: a line "Title:" opens a section, an option or command is
 // indented two spaces with its text from column 21, continued by lines indented further.
-constexpr const char* kUsage = R"(Usage: sidpanel [OPTIONS]
+std::string Usage() {
+  return R"(Usage: sidpanel [OPTIONS]
 
 A control panel for a MOS 6581 (SID) sound chip on a parallel-port interface board.
 Without a board, the built-in emulated board plays through the sound card.
@@ -42,12 +46,29 @@ Options:
                     writes, so the view ("Ansicht", F2) shows scopes of what the chip gets;
                     HOW: silent (default) or audible (it also plays through the sound card)
   --chip MODEL      emulated chip: 6581 (default) or 8580
-  --clock STD       emulated chip clock: pal (default, 985248 Hz) or ntsc; the notes are
+  --clock STD       emulated chip clock: pal (default, )" +
+         std::to_string(chip::kPalClockHz) + R"( Hz) or ntsc; the notes are
                     tuned for it
   --midi-in NAME    also connect MIDI input to the first output port whose name contains NAME
                     (a virtual input port "sidpanel" is always open in the window; headless
                     in real time, when --midi-in or --midi-api asks for MIDI)
-  --midi-mode MODE  voices for notes: poly (default), mono or unison
+  --midi-mode MODE  how notes play the voices (notes never change the sound or the panel):
+                    sound (default: the whole sound plays each note, last note priority),
+                    poly (three notes, each voice with the sound's first voice's timbre),
+                    mono (VCO 1), unison (all three voices on one note, detuned), multi
+                    (MIDI channels 1, 2, 3 play VCO 1, 2, 3 with their own sounds); also
+                    "mode NAME" in the controller map file
+  --unison-detune CENTS
+                    unison's spread: VCO 2 this much above the note, VCO 3 below (default
+                    7; 0 for none)
+  --glide MS        glide on: each note's pitch moves from the last one over MS
+                    milliseconds, in 5 ms steps (CC 5 sets the time, x 10 ms; CC 65 on/off)
+  --arp PATTERN     arpeggiator on: the held chord note by note, PATTERN up, down, updown,
+                    played (as played) or random
+  --arp-rate R      a note every R milliseconds (default 125), or 1/8, 1/16, 1/32 of the MIDI
+                    clock
+  --arp-octaves N   the arpeggio over 1 (default) to 3 octaves
+  --arp-latch       the chord plays on after its keys are released, until a new one
   --midi-channel N  MIDI channel 1..16, or omni (default)
   --midi-map FILE   controller bindings (default: $XDG_CONFIG_HOME/sidpanel/midi.conf)
   --midi-clock      the sequencer steps in time with the MIDI clock (a step every sixteenth)
@@ -64,6 +85,14 @@ Options:
                     milliseconds instead of following what is measured; it still rises to
                     what the sound card's period needs
   --no-connect      JACK: register the output ports but connect them to nothing
+  --export-bank NAME FILE
+                    write bank NAME (its nine slots byte for byte and their names) into
+                    FILE, a zip archive, and exit; "Standard" is the first bank
+  --import-bank FILE [NAME]
+                    add the bank in FILE as a new bank NAME (default: the file's name; a
+                    name already taken gets a free one, nothing is replaced) and exit; a
+                    file that is no bank is refused, naming what is wrong, and nothing is
+                    written
   --diagnose        print a report of ports, raw I/O, audio, MIDI and the sound directory
                     for a bug report; exit status 1 when nothing can make sound
   --help            show this help and exit
@@ -83,7 +112,17 @@ Headless commands:
   store COL         print one column of the pattern store
   state             print the step, preset, port and LFO state
   ende              the same as clicking "Ende": save and end
+  bank NAME         switch to bank NAME (the slot left is saved as a preset click does,
+                    then slot 1 of the bank is loaded); "Standard" is the first bank
+  name N TEXT       name slot N of the current bank (the rest of the line; empty: no name),
+                    saved at once, the old names into the history
+  get PSn.Name      print the name of slot n of the current bank
   midi HH HH ...    MIDI bytes in hex (complete messages), played as if from the MIDI port
+  midi-mode MODE    the voice mode (sound, poly, mono, unison, multi), as the menu sets it
+  glide MS|on|off   the glide's time in milliseconds (and on), or the glide on or off
+  arp WORDS         the arpeggiator: on, off, rate MS, sync 8|16|32|off, pattern NAME,
+                    octaves N, latch on|off (several in one line); "arp" alone prints them
+  played            print what each voice plays: "VCO1 spielt A4 · Klang C4", or "VCO1 -"
   keydown KEY       press a key of the computer keyboard's piano, by its letter on a US
   keyup KEY         layout (z s x d ... for the lower octave, q 2 w 3 ... for the upper one,
                     [ and ] move the octave); release it
@@ -101,6 +140,11 @@ Files:
                     which the first run creates and fills with the factory sounds
   1.6581..9.6581    the nine preset slots, 32 register values each
   Default.SQF       the sequence: 16 steps of 64 values
+  names.txt         the slots' names, UTF-8, line N naming slot N (an empty line: no name)
+  Banks/NAME/       more banks, each with its own 1.6581..9.6581 and names.txt; the sound
+                    directory itself is the first bank, "Standard"
+  .history/         earlier versions of each file, in the directory of the file (a bank's in
+                    Banks/NAME/.history/); a deleted bank goes to Banks/.deleted/
   share/sidpanel/Presets
                     the factory sounds of an installed program
 
@@ -108,20 +152,24 @@ Hardware:
   ppdev             /dev/parportN needs membership of the group owning it, usually lp:
                     sudo usermod -aG lp $USER, then log in again; no /dev/parport0:
                     sudo modprobe ppdev
-  direct            raw I/O on 0x3BC, 0x278 and 0x378 needs CAP_SYS_RAWIO for the program:
+  direct            raw I/O on )" +
+         legacy::CandidateList(" and ") + R"( needs CAP_SYS_RAWIO for the program:
                     sudo setcap cap_sys_rawio+ep /path/to/sidpanel; never run it as root
   diagnose          sidpanel --diagnose says what is missing and the command that fixes it
 
 Exit status:
   0                 success
-  1                 "Ende" could not save, a WAV file or bus trace could not be written, or
-                    --diagnose found nothing that can make sound
+  1                 "Ende" could not save, a WAV file or bus trace could not be written,
+                    --diagnose found nothing that can make sound, or a bank could not be
+                    exported or imported
   2                 a mistake on the command line or in a headless script, or a script that
                     cannot be read to its end
   3                 another sidpanel is using the sound directory (it is named)
   128+N             signal N (TERM, INT, HUP) ended the program: the chip was silenced and
                     nothing was saved
 )";
+}
+
 constexpr const char* kLicence =
     "Licence: GPL-2.0-or-later. This is free software: you may change and share it under the\n"
     "GNU General Public License, version 2 or any later version. There is NO WARRANTY.\n";
@@ -136,11 +184,12 @@ std::string ToBytes(const QString& text) {
 }
 
 const char* const kFlags[] = {"help",     "version",    "headless",  "realtime",
-                              "diagnose", "midi-clock", "no-connect"};
+                              "diagnose", "midi-clock", "no-connect", "arp-latch"};
 const char* const kValued[] = {"port",         "preset-dir", "script",  "bus-trace", "wav",
                                "chip",         "clock",      "midi-in", "midi-api",  "midi-mode",
                                "midi-channel", "midi-map",   "tuning",  "audio",     "audio-device",
-                               "audio-buffer", "audio-latency", "render-from"};
+                               "audio-buffer", "audio-latency", "render-from", "unison-detune",
+                               "glide",        "arp",        "arp-rate", "arp-octaves"};
 
 // A whole decimal number in [min, max], nothing else.
 std::optional<long long> Number(const std::string& text, long long min, long long max) {
@@ -221,10 +270,28 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o, std::ostr
     if (arg == "--") return BadOption(err, "unknown option '--'");
   }
 
-  // --monitor may stand alone or carry a value, which the parser cannot express: taken here.
+  // --monitor may stand alone or carry a value, and the bank options take two values (the
+  // second of --import-bank optional), which the parser cannot express: taken here.
   std::vector<std::string> rest;
-  for (const std::string& arg : args) {
-    if (arg == "--monitor") {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--export-bank") {
+      if (i + 2 >= args.size() || args[i + 1].empty() || args[i + 2].empty()) {
+        return BadOption(err, "--export-bank needs a bank's name and a file");
+      }
+      o.exportBank = args[i + 1];
+      o.exportFile = args[i + 2];
+      i += 2;
+    } else if (arg == "--import-bank") {
+      if (i + 1 >= args.size() || args[i + 1].empty()) {
+        return BadOption(err, "--import-bank needs a file");
+      }
+      o.importFile = args[++i];
+      o.importName.reset();
+      if (i + 1 < args.size() && !args[i + 1].empty() && args[i + 1][0] != '-') {
+        o.importName = args[++i];
+      }
+    } else if (arg == "--monitor") {
       o.monitor = "silent";
     } else if (arg.rfind("--monitor=", 0) == 0) {
       const std::string how = arg.substr(10);
@@ -273,7 +340,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o, std::ostr
   for (const QString& qname : parser.optionNames()) {
     const std::string arg = "--" + ToBytes(qname);
     if (qname == "h" || qname == "help") {
-      out << kUsage;
+      out << Usage();
       if (helpFooter) out << '\n' << helpFooter(o);
       return 0;
     }
@@ -299,6 +366,10 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o, std::ostr
     }
     if (qname == "midi-clock") {
       o.midi.clockSync = true;
+      continue;
+    }
+    if (qname == "arp-latch") {
+      o.midi.arp.latch = true;
       continue;
     }
     const std::string v = ToBytes(parser.values(qname).at(seen[arg]++));
@@ -355,15 +426,40 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o, std::ostr
     } else if (qname == "midi-in") {
       o.midi.connect = v;
     } else if (qname == "midi-mode") {
-      if (v == "poly") {
-        o.midi.mode = VoiceMode::Poly;
-      } else if (v == "mono") {
-        o.midi.mode = VoiceMode::Mono;
-      } else if (v == "unison") {
-        o.midi.mode = VoiceMode::Unison;
-      } else {
-        return BadOption(err, "unknown voice mode '" + v + "' (poly, mono, unison)");
+      const auto mode = ParseVoiceMode(v);
+      if (!mode) {
+        return BadOption(err,
+                         "unknown voice mode '" + v + "' (sound, poly, mono, unison, multi)");
       }
+      o.midi.mode = mode;
+    } else if (qname == "unison-detune") {
+      const auto cents = Number(v, 0, 100);
+      if (!cents) return BadOption(err, "--unison-detune wants cents from 0 to 100, not '" + v + "'");
+      o.midi.unisonDetuneCents = static_cast<double>(*cents);
+    } else if (qname == "glide") {
+      const auto ms = Number(v, 0, 10000);
+      if (!ms) return BadOption(err, "--glide wants milliseconds from 0 to 10000, not '" + v + "'");
+      o.midi.glideMs = static_cast<int>(*ms);
+    } else if (qname == "arp") {
+      const auto pattern = ParseArpPattern(v);
+      if (!pattern) {
+        return BadOption(err, "unknown arpeggio '" + v + "' (up, down, updown, played, random)");
+      }
+      o.midi.arp.on = true;
+      o.midi.arp.pattern = *pattern;
+    } else if (qname == "arp-rate") {
+      if (v == "1/8" || v == "1/16" || v == "1/32") {
+        o.midi.arp.division = std::stoi(v.substr(2));
+      } else if (const auto ms = Number(v, 5, 10000)) {
+        o.midi.arp.rateMs = static_cast<int>(*ms);
+        o.midi.arp.division = 0;
+      } else {
+        return BadOption(err, "--arp-rate wants 5 to 10000 ms, or 1/8, 1/16, 1/32, not '" + v + "'");
+      }
+    } else if (qname == "arp-octaves") {
+      const auto n = Number(v, 1, 3);
+      if (!n) return BadOption(err, "--arp-octaves wants 1, 2 or 3, not '" + v + "'");
+      o.midi.arp.octaves = static_cast<int>(*n);
     } else if (qname == "midi-channel") {
       int n = 0;
       const auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
@@ -392,7 +488,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o, std::ostr
       o.clock = v;
     }
   }
-  o.midi.tuning.clockHz = o.clock == "ntsc" ? kNtscClockHz : kPalClockHz;
+  o.midi.tuning.clockHz = o.clock == "ntsc" ? chip::kNtscClockHz : chip::kPalClockHz;
   if (o.script && !o.headless) return BadOption(err, "--script needs --headless");
   if (o.wav && !o.headless) return BadOption(err, "--wav needs --headless");
   if (o.realtime && !o.headless) return BadOption(err, "--realtime needs --headless");
@@ -402,6 +498,14 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o, std::ostr
   if (o.renderFromMs > 0 && !o.wav) return BadOption(err, "--render-from needs --wav");
   if (o.diagnose && o.headless)
     return BadOption(err, "--diagnose and --headless do not go together");
+  if (o.exportBank && o.importFile) {
+    return BadOption(err, "--export-bank and --import-bank do not go together");
+  }
+  if ((o.exportBank || o.importFile) && (o.headless || o.diagnose)) {
+    return BadOption(err, std::string(o.exportBank ? "--export-bank" : "--import-bank") +
+                              " opens no window and runs no script: leave out --headless and "
+                              "--diagnose");
+  }
   return std::nullopt;
 }
 

@@ -40,6 +40,10 @@ struct Options {
   // Playing: MIDI input and the note table (whose clock follows --clock).
   MidiSettings midi;
   bool diagnose = false;  // print the diagnostic report and exit
+  // A bank as one file: --export-bank NAME FILE, --import-bank FILE [NAME]. Either opens no
+  // window and ends when done.
+  std::optional<std::string> exportBank, exportFile;
+  std::optional<std::string> importFile, importName;
 };
 
 // Lines --help prints after the help text, from the options parsed before --help: the sound

@@ -2,6 +2,7 @@
 
 #ifdef SIDPANEL_HAVE_EMULATION
 #include "emulation/scope_feed.h"
+#include "chiplink/chip_clock.h"
 #else
 namespace sidpanel {
 class ScopeFeed {};
@@ -16,7 +17,7 @@ LinkWatch::LinkWatch(ChipLink& link, PortIo& io, Clock& clock, const Options& op
   if (PortIo* monitor = link.MonitorBoard()) tap_.AddBoardCopy(*monitor);
   view_.tap = &tap_;
   view_.watch = &watch_;
-  view_.clockHz = options.clock == "ntsc" ? 1022727 : 985248;
+  view_.clockHz = options.clock == "ntsc" ? chip::kNtscClockHz : chip::kPalClockHz;
   const bool scopes = link.WithoutHardware() || link.Monitored();
 #ifdef SIDPANEL_HAVE_EMULATION
   if (scopes) {

@@ -29,6 +29,7 @@
 #include "link_watch.h"
 #include "midi/port/rtmidi_port.h"
 #include "output_file.h"
+#include "soundfiles/bank_archive.h"
 #include "soundfiles/directory_lock.h"
 #include "soundfiles/sound_directory.h"
 #ifdef SIDPANEL_HAVE_WINDOW
@@ -88,6 +89,37 @@ SoundPlaces Places(const Options& o, const std::filesystem::path& programDir) {
   return places;
 }
 
+// --export-bank and --import-bank: one file in or out, no window, then the end.
+int RunBankFile(const Options& o, const SoundDirectory& sounds, const SoundPlaces& places) {
+  if (o.exportBank) {
+    if (const auto failed = ExportBank(sounds.path, *o.exportBank, *o.exportFile)) {
+      std::cerr << "sidpanel: " << *failed << '\n';
+      return 1;
+    }
+    std::cout << "sidpanel: bank \"" << *o.exportBank << "\" exported to " << *o.exportFile
+              << '\n';
+    return 0;
+  }
+  // A new bank is a write into the sound directory: the one-program rule holds for it too.
+  StderrAndKeep notes;
+  PrepareSoundDirectory(sounds, places, notes);
+  std::error_code ec;
+  std::filesystem::create_directories(sounds.path, ec);
+  auto taken = DirectoryLock::Take(sounds.path);
+  if (!taken.lock && !taken.unwritable) {
+    std::cerr << "sidpanel: " << taken.message << '\n';
+    return 3;
+  }
+  const ImportedBank imported = ImportBank(sounds.path, *o.importFile, o.importName);
+  if (!imported.error.empty()) {
+    std::cerr << "sidpanel: " << imported.error << '\n';
+    return 1;
+  }
+  std::cout << "sidpanel: " << *o.importFile << " imported as bank \"" << imported.bank
+            << "\" in " << sounds.path.string() << '\n';
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -120,6 +152,7 @@ int main(int argc, char** argv) {
     return RunDiagnose(env, DiagnoseSections(), std::cout);
   }
   const std::filesystem::path presetDir = sounds.path;
+  if (o.exportBank || o.importFile) return RunBankFile(o, sounds, places);
 
   // One program per sound directory, taken before anything reads or writes there. A directory
   // that does not exist yet is taken once it is made (at the first run, or by "Ende").
@@ -129,11 +162,11 @@ int main(int argc, char** argv) {
     std::error_code ec;
     if (lock || !std::filesystem::is_directory(presetDir, ec)) return std::nullopt;
     auto taken = DirectoryLock::Take(presetDir);
-    if (taken.unwritable && !unlockedTold) {
-      // A directory nobody may write here is safe from a second program too; its sounds load.
-      std::cerr << "sidpanel: " << taken.message << '\n';
+    if (!taken.note.empty() && !unlockedTold) {
+      std::cerr << "sidpanel: " << taken.note << '\n';
       unlockedTold = true;
     }
+    // A directory this user may not write is safe from a second program too; its sounds load.
     if (taken.unwritable) return std::nullopt;
     if (!taken.lock) return taken.message;
     lock = std::move(taken.lock);
@@ -239,6 +272,10 @@ int main(int argc, char** argv) {
     }
     return status;
   };
+
+  // A library that ends the process with exit() (the toolkit, when the X server is gone) ends a
+  // run as a signal does: the chip has been silenced, and the outputs are whole.
+  const ExitSignals::LastWord outputsAtExit([&] { finish(0); });
 
   if (!o.headless) {
 #ifdef SIDPANEL_HAVE_WINDOW

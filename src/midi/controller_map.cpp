@@ -1,13 +1,15 @@
 #include "midi/controller_map.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <system_error>
 
 #include "panel/sound_mapping.h"
 #include "soundfiles/atomic_file.h"
+#include "soundfiles/sound_history.h"
 
 namespace sidpanel {
 
@@ -30,7 +32,8 @@ bool IsBindable(const std::string& name) {
 }
 
 bool IsReservedController(int cc) {
-  return cc == 6 || cc == 38 || cc == 100 || cc == 101 || cc >= 120;
+  // 5 and 65: the glide's time and switch.
+  return cc == 5 || cc == 6 || cc == 38 || cc == 65 || cc == 100 || cc == 101 || cc >= 120;
 }
 
 std::filesystem::path DefaultControllerMapPath() {
@@ -53,6 +56,14 @@ ControllerMap::ControllerMap() {
 
 void ControllerMap::Clear() {
   for (std::string& s : bound_) s.clear();
+  velocity_.clear();
+  mode_.reset();
+}
+
+bool ControllerMap::BindVelocity(const std::string& control) {
+  if (!control.empty() && !IsBindable(control)) return false;
+  velocity_ = control;
+  return true;
 }
 
 std::optional<int> ControllerMap::ControllerOf(const std::string& control) const {
@@ -70,13 +81,22 @@ bool ControllerMap::Bind(int cc, const std::string& control) {
 }
 
 void ControllerMap::Load(const std::filesystem::path& file, std::vector<std::string>& problems) {
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return;
-  std::ifstream in(file, std::ios::binary);
-  if (!in || std::filesystem::is_directory(file, ec)) {
-    problems.push_back(file.string() + ": cannot be read; the default MIDI controllers stay");
+  // Looked at before it is opened, and opened without blocking: a FIFO or a device in its place
+  // would otherwise hold the start for ever.
+  int err = 0;
+  std::optional<std::string> bytes = ReadWholeFile(file, err, std::size_t{1} << 20);
+  if (!bytes && err == ENOENT) return;
+  if (!bytes) {
+    const std::string why = err == EISDIR || err == ENODEV ? "is not a regular file"
+                            : err == EFBIG ? "is longer than a megabyte"
+                                           : std::string("cannot be read (") +
+                                                 std::strerror(err) + ")";
+    problems.push_back(file.string() + ": " + why + "; the default MIDI controllers stay");
     return;
   }
+  // Editors that save "UTF-8 with BOM" put EF BB BF first; it is no part of the first line.
+  if (bytes->rfind("\xEF\xBB\xBF", 0) == 0) bytes->erase(0, 3);
+  std::istringstream in(*bytes);
   Clear();
   std::string line;
   int number = 0;
@@ -88,7 +108,26 @@ void ControllerMap::Load(const std::filesystem::path& file, std::vector<std::str
     std::string ccText, control, extra;
     if (!(words >> ccText)) continue;  // blank or comment
     if (!(words >> control) || (words >> extra)) {
-      problems.push_back(where + "expected \"CC CONTROL\", e.g. \"74 Filter_Cutoff\"");
+      problems.push_back(where +
+                         "expected \"CC CONTROL\" (\"74 Filter_Cutoff\"), \"vel CONTROL\" or "
+                         "\"mode sound|poly|mono|unison|multi\"");
+      continue;
+    }
+    if (ccText == "vel") {
+      if (!IsBindable(control)) {
+        problems.push_back(where + "\"" + control + "\" is no control the velocity can move");
+      } else {
+        velocity_ = control;
+      }
+      continue;
+    }
+    if (ccText == "mode") {
+      if (const auto m = ParseVoiceMode(control)) {
+        mode_ = m;
+      } else {
+        problems.push_back(where + "\"" + control +
+                           "\" is no voice mode (sound, poly, mono, unison, multi)");
+      }
       continue;
     }
     int cc = -1;
@@ -123,7 +162,10 @@ void ControllerMap::Load(const std::filesystem::path& file, std::vector<std::str
 std::string ControllerMap::Text() const {
   std::string s =
       "# sidpanel: which MIDI controller moves which control, one \"CC CONTROL\" a line.\n"
-      "# Controls: the names of the panel (VCO1_F, Filter_Cutoff, sVolume, LFO1Rate, ...).\n";
+      "# Controls: the names of the panel (VCO1_F, Filter_Cutoff, sVolume, LFO1Rate, ...).\n"
+      "# \"vel CONTROL\": the notes' velocity moves CONTROL; \"mode NAME\": the voice mode.\n";
+  if (mode_) s += "mode " + std::string(VoiceModeName(*mode_)) + "\n";
+  if (!velocity_.empty()) s += "vel " + velocity_ + "\n";
   for (int cc = 0; cc < 128; ++cc) {
     if (!bound_[static_cast<std::size_t>(cc)].empty()) {
       s += std::to_string(cc) + " " + bound_[static_cast<std::size_t>(cc)] + "\n";

@@ -10,13 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "midi/voice_allocator.h"
+
 namespace sidpanel {
 
 // The controls a controller can move: the 47 sound controls and the LFO's two sliders.
 const std::vector<std::string>& BindableControls();
 bool IsBindable(const std::string& name);
 // Controllers with a meaning of their own (data entry and the parameter numbers of RPN 0, the
-// channel mode messages 120..127) cannot be bound.
+// glide's time (5) and switch (65), the channel mode messages 120..127) cannot be bound.
 bool IsReservedController(int cc);
 
 // $XDG_CONFIG_HOME/sidpanel/midi.conf, or ~/.config/sidpanel/midi.conf.
@@ -35,6 +37,13 @@ class ControllerMap {
   // Returns false for a reserved controller or a control that cannot be bound.
   bool Bind(int cc, const std::string& control);
   void Clear();
+  // The control the notes' velocity moves ("vel CONTROL" in the file), empty for none; false for
+  // a control that cannot be bound.
+  bool BindVelocity(const std::string& control);
+  const std::string& VelocityControl() const { return velocity_; }
+  // The voice mode the file names ("mode poly"), if any.
+  std::optional<VoiceMode> Mode() const { return mode_; }
+  void SetMode(std::optional<VoiceMode> mode) { mode_ = mode; }
 
   // Reads a map file. A missing file keeps the defaults and is no error. Otherwise the file's
   // bindings replace the defaults; every bad line is reported in `problems` as "FILE:LINE: reason"
@@ -46,6 +55,8 @@ class ControllerMap {
 
  private:
   std::array<std::string, 128> bound_;
+  std::string velocity_;
+  std::optional<VoiceMode> mode_;
 };
 
 }  // namespace sidpanel

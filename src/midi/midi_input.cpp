@@ -15,10 +15,27 @@ MidiInput::MidiInput(Panel& panel, ChipImage& image, StepSequencer& sequencer, L
 
 void MidiInput::Apply(const MidiSettings& settings) {
   player_.SetTuning(settings.tuning);
-  player_.SetMode(settings.mode);
   SetChannel(settings.channel);
   SetClockSync(settings.clockSync);
   UseControllerMap(settings.mapFile.empty() ? DefaultControllerMapPath() : settings.mapFile);
+  player_.SetMode(settings.mode.value_or(controllers_.Mode().value_or(VoiceMode::Sound)));
+  player_.SetUnisonDetune(settings.unisonDetuneCents);
+  if (settings.glideMs) {
+    player_.SetGlideMs(*settings.glideMs);
+    player_.SetGlide(true);
+  }
+  player_.SetArp(settings.arp);
+}
+
+bool MidiInput::ChooseMode(VoiceMode mode) {
+  player_.SetMode(mode);
+  controllers_.SetMode(mode);
+  if (mapFile_.empty()) return true;
+  if (const auto problem = controllers_.Save(mapFile_)) {
+    errors_.Report(*problem);
+    return false;
+  }
+  return true;
 }
 
 void MidiInput::SetClockSync(bool on) {
@@ -56,6 +73,9 @@ void MidiInput::ReceivePortBytes(std::span<const std::uint8_t> bytes) {
 void MidiInput::Receive(const MidiMessage& m) {
   const std::uint8_t type = m.Type();
   if (type >= 0xF0) {
+    // The arpeggiator follows the clock whether or not the sequencer does.
+    if (type == midi::kClock) player_.ClockPulse();
+    if (type == midi::kStart) player_.ClockStart();
     if (!clockSync_) return;
     switch (type) {
       case midi::kStart: {
@@ -83,16 +103,21 @@ void MidiInput::Receive(const MidiMessage& m) {
     }
     return;
   }
-  if (channel_ != kOmni && m.Channel() != channel_) return;
+  // Multi plays channels 1 to 3 on their own voices, whatever channel the others listen to.
+  if (player_.Mode() != VoiceMode::Multi && channel_ != kOmni && m.Channel() != channel_) return;
   switch (type) {
     case midi::kNoteOn:
       if (m.data2 > 0) {
-        player_.NoteOn(m.data1);
+        // A velocity binding moves its control as a controller would, before the note sounds.
+        if (!controllers_.VelocityControl().empty()) {
+          MoveControl(controllers_.VelocityControl(), m.data2);
+        }
+        player_.NoteOn(m.data1, m.Channel());
         break;
       }
       [[fallthrough]];
     case midi::kNoteOff:
-      player_.NoteOff(m.data1);
+      player_.NoteOff(m.data1, m.Channel());
       break;
     case midi::kControlChange:
       ControlChange(m.data1, m.data2);
@@ -135,6 +160,12 @@ void MidiInput::ControlChange(int cc, int value) {
         bendRange_ = rangeSemitones_ + rangeCents_ / 100.0;
         player_.SetBend((bendValue_ - 8192) / 8192.0 * bendRange_);
       }
+      return;
+    case 5:  // portamento time
+      player_.SetGlideMs(value * kGlideMsPerStep);
+      return;
+    case 65:  // portamento on/off
+      player_.SetGlide(value >= 64);
       return;
     case 120:  // all sound off
     case 123:  // all notes off

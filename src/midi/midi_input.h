@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -34,7 +35,11 @@ inline constexpr int kClocksPerSixteenth = 6;
 struct MidiSettings {
   std::string api = "auto";  // the MIDI system of the port: alsa, jack or auto
   std::string connect;       // --midi-in: connect to the first output port whose name has this
-  VoiceMode mode = VoiceMode::Poly;
+  // Unset: what midi.conf says, else sound.
+  std::optional<VoiceMode> mode;
+  double unisonDetuneCents = kDefaultUnisonDetuneCents;
+  std::optional<int> glideMs;  // --glide MS: glide on with this time
+  ArpSettings arp;
   int channel = -1;               // 0..15, or -1 for every channel
   std::filesystem::path mapFile;  // the controller bindings; empty for the default place
   bool clockSync = false;
@@ -73,6 +78,11 @@ class MidiInput {
 
   // Takes all of `settings` (reading the controller map, whose bad lines go to the error sink).
   void Apply(const MidiSettings& settings);
+  // The voice mode chosen by the user (the menu, the script): played at once and kept in the
+  // controller map's file. Returns false, reporting why, when the file could not be written.
+  bool ChooseMode(VoiceMode mode);
+  // The glide's time as CC 5 sets it: value × 10 ms.
+  static constexpr int kGlideMsPerStep = 10;
 
   void Receive(const MidiMessage& m);
   // Raw bytes from a port: running status honoured, everything malformed dropped.

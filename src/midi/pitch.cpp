@@ -95,6 +95,13 @@ std::string FrequencyText(int value, const Tuning& t) {
   return s;
 }
 
+std::string NearestNoteName(int value, const Tuning& t) {
+  if (value <= 0) return "\u2013";
+  const double exact = 69.0 + 12.0 * std::log2(RegisterHz(value, t) / t.a4Hz);
+  const long note = std::lround(exact);
+  return note >= 0 && note <= 127 ? NoteName(static_cast<int>(note)) : "\u2013";
+}
+
 std::optional<int> ParseFrequencyEntry(std::string_view text, const Tuning& t, std::string& error) {
   const std::string_view trimmed = Trim(text);
   const std::string s = Lower(trimmed);

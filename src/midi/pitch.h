@@ -6,16 +6,16 @@
 #include <string>
 #include <string_view>
 
+#include "chiplink/chip_clock.h"
+
 namespace sidpanel {
 
-inline constexpr double kPalClockHz = 985248.0;
-inline constexpr double kNtscClockHz = 1022727.0;
 inline constexpr double kDefaultTuningHz = 440.0;
 inline constexpr int kMaxFrequencyRegister = 65535;
 
 // What the note table needs to know about the chip: its clock and the pitch of A4.
 struct Tuning {
-  double clockHz = kPalClockHz;
+  double clockHz = chip::kPalClockHz;
   double a4Hz = kDefaultTuningHz;
 };
 
@@ -34,6 +34,9 @@ std::optional<int> ParseNoteName(std::string_view text);
 // "440.03 Hz · A4 +0": the value's pitch and the nearest note with its offset in cents; "0 Hz"
 // for 0.
 std::string FrequencyText(int value, const Tuning& t);
+
+// The nearest note of a register value ("A4"), "–" for 0 or a pitch outside the note table.
+std::string NearestNoteName(int value, const Tuning& t);
 
 // The frequency entry: "440", "440 Hz", "261.6hz", "A4", "a#3" or a register value "0x1d45".
 // Returns the register value, or a reason in `error` (which names the text).

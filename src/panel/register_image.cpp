@@ -1,5 +1,7 @@
 #include "panel/register_image.h"
 
+#include "chiplink/chip_registers.h"
+
 namespace sidpanel {
 
 void ChipImage::ClearImages() {
@@ -9,11 +11,24 @@ void ChipImage::ClearImages() {
 
 void ChipImage::FlushImage(Flush mode) {
   const bool full = mode == Flush::All;
-  for (std::size_t i = 0; i < RegisterImage.size(); ++i) {
-    if (!full && SentImage[i] == RegisterImage[i]) continue;
-    bus_.WriteChipRegister(static_cast<std::uint8_t>(i), RegisterImage[i]);
+  Image chip = RegisterImage;
+  std::array<bool, 3> restrike{};
+  if (overlay_ != nullptr) overlay_->Compose(RegisterImage, chip, restrike);
+  for (std::size_t i = 0; i < chip.size(); ++i) {
+    bool again = false;
+    for (int v = 0; v < chip::kVoices; ++v) {
+      if (static_cast<int>(i) == chip::kVoiceControl[static_cast<std::size_t>(v)]) {
+        again = restrike[static_cast<std::size_t>(v)] && (SentImage[i] & chip::kGateBit) &&
+                (chip[i] & chip::kGateBit);
+      }
+    }
+    if (!full && !again && SentImage[i] == chip[i]) continue;
+    const auto reg = static_cast<std::uint8_t>(i);
+    // The frequency went out before (lower addresses first): the new envelope starts on it.
+    if (again) bus_.WriteChipRegister(reg, static_cast<std::uint8_t>(chip[i] & ~chip::kGateBit));
+    bus_.WriteChipRegister(reg, chip[i]);
     // Recorded only once written: SentImage is our only record of what the chip holds.
-    SentImage[i] = RegisterImage[i];
+    SentImage[i] = chip[i];
   }
 }
 

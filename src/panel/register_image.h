@@ -11,6 +11,18 @@ namespace sidpanel {
 
 using Image = std::array<std::uint8_t, 32>;
 
+// What playing lays over the sound on its way to the chip. The image keeps the sound (what the
+// panel shows, with the LFO's and the steps' gates), so the presets, the pattern and the undo
+// never see a played note; every flush sends what the overlay makes of it.
+class ImageOverlay {
+ public:
+  virtual ~ImageOverlay() = default;
+  // `chip` comes in as a copy of `sound` and leaves as what the chip is to hold. A voice marked in
+  // `restrike` has its gate closed and opened again within this flush (the envelope starts over),
+  // when the chip's gate was open.
+  virtual void Compose(const Image& sound, Image& chip, std::array<bool, 3>& restrike) = 0;
+};
+
 // Thread: the panel's thread; a flush never yields, so the image cannot change during one.
 class ChipImage {
  public:
@@ -21,8 +33,12 @@ class ChipImage {
 
   explicit ChipImage(BoardBus& bus) : bus_(bus) {}
 
+  // The sound, and what the chip holds (the sound with the overlay on it).
   Image RegisterImage{};
   Image SentImage{};
+
+  // nullptr for none; the overlay must outlive its use or be taken away first.
+  void SetOverlay(ImageOverlay* overlay) { overlay_ = overlay; }
 
   void ClearImages();
   // Sends the registers `mode` names, in ascending address order.
@@ -30,6 +46,7 @@ class ChipImage {
 
  private:
   BoardBus& bus_;
+  ImageOverlay* overlay_ = nullptr;
 };
 
 }  // namespace sidpanel

@@ -1,14 +1,22 @@
 #include "soundfiles/directory_lock.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 namespace sidpanel {
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -20,57 +28,188 @@ std::string ProcessName(pid_t pid) {
   return name;
 }
 
-}  // namespace
+bool Alive(pid_t pid) {
+  return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM);
+}
 
-DirectoryLock::Result DirectoryLock::Take(const std::filesystem::path& dir) {
-  const std::filesystem::path file = dir / ".lock";
-  Result result;
-  // A record lock rather than flock: only it tells who holds a lock that is refused.
+// The process holding a flock on the file (dev, ino), as the kernel lists it in /proc/locks
+// ("1: FLOCK  ADVISORY  WRITE 1234 08:01:5678 0 EOF"); 0 when it is not listed.
+pid_t FlockHolder(dev_t dev, ino_t ino) {
+  char wanted[64];
+  std::snprintf(wanted, sizeof wanted, "%02x:%02x:%llu", ::major(dev), ::minor(dev),
+                static_cast<unsigned long long>(ino));
+  std::ifstream in("/proc/locks");
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string number, kind, mode, access, where;
+    long pid = 0;
+    // "->" marks a process waiting for the lock, not holding it.
+    if (!(words >> number >> kind) || kind != "FLOCK") continue;
+    if (words >> mode >> access >> pid >> where && where == wanted && pid > 0) {
+      return static_cast<pid_t>(pid);
+    }
+  }
+  return 0;
+}
+
+// The process number a holder wrote into .lock, when that process still runs; 0 otherwise. Only
+// for naming the holder: the lock itself is what counts.
+pid_t WrittenHolder(const fs::path& dir) {
+  const int fd = ::open((dir / ".lock").c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return 0;
+  struct stat info {};
+  char text[32] = {};
+  ssize_t n = 0;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) n = ::read(fd, text, sizeof text - 1);
+  ::close(fd);
+  if (n <= 0) return 0;
+  const long pid = std::strtol(text, nullptr, 10);
+  return Alive(static_cast<pid_t>(pid)) ? static_cast<pid_t>(pid) : 0;
+}
+
+// For people looking at the directory. A .lock that is no regular file, or one this user may not
+// write, is left alone: it carries no meaning.
+void WriteHolder(const fs::path& dir) {
+  const int fd = ::open((dir / ".lock").c_str(),
+                        O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0644);
+  if (fd < 0) return;
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::ftruncate(fd, 0) == 0) {
+    const std::string pid = std::to_string(::getpid()) + "\n";
+    [[maybe_unused]] const ssize_t n = ::pwrite(fd, pid.data(), pid.size(), 0);
+  }
+  ::close(fd);
+}
+
+std::string InUse(const fs::path& dir, pid_t holder) {
+  std::string who = "another process";
+  if (holder > 0) {
+    who = "process " + std::to_string(holder);
+    const std::string name = ProcessName(holder);
+    if (!name.empty()) who += " (" + name + ")";
+  }
+  return "the sound directory \"" + dir.string() + "\" is in use by " + who +
+         ". Two programs on one directory would overwrite each other's sounds: end the other "
+         "one, or use --preset-dir for another directory.";
+}
+
+// The record lock on DIR/.lock, for a directory that cannot be flocked. Record locks belong to the
+// process and go with the first close of any descriptor of the file, so this process opens .lock
+// nowhere else while it holds it.
+// Returns the locked descriptor, or -1 with `result` saying why.
+int TakeLockFile(const fs::path& dir, DirectoryLock::Result& result,
+                 const std::string& whyNotDirectory) {
+  const fs::path file = dir / ".lock";
   const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0644);
   if (fd < 0) {
-    const int err = errno;
-    result.unwritable = err == EACCES || err == EPERM || err == EROFS;
-    result.message = "cannot open the lock file \"" + file.string() + "\": " + std::strerror(err);
-    if (result.unwritable) {
-      result.message += "; the sound directory cannot be written, so nothing will be saved there";
-    }
-    return result;
+    result.message = "cannot lock the sound directory \"" + dir.string() + "\": " +
+                     whyNotDirectory + ", and its lock file \"" + file.string() +
+                     "\" cannot be opened (" + std::strerror(errno) +
+                     "). Without a lock a second program could overwrite its sounds: make the "
+                     "directory readable (chmod u+r), or use --preset-dir for another directory.";
+    return -1;
   }
   struct flock want {};
   want.l_type = F_WRLCK;
   want.l_whence = SEEK_SET;
   if (::fcntl(fd, F_SETLK, &want) == 0) {
-    // The holder's process number, for people looking at the directory; the lock is the truth.
     const std::string pid = std::to_string(::getpid()) + "\n";
     if (::ftruncate(fd, 0) == 0) {
       [[maybe_unused]] const ssize_t n = ::pwrite(fd, pid.data(), pid.size(), 0);
     }
-    result.lock.reset(new DirectoryLock(fd, file));
-    return result;
+    return fd;
   }
   const int err = errno;
   if (err != EAGAIN && err != EACCES) {
     ::close(fd);
     result.message = "cannot lock \"" + file.string() + "\": " + std::strerror(err);
-    return result;
+    return -1;
   }
   struct flock held {};
   held.l_type = F_WRLCK;
   held.l_whence = SEEK_SET;
   if (::fcntl(fd, F_GETLK, &held) == 0 && held.l_type != F_UNLCK) result.holder = held.l_pid;
   ::close(fd);
+  result.message = InUse(dir, result.holder);
+  return -1;
+}
 
-  std::string who = "another process";
-  if (result.holder > 0) {
-    who = "process " + std::to_string(result.holder);
-    const std::string name = ProcessName(result.holder);
-    if (!name.empty()) who += " (" + name + ")";
+}  // namespace
+
+DirectoryLock::Result DirectoryLock::Take(const fs::path& dir) {
+  Result result;
+  struct stat info {};
+  if (::stat(dir.c_str(), &info) != 0) {
+    result.message =
+        "cannot lock the sound directory \"" + dir.string() + "\": " + std::strerror(errno);
+    return result;
   }
-  result.message = "the sound directory \"" + dir.string() + "\" is in use by " + who +
-                   ", which holds \"" + file.string() +
-                   "\". Two programs on one directory would overwrite each other's sounds: end "
-                   "the other one, or use --preset-dir for another directory.";
+  if (!S_ISDIR(info.st_mode)) {
+    result.message = "cannot lock the sound directory \"" + dir.string() + "\": not a directory";
+    return result;
+  }
+  if (::faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+    result.unwritable = true;
+    result.note = "the sound directory \"" + dir.string() + "\" cannot be written (" +
+                  std::strerror(errno) + "): its sounds load, but nothing can be saved there";
+    // Two programs cannot overwrite each other where neither may write: no lock, so that a
+    // shared read-only directory serves everyone.
+    return result;
+  }
+  std::string whyNot;
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      WriteHolder(dir);
+      result.lock.reset(new DirectoryLock(fd, dir, true));
+      return result;
+    }
+    const int err = errno;
+    if (err == EWOULDBLOCK) {
+      struct stat opened {};
+      if (::fstat(fd, &opened) == 0) result.holder = FlockHolder(opened.st_dev, opened.st_ino);
+      if (result.holder == 0) result.holder = WrittenHolder(dir);
+      ::close(fd);
+      result.message = InUse(dir, result.holder);
+      return result;
+    }
+    ::close(fd);
+    whyNot = std::string("its file system cannot lock it (") + std::strerror(err) + ")";
+  } else {
+    whyNot = std::string("it cannot be opened (") + std::strerror(errno) + ")";
+  }
+  const int lockFd = TakeLockFile(dir, result, whyNot);
+  if (lockFd >= 0) result.lock.reset(new DirectoryLock(lockFd, dir, false));
   return result;
+}
+
+std::optional<pid_t> DirectoryLock::Holder(const fs::path& dir) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    const int locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    const int err = errno;
+    std::optional<pid_t> holder;
+    if (locked == 0) {
+      ::flock(fd, LOCK_UN);
+    } else if (err == EWOULDBLOCK) {
+      struct stat opened {};
+      holder = ::fstat(fd, &opened) == 0 ? FlockHolder(opened.st_dev, opened.st_ino) : 0;
+      if (*holder == 0) holder = WrittenHolder(dir);
+    }
+    ::close(fd);
+    if (holder) return holder;
+  }
+  // The fallback lock on .lock, which a holder that could not open the directory took.
+  const int lockFd = ::open((dir / ".lock").c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (lockFd < 0) return std::nullopt;
+  struct flock probe {};
+  probe.l_type = F_WRLCK;
+  probe.l_whence = SEEK_SET;
+  std::optional<pid_t> holder;
+  if (::fcntl(lockFd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK) holder = probe.l_pid;
+  ::close(lockFd);
+  return holder;
 }
 
 DirectoryLock::~DirectoryLock() {

@@ -116,17 +116,21 @@ std::optional<ReadProblem> ReadFields(std::streambuf& stream, std::span<std::uin
   while (count < out.size()) {
     // A field of ours is at most three digits; the limit only keeps an endless stream (a device,
     // a pipe) from holding the reader forever.
+    const auto tooLong = [&] {
+      return ReadProblem{line, "a field longer than " + std::to_string(kFieldBytes) +
+                                   " bytes is not a whole number 0 to 255"};
+    };
     std::size_t taken = 0;
     int c = buf.sbumpc();
-    while (IsBlank(c) && ++taken < kFieldBytes) c = buf.sbumpc();
+    while (IsBlank(c)) {
+      if (++taken > kFieldBytes) return tooLong();
+      c = buf.sbumpc();
+    }
     if (c == eof) return ReadProblem{line, Counted("file ends after", count, out.size())};
 
     Field field;
     while (c != eof && c != ',' && c != '\r' && c != '\n') {
-      if (++taken > kFieldBytes) {
-        return ReadProblem{line, "a field longer than " + std::to_string(kFieldBytes) +
-                                     " bytes is not a whole number 0 to 255"};
-      }
+      if (++taken > kFieldBytes) return tooLong();
       field.Add(c);
       c = buf.sbumpc();
     }

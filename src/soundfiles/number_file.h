@@ -25,7 +25,8 @@ struct ReadProblem {
 // Blanks (spaces and tabs) before and after the number are skipped. A field must be a whole number
 // 0 to 255 in decimal digits; leading zeros are accepted ("007" is 7). A sign, a decimal point,
 // letters, blanks between digits, any other byte, an empty field (an empty line, "7,,8", a comma
-// at the end of a line) and a value over 255 are bad.
+// at the end of a line), a value over 255 and a field of more than 4096 bytes (blanks included:
+// the limit keeps an endless stream from holding the reader) are bad.
 //
 // The terminator of the last field asked for is consumed (the whole CR LF); nothing after it is
 // read, so trailing data is neither checked nor an error.
@@ -36,6 +37,7 @@ struct ReadProblem {
 // quoted in the reason, shortened when long and with unprintable bytes written as \xNN. Reasons:
 //   "\"<field>\" is not a whole number 0 to 255"
 //   "empty field, expected a whole number 0 to 255"
+//   "a field longer than 4096 bytes is not a whole number 0 to 255"
 //   "file ends after <n> of <size> numbers"       (line: where the input ended)
 //   "read error after <n> of <size> numbers"
 // Never throws, whatever the input or the stream's exception mask.

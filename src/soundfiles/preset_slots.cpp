@@ -61,7 +61,11 @@ bool LoadNumberFile(const std::filesystem::path& file, std::span<std::uint8_t> o
 
 bool SaveNumberFile(const std::filesystem::path& file, std::span<const std::uint8_t> values,
                     ErrorSink& errors) {
-  const std::string contents = FormatNumberLines(values);
+  return SaveWithHistory(file, FormatNumberLines(values), errors);
+}
+
+bool SaveWithHistory(const std::filesystem::path& file, const std::string& contents,
+                     ErrorSink& errors) {
   int err = 0;
   const std::optional<std::string> old = ReadWholeFile(file, err);
   if (!old && err != ENOENT) {
@@ -96,10 +100,40 @@ bool SaveNumberFile(const std::filesystem::path& file, std::span<const std::uint
 PresetSlots::PresetSlots(Panel& panel, ChipImage& image, SoundMapping& mapping, ErrorSink& errors,
                          std::filesystem::path presetDir)
     : panel_(panel), image_(image), mapping_(mapping), errors_(errors), dir_(std::move(presetDir)) {
+  names_ = ReadSlotNames(dir_, errors_);
   for (int n = 1; n <= 9; ++n) {
     buttons_[n - 1] = panel_.Get("PS" + std::to_string(n));
     panel_.Bind(buttons_[n - 1], [this, n] { OnPresetClick(n); });
   }
+}
+
+void PresetSlots::UseBank(const std::string& name, std::filesystem::path dir) {
+  bank_ = name;
+  dir_ = std::move(dir);
+  names_ = ReadSlotNames(dir_, errors_);
+}
+
+void PresetSlots::ReloadNames() {
+  names_ = ReadSlotNames(dir_, errors_);
+  Changed();
+}
+
+bool PresetSlots::SetName(int n, const std::string& name) {
+  if (n < 1 || n > 9) return false;
+  if (const auto bad = CheckSlotName(name)) {
+    errors_.Report("Preset " + std::to_string(n) + " keeps its name: " + *bad);
+    return false;
+  }
+  SlotNames names = names_;
+  names[n - 1] = name;
+  if (!SaveSlotNames(dir_, names, errors_)) return false;
+  names_ = names;
+  Changed();
+  return true;
+}
+
+void PresetSlots::Changed() {
+  for (const auto& changed : changed_) changed();
 }
 
 std::filesystem::path PresetSlots::SlotFile(int n) const {
@@ -128,6 +162,7 @@ void PresetSlots::OnPresetClick(int n) {
   CurrentPreset = n;
   LoadPreset(n);
   mapping_.ShowImage();
+  Changed();
 }
 
 }  // namespace sidpanel

@@ -3,11 +3,15 @@
 // being left into its own file and loads the chosen one.
 
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "base/error_sink.h"
 #include "panel/panel.h"
 #include "panel/register_image.h"
 #include "panel/sound_mapping.h"
+#include "soundfiles/sound_banks.h"
 
 namespace sidpanel {
 
@@ -19,6 +23,10 @@ bool LoadNumberFile(const std::filesystem::path& file, std::span<std::uint8_t> o
 // file whole. False when it failed.
 bool SaveNumberFile(const std::filesystem::path& file, std::span<const std::uint8_t> values,
                     ErrorSink& errors);
+// The same for any contents: the old file goes into its history first, a file that cannot be read
+// is never replaced (the contents go into its history instead).
+bool SaveWithHistory(const std::filesystem::path& file, const std::string& contents,
+                     ErrorSink& errors);
 
 // Thread: the panel's thread.
 class PresetSlots {
@@ -35,6 +43,21 @@ class PresetSlots {
   bool SavePreset(int n);
   void LoadPreset(int n);
 
+  // The bank whose slots the buttons load and save: its name, directory and the slots' names.
+  // UseBank only points the slots elsewhere and reads the names; the caller saves and loads.
+  const std::string& Bank() const { return bank_; }
+  const std::filesystem::path& BankDir() const { return dir_; }
+  const SlotNames& Names() const { return names_; }
+  void UseBank(const std::string& name, std::filesystem::path dir);
+  // Rereads names.txt (after it was written from elsewhere).
+  void ReloadNames();
+  // Names slot n (1..9) of the current bank and saves names.txt at once; false (reported) when
+  // the name is refused or the save failed, the old name kept then.
+  bool SetName(int n, const std::string& name);
+  // Called after every change the buttons' looks depend on: the slot chosen, the bank, a name.
+  void OnChange(std::function<void()> changed) { changed_.push_back(std::move(changed)); }
+  void Changed();
+
  private:
   void OnPresetClick(int n);
 
@@ -43,6 +66,9 @@ class PresetSlots {
   SoundMapping& mapping_;
   ErrorSink& errors_;
   std::filesystem::path dir_;
+  std::string bank_{kFirstBank};
+  SlotNames names_;
+  std::vector<std::function<void()>> changed_;
   ControlId buttons_[9];
 };
 

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "base/error_sink.h"
+#include "soundfiles/sound_history.h"
 
 namespace sidpanel {
 
@@ -99,9 +100,54 @@ std::optional<fs::path> FindFactorySounds(const SoundPlaces& places) {
   return std::nullopt;
 }
 
+namespace {
+
+// A first run that crashed between filling its directory and renaming it into place left
+// ".Presets.new-PID" beside it.
+void RemoveStaleSetUps(const fs::path& dir) {
+  std::error_code ec;
+  const std::string name = dir.filename().string();
+  for (fs::directory_iterator it(dir.parent_path(), ec), end; !ec && it != end;
+       it.increment(ec)) {
+    std::error_code e;
+    if (IsStaleSetUpName(it->path().filename().string(), name) && !it->is_symlink(e) &&
+        it->is_directory(e)) {
+      fs::remove_all(it->path(), e);
+    }
+  }
+}
+
+// Where a chain of symbolic links starting at `path` ends (`path` itself when it is none), or
+// nothing when the chain cannot be followed.
+std::optional<fs::path> LinkEnd(const fs::path& path) {
+  fs::path current = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(current, ec))) return current;
+    const fs::path link = fs::read_symlink(current, ec);
+    if (ec) return std::nullopt;
+    current = link.is_absolute() ? link : current.parent_path() / link;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::error_code CreateSoundDirectory(const fs::path& dir) {
+  // A link to a directory not made yet (a sound directory kept on another disk) is made where the
+  // link points, so that the link stays a link.
+  const auto end = LinkEnd(dir);
+  if (!end) return std::make_error_code(std::errc::too_many_symbolic_link_levels);
+  std::error_code ec;
+  fs::create_directories(*end, ec);
+  if (!ec && !fs::is_directory(dir, ec)) ec = std::make_error_code(std::errc::not_a_directory);
+  return ec;
+}
+
 void PrepareSoundDirectory(const SoundDirectory& dir, const SoundPlaces& places,
                            ErrorSink& errors) {
   std::error_code ec;
+  if (dir.origin == SoundDirectory::Origin::UserData) RemoveStaleSetUps(dir.path);
   const bool exists = fs::exists(dir.path, ec);
   if (exists && !fs::is_directory(dir.path, ec)) {
     errors.Report("the sound directory " + dir.path.string() +
@@ -110,9 +156,21 @@ void PrepareSoundDirectory(const SoundDirectory& dir, const SoundPlaces& places,
   }
   if (exists) return;
   if (dir.origin != SoundDirectory::Origin::UserData) {
-    errors.Report("the sound directory " + dir.path.string() +
-                  " does not exist: the panel starts with no sounds, and \"Ende\" will create "
-                  "it and save there");
+    const auto end = LinkEnd(dir.path);
+    if (!end) {
+      errors.Report("the sound directory " + dir.path.string() +
+                    " is a symbolic link that cannot be followed: no sound can be read or saved "
+                    "there");
+    } else if (*end != dir.path) {
+      errors.Report("the sound directory " + dir.path.string() + " is a symbolic link to " +
+                    end->string() +
+                    ", which does not exist: the panel starts with no sounds, and \"Ende\" will "
+                    "create " + end->string() + " and save there");
+    } else {
+      errors.Report("the sound directory " + dir.path.string() +
+                    " does not exist: the panel starts with no sounds, and \"Ende\" will create "
+                    "it and save there");
+    }
     return;
   }
 

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace sidpanel {
@@ -48,6 +49,10 @@ std::optional<std::filesystem::path> FindFactorySounds(const SoundPlaces& places
 // existing directory is never touched. A command-line directory that does not exist is only
 // reported: "Ende" creates it. Every problem goes to `errors`; nothing here stops the program.
 void PrepareSoundDirectory(const SoundDirectory& dir, const SoundPlaces& places, ErrorSink& errors);
+
+// Creates the sound directory "Ende" saves into, with its missing parents; a dangling symbolic
+// link is followed and the directory made where it points. Returns the error, if any.
+std::error_code CreateSoundDirectory(const std::filesystem::path& dir);
 
 // One line for the status line, standard error and --help: the directory and why it is used.
 std::string DescribeSoundDirectory(const SoundDirectory& dir);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <system_error>
@@ -160,6 +161,49 @@ KeptVersion KeepVersion(const fs::path& soundFile, std::string_view contents) {
   return {path, {}};
 }
 
+namespace {
+
+bool AllDigits(std::string_view text) {
+  return !text.empty() && text.size() <= 19 &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Whether the process that wrote a temporary is gone. This process is taken as gone too: the
+// sweep runs before it saves anything, and every save here finishes before the next begins, so a
+// temporary with our number is one a dead process with the same number left.
+bool WriterGone(std::string_view pidText) {
+  const long long pid = std::stoll(std::string(pidText));
+  if (pid <= 0 || pid > 0x7fffffff) return false;
+  if (pid == ::getpid()) return true;
+  return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+}  // namespace
+
+bool IsStaleTemporaryName(std::string_view name, std::string_view base) {
+  // Exactly what the atomic save makes: ".BASE.tmp-PID-COUNT-TIME", all three in digits.
+  const std::string lead = "." + std::string(base) + ".tmp-";
+  if (name.size() <= lead.size() || name.compare(0, lead.size(), lead) != 0) return false;
+  std::string_view rest = name.substr(lead.size());
+  std::string_view parts[3];
+  for (int i = 0; i < 3; ++i) {
+    const std::size_t dash = i < 2 ? rest.find('-') : rest.size();
+    if (dash == std::string_view::npos) return false;
+    parts[i] = rest.substr(0, dash);
+    if (!AllDigits(parts[i])) return false;
+    rest.remove_prefix(i < 2 ? dash + 1 : dash);
+  }
+  return WriterGone(parts[0]);
+}
+
+bool IsStaleSetUpName(std::string_view name, std::string_view dirName) {
+  // ".Presets.new-PID", the directory the first run fills before renaming it into place.
+  const std::string lead = "." + std::string(dirName) + ".new-";
+  if (name.size() <= lead.size() || name.compare(0, lead.size(), lead) != 0) return false;
+  const std::string_view pid = name.substr(lead.size());
+  return AllDigits(pid) && WriterGone(pid);
+}
+
 int RemoveStaleTemporaries(const fs::path& dir, const std::vector<std::string>& soundNames) {
   int removed = 0;
   const auto sweep = [&removed](const fs::path& where, auto isOurs) {
@@ -170,18 +214,14 @@ int RemoveStaleTemporaries(const fs::path& dir, const std::vector<std::string>& 
       if (fs::remove(it->path(), ec)) ++removed;
     }
   };
-  const auto temporaryOf = [](const std::string& name, const std::string& base) {
-    const std::string prefix = "." + base + ".tmp-";
-    return name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0;
-  };
   sweep(dir, [&](const std::string& name) {
     return std::any_of(soundNames.begin(), soundNames.end(),
-                       [&](const std::string& base) { return temporaryOf(name, base); });
+                       [&](const std::string& base) { return IsStaleTemporaryName(name, base); });
   });
   for (const std::string& base : soundNames) {
     sweep(HistoryDir(dir / base), [&](const std::string& name) {
       return name.size() > 21 && name[0] == '.' && IsHistoryStamp(name.substr(1, 20)) &&
-             name.compare(21, 5, ".tmp-") == 0;
+             IsStaleTemporaryName(name, name.substr(1, 20));
     });
   }
   return removed;

@@ -50,10 +50,19 @@ bool IsHistoryStamp(std::string_view name);
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& file, int& error,
                                          std::size_t limit = std::size_t{64} << 20);
 
-// Removes what a save interrupted by a crash leaves behind: the temporary files ".NAME.tmp-..."
-// of the given sound files in `dir`, and those inside each history directory. Returns how many
-// were removed. Only regular files are removed; links and everything else stay.
+// Removes what a save interrupted by a crash leaves behind: the temporary files of the given
+// sound files in `dir`, and those inside each history directory. Only names of exactly the form
+// the atomic save gives them (".NAME.tmp-PID-COUNT-TIME") whose process is gone are removed, and
+// only regular files; a user's ".NAME.tmp-mine", links and everything else stay. Returns how many
+// were removed. To be called before this process saves anything there.
 int RemoveStaleTemporaries(const std::filesystem::path& dir,
                            const std::vector<std::string>& soundNames);
+
+// Whether `name` is a temporary of the file `base` that the atomic save made, in a process that is
+// gone (this process counting as gone: see above).
+bool IsStaleTemporaryName(std::string_view name, std::string_view base);
+// Whether `name` is the directory ".DIR.new-PID" that setting up the sound directory `dirName`
+// fills before renaming it into place, left by a process that is gone.
+bool IsStaleSetUpName(std::string_view name, std::string_view dirName);
 
 }  // namespace sidpanel

@@ -15,7 +15,7 @@ void ChipWatch::OnChipEvent(const ChipEvent& event) {
     case ChipEvent::Type::Write:
       // The log shows what reached the bus; the registers what the chip kept of it.
       log_.Add(LoggedWrite{event.timeNs, event.reg, event.value});
-      if (inReset_ || event.reg >= kWriteRegisters) break;
+      if (inReset_ || event.reg >= chip::kWritableRegisters) break;
       registers_[event.reg] = event.value;
       lastWrite_[event.reg] = event.timeNs;
       break;

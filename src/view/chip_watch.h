@@ -30,8 +30,8 @@ class ChipWatch final : public ChipEventSink {
 
  private:
   ChipRegisters registers_{};
-  std::array<std::int64_t, kWriteRegisters> lastWrite_ = [] {
-    std::array<std::int64_t, kWriteRegisters> a{};
+  std::array<std::int64_t, chip::kWritableRegisters> lastWrite_ = [] {
+    std::array<std::int64_t, chip::kWritableRegisters> a{};
     a.fill(kNever);
     return a;
   }();

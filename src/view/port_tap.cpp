@@ -1,6 +1,7 @@
 #include "view/port_tap.h"
 
 #include "chiplink/board_bus.h"
+#include "base/legacy_ports.h"
 
 namespace sidpanel {
 
@@ -22,12 +23,12 @@ constexpr std::uint8_t kResetReleased = 0xE0;
 }  // namespace
 
 struct PortTap::Copy {
-  Copy(PortIo& port, Clock& clock) : clock(clock), bus(port, this->clock) { bus.BasePort = 0x378; }
+  Copy(PortIo& port, Clock& clock) : clock(clock), bus(port, this->clock) { bus.BasePort = legacy::kLpt1Base; }
   NoWaits clock;
   BoardBus bus;
 };
 
-PortTap::PortTap(PortIo& inner, Clock& clock) : inner_(inner), clock_(clock) {}
+PortTap::PortTap(PortIo& inner, Clock& clock) : ForwardingPortIo(inner), clock_(clock) {}
 
 PortTap::~PortTap() = default;
 
@@ -47,7 +48,7 @@ BoardDecoder& PortTap::DecoderAt(std::int32_t base) {
 }
 
 void PortTap::Out32(std::uint16_t address, std::uint8_t value) {
-  inner_.Out32(address, value);
+  Inner().Out32(address, value);
   std::int32_t base = address & ~3;
   const int offset = address & 3;
   if (offset != 0 && offset != 2) return;

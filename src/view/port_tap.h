@@ -19,7 +19,7 @@
 namespace sidpanel {
 
 // Thread: the panel's thread (the thread of every port access).
-class PortTap final : public PortIo, private ChipEventSink {
+class PortTap final : public ForwardingPortIo, private ChipEventSink {
  public:
   PortTap(PortIo& inner, Clock& clock);
   ~PortTap() override;
@@ -35,21 +35,13 @@ class PortTap final : public PortIo, private ChipEventSink {
   // for an emulated board of its own. The port must outlive the tap.
   void AddBoardCopy(PortIo& copy);
 
-  std::uint8_t Inp32(std::uint16_t address) override { return inner_.Inp32(address); }
   void Out32(std::uint16_t address, std::uint8_t value) override;
-  std::string CapabilityText(std::int32_t base, int ecrBefore, int ecrAfter, std::uint8_t dataLow,
-                             std::uint8_t dataHigh) override {
-    return inner_.CapabilityText(base, ecrBefore, ecrAfter, dataLow, dataHigh);
-  }
-  std::string Describe() const override { return inner_.Describe(); }
-  std::optional<NamedPort> Named() const override { return inner_.Named(); }
 
  private:
   struct Copy;
   void OnChipEvent(const ChipEvent& event) override;
   BoardDecoder& DecoderAt(std::int32_t base);
 
-  PortIo& inner_;
   Clock& clock_;
   std::map<std::int32_t, BoardDecoder> decoders_;
   std::function<std::int32_t()> base_;

@@ -7,10 +7,11 @@
 #include <cstdint>
 #include <string>
 
+#include "chiplink/chip_registers.h"
+
 namespace sidpanel {
 
-constexpr int kWriteRegisters = 25;
-using ChipRegisters = std::array<std::uint8_t, kWriteRegisters>;
+using ChipRegisters = std::array<std::uint8_t, chip::kWritableRegisters>;
 
 struct RegisterText {
   std::string name;    // "V1 Control"

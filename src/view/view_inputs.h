@@ -9,6 +9,7 @@
 #include "view/chip_watch.h"
 #include "view/port_tap.h"
 #include "view/scope_source.h"
+#include "chiplink/chip_clock.h"
 
 namespace sidpanel {
 
@@ -17,7 +18,7 @@ struct ViewInputs {
   const ChipWatch* watch = nullptr;
   ScopeSource* scopes = nullptr;  // nullptr: no scopes (a real chip without --monitor)
   std::string source;
-  std::int64_t clockHz = 985248;
+  std::int64_t clockHz = chip::kPalClockHz;
 };
 
 }  // namespace sidpanel

@@ -2,6 +2,7 @@
 
 #include "chiplink/board_bus.h"
 #include "chiplink/bus_trace.h"
+#include "base/legacy_ports.h"
 
 namespace sidpanel {
 
@@ -40,7 +41,7 @@ void WriteLog::WriteBusTrace(std::ostream& out) const {
   StillClock clock;
   // The board protocol itself writes the trace, so it is byte for byte what the program sends.
   BoardBus bus(port, clock);
-  bus.BasePort = 0x378;
+  bus.BasePort = legacy::kLpt1Base;
   std::int64_t carryNs = 0;
   for (std::size_t i = 0; i < size_; ++i) {
     const LoggedWrite& w = At(i);

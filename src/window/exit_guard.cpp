@@ -13,7 +13,13 @@
 namespace sidpanel {
 
 ExitGuard::ExitGuard(MainWindow& window, System& system)
-    : QObject(&window), window_(window), system_(system) {
+    : QObject(&window),
+      window_(window),
+      system_(system),
+      silenceAtExit_([this] {
+        ended_ = true;
+        system_.Silence();
+      }) {
   window_.installEventFilter(this);
   QCoreApplication::instance()->installNativeEventFilter(this);
   if (ExitSignals::Fd() >= 0) {

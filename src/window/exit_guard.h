@@ -2,10 +2,13 @@
 // Every way out of the window but "Ende" ends the program the same safe way: the chip is
 // silenced (register 24 written as 0), nothing is saved, and the event loop ends, so the process
 // never lingers without its window. The ways: the window manager's close, the window destroyed
-// from outside (xdotool windowclose, a crashed window manager), and SIGTERM, SIGINT or SIGHUP.
+// from outside (xdotool windowclose, a crashed window manager), a signal that would end the
+// program (SIGTERM, SIGINT, SIGHUP, SIGQUIT, ...), and the X server going away.
 
 #include <QAbstractNativeEventFilter>
 #include <QObject>
+
+#include "app/exit_signals.h"
 
 namespace sidpanel {
 
@@ -32,6 +35,8 @@ class ExitGuard final : public QObject, public QAbstractNativeEventFilter {
   MainWindow& window_;
   System& system_;
   bool ended_ = false;
+  // The toolkit calls exit() when the X server goes away: the chip is silenced then too.
+  ExitSignals::LastWord silenceAtExit_;
 };
 
 }  // namespace sidpanel

@@ -20,6 +20,7 @@
 #include "chiplink/write_stamp.h"
 #include "window/exit_guard.h"
 #include "window/history_dialog.h"
+#include "window/library_menu.h"
 #include "window/panel_widgets.h"
 #include "window/play_controls.h"
 #include "window/qt_services.h"
@@ -507,6 +508,9 @@ int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
     viewWindow->FollowTicks(window.Timer(system.panel().Get("TLFO1")));
     AddViewMenu(window, *viewWindow);
   }
+  LibraryMenu library(window, system, [&viewWindow](const std::string& line) {
+    if (viewWindow) viewWindow->SetSoundName(line);
+  });
   window.FollowLink([&io] { return io.Describe(); });
   // Timing and sound: how the LFO's ticks keep up, and how the live sound is doing.
   auto* timing = new QLabel(&window);

@@ -9,12 +9,15 @@
 #include <QMenuBar>
 #include <QSlider>
 #include <QSocketNotifier>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <algorithm>
 #include <iostream>
 
+#include "chiplink/write_stamp.h"
 #include "midi/pitch.h"
 #include "window/main_window.h"
+#include "window/tick_timer.h"
 
 namespace sidpanel {
 
@@ -38,6 +41,22 @@ PlayControls::PlayControls(MainWindow& window, Panel& panel, MidiInput& midi, Mi
       keyboard_(midi.Player()),
       frequency_{panel.Get("VCO1_F"), panel.Get("VCO2_F"), panel.Get("VCO3_F")} {
   BuildMenu();
+  // The player's own 5 ms timer, running only while a glide moves or the arpeggiator plays.
+  playTimer_ = new TickTimer(this);
+  playTimer_->SetInterval(kPlayTickMs);
+  playTimer_->onTick = [this] {
+    const WriteStamp stamp(playTimer_->DueSteadyNs());
+    midi_.Player().Tick();
+  };
+  midi_.Player().onTicksWanted = [this](bool wanted) {
+    if (wanted) {
+      playTimer_->Start();
+    } else {
+      playTimer_->Stop();
+    }
+  };
+  if (midi_.Player().WantsTicks()) playTimer_->Start();
+  midi_.Player().onPlayChange = [this] { ShowPlayed(); };
 
   for (const char* name : {"VCO1_F", "VCO2_F", "VCO3_F", "Filter_Cutoff", "VCO1_A", "VCO1_D",
                            "VCO1_S", "VCO1_R", "VCO2_A", "VCO2_D", "VCO2_S", "VCO2_R", "VCO3_A",
@@ -83,6 +102,8 @@ PlayControls::PlayControls(MainWindow& window, Panel& panel, MidiInput& midi, Mi
 }
 
 PlayControls::~PlayControls() {
+  midi_.Player().onTicksWanted = nullptr;
+  midi_.Player().onPlayChange = nullptr;
   qApp->removeEventFilter(this);
   panel_.RemoveObserver(observer_);
 }
@@ -90,17 +111,25 @@ PlayControls::~PlayControls() {
 void PlayControls::BuildMenu() {
   menu_ = window_.menuBar()->addMenu(QStringLiteral("MIDI"));
   auto* group = new QActionGroup(menu_);
-  const std::pair<VoiceMode, const char*> modes[] = {{VoiceMode::Poly, "Stimmen: Poly"},
-                                                     {VoiceMode::Mono, "Stimmen: Mono"},
-                                                     {VoiceMode::Unison, "Stimmen: Unisono"}};
+  const std::pair<VoiceMode, const char*> modes[] = {
+      {VoiceMode::Sound, "Stimmen: Klang (der ganze Klang spielt jede Note)"},
+      {VoiceMode::Poly, "Stimmen: Poly"},
+      {VoiceMode::Mono, "Stimmen: Mono"},
+      {VoiceMode::Unison, "Stimmen: Unisono"},
+      {VoiceMode::Multi, "Stimmen: Multi (Kanal 1\u20133 auf VCO 1\u20133)"}};
   for (const auto& [mode, text] : modes) {
     QAction* a = menu_->addAction(QString::fromUtf8(text));
     a->setCheckable(true);
     a->setChecked(midi_.Player().Mode() == mode);
     group->addAction(a);
-    connect(a, &QAction::triggered, this, [this, mode = mode] { midi_.Player().SetMode(mode); });
+    connect(a, &QAction::triggered, this, [this, mode = mode] {
+      if (midi_.ChooseMode(mode)) Status("MIDI: " + std::string(VoiceModeName(mode)));
+    });
     modes_[static_cast<std::size_t>(mode)] = a;
   }
+  menu_->addSeparator();
+  BuildPlayMenu();
+  connect(menu_, &QMenu::aboutToShow, this, [this] { SyncPlayMenu(); });
   menu_->addSeparator();
   clockSync_ = menu_->addAction(QStringLiteral("Sequencer im Takt"));
   clockSync_->setCheckable(true);
@@ -118,6 +147,119 @@ void PlayControls::BuildMenu() {
   window_.FitToClient();
 }
 
+void PlayControls::BuildPlayMenu() {
+  glide_ = menu_->addAction(QStringLiteral("Glide"));
+  glide_->setCheckable(true);
+  connect(glide_, &QAction::toggled, this, [this](bool on) { midi_.Player().SetGlide(on); });
+  QMenu* times = menu_->addMenu(QStringLiteral("Glide-Zeit"));
+  auto* timeGroup = new QActionGroup(times);
+  for (const int ms : {30, 60, 120, 250, 500, 1000}) {
+    QAction* a = times->addAction(FromUtf8(DurationText(ms)));
+    a->setCheckable(true);
+    timeGroup->addAction(a);
+    connect(a, &QAction::triggered, this, [this, ms] {
+      midi_.Player().SetGlideMs(ms);
+      midi_.Player().SetGlide(true);
+    });
+    glideTimes_.emplace_back(a, ms);
+  }
+
+  QMenu* arp = menu_->addMenu(QStringLiteral("Arpeggiator"));
+  const auto change = [this](auto edit) {
+    ArpSettings s = midi_.Player().Arp();
+    edit(s);
+    midi_.Player().SetArp(s);
+  };
+  arpOn_ = arp->addAction(QStringLiteral("An"));
+  arpOn_->setCheckable(true);
+  connect(arpOn_, &QAction::toggled, this,
+          [change](bool on) { change([on](ArpSettings& s) { s.on = on; }); });
+  arpLatch_ = arp->addAction(QStringLiteral("Halten (Latch)"));
+  arpLatch_->setCheckable(true);
+  connect(arpLatch_, &QAction::toggled, this,
+          [change](bool on) { change([on](ArpSettings& s) { s.latch = on; }); });
+  arp->addSeparator();
+  auto* patterns = new QActionGroup(arp);
+  const std::pair<ArpPattern, const char*> patternNames[] = {{ArpPattern::Up, "Aufw\u00e4rts"},
+                                                             {ArpPattern::Down, "Abw\u00e4rts"},
+                                                             {ArpPattern::UpDown, "Auf und ab"},
+                                                             {ArpPattern::Played, "Wie gespielt"},
+                                                             {ArpPattern::Random, "Zuf\u00e4llig"}};
+  for (const auto& [pattern, text] : patternNames) {
+    QAction* a = arp->addAction(QString::fromUtf8(text));
+    a->setCheckable(true);
+    patterns->addAction(a);
+    connect(a, &QAction::triggered, this,
+            [change, p = pattern] { change([p](ArpSettings& s) { s.pattern = p; }); });
+    arpPatterns_.emplace_back(a, pattern);
+  }
+  arp->addSeparator();
+  auto* rates = new QActionGroup(arp);
+  const std::pair<std::pair<int, int>, const char*> rateNames[] = {
+      {{250, 0}, "250 ms"},     {{125, 0}, "125 ms"},     {{100, 0}, "100 ms"},
+      {{60, 0}, "60 ms"},       {{0, 8}, "MIDI-Takt 1/8"}, {{0, 16}, "MIDI-Takt 1/16"},
+      {{0, 32}, "MIDI-Takt 1/32"}};
+  for (const auto& [rate, text] : rateNames) {
+    QAction* a = arp->addAction(QString::fromUtf8(text));
+    a->setCheckable(true);
+    rates->addAction(a);
+    connect(a, &QAction::triggered, this, [change, r = rate] {
+      change([r](ArpSettings& s) {
+        if (r.second == 0) s.rateMs = r.first;
+        s.division = r.second;
+      });
+    });
+    arpRates_.emplace_back(a, rate);
+  }
+  arp->addSeparator();
+  auto* octaves = new QActionGroup(arp);
+  for (const int n : {1, 2, 3}) {
+    QAction* a = arp->addAction(QStringLiteral("%1 Oktave%2").arg(n).arg(n > 1 ? "n" : ""));
+    a->setCheckable(true);
+    octaves->addAction(a);
+    connect(a, &QAction::triggered, this,
+            [change, n] { change([n](ArpSettings& s) { s.octaves = n; }); });
+    arpOctaves_.emplace_back(a, n);
+  }
+  SyncPlayMenu();
+}
+
+void PlayControls::SyncPlayMenu() {
+  // CC 65 and the script change these too: the menu shows what plays.
+  const NotePlayer& p = midi_.Player();
+  const QSignalBlocker g(glide_), a(arpOn_), l(arpLatch_);
+  glide_->setChecked(p.GlideOn());
+  for (auto& [action, ms] : glideTimes_) action->setChecked(p.GlideMs() == ms);
+  const ArpSettings& s = p.Arp();
+  arpOn_->setChecked(s.on);
+  arpLatch_->setChecked(s.latch);
+  for (auto& [action, pattern] : arpPatterns_) action->setChecked(s.pattern == pattern);
+  for (auto& [action, rate] : arpRates_) {
+    action->setChecked(s.division ? rate.second == s.division : rate == std::pair{s.rateMs, 0});
+  }
+  for (auto& [action, n] : arpOctaves_) action->setChecked(s.octaves == n);
+  for (int m = 0; m < kVoiceModes; ++m) {
+    modes_[static_cast<std::size_t>(m)]->setChecked(static_cast<int>(p.Mode()) == m);
+  }
+}
+
+std::string PlayControls::PlayedStatus() const {
+  std::string text;
+  for (int v = 0; v < 3; ++v) {
+    const auto played = midi_.Player().PlayedOn(v);
+    if (!played || !played->held) continue;
+    text += (text.empty() ? "" : " \u00b7 ") + std::string("VCO") + std::to_string(v + 1) + " " +
+            NearestNoteName(played->chipValue, midi_.Player().GetTuning());
+  }
+  return text.empty() ? text : "spielt " + text;
+}
+
+void PlayControls::ShowPlayed() {
+  for (const ControlId id : frequency_) ShowReadout(id, false);
+  const std::string status = PlayedStatus();
+  if (!status.empty()) Status(status, 2000);
+}
+
 void PlayControls::StartLearning(ControlId id) {
   const std::string name = panel_.Def(id).name;
   midi_.Learn(name, [this, name](int cc) {
@@ -131,7 +273,15 @@ void PlayControls::StartLearning(ControlId id) {
 std::string PlayControls::Readout(ControlId id) const {
   const std::string& name = panel_.Def(id).name;
   const int v = panel_.Value(id);
-  if (EndsWith(name, "_F")) return FrequencyText(v, midi_.Player().GetTuning());
+  if (EndsWith(name, "_F")) {
+    // A note on the voice: what it plays over what the sound holds.
+    for (int voice = 0; voice < 3; ++voice) {
+      if (id != frequency_[static_cast<std::size_t>(voice)]) continue;
+      const std::string played = midi_.Player().PlayedText(voice);
+      if (!played.empty()) return played;
+    }
+    return FrequencyText(v, midi_.Player().GetTuning());
+  }
   if (name == "Filter_Cutoff") return CutoffText(v);
   if (name == "LFO1Rate") return LfoRateText(v, panel_.Value(panel_.Get("LFO1PW")));
   if (name == "LFO1PW") return LfoWidthText(v);

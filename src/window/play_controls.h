@@ -22,6 +22,10 @@ class QSocketNotifier;
 class QSlider;
 
 namespace sidpanel {
+class TickTimer;
+}
+
+namespace sidpanel {
 
 class MainWindow;
 
@@ -36,6 +40,10 @@ class PlayControls final : public QObject {
   QMenu* Menu() const { return menu_; }
   QAction* ClockSyncAction() const { return clockSync_; }
   QAction* ModeAction(VoiceMode mode) const { return modes_[static_cast<std::size_t>(mode)]; }
+  QAction* GlideAction() const { return glide_; }
+  QAction* ArpAction() const { return arpOn_; }
+  // What the status line says of the notes playing now, empty when none plays.
+  std::string PlayedStatus() const;
   // The open frequency entry, nullptr when none is open.
   QLineEdit* FrequencyEntry() const { return entry_; }
   void OpenFrequencyEntry(int voice);
@@ -55,6 +63,9 @@ class PlayControls final : public QObject {
   void ReadPort();
   bool PianoKey(QEvent* event);
   void Status(const std::string& text, int ms = 3000);
+  void BuildPlayMenu();
+  void SyncPlayMenu();
+  void ShowPlayed();
 
   MainWindow& window_;
   Panel& panel_;
@@ -65,7 +76,15 @@ class PlayControls final : public QObject {
   QMenu* menu_ = nullptr;
   QAction* clockSync_ = nullptr;
   QAction* cancelLearn_ = nullptr;
-  std::array<QAction*, 3> modes_{};
+  std::array<QAction*, kVoiceModes> modes_{};
+  QAction* glide_ = nullptr;
+  QAction* arpOn_ = nullptr;
+  QAction* arpLatch_ = nullptr;
+  std::vector<std::pair<QAction*, int>> glideTimes_;
+  std::vector<std::pair<QAction*, ArpPattern>> arpPatterns_;
+  std::vector<std::pair<QAction*, std::pair<int, int>>> arpRates_;  // (ms, division)
+  std::vector<std::pair<QAction*, int>> arpOctaves_;
+  TickTimer* playTimer_ = nullptr;
   QPointer<QLineEdit> entry_;
   QPointer<QMenu> contextMenu_;
   std::array<ControlId, 3> frequency_{};

@@ -19,6 +19,8 @@
 #include "soundfiles/atomic_file.h"
 #include "window/main_window.h"
 #include "window/tick_timer.h"
+#include "base/audio_rate.h"
+#include "chiplink/chip_registers.h"
 
 namespace sidpanel {
 
@@ -73,7 +75,7 @@ ViewWindow::ViewWindow(const ChipWatch& watch, Clock& clock, ScopeSource* scopes
       clockHz_(clockHz),
       frames_(kSamples),
       channel_(kSamples),
-      spectrum_(scopes ? scopes->SampleRate() : 48000, kScopeWidth / 2),
+      spectrum_(scopes ? scopes->SampleRate() : kOutputRateHz, kScopeWidth / 2),
       db_(spectrum_.Points(), Spectrum::kFloorDb) {
   setObjectName(QStringLiteral("Ansicht"));
   setWindowTitle(QStringLiteral("Ansicht"));
@@ -193,6 +195,12 @@ void ViewWindow::DrawText(QPainter& p, int slot, int x, int y, const QString& te
   p.drawStaticText(x, y, c.layout);
 }
 
+void ViewWindow::SetSoundName(std::string text) {
+  if (text == sound_) return;
+  sound_ = std::move(text);
+  update(QRect(0, 0, width(), 24));
+}
+
 void ViewWindow::paintEvent(QPaintEvent* event) {
   QPainter p(this);
   p.fillRect(event->rect(), palette().window());
@@ -201,6 +209,12 @@ void ViewWindow::paintEvent(QPaintEvent* event) {
   const QColor text = palette().windowText().color();
   p.setPen(text);
   p.drawText(kScopeLeft, 4 + ascent, FromUtf8(source_));
+  if (!sound_.empty()) {
+    // The sound on the panel, after what the view shows, as far as the line has room.
+    const int left = kScopeLeft + fm.horizontalAdvance(FromUtf8(source_)) + 16;
+    p.drawText(left, 4 + ascent,
+               fm.elidedText(FromUtf8(sound_), Qt::ElideRight, std::max(0, width() - left - 8)));
+  }
 
   // The scopes, with each voice's state above its trace and its envelope level beside it.
   const ChipRegisters& regs = watch_.Registers();
@@ -219,10 +233,10 @@ void ViewWindow::paintEvent(QPaintEvent* event) {
       if (!note.empty()) label += QStringLiteral(" ") + FromUtf8(note);
       label += Printf("  Hüllkurve %3d", envelopes_[static_cast<std::size_t>(c)]);
     } else {
-      label += Printf("  Lautstärke %d", regs[24] & 15);
+      label += Printf("  Lautstärke %d", regs[chip::kModeVolume] & chip::kVolumeMask);
     }
     p.setPen(text);
-    DrawText(p, kWriteRegisters + kLogRows + c, kScopeLeft, top + 1, label);
+    DrawText(p, chip::kWritableRegisters + kLogRows + c, kScopeLeft, top + 1, label);
     p.fillRect(trace, kScopeBack);
     p.setPen(kGrid);
     p.drawLine(trace.left(), trace.center().y(), trace.right(), trace.center().y());
@@ -294,7 +308,7 @@ void ViewWindow::paintEvent(QPaintEvent* event) {
   p.drawText(
       kRight, kScopeTop + ascent,
       watch_.InReset() ? QStringLiteral("Register (Chip im Reset)") : QStringLiteral("Register"));
-  for (int reg = 0; reg < kWriteRegisters; ++reg) {
+  for (int reg = 0; reg < chip::kWritableRegisters; ++reg) {
     const int y = kScopeTop + 16 + reg * kRowHeight;
     const std::int64_t last = watch_.LastWriteNs(reg);
     if (last != ChipWatch::kNever && now - last < kHighlightNs) {
@@ -311,7 +325,7 @@ void ViewWindow::paintEvent(QPaintEvent* event) {
 
   // The write log: the newest at the bottom, times in seconds of the panel's clock.
   const WriteLog& log = watch_.Log();
-  const int logTop = kScopeTop + 16 + kWriteRegisters * kRowHeight + 10;
+  const int logTop = kScopeTop + 16 + chip::kWritableRegisters * kRowHeight + 10;
   p.drawText(kRight, logTop + ascent,
              Printf("Letzte Schreibzugriffe (%llu insgesamt)",
                     static_cast<unsigned long long>(log.Total())));
@@ -319,10 +333,10 @@ void ViewWindow::paintEvent(QPaintEvent* event) {
   for (std::size_t i = 0; i < shown; ++i) {
     const LoggedWrite& w = log.At(log.Size() - shown + i);
     const int y = logTop + 16 + static_cast<int>(i) * kRowHeight;
-    const QString name = w.reg < kWriteRegisters
+    const QString name = w.reg < chip::kWritableRegisters
                              ? FromUtf8(DescribeRegister(w.reg, regs, clockHz_).name)
                              : QStringLiteral("(kein Schreibregister)");
-    DrawText(p, kWriteRegisters + static_cast<int>(i), kRight, y,
+    DrawText(p, chip::kWritableRegisters + static_cast<int>(i), kRight, y,
              Printf("%10.3f s  %2d  %02X  ", static_cast<double>(w.timeNs) / 1e9, w.reg, w.value) +
                  name);
   }

@@ -49,6 +49,9 @@ class ViewWindow final : public QWidget {
   bool SaveLog(const QString& path, QString* error);
 
   const std::string& Source() const { return source_; }
+  // The sound on the panel ("Bank Bass · Preset 2: Sub"), shown on the top line after the source.
+  void SetSoundName(std::string text);
+  const std::string& SoundName() const { return sound_; }
   std::uint64_t FramesDrawn() const { return framesDrawn_; }
   QPushButton* SaveButton() const { return save_; }
 
@@ -73,6 +76,7 @@ class ViewWindow final : public QWidget {
   Clock& clock_;
   ScopeSource* scopes_;
   std::string source_;
+  std::string sound_;
   std::int64_t clockHz_;
   FramePacer pacer_;
   QTimer* timer_ = nullptr;
@@ -90,7 +94,7 @@ class ViewWindow final : public QWidget {
   std::vector<float> db_;
   bool haveSamples_ = false;
   // Registers, log rows, scope labels.
-  std::array<CachedText, kWriteRegisters + 14 + 4> texts_;
+  std::array<CachedText, chip::kWritableRegisters + 14 + 4> texts_;
   std::uint64_t framesDrawn_ = 0;
 };
 

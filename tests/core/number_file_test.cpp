@@ -174,6 +174,8 @@ std::vector<ReadCase> ReadCases() {
        ReadProblem{6, "a field longer than 4096 bytes is not a whole number 0 to 255"}},
       {"empty line", Join(WithLine(g, 7, "")), Expect(kPreset, {}, 6), empty7},
       {"line of blanks", Join(WithLine(g, 7, " \t ")), Expect(kPreset, {}, 6), empty7},
+      {"blanks up to the field limit", Join(WithLine(g, 7, std::string(4096, ' '))),
+       Expect(kPreset, {}, 6), empty7},
       {"comma at the end of a line", Join(WithLine(g, 7, "3,")), Expect(kPreset, {{6, 3}}, 7),
        empty7},
       {"LF line ends count lines", Join(WithLine(g, 8, "256"), "\n"), Expect(kPreset, {}, 7),

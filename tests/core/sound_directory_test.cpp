@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -154,6 +156,44 @@ TEST_F(SoundDirectoryTest, AMissingCommandLineDirectoryIsReportedNotCreated) {
   places.commandLine = root / "file";
   PrepareSoundDirectory(ChooseSoundDirectory(places), places, errors);
   EXPECT_TRUE(Mentions(errors.messages, "is not a directory"));
+}
+
+TEST_F(SoundDirectoryTest, AFirstRunThatCrashedBeforeItsRenameLeavesNothingForLong) {
+  Install();
+  const SoundDirectory d = ChooseSoundDirectory(places);
+  const fs::path parent = d.path.parent_path();
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  const fs::path crashed = parent / (".Presets.new-" + std::to_string(child));
+  const std::vector<fs::path> kept = {parent / ".Presets.new-1", parent / ".Presets.new-mine",
+                                      parent / (".Other.new-" + std::to_string(child))};
+  for (const auto& p : kept) Write(p / "1.6581", "x");
+  Write(crashed / "1.6581", "half");
+  PrepareSoundDirectory(d, places, errors);
+  EXPECT_TRUE(errors.messages.empty()) << errors.messages.front();
+  EXPECT_FALSE(fs::exists(crashed));
+  for (const auto& p : kept) EXPECT_TRUE(fs::exists(p / "1.6581")) << p;
+  EXPECT_EQ(Bytes(d.path / "1.6581"), "factory 1.6581\r\n");
+  // Also once the directory is there.
+  Write(crashed / "1.6581", "half");
+  PrepareSoundDirectory(d, places, errors);
+  EXPECT_FALSE(fs::exists(crashed));
+}
+
+TEST_F(SoundDirectoryTest, ADanglingLinkAsTheDirectoryIsMadeWhereItPoints) {
+  places.commandLine = root / "link";
+  fs::create_symlink(root / "elsewhere" / "sounds", root / "link");
+  const SoundDirectory d = ChooseSoundDirectory(places);
+  PrepareSoundDirectory(d, places, errors);
+  EXPECT_TRUE(Mentions(errors.messages, "symbolic link to " + (root / "elsewhere/sounds").string() +
+                                            ", which does not exist"))
+      << errors.messages.front();
+  EXPECT_TRUE(Mentions(errors.messages, "\"Ende\" will create " +
+                                            (root / "elsewhere/sounds").string()));
+  EXPECT_FALSE(CreateSoundDirectory(d.path));
+  EXPECT_TRUE(fs::is_symlink(root / "link"));
+  EXPECT_TRUE(fs::is_directory(root / "elsewhere" / "sounds"));
 }
 
 TEST_F(SoundDirectoryTest, NoFactorySoundsOrNoRoomIsReportedAndNothingHalfMade) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -226,12 +228,21 @@ TEST_F(SoundHistoryTest, ASavedFileKeepsItsPermissionsButNeverItsSetIdBits) {
   EXPECT_EQ(info.st_mode & 07777, 0751u);
 }
 
-TEST_F(SoundHistoryTest, TheSweepRemovesOnlyTheTemporariesOfOurSaves) {
+// A process number that is surely gone: a child's, once it has been reaped.
+std::string GonePid() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return std::to_string(child);
+}
+
+TEST_F(SoundHistoryTest, TheSweepRemovesOnlyTheTemporariesOfOurSavesWhoseProcessIsGone) {
   fs::create_directories(dir / ".history" / "1.6581");
+  const std::string gone = GonePid();
   const std::vector<fs::path> stale = {
-      dir / ".1.6581.tmp-123-0-456",
-      dir / ".Default.SQF.tmp-9-1-2",
-      dir / ".history" / "1.6581" / ".20261224T101500.123Z.tmp-7-0-1",
+      dir / (".1.6581.tmp-" + gone + "-0-456"),
+      dir / (".Default.SQF.tmp-" + gone + "-1-2"),
+      dir / ".history" / "1.6581" / (".20261224T101500.123Z.tmp-" + gone + "-0-1"),
   };
   const std::vector<fs::path> kept = {
       dir / "1.6581",
@@ -239,16 +250,24 @@ TEST_F(SoundHistoryTest, TheSweepRemovesOnlyTheTemporariesOfOurSaves) {
       dir / ".1.6581.tmp-",
       dir / "1.6581.tmp-1",
       dir / ".history" / "1.6581" / "20261224T101500.123Z",
+      // A user's own file that only begins like ours.
+      dir / ".Default.SQF.tmp-before-my-edit",
+      dir / (".1.6581.tmp-" + gone + "-0"),
+      dir / (".1.6581.tmp-" + gone + "-0-1-2"),
+      dir / (".1.6581.tmp-" + gone + "-0-1.bak"),
+      // A save in progress in another program that is still running (process 1 always is).
+      dir / ".3.6581.tmp-1-0-1",
+      dir / ".history" / "1.6581" / ".20261224T101500.123Z.tmp-1-0-1",
   };
   for (const auto& f : stale) Put(f, "x");
   for (const auto& f : kept) Put(f, "x");
   // A link named like a temporary is left alone, and so is what it points to.
-  fs::create_symlink("1.6581", dir / ".2.6581.tmp-5-0-0");
+  fs::create_symlink("1.6581", dir / (".2.6581.tmp-" + gone + "-0-0"));
 
-  EXPECT_EQ(RemoveStaleTemporaries(dir, {"1.6581", "2.6581", "Default.SQF"}), 3);
+  EXPECT_EQ(RemoveStaleTemporaries(dir, {"1.6581", "2.6581", "3.6581", "Default.SQF"}), 3);
   for (const auto& f : stale) EXPECT_FALSE(fs::exists(f)) << f;
   for (const auto& f : kept) EXPECT_TRUE(fs::exists(f)) << f;
-  EXPECT_TRUE(fs::is_symlink(dir / ".2.6581.tmp-5-0-0"));
+  EXPECT_TRUE(fs::is_symlink(dir / (".2.6581.tmp-" + gone + "-0-0")));
 }
 
 }  // namespace

@@ -86,6 +86,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"get Main.Colour", {"\"Colour\""}}, BadLine{"get sVolume.Text", {"\"Text\""}},
         BadLine{"get LFO1S.Caption", {"\"Caption\""}}, BadLine{"reg 1", {"usage: reg"}},
         BadLine{"state now", {"usage: state"}}, BadLine{"ende now", {"usage: ende"}},
+        // The library of banks.
+        BadLine{"bank Nope", {"no bank", "\"Nope\""}}, BadLine{"bank", {"usage: bank NAME"}},
+        BadLine{"bank ../presets", {"no bank"}}, BadLine{"name 0 Lead", {"usage: name N TEXT"}},
+        BadLine{"name", {"usage: name N TEXT"}},
+        BadLine{"get PS1.Names", {"\"Names\""}},
         // MIDI and the computer keyboard.
         BadLine{"midi", {"midi", "no bytes"}},
         BadLine{"midi 90 3c", {"incomplete"}},

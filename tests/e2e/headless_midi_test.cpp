@@ -1,10 +1,11 @@
-// Playing from a script: MIDI bytes and the computer keyboard reach the chip as a user's slider
-// change and gate, the options pick voices, channel and tuning, and the controller map file's
-// mistakes are named without stopping the run.
+// Playing from a script: MIDI bytes and the computer keyboard reach the chip as pitch and gate
+// over the sound (the sliders keep the sound), the options pick voices, channel and tuning, glide
+// and arpeggiator, and the controller map file's mistakes are named without stopping the run.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -35,28 +36,38 @@ int PresetFrequency(int voice) {
   return start.image[7 * voice] + 256 * start.image[7 * voice + 1];
 }
 
-TEST_F(HeadlessMidi, ANoteIsTheSlidersChangeThenTheGateAndTheKeyboardPlaysTheSame) {
+// The frequency register of a voice in a line of "sent" or "reg".
+int Frequency(const std::string& line, int voice) {
+  std::istringstream in(line);
+  std::vector<int> r;
+  for (int x; in >> x;) r.push_back(x);
+  return r.size() < 32 ? -1 : r[7 * voice] + 256 * r[7 * voice + 1];
+}
+
+TEST_F(HeadlessMidi, ANoteSetsTheChipNotTheSliderAndTheKeyboardPlaysTheSame) {
   const Outcome run = Run(
-      "midi 90 48 64\nget VCO1_F\nreg\nmidi 80 48 00\nkeydown q\nkeydown q\nget VCO2_F\nkeyup q\n"
-      "midi b0 07 7f\nget sVolume\n");
+      "midi 90 48 64\nget VCO1_F\nreg\nsent\nmidi 80 48 00\nkeydown q\nkeydown q\nsent\n"
+      "keyup q\nmidi b0 07 7f\nget sVolume\nplayed\n",
+      {"--midi-mode", "mono"});
   ASSERT_EQ(run.status, 0) << run.err;
   const auto out = run.OutLines();
-  ASSERT_EQ(out.size(), 4u);
-  EXPECT_EQ(out[0], std::to_string(kC5Pal));
-  // The gate of voice 1 is open in the image, the rest of the control register as it was.
+  ASSERT_EQ(out.size(), 8u);
   const StartUp start = ExpectedStartUp();
-  std::vector<int> image = start.image;
-  image[0] = kC5Pal & 0xFF, image[1] = kC5Pal >> 8;
-  image[4] |= 1;
-  EXPECT_EQ(out[1], Join(image));
-  EXPECT_EQ(out[2], "4455") << "q is C4";
-  EXPECT_EQ(out[3], "15");
-  // After start-up: a gate that step 0 left open closes first, then the frequency (low byte
-  // first), then the gate opens; the note-off closes it.
-  std::vector<std::string> want;
+  EXPECT_EQ(out[0], std::to_string(PresetFrequency(0))) << "the slider keeps the sound";
+  EXPECT_EQ(out[1], Join(start.image)) << "so does the image";
+  // The chip has the note and the open gate, the rest of the control register as it was.
+  std::vector<int> chip = start.image;
+  chip[0] = kC5Pal & 0xFF, chip[1] = kC5Pal >> 8;
+  chip[4] |= 1;
+  EXPECT_EQ(out[2], Join(chip));
+  EXPECT_EQ(Frequency(out[3], 0), 4455) << "q is C4";
+  EXPECT_EQ(out[4], "15");
+  EXPECT_EQ(out[5], "VCO1 spielt C4 \u00b7 Klang A4") << "released, it keeps its pitch";
+  // After start-up: the frequency (low byte first), then the gate (closed first when step 0
+  // left it open, so the envelope starts again); the note-off closes it.
+  std::vector<std::string> want = {Reg(0, kC5Pal & 0xFF), Reg(1, kC5Pal >> 8)};
   if (start.image[4] & 1) want.push_back(Reg(4, start.image[4] & ~1));
-  want.insert(want.end(), {Reg(0, kC5Pal & 0xFF), Reg(1, kC5Pal >> 8), Reg(4, image[4]),
-                           Reg(4, image[4] & ~1)});
+  want.insert(want.end(), {Reg(4, chip[4]), Reg(4, chip[4] & ~1)});
   auto board = From(DecodeBoard(run.trace), DecodeBoard(start.trace).size());
   board.resize(std::min(board.size(), want.size()));
   EXPECT_EQ(board, want);
@@ -65,27 +76,75 @@ TEST_F(HeadlessMidi, ANoteIsTheSlidersChangeThenTheGateAndTheKeyboardPlaysTheSam
 TEST_F(HeadlessMidi, OptionsChooseVoicesChannelAndTuning) {
   struct Case {
     std::vector<std::string> options;
-    std::string script;
-    std::string answer;
+    std::string script;  // each "sent" gives a line
+    std::vector<std::pair<int, int>> voiceFrequency;  // per line
   };
-  const std::string c5 = std::to_string(kC5Pal);
   const Case cases[] = {
-      {{"--midi-mode", "unison"}, "midi 90 48 64\nget VCO3_F\n", c5},
-      {{"--midi-mode", "mono"},
-       "midi 90 45 64 48 64\nget VCO1_F\nget VCO2_F\n",
-       c5 + "\n" + std::to_string(PresetFrequency(1))},
-      {{"--midi-channel", "2"},
-       "midi 90 48 64\nget VCO1_F\nmidi 91 48 64\nget VCO1_F\n",
-       std::to_string(PresetFrequency(0)) + "\n" + c5},
-      {{"--clock", "ntsc"}, "midi 90 48 64\nget VCO1_F\n", "8584"},
-      {{"--tuning", "432"}, "midi 90 45 64\nget VCO1_F\n", "7356"},
+      // The default plays the whole sound: VCO 1 leads, VCO 2 and 3 keep their intervals.
+      {{"--tuning", "440"},
+       "midi 90 48 64\nsent\n",
+       {{0, kC5Pal}}},
+      {{"--midi-mode", "sound"},
+       "midi 90 48 64\nsent\n",
+       {{1, static_cast<int>(std::lround(PresetFrequency(1) * double(kC5Pal) / PresetFrequency(0)))}}},
+      {{"--midi-mode", "unison"}, "midi 90 48 64\nsent\n", {{0, kC5Pal}}},
+      {{"--midi-mode", "mono"}, "midi 90 45 64 48 64\nsent\n", {{0, kC5Pal}}},
+      {{"--midi-mode", "mono", "--midi-channel", "2"},
+       "midi 90 48 64\nsent\nmidi 91 48 64\nsent\n",
+       {{0, PresetFrequency(0)}, {0, kC5Pal}}},
+      {{"--midi-mode", "multi"},
+       "midi 91 48 64\nsent\n",
+       {{1, kC5Pal}}},
+      {{"--clock", "ntsc"}, "midi 90 48 64\nsent\n", {{0, 8584}}},
+      {{"--tuning", "432"}, "midi 90 45 64\nsent\n", {{0, 7356}}},
   };
   for (const Case& c : cases) {
     const Outcome run = Run(c.script, c.options);
     EXPECT_EQ(run.status, 0) << c.options[0] << ": " << run.err;
-    std::string out = run.out;
-    if (!out.empty()) out.pop_back();
-    EXPECT_EQ(out, c.answer) << c.options[0];
+    const auto lines = run.OutLines();
+    ASSERT_EQ(lines.size(), c.voiceFrequency.size()) << c.options[0] << " " << c.options[1];
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      EXPECT_EQ(Frequency(lines[i], c.voiceFrequency[i].first), c.voiceFrequency[i].second)
+          << c.options[0] << " " << c.options[1] << ", line " << i;
+    }
+  }
+  // Unison spreads VCO 2 above and VCO 3 below the note.
+  const auto unison = Run("midi 90 48 64\nsent\n", {"--midi-mode", "unison"}).OutLines();
+  ASSERT_EQ(unison.size(), 1u);
+  EXPECT_GT(Frequency(unison[0], 1), kC5Pal);
+  EXPECT_LT(Frequency(unison[0], 2), kC5Pal);
+  const auto plain =
+      Run("midi 90 48 64\nsent\n", {"--midi-mode", "unison", "--unison-detune", "0"}).OutLines();
+  ASSERT_EQ(plain.size(), 1u);
+  EXPECT_EQ(Frequency(plain[0], 2), kC5Pal);
+}
+
+TEST_F(HeadlessMidi, GlideArpeggiatorAndModeAreScriptCommands) {
+  const Outcome run = Run(
+      "midi-mode mono\nglide 50\nmidi 90 45 64\nmidi 90 48 64\ntick 2\nsent\nwait 100\nsent\n"
+      "glide off\nmidi 80 45 00 80 48 00\narp on rate 20 pattern down octaves 2\narp\n"
+      "midi 90 45 64\nsent\nwait 20\nsent\nwait 20\nsent\narp off\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto out = run.OutLines();
+  ASSERT_EQ(out.size(), 6u);
+  const int a4 = 7493;
+  const int midway = Frequency(out[0], 0);
+  EXPECT_GT(midway, a4);
+  EXPECT_LT(midway, kC5Pal) << "10 ms into a 50 ms glide";
+  EXPECT_EQ(Frequency(out[1], 0), kC5Pal);
+  EXPECT_EQ(out[2], "on rate 20 pattern down octaves 2 latch off");
+  EXPECT_NEAR(Frequency(out[3], 0), 2 * a4, 2) << "down from A5";
+  EXPECT_EQ(Frequency(out[4], 0), a4);
+  EXPECT_NEAR(Frequency(out[5], 0), 2 * a4, 2);
+  // The choice of mode is kept in the controller map's file.
+  std::ifstream map(box.root() / "midi.conf");
+  std::stringstream text;
+  text << map.rdbuf();
+  EXPECT_NE(text.str().find("mode mono"), std::string::npos) << text.str();
+  EXPECT_NE(text.str().find("7 sVolume"), std::string::npos) << text.str();
+  for (const char* bad : {"arp rate 1\n", "arp pattern sideways\n", "glide soon\n",
+                          "midi-mode duo\n", "played 1\n"}) {
+    EXPECT_EQ(Run(bad).status, 2) << bad;
   }
 }
 
@@ -134,9 +193,9 @@ TEST(MidiSystem, NoneThereIsOneMessageAndTheRunGoesOn) {
     int midiLines;
   };
   for (const Case& c : {Case{{"--realtime"}, 0}, Case{{"--realtime", "--midi-api", "jack"}, 1}}) {
-    const Outcome run = box.Headless("wait 10\nmidi 90 48 64\nget VCO1_F\n", "none", c.options);
+    const Outcome run = box.Headless("wait 10\nmidi 90 48 64\nplayed\n", "none", c.options);
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "8910\n");
+    EXPECT_EQ(run.out.rfind("VCO1 spielt C5", 0), 0u) << run.out;
     int midiLines = 0;
     std::istringstream err(run.err);
     for (std::string line; std::getline(err, line);) {
@@ -151,6 +210,11 @@ TEST(MidiSystem, NoneThereIsOneMessageAndTheRunGoesOn) {
 TEST(MidiCommandLine, RefusesBadValues) {
   Sandbox box;
   for (const std::vector<std::string>& args : {std::vector<std::string>{"--midi-mode", "duo"},
+                                               {"--glide", "-5"},
+                                               {"--arp", "sideways"},
+                                               {"--arp-rate", "1/12"},
+                                               {"--arp-octaves", "4"},
+                                               {"--unison-detune", "x"},
                                                {"--midi-channel", "17"},
                                                {"--midi-channel", "0"},
                                                {"--midi-api", "coreaudio"},
@@ -162,7 +226,9 @@ TEST(MidiCommandLine, RefusesBadValues) {
   }
   const Outcome help = box.Exec({"--help"});
   for (const char* option : {"--midi-in", "--midi-api", "--midi-mode", "--midi-channel",
-                             "--midi-map", "--midi-clock", "--tuning"}) {
+                             "--midi-map", "--midi-clock", "--tuning", "--glide", "--arp",
+                             "--arp-rate", "--arp-octaves", "--arp-latch", "--unison-detune",
+                             "midi-mode MODE", "glide MS", "arp WORDS", "played"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
 }

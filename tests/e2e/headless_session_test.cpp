@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "e2e_support.h"
 
 namespace sidpanel::e2e {
@@ -51,6 +53,34 @@ TEST_F(SessionTest, PresetSwitchSavesTheSlotLeftAndLoadsTheChosenOne) {
   EXPECT_EQ(lines[2], std::to_string(p3[24] & 0x0f));
   EXPECT_EQ(lines[3], "0");
   EXPECT_EQ(lines[4], "1");
+}
+
+TEST_F(SessionTest, BanksAndNamesFromTheScript) {
+  fs::create_directories(box.presets() / "Banks" / "Bass");
+  std::vector<int> bass(32, 0);
+  bass[0] = 77;
+  for (int n = 1; n <= 9; ++n) {
+    std::ofstream(box.presets() / "Banks" / "Bass" / (std::to_string(n) + ".6581"),
+                  std::ios::binary)
+        << NumberFileBytes(bass);
+  }
+  const Outcome run = box.Headless(
+      "name 2 Warm pad, soft\nget PS2.Name\nget PS3.Name\nset sVolume 9\nbank Bass\n"
+      "get PS2.Name\nname 1 Sub\nreg\nstate\nbank Standard\nget PS2.Name\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto lines = run.OutLines();
+  ASSERT_EQ(lines.size(), 6u) << run.out;
+  EXPECT_EQ(lines[0], "Warm pad, soft");
+  EXPECT_EQ(lines[1], "");
+  EXPECT_EQ(lines[2], "");
+  EXPECT_EQ(lines[3], Join(bass));
+  EXPECT_EQ(lines[4].substr(0, lines[4].find(" BasePort")),
+            "SelectedStep=0 LoadedStep=0 CurrentPreset=1");
+  EXPECT_EQ(lines[5], "Warm pad, soft");
+  // Names are saved at once; the first bank's slot 1 holds the edit the switch saved.
+  EXPECT_EQ(ReadBytes(box.presets() / "names.txt"), "\nWarm pad, soft\n\n\n\n\n\n\n\n");
+  EXPECT_EQ(ReadBytes(box.presets() / "Banks" / "Bass" / "names.txt"), "Sub\n\n\n\n\n\n\n\n\n");
+  EXPECT_EQ(ReadNumbers(box.presets() / "1.6581")[24] & 0x0f, 9);
 }
 
 // "Ende" by its button, its command and the Escape key: the same saves and the same silencing.

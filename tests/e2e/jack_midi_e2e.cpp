@@ -94,7 +94,8 @@ TEST(JackMidi, NotesFromAJackClientReachTheChipAsTheirWrites) {
     run = box.Headless(
         "", "emulated",
         {"--realtime", "--wav", (box.root() / "out.wav").string(), "--midi-api", "jack", "--script",
-         script.string(), "--midi-map", (box.root() / "midi.conf").string()});
+         script.string(), "--midi-map", (box.root() / "midi.conf").string(), "--midi-mode",
+         "mono"});
   });
   int lines = -1;
   for (int tries = 0; lines < 0 && tries < 1000; ++tries) {
@@ -120,29 +121,32 @@ TEST(JackMidi, NotesFromAJackClientReachTheChipAsTheirWrites) {
       say("wait 50\n");
       std::this_thread::sleep_for(std::chrono::milliseconds(60));
     }
-    say("wait 100\nget VCO1_F\nget VCO2_F\nreg\n");
+    say("wait 100\nget VCO1_F\nsent\n");
   }
   if (lines >= 0) ::close(lines);
   child.join();
   ASSERT_TRUE(connected) << "no port sidpanel-midi:sidpanel\n" << run.err << server.Log();
   ASSERT_EQ(run.status, 0) << run.err;
   const auto out = run.OutLines();
-  ASSERT_EQ(out.size(), 3u) << run.out << run.err;
-  EXPECT_EQ(out[0], "8910");
-  EXPECT_EQ(out[1], "11226");
-
+  ASSERT_EQ(out.size(), 2u) << run.out << run.err;
   const StartUp start = ExpectedStartUp();
-  const int control1 = start.image[4] & ~1, control2 = start.image[11] & ~1;
-  std::vector<std::string> want;
+  // Notes never move the slider; the chip plays them. Mono, last note: C5, then E5 legato.
+  EXPECT_EQ(out[0], std::to_string(start.image[0] + 256 * start.image[1]));
+  std::istringstream sent(out[1]);
+  std::vector<int> chip;
+  for (int x; sent >> x;) chip.push_back(x);
+  ASSERT_EQ(chip.size(), 32u) << out[1];
+  EXPECT_EQ(chip[0] + 256 * chip[1], 11226);
+  EXPECT_EQ(chip[4] & 1, 1);
+
+  const int control1 = start.image[4] & ~1;
+  std::vector<std::string> want = {Reg(0, 8910 & 0xFF), Reg(1, 8910 >> 8)};
   if (start.image[4] & 1) want.push_back(Reg(4, control1));
-  want.insert(want.end(), {Reg(0, 8910 & 0xFF), Reg(1, 8910 >> 8), Reg(4, control1 | 1)});
-  if (start.image[11] & 1) want.push_back(Reg(11, control2));
-  want.insert(want.end(),
-              {Reg(7, 11226 & 0xFF), Reg(8, 11226 >> 8), Reg(11, control2 | 1), Reg(4, control1)});
-  // The writes to voices 1 and 2 after start-up (the step triggers' countdowns close voice 3).
+  want.insert(want.end(), {Reg(4, control1 | 1), Reg(0, 11226 & 0xFF), Reg(1, 11226 >> 8)});
+  // The writes to voice 1 after start-up (the step triggers' countdowns close voice 3).
   auto board = From(DecodeBoard(run.trace), DecodeBoard(start.trace).size());
   std::erase_if(board, [](const std::string& l) {
-    for (const int r : {0, 1, 4, 7, 8, 11}) {
+    for (const int r : {0, 1, 4}) {
       if (l.rfind("reg " + std::to_string(r) + " =", 0) == 0) return false;
     }
     return true;

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -40,6 +42,7 @@ std::vector<std::string> Strays(const fs::path& dir) {
   for (const auto& e : fs::recursive_directory_iterator(dir)) {
     if (Contains(e.path().filename().string(), ".tmp-")) strays.push_back(e.path().string());
   }
+  std::sort(strays.begin(), strays.end());
   return strays;
 }
 
@@ -167,16 +170,23 @@ TEST_F(SoundSafetyTest, ADirectoryTheUserMayNotWriteStillLoadsItsSounds) {
   EXPECT_EQ(run.OutLines(), std::vector<std::string>{std::to_string(Shipped("1.6581")[24] & 0x0f)});
 }
 
-TEST_F(SoundSafetyTest, TemporariesOfACrashedSaveAreRemovedAtStart) {
-  Put(box.presets() / ".1.6581.tmp-4242-0-17", "12\r\n");
-  Put(box.presets() / ".Default.SQF.tmp-4242-1-17", "12\r\n");
+TEST_F(SoundSafetyTest, TemporariesOfACrashedSaveAreRemovedAtStartAndNothingElse) {
+  // The number of a process that is gone: a child's, reaped.
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  const std::string gone = std::to_string(child);
+  Put(box.presets() / (".1.6581.tmp-" + gone + "-0-17"), "12\r\n");
+  Put(box.presets() / (".Default.SQF.tmp-" + gone + "-1-17"), "12\r\n");
   fs::create_directories(box.presets() / ".history" / "1.6581");
-  Put(box.presets() / ".history" / "1.6581" / ".20261224T101500.123Z.tmp-4242-2", "1");
+  Put(box.presets() / ".history" / "1.6581" / (".20261224T101500.123Z.tmp-" + gone + "-2-9"), "1");
   Put(box.presets() / ".notes.tmp-1", "mine");
+  Put(box.presets() / ".Default.SQF.tmp-before-my-edit", "mine");
   const Outcome run = box.Headless("");
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_TRUE(Strays(box.presets()) ==
-              std::vector<std::string>{(box.presets() / ".notes.tmp-1").string()});
+  EXPECT_EQ(Strays(box.presets()),
+            (std::vector<std::string>{(box.presets() / ".Default.SQF.tmp-before-my-edit").string(),
+                                      (box.presets() / ".notes.tmp-1").string()}));
 }
 
 TEST_F(SoundSafetyTest, ASecondInstanceOnTheDirectoryIsRefusedWithStatusThree) {
@@ -206,7 +216,8 @@ TEST_F(SoundSafetyTest, ASecondInstanceOnTheDirectoryIsRefusedWithStatusThree) {
 }
 
 TEST_F(SoundSafetyTest, EachSignalSilencesTheChipSavesNothingAndEndsCleanly) {
-  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+  for (const int signal :
+       {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU}) {
     const auto before = Snapshot(box.presets());
     Sandbox::Running run =
         box.Start({"--headless", "--port", "emulated", "--preset-dir", box.presets().string(),
@@ -222,6 +233,7 @@ TEST_F(SoundSafetyTest, EachSignalSilencesTheChipSavesNothingAndEndsCleanly) {
     EXPECT_EQ(events.back(), Reg(24, 0)) << signal;
     EXPECT_EQ(events[events.size() - 2], Reg(24, (Shipped("1.6581")[24] & 0xf0) | 9)) << signal;
     EXPECT_EQ(Touched(before, Snapshot(box.presets())), std::vector<std::string>{}) << signal;
+    EXPECT_EQ(Strays(box.root()), std::vector<std::string>{}) << signal;
   }
 }
 

@@ -37,10 +37,12 @@ class XServer {
     }
     up_ = fs::exists(socket);
   }
-  ~XServer() {
+  ~XServer() { Stop(); }
+  void Stop() {
     if (pid_ > 0) {
       ::kill(pid_, SIGTERM);
       ::waitpid(pid_, nullptr, 0);
+      pid_ = -1;
     }
   }
   bool Up() const { return up_; }
@@ -79,6 +81,9 @@ class WindowExitTest : public ::testing::Test {
                      {x.Display(), "QT_QPA_PLATFORM=xcb"}, "window");
   }
   void ExpectSilencedAndNothingSaved(const Outcome& run) {
+    for (const auto& e : fs::directory_iterator(box.root())) {
+      EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
+    }
     const auto events = DecodeBoard(run.trace);
     ASSERT_FALSE(events.empty()) << run.err;
     EXPECT_EQ(events.back(), Reg(24, 0)) << run.err;
@@ -109,6 +114,28 @@ TEST_F(WindowExitTest, SigtermEndsTheWindowSilentlyWithStatus143) {
   ::kill(run.pid, SIGTERM);
   const Outcome out = box.Wait(run, 10, false);
   EXPECT_EQ(out.status, 128 + SIGTERM) << out.err;
+  ExpectSilencedAndNothingSaved(out);
+}
+
+TEST_F(WindowExitTest, OtherSignalsEndTheWindowAsSigtermDoes) {
+  for (const int signal : {SIGQUIT, SIGUSR1, SIGALRM}) {
+    Sandbox::Running run = StartWindow();
+    ASSERT_FALSE(MainWindowOf(x, run.pid).empty()) << "the window never appeared";
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ::kill(run.pid, signal);
+    const Outcome out = box.Wait(run, 10, false);
+    EXPECT_EQ(out.status, 128 + signal) << out.err;
+    ExpectSilencedAndNothingSaved(out);
+  }
+}
+
+TEST_F(WindowExitTest, LosingTheXServerSilencesTheChipAndLeavesNoTemporary) {
+  Sandbox::Running run = StartWindow();
+  ASSERT_FALSE(MainWindowOf(x, run.pid).empty()) << "the window never appeared";
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  x.Stop();
+  const Outcome out = box.Wait(run, 10, false);
+  EXPECT_NE(out.status, 128 + SIGKILL) << "it did not end by itself: " << out.err;
   ExpectSilencedAndNothingSaved(out);
 }
 

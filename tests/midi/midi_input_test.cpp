@@ -4,6 +4,7 @@
 #include "midi/midi_input.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <sstream>
@@ -26,6 +27,10 @@ class MidiOnTheSystem : public ::testing::Test {
         midi(panel, system.image(), system.sequencer(), system.lfo(), rig.errors) {
     panel.RaiseLoad();
     rig.log.Clear();
+    // What a note might wrongly leave in the undo list.
+    panel.AddUserActionObserver([this](ControlId id, bool after) {
+      if (after) undo.push_back(id);
+    });
   }
   void Send(std::vector<std::uint8_t> bytes) { midi.ReceivePortBytes(bytes); }
   Writes Take() {
@@ -34,75 +39,93 @@ class MidiOnTheSystem : public ::testing::Test {
     return w;
   }
   int Value(const char* name) { return panel.Value(panel.Get(name)); }
+  void Set(const char* name, int value) { ASSERT_TRUE(panel.UserSetValue(panel.Get(name), value)); }
   const Image& Reg() { return system.image().RegisterImage; }
+  const Image& Sent() { return system.image().SentImage; }
+  // The frequency the chip has on a voice.
+  int ChipF(int voice) { return Sent()[7 * voice] | (Sent()[7 * voice + 1] << 8); }
 
   std::filesystem::path dir;
   testing::FakeRig rig;
   System system;
   Panel& panel;
   MidiInput midi;
+  std::vector<ControlId> undo;
 };
 
-TEST_F(MidiOnTheSystem, NoteOnMovesTheSliderThenOpensTheGateAndNoteOffClosesIt) {
+TEST_F(MidiOnTheSystem, ANoteSetsTheChipsFrequencyAndGateButNeverThePanelOrTheImage) {
+  midi.Player().SetMode(VoiceMode::Poly);
+  Take();
   Send({0x90, 69, 100});
-  // The slider's handler writes the frequency (low byte first), then the gate goes out.
+  // The frequency goes out first (lower addresses first), then the gate.
   EXPECT_EQ(Take(), (Writes{{0, 7493 & 0xFF}, {1, 7493 >> 8}, {4, 0x01}}));
-  EXPECT_EQ(Value("VCO1_F"), 7493);
+  EXPECT_EQ(Value("VCO1_F"), 0) << "the slider keeps showing the sound";
+  EXPECT_EQ(Reg()[0], 0);
+  EXPECT_EQ(Reg()[4], 0) << "the image keeps the sound's gate";
   Send({0x90, 72, 100});
-  EXPECT_EQ(Value("VCO2_F"), NoteRegister(72, Tuning{}));
+  EXPECT_EQ(ChipF(1), NoteRegister(72, Tuning{}));
+  EXPECT_EQ(Value("VCO2_F"), 0);
   Take();
   Send({0x80, 69, 0});
-  EXPECT_EQ(Take(), (Writes{{4, 0x00}}));
+  EXPECT_EQ(Take(), (Writes{{4, 0x00}})) << "the released note keeps its pitch";
   Send({0x90, 72, 0});  // note-on with velocity 0 is a note-off
   EXPECT_EQ(Take(), (Writes{{11, 0x00}}));
   Send({0x80, 72, 0});
   EXPECT_EQ(Take(), Writes{}) << "a voice that no longer plays the note is left alone";
+  EXPECT_EQ(ChipF(0), 7493);
+  EXPECT_TRUE(undo.empty());
 }
 
 TEST_F(MidiOnTheSystem, AStolenOrAlreadyGatedVoiceClosesItsGateBeforeTheNewNote) {
+  midi.Player().SetMode(VoiceMode::Poly);
   panel.UserSetValue(panel.Get("VCO1_cSaw"), 1);
   Send({0x90, 60, 1, 62, 1, 64, 1});
   Take();
   Send({0x90, 65, 1});  // takes VCO 1 from note 60
   const int f = NoteRegister(65, Tuning{});
-  EXPECT_EQ(Take(), (Writes{{4, 0x20}, {0, f & 0xFF}, {1, f >> 8}, {4, 0x21}}));
+  EXPECT_EQ(Take(), (Writes{{0, f & 0xFF}, {1, f >> 8}, {4, 0x20}, {4, 0x21}}));
   Send({0x80, 60, 0});
   EXPECT_EQ(Take(), Writes{});
-  EXPECT_EQ(Reg()[4], 0x21);
+  EXPECT_EQ(Sent()[4], 0x21);
+  EXPECT_EQ(Reg()[4], 0x20);
 }
 
 TEST_F(MidiOnTheSystem, ChannelFilterAndTuning) {
+  midi.Player().SetMode(VoiceMode::Poly);
   midi.SetChannel(2);  // MIDI channel 3
   Send({0x90, 69, 100, 0x91, 69, 100});
-  EXPECT_EQ(Value("VCO1_F"), 0);
+  EXPECT_EQ(ChipF(0), 0);
   Send({0x92, 69, 100});
-  EXPECT_EQ(Value("VCO1_F"), 7493);
+  EXPECT_EQ(ChipF(0), 7493);
   midi.SetChannel(kOmni);
-  midi.Player().SetTuning(Tuning{kNtscClockHz, 440});
+  midi.Player().SetTuning(Tuning{chip::kNtscClockHz, 440});
   Send({0x9F, 69, 100});  // the note VCO 1 holds: it starts again there
-  EXPECT_EQ(Value("VCO1_F"), 7218);
+  EXPECT_EQ(ChipF(0), 7218);
 }
 
 TEST_F(MidiOnTheSystem, PitchBendMovesEverySoundingVoiceWithinItsRange) {
+  midi.Player().SetMode(VoiceMode::Poly);
   Send({0x90, 69, 1, 60, 1});
   Send({0xE0, 0x7F, 0x7F});  // full up: +2 semitones, just short of it
-  EXPECT_NEAR(Value("VCO1_F"), NoteRegister(71, Tuning{}), 2);
-  EXPECT_NEAR(Value("VCO2_F"), NoteRegister(62, Tuning{}), 2);
+  EXPECT_NEAR(ChipF(0), NoteRegister(71, Tuning{}), 2);
+  EXPECT_NEAR(ChipF(1), NoteRegister(62, Tuning{}), 2);
   Send({0xE0, 0x00, 0x00});  // full down
-  EXPECT_EQ(Value("VCO1_F"), NoteRegister(67, Tuning{}));
+  EXPECT_EQ(ChipF(0), NoteRegister(67, Tuning{}));
   // RPN 0 to 12 semitones, then data entry.
   Send({0xB0, 101, 0, 100, 0, 6, 12});
   EXPECT_EQ(midi.BendRange(), 12);
-  EXPECT_EQ(Value("VCO1_F"), NoteRegister(57, Tuning{})) << "the new range applies at once";
+  EXPECT_EQ(ChipF(0), NoteRegister(57, Tuning{})) << "the new range applies at once";
   Send({0xE0, 0x00, 0x40});  // centre
-  EXPECT_EQ(Value("VCO1_F"), 7493);
+  EXPECT_EQ(ChipF(0), 7493);
   // Data entry for another RPN (after the null RPN) leaves the range alone.
   Send({0xB0, 101, 127, 100, 127, 6, 5});
   EXPECT_EQ(midi.BendRange(), 12);
   // A released voice keeps its pitch; a new note is bent as it starts.
   Send({0x80, 60, 0, 0xE0, 0x00, 0x60, 0x90, 64, 1});
-  EXPECT_EQ(Value("VCO2_F"), NoteRegister(60, Tuning{}));
-  EXPECT_EQ(Value("VCO3_F"), NoteRegister(64 + 6, Tuning{}));
+  EXPECT_EQ(ChipF(1), NoteRegister(60, Tuning{}));
+  EXPECT_EQ(ChipF(2), NoteRegister(64 + 6, Tuning{}));
+  EXPECT_EQ(Value("VCO1_F"), 0);
+  EXPECT_TRUE(undo.empty());
 }
 
 TEST_F(MidiOnTheSystem, ProgramChangeIsAClickOnThePresetButtonAndSavesTheSlotLeft) {
@@ -203,7 +226,12 @@ TEST(ControllerMapFile, ABadLineNamesFileAndLineAndTheOthersStay) {
                          "3 VCO1_F\n"
                          "4 VCO1_PWM # the pulse\n"
                          "5\n"
-                         "5 PS1\n";
+                         "8 PS1\n"
+                         "5 VCO2_PWM\n"
+                         "vel VCO2_PWM\n"
+                         "vel PS1\n"
+                         "mode duo\n"
+                         "mode unison\n";
   ControllerMap map;
   std::vector<std::string> problems;
   map.Load(file, problems);
@@ -215,10 +243,22 @@ TEST(ControllerMapFile, ABadLineNamesFileAndLineAndTheOthersStay) {
       f + ":7: controller 6 has a fixed meaning and cannot be bound",
       f + ":8: controller 1 is already bound to VCO1_F",
       f + ":9: VCO1_F is already bound to controller 1",
-      f + ":11: expected \"CC CONTROL\", e.g. \"74 Filter_Cutoff\"",
+      f + ":11: expected \"CC CONTROL\" (\"74 Filter_Cutoff\"), \"vel CONTROL\" or "
+          "\"mode sound|poly|mono|unison|multi\"",
       f + ":12: \"PS1\" is no control a controller can move",
+      f + ":13: controller 5 has a fixed meaning and cannot be bound",
+      f + ":15: \"PS1\" is no control the velocity can move",
+      f + ":16: \"duo\" is no voice mode (sound, poly, mono, unison, multi)",
   };
   EXPECT_EQ(problems, want);
+  EXPECT_EQ(map.VelocityControl(), "VCO2_PWM");
+  EXPECT_EQ(map.Mode(), VoiceMode::Unison);
+  // Both survive a save and a reading.
+  ASSERT_FALSE(map.Save(dir / "again.conf"));
+  ControllerMap again;
+  again.Load(dir / "again.conf", problems);
+  EXPECT_EQ(again.VelocityControl(), "VCO2_PWM");
+  EXPECT_EQ(again.Mode(), VoiceMode::Unison);
   EXPECT_EQ(map.Control(1), "VCO1_F");
   EXPECT_EQ(map.Control(4), "VCO1_PWM");
   EXPECT_EQ(map.Control(7), "") << "a file replaces the defaults";
@@ -228,6 +268,30 @@ TEST(ControllerMapFile, ABadLineNamesFileAndLineAndTheOthersStay) {
   missing.Load(dir / "none.conf", problems);
   EXPECT_TRUE(problems.empty());
   EXPECT_EQ(missing.Control(7), "sVolume");
+}
+
+// What is no regular file is refused at once (a FIFO would hold the start for ever); a byte-order
+// mark before the first line is no part of it.
+TEST(ControllerMapFile, OnlyARegularFileIsReadAndAByteOrderMarkIsSkipped) {
+  const auto dir = testing::FreshTestDir("sidpanel-ccmap");
+  ASSERT_EQ(::mkfifo((dir / "fifo.conf").c_str(), 0644), 0);
+  std::filesystem::create_directory(dir / "dir.conf");
+  for (const char* name : {"fifo.conf", "dir.conf"}) {
+    ControllerMap map;
+    std::vector<std::string> problems;
+    map.Load(dir / name, problems);
+    EXPECT_EQ(problems, std::vector<std::string>{(dir / name).string() +
+                                                 ": is not a regular file; the default MIDI "
+                                                 "controllers stay"});
+    EXPECT_EQ(map.Control(7), "sVolume");
+  }
+  std::ofstream(dir / "bom.conf") << "\xEF\xBB\xBF" "20 VCO1_F\r\n21 VCO2_F\r\n";
+  ControllerMap map;
+  std::vector<std::string> problems;
+  map.Load(dir / "bom.conf", problems);
+  EXPECT_TRUE(problems.empty()) << problems.front();
+  EXPECT_EQ(map.Control(20), "VCO1_F");
+  EXPECT_EQ(map.Control(21), "VCO2_F");
 }
 
 TEST_F(MidiOnTheSystem, TheClockStepsEverySixteenthFromStartUntilStop) {
@@ -281,26 +345,27 @@ TEST_F(MidiOnTheSystem, WhileInTimeTheLfoGatesButDoesNotStep) {
 }
 
 TEST_F(MidiOnTheSystem, TheComputerKeyboardPlaysByPositionThroughTheSamePath) {
+  midi.Player().SetMode(VoiceMode::Poly);
   ComputerKeyboard keys(midi.Player());
   EXPECT_TRUE(keys.KeyDown('z'));
-  EXPECT_EQ(Value("VCO1_F"), NoteRegister(48, Tuning{}));
-  EXPECT_EQ(Reg()[4] & 1, 1);
+  EXPECT_EQ(ChipF(0), NoteRegister(48, Tuning{}));
+  EXPECT_EQ(Sent()[4] & 1, 1);
   Take();
   EXPECT_TRUE(keys.KeyDown('z'));
   EXPECT_EQ(Take(), Writes{}) << "auto-repeat is no new note";
   EXPECT_TRUE(keys.KeyDown('Q'));
-  EXPECT_EQ(Value("VCO2_F"), NoteRegister(60, Tuning{}));
+  EXPECT_EQ(ChipF(1), NoteRegister(60, Tuning{}));
   keys.KeyDown('2');
-  EXPECT_EQ(Value("VCO3_F"), NoteRegister(61, Tuning{}));
+  EXPECT_EQ(ChipF(2), NoteRegister(61, Tuning{}));
   keys.KeyUp('2');
   // Moving the octave while 'z' is held: its key-up still ends the note it began.
   keys.KeyDown(']');
   keys.KeyUp(']');
   EXPECT_EQ(keys.OctaveShift(), 1);
   keys.KeyUp('z');
-  EXPECT_EQ(Reg()[4] & 1, 0);
+  EXPECT_EQ(Sent()[4] & 1, 0);
   keys.KeyDown('x');  // VCO 3 was released before VCO 1
-  EXPECT_EQ(Value("VCO3_F"), NoteRegister(50 + 12, Tuning{}));
+  EXPECT_EQ(ChipF(2), NoteRegister(50 + 12, Tuning{}));
   for (int i = 0; i < 10; ++i) {
     keys.KeyDown('[');
     keys.KeyUp('[');
@@ -309,8 +374,9 @@ TEST_F(MidiOnTheSystem, TheComputerKeyboardPlaysByPositionThroughTheSamePath) {
   EXPECT_FALSE(keys.KeyDown('a')) << "no note there";
   EXPECT_FALSE(keys.KeyDown('1'));
   keys.ReleaseAll();
-  EXPECT_EQ(Reg()[4] & 1, 0);
-  EXPECT_EQ(Reg()[11] & 1, 0);
+  EXPECT_EQ(Sent()[4] & 1, 0);
+  EXPECT_EQ(Sent()[11] & 1, 0);
+  EXPECT_EQ(Sent()[18] & 1, 0);
 }
 
 TEST(ComputerKeyboardLayout, ScanCodesByPositionAndTheTrackerRows) {

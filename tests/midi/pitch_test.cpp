@@ -7,15 +7,15 @@
 namespace sidpanel {
 namespace {
 
-const Tuning kPal{kPalClockHz, 440};
-const Tuning kNtsc{kNtscClockHz, 440};
+const Tuning kPal{chip::kPalClockHz, 440};
+const Tuning kNtsc{chip::kNtscClockHz, 440};
 
 TEST(NoteTable, A4AndMiddleCOnBothClocks) {
   EXPECT_EQ(NoteRegister(69, kPal), 7493);
   EXPECT_EQ(NoteRegister(69, kNtsc), 7218);
   EXPECT_EQ(NoteRegister(60, kPal), 4455);
   EXPECT_EQ(NoteRegister(60, kNtsc), 4292);
-  EXPECT_EQ(NoteRegister(69, Tuning{kPalClockHz, 432}), 7356);
+  EXPECT_EQ(NoteRegister(69, Tuning{chip::kPalClockHz, 432}), 7356);
 }
 
 TEST(NoteTable, NotesAboveTheChipsRangeAreFoldedDownByOctaves) {

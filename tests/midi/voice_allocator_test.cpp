@@ -70,12 +70,26 @@ TEST(VoiceAllocation, MonoPlaysTheLastNoteAndReturnsToAHeldOne) {
       {"after silence a new note starts again", {60, -60, 62}, "S1:60 X1:60 S1:62"},
   };
   for (const Case& c : cases) EXPECT_EQ(Play(VoiceMode::Mono, c.notes), c.events) << c.what;
-  EXPECT_EQ(Play(VoiceMode::Unison, {60, 64, -64, -60}),
-            "S1:60 S2:60 S3:60 G1:64 G2:64 G3:64 G1:60 G2:60 G3:60 X1:60 X2:60 X3:60");
+  // Sound and unison play one lane too; the note player spreads it over the voices.
+  for (const VoiceMode mode : {VoiceMode::Sound, VoiceMode::Unison}) {
+    EXPECT_EQ(Play(mode, {60, 64, -64, -60}), "S1:60 G1:64 G1:60 X1:60");
+  }
+}
+
+TEST(VoiceAllocation, MultiGivesEachOfTheFirstThreeChannelsItsOwnLastNoteLane) {
+  VoiceAllocator a(VoiceMode::Multi);
+  using K = VoiceEvent::Kind;
+  EXPECT_EQ(a.NoteOn(60, 0), (std::vector<VoiceEvent>{{K::Start, 0, 60}}));
+  EXPECT_EQ(a.NoteOn(64, 2), (std::vector<VoiceEvent>{{K::Start, 2, 64}}));
+  EXPECT_EQ(a.NoteOn(62, 0), (std::vector<VoiceEvent>{{K::Glide, 0, 62}}));
+  EXPECT_TRUE(a.NoteOn(67, 3).empty()) << "channel 4 has no voice";
+  EXPECT_EQ(a.NoteOff(62, 0), (std::vector<VoiceEvent>{{K::Glide, 0, 60}}));
+  EXPECT_TRUE(a.NoteOff(60, 2).empty()) << "a note-off on another channel";
+  EXPECT_EQ(a.NoteOff(64, 2), (std::vector<VoiceEvent>{{K::Stop, 2, 64}}));
 }
 
 TEST(VoiceAllocation, AllOffStopsEveryHeldVoiceAndAModeChangeForgetsThem) {
-  VoiceAllocator a;
+  VoiceAllocator a(VoiceMode::Poly);
   a.NoteOn(60);
   a.NoteOn(64);
   const std::vector<VoiceEvent> want = {{VoiceEvent::Kind::Stop, 0, 60},

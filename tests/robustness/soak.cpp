@@ -102,20 +102,14 @@ std::size_t ResidentKiB() {
 
 // Passes every access on and decodes the board's latch traffic at 0x378 into the chip's register
 // file, so the checks can compare what the chip holds with what SentImage claims.
-class DecodingPort final : public PortIo, private ChipEventSink {
+class DecodingPort final : public ForwardingPortIo, private ChipEventSink {
  public:
-  DecodingPort(PortIo& inner, Clock& clock) : inner_(inner), decoder_(clock, *this) {}
-  std::uint8_t Inp32(std::uint16_t address) override { return inner_.Inp32(address); }
+  DecodingPort(PortIo& inner, Clock& clock) : ForwardingPortIo(inner), decoder_(clock, *this) {}
   void Out32(std::uint16_t address, std::uint8_t value) override {
-    inner_.Out32(address, value);
+    Inner().Out32(address, value);
     if (address == kData) decoder_.OnData(value);
     if (address == kControl) decoder_.OnControl(value);
   }
-  std::string CapabilityText(std::int32_t base, int ecrBefore, int ecrAfter, std::uint8_t lo,
-                             std::uint8_t hi) override {
-    return inner_.CapabilityText(base, ecrBefore, ecrAfter, lo, hi);
-  }
-  std::string Describe() const override { return inner_.Describe(); }
 
   Image chip{};
   std::uint64_t registerWrites = 0;
@@ -132,7 +126,6 @@ class DecodingPort final : public PortIo, private ChipEventSink {
     }
     if (listener != nullptr) listener->OnChipEvent(event);
   }
-  PortIo& inner_;
   BoardDecoder decoder_;
 };
 
@@ -301,7 +294,7 @@ class Soak {
     if (chip_ != nullptr) {
       std::printf("  the emulated chip rendered %llu samples (%.1f s of sound)\n",
                   static_cast<unsigned long long>(chip_->Samples()),
-                  static_cast<double>(chip_->Samples()) / ChipRenderer::kOutputRate);
+                  static_cast<double>(chip_->Samples()) / kOutputRateHz);
     }
 #endif
     // Settled: after the first tenth of the run every buffer has met its largest case.
@@ -620,9 +613,9 @@ class Soak {
     }
     // The renderer lags by its band-limiting's look-ahead (0.3 ms) and the piece it renders in.
     const double behind =
-        static_cast<double>(clock_.NowNs()) * ChipRenderer::kOutputRate / kSecondNs -
+        static_cast<double>(clock_.NowNs()) * kOutputRateHz / kSecondNs -
         static_cast<double>(chip_->Samples());
-    if (behind > 0.05 * ChipRenderer::kOutputRate) Fail("the chip is not clocked along");
+    if (behind > 0.05 * kOutputRateHz) Fail("the chip is not clocked along");
 #endif
   }
 

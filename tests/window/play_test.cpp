@@ -21,6 +21,7 @@ class PlayTest : public WindowFixture {
     WindowFixture::SetUp();
     midi = std::make_unique<MidiInput>(panel(), system->image(), system->sequencer(), system->lfo(),
                                        errors);
+    midi->Player().SetMode(VoiceMode::Poly);
     play = std::make_unique<PlayControls>(*window, panel(), *midi, nullptr);
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -38,6 +39,10 @@ class PlayTest : public WindowFixture {
     QApplication::sendEvent(to, &e);
   }
   int Value(const char* name) { return panel().Value(panel().Get(name)); }
+  int ChipF(int v) {
+    const Image& sent = system->image().SentImage;
+    return sent[7 * v] | (sent[7 * v + 1] << 8);
+  }
 
   std::unique_ptr<MidiInput> midi;
   std::unique_ptr<PlayControls> play;
@@ -46,20 +51,27 @@ class PlayTest : public WindowFixture {
 TEST_F(PlayTest, KeysPlayByPositionWhateverTheLayoutAndRepeatIsNoNewNote) {
   window->setFocus();
   // The key left of X: 'z' on a US layout, 'y' on a German one. Either way C3 on VCO 1.
+  const int before = Value("VCO1_F");
   Key(QEvent::KeyPress, 52, QStringLiteral("y"));
-  EXPECT_EQ(Value("VCO1_F"), NoteRegister(48, Tuning{}));
-  EXPECT_EQ(image()[4] & 1, 1);
+  EXPECT_EQ(ChipF(0), NoteRegister(48, Tuning{}));
+  EXPECT_EQ(Value("VCO1_F"), before) << "a note never moves the slider";
+  EXPECT_EQ(system->image().SentImage[4] & 1, 1);
+  // What the voice plays, over what the sound holds, where a musician looks.
+  EXPECT_EQ(W("VCO1_F")->toolTip(),
+            QString::fromStdString("spielt C3 \u00b7 Klang " + NearestNoteName(before, Tuning{})));
+  EXPECT_NE(window->StatusText().indexOf(QStringLiteral("spielt VCO1 C3")), -1)
+      << window->StatusText().toStdString();
   log.Clear();
   Key(QEvent::KeyRelease, 52, QStringLiteral("y"), true);
   Key(QEvent::KeyPress, 52, QStringLiteral("y"), true);
   EXPECT_EQ(writes(), Writes{}) << "auto-repeat";
   Key(QEvent::KeyRelease, 52, QStringLiteral("y"));
-  EXPECT_EQ(image()[4] & 1, 0);
+  EXPECT_EQ(system->image().SentImage[4] & 1, 0);
   // ']' moves the octave up: 'q' (scan code 24) is then C5.
   Key(QEvent::KeyPress, 35, QStringLiteral("+"));
   Key(QEvent::KeyRelease, 35, QStringLiteral("+"));
   Key(QEvent::KeyPress, 24, QStringLiteral("q"));
-  EXPECT_EQ(Value("VCO2_F"), NoteRegister(72, Tuning{}));
+  EXPECT_EQ(ChipF(1), NoteRegister(72, Tuning{}));
   Key(QEvent::KeyRelease, 24, QStringLiteral("q"));
 }
 
@@ -126,6 +138,10 @@ TEST_F(PlayTest, TheMidiMenuSitsAboveTheUnmovedClientArea) {
                                   window->statusBar()->height());
   play->ModeAction(VoiceMode::Mono)->trigger();
   EXPECT_EQ(midi->Player().Mode(), VoiceMode::Mono);
+  play->GlideAction()->setChecked(true);
+  EXPECT_TRUE(midi->Player().GlideOn());
+  play->ArpAction()->setChecked(true);
+  EXPECT_TRUE(midi->Player().Arp().on);
   play->ClockSyncAction()->setChecked(true);
   EXPECT_TRUE(midi->ClockSync());
   EXPECT_FALSE(system->lfo().StepsSequencer);

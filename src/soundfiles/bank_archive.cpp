@@ -1,0 +1,265 @@
+#include "soundfiles/bank_archive.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <system_error>
+
+#include "soundfiles/atomic_file.h"
+#include "soundfiles/number_file.h"
+#include "soundfiles/sound_banks.h"
+#include "soundfiles/sound_history.h"
+
+namespace sidpanel {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ReadCloser {
+  void operator()(archive* a) const { archive_read_free(a); }
+};
+struct WriteCloser {
+  void operator()(archive* a) const { archive_write_free(a); }
+};
+struct EntryFree {
+  void operator()(archive_entry* e) const { archive_entry_free(e); }
+};
+
+// Member names as a message may quote them: unprintable bytes as \xNN, long names shortened.
+std::string Quote(std::string_view name) {
+  std::string out = "\"";
+  for (std::size_t i = 0; i < name.size() && i < 80; ++i) {
+    const unsigned char c = static_cast<unsigned char>(name[i]);
+    if (c < 0x20 || c == 0x7F || c == '"' || c == '\\') {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  if (name.size() > 80) out += "...";
+  return out + "\"";
+}
+
+bool IsSlotMember(std::string_view name) {
+  const auto& slots = SlotFileNames();
+  return std::find(slots.begin(), slots.end(), name) != slots.end();
+}
+
+// Why a member's path is not one a bank holds, or nullopt for one of its ten names.
+std::optional<std::string> CheckMemberPath(std::string_view name) {
+  if (IsSlotMember(name) || name == kNamesFile) return std::nullopt;
+  if (!name.empty() && name.front() == '/') return "member " + Quote(name) + " has an absolute path";
+  // Any ".." component climbs; Windows separators count as well, some archivers write them.
+  std::string normal(name);
+  std::replace(normal.begin(), normal.end(), '\\', '/');
+  for (std::size_t start = 0; start <= normal.size();) {
+    const std::size_t end = std::min(normal.find('/', start), normal.size());
+    if (normal.compare(start, end - start, "..") == 0) {
+      return "member " + Quote(name) + " climbs out of the bank's folder";
+    }
+    start = end + 1;
+  }
+  if (normal.size() > 1 && normal[1] == ':') return "member " + Quote(name) + " has an absolute path";
+  return "member " + Quote(name) +
+         " is no part of a bank (a bank holds 1.6581 to 9.6581 and names.txt)";
+}
+
+}  // namespace
+
+std::optional<std::string> ExportBank(const fs::path& soundDir, std::string_view bank,
+                                      const fs::path& file) {
+  if (!BankExists(soundDir, bank)) return "there is no bank \"" + std::string(bank) + "\"";
+  const fs::path dir = BankDirectory(soundDir, bank);
+  std::vector<std::pair<std::string, std::string>> members;
+  for (const std::string& slot : SlotFileNames()) {
+    int err = 0;
+    auto bytes = ReadWholeFile(dir / slot, err, kMaxSlotMemberBytes);
+    if (!bytes) {
+      return "the bank was not exported: " + (dir / slot).string() + " cannot be read (" +
+             std::strerror(err) + ")";
+    }
+    members.emplace_back(slot, std::move(*bytes));
+  }
+  int err = 0;
+  if (auto names = ReadWholeFile(dir / kNamesFile, err, kMaxNamesMemberBytes)) {
+    members.emplace_back(std::string(kNamesFile), std::move(*names));
+  } else if (err != ENOENT) {
+    return "the bank was not exported: " + (dir / kNamesFile).string() + " cannot be read (" +
+           std::strerror(err) + ")";
+  }
+
+  std::unique_ptr<archive, WriteCloser> a(archive_write_new());
+  std::string out;
+  archive_write_set_format_zip(a.get());
+  // Deflate only: the files are tiny, and every unzip reads it.
+  archive_write_set_options(a.get(), "zip:compression=deflate");
+  const auto write = [](archive*, void* data, const void* buffer, size_t size) -> la_ssize_t {
+    static_cast<std::string*>(data)->append(static_cast<const char*>(buffer), size);
+    return static_cast<la_ssize_t>(size);
+  };
+  if (archive_write_open(a.get(), &out, nullptr, write, nullptr) != ARCHIVE_OK) {
+    return std::string("cannot make the archive: ") + archive_error_string(a.get());
+  }
+  const auto now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  for (const auto& [name, bytes] : members) {
+    std::unique_ptr<archive_entry, EntryFree> e(archive_entry_new());
+    archive_entry_set_pathname(e.get(), name.c_str());
+    archive_entry_set_filetype(e.get(), AE_IFREG);
+    archive_entry_set_perm(e.get(), 0644);
+    archive_entry_set_size(e.get(), static_cast<la_int64_t>(bytes.size()));
+    archive_entry_set_mtime(e.get(), now, 0);
+    if (archive_write_header(a.get(), e.get()) != ARCHIVE_OK ||
+        archive_write_data(a.get(), bytes.data(), bytes.size()) !=
+            static_cast<la_ssize_t>(bytes.size())) {
+      return std::string("cannot make the archive: ") + archive_error_string(a.get());
+    }
+  }
+  if (archive_write_close(a.get()) != ARCHIVE_OK) {
+    return std::string("cannot make the archive: ") + archive_error_string(a.get());
+  }
+  if (const auto failed = WriteFileAtomically(file, out)) return "the bank was not exported: " + *failed;
+  return std::nullopt;
+}
+
+ImportedBank ImportBank(const fs::path& soundDir, const fs::path& file,
+                        const std::optional<std::string>& name) {
+  const auto refuse = [&file](const std::string& why) {
+    return ImportedBank{{}, file.string() + ": not imported: " + why};
+  };
+  std::string wanted = name ? *name : file.stem().string();
+  if (const auto bad = CheckBankName(wanted)) {
+    if (name) return refuse(*bad);
+    wanted = "Import";
+  }
+
+  // The whole file is read first (a FIFO or device is no archive, and a huge one is refused
+  // before any of it is unpacked).
+  int err = 0;
+  const auto bytes = ReadWholeFile(file, err, kMaxArchiveBytes);
+  if (!bytes) {
+    if (err == EFBIG) {
+      return refuse("the file is larger than a bank can be (" +
+                    std::to_string(kMaxArchiveBytes >> 10) + " KiB)");
+    }
+    return refuse(err == ENODEV || err == EISDIR ? "it is not a regular file"
+                                                 : std::string(std::strerror(err)));
+  }
+  std::unique_ptr<archive, ReadCloser> a(archive_read_new());
+  archive_read_support_format_zip(a.get());
+  archive_read_support_format_tar(a.get());
+  archive_read_support_filter_gzip(a.get());
+  if (archive_read_open_memory(a.get(), bytes->data(), bytes->size()) != ARCHIVE_OK) {
+    return refuse(std::string("it is no bank archive (") + archive_error_string(a.get()) + ")");
+  }
+  std::map<std::string, std::string> members;
+  for (int count = 0;; ++count) {
+    archive_entry* e = nullptr;
+    const int r = archive_read_next_header(a.get(), &e);
+    if (r == ARCHIVE_EOF) break;
+    if (r != ARCHIVE_OK) {
+      return refuse(std::string("the archive is damaged (") + archive_error_string(a.get()) + ")");
+    }
+    if (count >= kMaxMembers) return refuse("it holds more than the ten files of a bank");
+    const char* raw = archive_entry_pathname(e);
+    const std::string member = raw ? raw : "";
+    if (const auto bad = CheckMemberPath(member)) return refuse(*bad);
+    if (archive_entry_filetype(e) == AE_IFLNK) {
+      return refuse("member " + Quote(member) + " is a symbolic link");
+    }
+    if (archive_entry_hardlink(e) != nullptr) {
+      return refuse("member " + Quote(member) + " is a hard link");
+    }
+    if (archive_entry_filetype(e) != AE_IFREG) {
+      return refuse("member " + Quote(member) + " is not a plain file");
+    }
+    if (members.count(member)) return refuse("member " + Quote(member) + " comes twice");
+    const std::size_t limit = member == kNamesFile ? kMaxNamesMemberBytes : kMaxSlotMemberBytes;
+    if (archive_entry_size_is_set(e) && archive_entry_size(e) > static_cast<la_int64_t>(limit)) {
+      return refuse("member " + Quote(member) + " is " + std::to_string(archive_entry_size(e)) +
+                    " bytes, more than such a file can be (" + std::to_string(limit) + ")");
+    }
+    // The size in the header may lie: read no more than the limit allows, whatever it says.
+    std::string data;
+    char buffer[4096];
+    for (;;) {
+      const la_ssize_t n = archive_read_data(a.get(), buffer, sizeof buffer);
+      if (n < 0) {
+        return refuse("member " + Quote(member) + " cannot be unpacked (" +
+                      archive_error_string(a.get()) + ")");
+      }
+      if (n == 0) break;
+      if (data.size() + static_cast<std::size_t>(n) > limit) {
+        return refuse("member " + Quote(member) + " is more than such a file can be (" +
+                      std::to_string(limit) + " bytes)");
+      }
+      data.append(buffer, static_cast<std::size_t>(n));
+    }
+    members.emplace(member, std::move(data));
+  }
+
+  // The contents: nine good slots; names when given.
+  std::map<std::string, std::string> files;
+  for (const std::string& slot : SlotFileNames()) {
+    const auto it = members.find(slot);
+    if (it == members.end()) return refuse("it has no " + slot);
+    std::array<std::uint8_t, 32> values{};
+    std::istringstream in(it->second);
+    if (const auto problem = ReadNumberFields(in, values)) {
+      return refuse(slot + ": line " + std::to_string(problem->line) + ": " + problem->what);
+    }
+    // Written in the slot file's own format: the same bytes for every file this program wrote.
+    files[slot] = FormatNumberLines(values);
+  }
+  if (const auto it = members.find(std::string(kNamesFile)); it != members.end()) {
+    SlotNames names;
+    if (const auto bad = ParseSlotNames(it->second, names)) {
+      return refuse(std::string(kNamesFile) + ": " + *bad);
+    }
+    files[std::string(kNamesFile)] = FormatSlotNames(names);
+  }
+
+  std::error_code ec;
+  const fs::path banks = soundDir / kBanksFolder;
+  fs::create_directories(banks, ec);
+  if (ec) return refuse("cannot create " + banks.string() + ": " + ec.message());
+  const fs::path staged =
+      banks / (".import-" + std::to_string(static_cast<long>(::getpid())) + "-" +
+               HistoryStamp(std::chrono::system_clock::now()));
+  fs::remove_all(staged, ec);
+  if (!fs::create_directory(staged, ec) || ec) {
+    return refuse("cannot create " + staged.string() + ": " + ec.message());
+  }
+  for (const auto& [member, contents] : files) {
+    if (const auto failed = WriteFileAtomically(staged / member, contents)) {
+      fs::remove_all(staged, ec);
+      return refuse(*failed);
+    }
+  }
+  // Another bank could take the name between the look and the move: the move never replaces.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string bank = FreeBankName(soundDir, wanted);
+    const int moved = RenameNoReplace(staged, BankDirectory(soundDir, bank));
+    if (moved == 0) return {bank, {}};
+    if (moved != EEXIST && moved != ENOTEMPTY) {
+      fs::remove_all(staged, ec);
+      return refuse("cannot move the new bank into place: " + std::string(std::strerror(moved)));
+    }
+  }
+  fs::remove_all(staged, ec);
+  return refuse("no free name for the new bank");
+}
+
+}  // namespace sidpanel
