@@ -8,7 +8,7 @@
 #include <chrono>
 
 #include "base/clock.h"
-#include "emulation/chip_renderer.h"
+#include "base/audio_rate.h"
 #include "emulation/live_engine.h"
 
 namespace sidpanel {
@@ -38,15 +38,15 @@ bool AudioDevice::OpenLocked(std::string& error) {
   if (!backend_->Open(request_, *this, info, error)) return false;
   // The backend asks for the engine's rate; a device that grants another would play every note
   // out of tune and every rhythm at the wrong speed, so it is not used.
-  wrongRate_ = info.rate != ChipRenderer::kOutputRate;
+  wrongRate_ = info.rate != kOutputRateHz;
   if (wrongRate_) {
     backend_->Close();
     error = "the sound device (" + info.api + ", " + info.device + ") runs at " +
             std::to_string(info.rate) + " Hz, not at the " +
-            std::to_string(ChipRenderer::kOutputRate) +
+            std::to_string(kOutputRateHz) +
             " Hz the chip's sound is made at (asked for, refused by the device); it would play out "
             "of tune, so it is not used: set the device or its sound server to " +
-            std::to_string(ChipRenderer::kOutputRate) + " Hz";
+            std::to_string(kOutputRateHz) + " Hz";
     return false;
   }
   info_ = info;
@@ -223,7 +223,7 @@ std::string AudioDevice::Name() const {
 std::int64_t AudioDevice::OutputLatencyNs() const {
   // The rate is the engine's: a device at another is never kept open.
   return static_cast<std::int64_t>(latencyFrames_.load(std::memory_order_relaxed)) * 1'000'000'000 /
-         ChipRenderer::kOutputRate;
+         kOutputRateHz;
 }
 
 }  // namespace sidpanel
