@@ -182,21 +182,25 @@ bool WaitForTimes(const Sandbox::Running& run, const std::string& text, int time
   return false;
 }
 
-// Plays `note` and asks the three voices' frequencies until one is `want` (up to 20 s), the
-// program waiting for its next line all the while. The note is played again on each round: a
-// note that falls in a cycle the server skips on a loaded machine reaches nobody.
+// Plays `note` and asks what the chip was sent until one voice plays the frequency `want` (up to
+// 20 s), the program waiting for its next line all the while. The note is played again on each
+// round: a note that falls in a cycle the server skips on a loaded machine reaches nobody.
 bool PlayUntilAVoiceHas(const Sandbox::Running& run, JackKeyboard& keys, std::uint8_t note,
-                        const std::string& want) {
+                        int want) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (std::chrono::steady_clock::now() < end) {
     keys.Send({0x90, note, 100});
     const std::size_t before = Answers(run).size();
-    Sandbox::Send(run, "get VCO1_F\nget VCO2_F\nget VCO3_F\n");
-    while (Answers(run).size() < before + 3 && std::chrono::steady_clock::now() < end)
+    Sandbox::Send(run, "sent\n");
+    while (Answers(run).size() <= before && std::chrono::steady_clock::now() < end)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     const auto answers = Answers(run);
-    for (std::size_t i = before; i < answers.size(); ++i)
-      if (answers[i] == want) return true;
+    if (answers.size() <= before) break;
+    std::istringstream sent(answers.back());
+    std::vector<int> chip;
+    for (int x; sent >> x;) chip.push_back(x);
+    for (std::size_t voice = 0; voice < 3 && chip.size() == 32; ++voice)
+      if (chip[7 * voice] + 256 * chip[7 * voice + 1] == want) return true;
   }
   return false;
 }
@@ -230,7 +234,7 @@ TEST(JackMidi, NotesActBetweenScriptLinesAndAServerThatDiesIsToldAndLeavesNoCras
     ASSERT_TRUE(keys.Ok());
     ASSERT_TRUE(keys.ConnectTo("sidpanel-midi:sidpanel", 30)) << ReadBytes(run.err);
     // The program waits for its next line, no "wait" running: the note must act all the same.
-    EXPECT_TRUE(PlayUntilAVoiceHas(run, keys, 72, "8910")) << ReadBytes(run.err);
+    EXPECT_TRUE(PlayUntilAVoiceHas(run, keys, 72, 8910)) << ReadBytes(run.err);
   }
 
   // The server dies under the program: said, for MIDI and for the sound alike.
@@ -243,7 +247,7 @@ TEST(JackMidi, NotesActBetweenScriptLinesAndAServerThatDiesIsToldAndLeavesNoCras
     JackKeyboard keys;
     ASSERT_TRUE(keys.Ok());
     ASSERT_TRUE(keys.ConnectTo("sidpanel-midi:sidpanel", 30)) << ReadBytes(run.err);
-    EXPECT_TRUE(PlayUntilAVoiceHas(run, keys, 76, "11226")) << ReadBytes(run.err);
+    EXPECT_TRUE(PlayUntilAVoiceHas(run, keys, 76, 11226)) << ReadBytes(run.err);
   }
   // Dead again, and "Ende" saves and ends the program cleanly (it crashed in the MIDI library's
   // clean-up before).
