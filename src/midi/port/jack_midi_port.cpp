@@ -96,7 +96,9 @@ class JackMidiPort final : public MidiPort {
   struct Session {
     JackMidiPort* owner = nullptr;
     jack_client_t* client = nullptr;
-    jack_port_t* port = nullptr;
+    // Made once the client is active (a port of a client not yet active refuses connections,
+    // and a connecting tool may find it at once): null until then.
+    std::atomic<jack_port_t*> port{nullptr};
     std::atomic<bool> dead{false};
   };
 
@@ -105,7 +107,9 @@ class JackMidiPort final : public MidiPort {
   static int Process(jack_nframes_t frames, void* arg) {
     auto* session = static_cast<Session*>(arg);
     JackMidiPort& self = *session->owner;
-    void* buffer = jack_port_get_buffer(session->port, frames);
+    jack_port_t* port = session->port.load(std::memory_order_acquire);
+    if (port == nullptr) return 0;
+    void* buffer = jack_port_get_buffer(port, frames);
     const std::uint32_t count = jack_midi_get_event_count(buffer);
     bool pushed = false;
     for (std::uint32_t i = 0; i < count; ++i) {
@@ -146,13 +150,6 @@ class JackMidiPort final : public MidiPort {
     auto session = std::make_unique<Session>();
     session->owner = this;
     session->client = client;
-    session->port = jack_port_register(client, options_.portName.c_str(), JACK_DEFAULT_MIDI_TYPE,
-                                       JackPortIsInput, 0);
-    if (session->port == nullptr) {
-      jack_client_close(client);
-      message = "MIDI: JACK refused the port '" + options_.portName + "'; MIDI input is off";
-      return false;
-    }
     jack_set_process_callback(client, &JackMidiPort::Process, session.get());
     jack_on_info_shutdown(client, &JackMidiPort::OnShutdown, session.get());
     if (jack_activate(client) != 0) {
@@ -160,6 +157,15 @@ class JackMidiPort final : public MidiPort {
       message = "MIDI: the JACK server did not start our client; MIDI input is off";
       return false;
     }
+    jack_port_t* port = jack_port_register(client, options_.portName.c_str(),
+                                           JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+    if (port == nullptr) {
+      jack_deactivate(client);
+      jack_client_close(client);
+      message = "MIDI: JACK refused the port '" + options_.portName + "'; MIDI input is off";
+      return false;
+    }
+    session->port.store(port, std::memory_order_release);
     session_ = std::move(session);
     message.clear();
     if (!options_.connect.empty()) message = Connect();
@@ -169,7 +175,7 @@ class JackMidiPort final : public MidiPort {
   // clientMutex_ held, a live session: connects the first output port whose name has the text.
   std::string Connect() {
     jack_client_t* client = session_->client;
-    const std::string own = jack_port_name(session_->port);
+    const std::string own = jack_port_name(session_->port.load(std::memory_order_relaxed));
     const std::string ownClient = own.substr(0, own.find(':') + 1);
     const char** ports = jack_get_ports(client, nullptr, JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput);
     std::string names;
