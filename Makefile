@@ -49,14 +49,16 @@ clean:
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
-# The Debian package, $(BUILD)/sidpanel_VERSION_ARCH.deb, its dependencies found by dpkg-shlibdeps.
+# The Debian package, $(BUILD)/sidpanel_VERSION_ARCH.deb, its dependencies found by dpkg-shlibdeps;
+# lintian then says what an archive would (an error fails the target).
 package: build
 	cd $(BUILD) && cpack -G DEB
+	lintian --fail-on error $(BUILD)/sidpanel_*.deb
 
-# The source tarball, $(BUILD)/sidpanel-VERSION.tar.gz.
+# The source tarball, $(BUILD)/sidpanel-VERSION.tar.gz: the same bytes from the same commit.
 dist: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS)
-	cd $(BUILD) && cpack --config CPackSourceConfig.cmake $(TSAN_BUILD)
+	cmake --build $(BUILD) --target dist
 
 # The fuzzers (clang and libFuzzer), each run for FUZZ_SECONDS from its committed seed corpus plus
 # what earlier runs found; FUZZ_WORKERS parallel jobs per fuzzer. Findings go to

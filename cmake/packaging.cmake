@@ -4,8 +4,21 @@
 include(GNUInstallDirs)
 
 set(SIDPANEL_DATA ${PROJECT_BINARY_DIR}/data)
-configure_file(${PROJECT_SOURCE_DIR}/data/sidpanel.metainfo.xml.in
-               ${SIDPANEL_DATA}/sidpanel.metainfo.xml @ONLY)
+# The desktop entry and the metainfo are named by the application's id, which ties them together.
+set(SIDPANEL_APP_ID io.sidpanel.sidpanel)
+configure_file(${PROJECT_SOURCE_DIR}/data/${SIDPANEL_APP_ID}.metainfo.xml.in
+               ${SIDPANEL_DATA}/${SIDPANEL_APP_ID}.metainfo.xml @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/data/copyright.in ${SIDPANEL_DATA}/copyright @ONLY)
+
+# The package's changelog, in Debian's form, from CHANGELOG.md.
+add_custom_command(
+  OUTPUT ${SIDPANEL_DATA}/changelog.gz
+  COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_SOURCE_DIR}/CHANGELOG.md -DOUT=${SIDPANEL_DATA}/changelog.gz
+          -DVERSION=${SIDPANEL_VERSION} "-DMAINTAINER=${SIDPANEL_CONTACT}"
+          -DEPOCH=${SIDPANEL_SOURCE_DATE_EPOCH} -P ${PROJECT_SOURCE_DIR}/cmake/make_changelog.cmake
+  DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_SOURCE_DIR}/cmake/make_changelog.cmake
+  COMMENT "Making the package's changelog from CHANGELOG.md" VERBATIM)
+add_custom_target(sidpanel_changelog ALL DEPENDS ${SIDPANEL_DATA}/changelog.gz)
 
 # The manual page is the help text, turned into roff by a tool built here.
 add_executable(sidpanel_help_to_man ${PROJECT_SOURCE_DIR}/tools/help_to_man.cpp)
@@ -20,9 +33,10 @@ add_custom_command(
 add_custom_target(sidpanel_manpage ALL DEPENDS ${SIDPANEL_DATA}/sidpanel.1.gz)
 
 install(TARGETS sidpanel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/data/sidpanel.desktop
+install(FILES ${PROJECT_SOURCE_DIR}/data/${SIDPANEL_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${SIDPANEL_DATA}/sidpanel.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${SIDPANEL_DATA}/${SIDPANEL_APP_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${PROJECT_SOURCE_DIR}/data/icons/sidpanel.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 foreach(size 16 32 48 64 128 256)
@@ -33,7 +47,8 @@ install(FILES ${SIDPANEL_DATA}/sidpanel.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/Presets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/sidpanel/Presets
         FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/README.md
-              ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_SOURCE_DIR}/data/copyright
+              ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${SIDPANEL_DATA}/copyright
+              ${SIDPANEL_DATA}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # `make package`: a Debian package whose dependencies dpkg-shlibdeps finds from the program.
@@ -41,7 +56,7 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME sidpanel)
 set(CPACK_PACKAGE_VERSION ${SIDPANEL_VERSION})
 set(CPACK_PACKAGE_VENDOR "The sidpanel developers")
-set(CPACK_PACKAGE_CONTACT "The sidpanel developers <sidpanel@localhost>")
+set(CPACK_PACKAGE_CONTACT "${SIDPANEL_CONTACT}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "control panel for the MOS 6581 (SID) sound chip")
 # The summary is the package's first description line; CPack indents these below it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
@@ -59,9 +74,20 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "jackd2 | pulseaudio")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
-# `make dist`: the source tree without builds, version control or scratch files.
+# `cpack --config CPackSourceConfig.cmake`: the source tree without builds, version control or
+# scratch files (`make dist` makes the reproducible tarball).
 set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_PACKAGE_FILE_NAME sidpanel-${SIDPANEL_VERSION})
 set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/\\\\.git$" "/build[^/]*/" "/out/" "\\\\.wav$"
     "/fuzz/corpus-work/" "/__pycache__/")
+configure_file(${PROJECT_SOURCE_DIR}/cmake/cpack_project.cmake.in
+               ${PROJECT_BINARY_DIR}/CPackProject.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackProject.cmake)
 include(CPack)
+
+# `make dist` (the target dist): the same tarball from the same commit, made by our own script
+# since CPack's archives carry the files' own times and owners.
+add_custom_target(dist
+  COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/make-dist.sh ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}
+          ${SIDPANEL_VERSION} ${SIDPANEL_SOURCE_DATE_EPOCH}
+  VERBATIM)

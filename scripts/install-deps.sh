@@ -15,7 +15,7 @@ PACKAGES=(
   # jackd1 packages conflict with its development files), the ThreadSanitizer runtime, the tools
   # that validate and inspect what `make install` and `make package` produce, and a real X server
   # for the window's end-to-end tests, and a PulseAudio server with a null sink to record live sound.
-  jackd2 libtsan2 libcap2-bin desktop-file-utils appstream man-db dpkg-dev file
+  jackd2 libtsan2 libcap2-bin desktop-file-utils appstream man-db dpkg-dev file lintian
   xvfb xdotool x11-utils sox pulseaudio pulseaudio-utils
   # scripts/render_icons.sh: the icon's bitmap sizes from its SVG.
   librsvg2-bin

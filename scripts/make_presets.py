@@ -67,14 +67,16 @@ PRESETS = [
     # 2: resonant sawtooth bass, plucked, through a low-pass filter near self-oscillation
     image(voice(note('A1'), wave=SAW, ad=0x0A, sr=0x00), OFF, OFF,
           cutoff=380, res=14, route=0x01, mode=LP),
-    # 3: ring-modulated bell: voice 1's triangle ringed by voice 3 at an inharmonic ratio;
-    # voice 3 itself is taken out of the mix
-    image(voice(note('A5'), wave=TRI | RING, ad=0x0A, sr=0x0A), OFF,
-          voice(note('A5') * 2.76, wave=TRI), mode=V3OFF),
-    # 4: noise snare: a noise burst through the band-pass filter over a short triangle thump
-    image(voice(5200.0, wave=NOISE, ad=0x08, sr=0x08),
-          voice(180.0, wave=TRI, ad=0x06, sr=0x06), OFF,
-          cutoff=1500, res=3, route=0x01, mode=BP),
+    # 3: ring-modulated bell: voice 2's triangle ringed by voice 1 at an inharmonic ratio, over
+    # voice 1's own triangle, which gives the bell its pitch (voice 1 leads when a note plays the
+    # sound; a ring partner without its own tone would leave the note unheard)
+    image(voice(note('A5'), wave=TRI, ad=0x0A, sr=0x0A),
+          voice(note('A5') * 2.76, wave=TRI | RING, ad=0x0A, sr=0x0A), OFF),
+    # 4: noise snare: a short triangle thump under a noise burst through the band-pass filter;
+    # the thump on voice 1 leads, so a played note sets its pitch
+    image(voice(180.0, wave=TRI, ad=0x06, sr=0x06),
+          voice(5200.0, wave=NOISE, ad=0x08, sr=0x08), OFF,
+          cutoff=1500, res=3, route=0x02, mode=BP),
     # 5: filter sweep pad: two detuned sawtooths that swell slowly into a resonant low-pass
     # filter; move Filter_Cutoff while it sounds
     image(voice(note('A3'), wave=SAW, ad=0x99, sr=0xAA),

@@ -13,6 +13,7 @@ struct EmulationOptions {
   enum class Standard { Pal, Ntsc } standard = Standard::Pal;
   bool liveAudio = true;          // window / real time: play through the sound card
   std::string wavPath;            // headless: render to this WAV file (liveAudio false)
+  std::string wavName;            // the WAV file as messages name it (empty: wavPath)
   std::int64_t renderFromNs = 0;  // the WAV file leaves out what comes before this time
   AudioRequest audio;             // which audio system and device, how many frames
   // Live sound: the latency from a write's stamp to the sound card, held at this; 0: it follows

@@ -140,10 +140,12 @@ class WavRenderer::FileSink final : public SampleSink {
 };
 
 WavRenderer::WavRenderer(EmulationOptions::Chip chip, EmulationOptions::Standard standard,
-                         const std::string& path, std::int64_t fromNs)
-    : path_(path) {
+                         const std::string& path, std::int64_t fromNs,
+                         const std::string& shownAs)
+    // Messages name the file the user asked for, never the temporary it is written as.
+    : path_(shownAs.empty() ? path : shownAs) {
   std::string formatError;
-  const std::optional<int> format = SoundFileFormat(path, formatError);
+  const std::optional<int> format = SoundFileFormat(path_, formatError);
   if (!format) {
     error_ = formatError;
     return;
@@ -156,7 +158,7 @@ WavRenderer::WavRenderer(EmulationOptions::Chip chip, EmulationOptions::Standard
   }
   file_ = std::make_unique<FileSink>(path, *format, SampleAt(std::max<std::int64_t>(fromNs, 0)));
   if (!file_->Error().empty())
-    error_ = "cannot write the WAV file '" + path + "': " + file_->Error();
+    error_ = "cannot write the WAV file '" + path_ + "': " + file_->Error();
 }
 
 WavRenderer::~WavRenderer() = default;

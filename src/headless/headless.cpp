@@ -236,187 +236,239 @@ std::string HeadlessDriver::Get(const std::string& what) {
   return {};
 }
 
+// Every command of the script: its name and the member that carries it out. A new command is one
+// line here and its member.
+const HeadlessDriver::CommandEntry HeadlessDriver::kCommands[] = {
+    {"set", &HeadlessDriver::Set},
+    {"click", &HeadlessDriver::Click},
+    {"dblclick", &HeadlessDriver::DblClick},
+    {"type", &HeadlessDriver::Type},
+    {"key", &HeadlessDriver::Key},
+    {"wait", &HeadlessDriver::WaitOrTick},
+    {"tick", &HeadlessDriver::WaitOrTick},
+    {"get", &HeadlessDriver::GetCommand},
+    {"reg", &HeadlessDriver::Images},
+    {"sent", &HeadlessDriver::Images},
+    {"store", &HeadlessDriver::Store},
+    {"state", &HeadlessDriver::State},
+    {"undo", &HeadlessDriver::UndoRedo},
+    {"redo", &HeadlessDriver::UndoRedo},
+    {"history", &HeadlessDriver::History},
+    {"restore", &HeadlessDriver::Restore},
+    {"bank", &HeadlessDriver::Bank},
+    {"name", &HeadlessDriver::Name},
+    {"ende", &HeadlessDriver::Ende},
+    {"midi", &HeadlessDriver::MidiBytes},
+    {"keydown", &HeadlessDriver::PianoKey},
+    {"keyup", &HeadlessDriver::PianoKey},
+    {"arp", &HeadlessDriver::Arp},
+    {"glide", &HeadlessDriver::Glide},
+    {"midi-mode", &HeadlessDriver::MidiMode},
+    {"played", &HeadlessDriver::Played},
+};
+
 std::string HeadlessDriver::Execute(const std::string& line) {
   std::istringstream words(line);
-  std::string command;
-  words >> command;
-  std::vector<std::string> args;
-  for (std::string w; words >> w;) args.push_back(w);
-  const auto need = [&](std::size_t n, const char* usage) -> std::string {
-    return args.size() == n ? "" : std::string("usage: ") + usage;
-  };
-  const auto control = [&](const std::string& name, ControlId& id) -> std::string {
-    id = panel_.Find(name);
-    if (id == kNoControl) return "unknown control " + QuoteText(name);
-    if (!panel_.Enabled(id)) return "control \"" + name + "\" is disabled";
-    return {};
-  };
-
-  if (command == "set") {
-    if (auto e = need(2, "set NAME VALUE"); !e.empty()) return e;
-    ControlId id;
-    if (auto e = control(args[0], id); !e.empty()) return e;
-    const ControlDef& d = panel_.Def(id);
-    long long v = 0;
-    if (!ParseInt(args[1], v)) return QuoteText(args[1]) + " is not a whole number";
-    switch (d.kind) {
-      case Kind::Slider:
-        if (v < d.min || v > d.max) {
-          return "value " + args[1] + " is outside " + d.name + "'s range " +
-                 std::to_string(d.min) + ".." + std::to_string(d.max);
-        }
-        break;
-      case Kind::CheckBox:
-        if (v != 0 && v != 1) return "a check box takes 0 or 1, not " + args[1];
-        break;
-      case Kind::OptionButton:
-        if (v != 1) return "an option button can only be selected (1), not " + args[1];
-        break;
-      default:
-        return "cannot set the value of a " + KindName(d.kind) + " (" + d.name + ")";
-    }
-    panel_.UserSetValue(id, static_cast<int>(v));
-    return {};
+  Command c{line, {}, {}};
+  words >> c.name;
+  for (std::string w; words >> w;) c.args.push_back(w);
+  for (const CommandEntry& entry : kCommands) {
+    if (c.name == entry.name) return (this->*entry.run)(c);
   }
-  if (command == "click") {
-    if (auto e = need(1, "click NAME"); !e.empty()) return e;
-    ControlId id;
-    if (auto e = control(args[0], id); !e.empty()) return e;
-    if (!panel_.UserClick(id)) return "cannot click a " + KindName(panel_.Def(id).kind);
-    return {};
-  }
-  if (command == "dblclick") {
-    if (auto e = need(1, "dblclick NAME"); !e.empty()) return e;
-    ControlId id;
-    if (auto e = control(args[0], id); !e.empty()) return e;
-    if (panel_.Def(id).event != Event::DblClick) return "\"" + args[0] + "\" has no double-click";
-    panel_.UserDblClick(id);
-    return {};
-  }
-  if (command == "type") {
-    // The text is the rest of the line after one space, blanks and all.
-    const auto nameStart = line.find_first_not_of(" \t", command.size());
-    if (nameStart == std::string::npos) return "usage: type NAME TEXT";
-    const auto nameEnd = line.find_first_of(" \t", nameStart);
-    const std::string name = line.substr(nameStart, nameEnd - nameStart);
-    const std::string text = nameEnd == std::string::npos ? "" : line.substr(nameEnd + 1);
-    ControlId id;
-    if (auto e = control(name, id); !e.empty()) return e;
-    if (panel_.Def(id).kind != Kind::TextBox) return "\"" + name + "\" is not a text box";
-    panel_.UserType(id, text);
-    return {};
-  }
-  if (command == "key") {
-    if (args.size() != 1 || args[0] != "Escape") return "usage: key Escape";
-    panel_.UserEscape();
-    return {};
-  }
-  if (command == "wait" || command == "tick") {
-    long long n = 1;
-    if (command == "wait" && args.size() != 1) return "usage: wait MS";
-    if (args.size() > 1) return "usage: tick [N]";
-    if (!args.empty() && (!ParseInt(args[0], n) || n < 0)) {
-      return QuoteText(args[0]) + " is not a whole number of " +
-             (command == "wait" ? "milliseconds" : "ticks");
-    }
-    // The clock counts nanoseconds in 64 bits; a wait past its end would wrap around.
-    const std::int64_t unitNs = command == "wait" ? kMsNs : 5 * kMsNs;
-    if (n > (std::numeric_limits<std::int64_t>::max() - clock_.NowNs()) / unitNs) {
-      return QuoteText(args[0]) + " " + (command == "wait" ? "milliseconds" : "ticks") +
-             " is longer than the clock can count";
-    }
-    Wait(n * unitNs);
-    return {};
-  }
-  if (command == "get") {
-    if (auto e = need(1, "get NAME[.PROP]"); !e.empty()) return e;
-    return Get(args[0]);
-  }
-  if (command == "reg" || command == "sent") {
-    if (auto e = need(0, command == "reg" ? "reg" : "sent"); !e.empty()) return e;
-    const Image& image =
-        command == "reg" ? system_.image().RegisterImage : system_.image().SentImage;
-    out_ << ImageLine(image) << '\n';
-    return {};
-  }
-  if (command == "store") {
-    if (auto e = need(1, "store COL"); !e.empty()) return e;
-    long long col = 0;
-    if (!ParseInt(args[0], col) || col < 0 || col > kClipboardColumn) {
-      return "column " + QuoteText(args[0]) + " is not 0 to 16";
-    }
-    out_ << ImageLine(system_.sequencer().PatternStore[col]) << '\n';
-    return {};
-  }
-  if (command == "state") {
-    if (auto e = need(0, "state"); !e.empty()) return e;
-    const auto& s = system_.sequencer();
-    char base[16];
-    std::snprintf(base, sizeof base, "0x%03x", static_cast<unsigned>(system_.bus().BasePort));
-    out_ << "SelectedStep=" << s.SelectedStep << " LoadedStep=" << s.LoadedStep
-         << " CurrentPreset=" << system_.presets().CurrentPreset << " BasePort=" << base
-         << " GateCountdown=" << int(s.GateCountdown[0]) << ',' << int(s.GateCountdown[1]) << ','
-         << int(s.GateCountdown[2]) << " LfoCounter=" << system_.lfo().LfoCounter
-         << " LfoPulse=" << system_.lfo().LfoPulse << '\n';
-    return {};
-  }
-  if (command == "undo" || command == "redo") {
-    if (auto e = need(0, command == "undo" ? "undo" : "redo"); !e.empty()) return e;
-    // Like Ctrl+Z in the window: with nothing to undo it does nothing.
-    if (command == "undo") {
-      system_.undo().Undo();
-    } else {
-      system_.undo().Redo();
-    }
-    return {};
-  }
-  if (command == "history") {
-    // The versions kept of the current slot's file and of the sequence file, newest first.
-    if (auto e = need(0, "history"); !e.empty()) return e;
-    for (const auto& v : system_.SlotVersions()) out_ << "preset " << v.stamp << '\n';
-    for (const auto& v : system_.SequenceVersions()) out_ << "sequence " << v.stamp << '\n';
-    return {};
-  }
-  if (command == "restore") {
-    if (args.size() != 2 || (args[0] != "preset" && args[0] != "sequence")) {
-      return "usage: restore preset|sequence STAMP";
-    }
-    const bool preset = args[0] == "preset";
-    const auto versions = preset ? system_.SlotVersions() : system_.SequenceVersions();
-    for (const auto& v : versions) {
-      if (v.stamp != args[1]) continue;
-      const bool loaded =
-          preset ? system_.LoadSlotVersion(v.path) : system_.LoadSequenceVersion(v.path);
-      return loaded ? std::string() : "the version " + QuoteText(args[1]) + " was not loaded";
-    }
-    return "no version " + QuoteText(args[1]) + " of the " + args[0];
-  }
-  if (command == "bank" || command == "name") return Library(command, line);
-  if (command == "ende") {
-    if (auto e = need(0, "ende"); !e.empty()) return e;
-    panel_.UserClick(panel_.Get("kEnde"));
-    return {};
-  }
-  if (command == "midi" || command == "keydown" || command == "keyup" || command == "arp" ||
-      command == "glide" || command == "midi-mode" || command == "played") {
-    return Play(command, line, args);
-  }
-  return "unknown command " + QuoteText(command);
+  return "unknown command " + QuoteText(c.name);
 }
 
-std::string HeadlessDriver::Library(const std::string& command, const std::string& line) {
-  // Bank and sound names may hold blanks: the name is the rest of the line after one blank.
-  const std::size_t start = line.find_first_not_of(" \t", command.size());
-  if (command == "bank") {
-    if (start == std::string::npos || start != command.size() + 1) return "usage: bank NAME";
-    const std::string name = line.substr(start);
-    const auto banks = system_.Banks();
-    if (std::find(banks.begin(), banks.end(), name) == banks.end()) {
-      return "there is no bank " + QuoteText(name);
-    }
-    if (!system_.SwitchBank(name)) return "the bank " + QuoteText(name) + " was not loaded";
-    return {};
+std::string HeadlessDriver::Command::Need(std::size_t n, const char* usage) const {
+  return args.size() == n ? "" : std::string("usage: ") + usage;
+}
+
+std::string HeadlessDriver::EnabledControl(const std::string& name, ControlId& id) const {
+  id = panel_.Find(name);
+  if (id == kNoControl) return "unknown control " + QuoteText(name);
+  if (!panel_.Enabled(id)) return "control \"" + name + "\" is disabled";
+  return {};
+}
+
+std::string HeadlessDriver::Set(const Command& c) {
+  const auto& args = c.args;
+  if (auto e = c.Need(2, "set NAME VALUE"); !e.empty()) return e;
+  ControlId id;
+  if (auto e = EnabledControl(args[0], id); !e.empty()) return e;
+  const ControlDef& d = panel_.Def(id);
+  long long v = 0;
+  if (!ParseInt(args[1], v)) return QuoteText(args[1]) + " is not a whole number";
+  switch (d.kind) {
+    case Kind::Slider:
+      if (v < d.min || v > d.max) {
+        return "value " + args[1] + " is outside " + d.name + "'s range " +
+               std::to_string(d.min) + ".." + std::to_string(d.max);
+      }
+      break;
+    case Kind::CheckBox:
+      if (v != 0 && v != 1) return "a check box takes 0 or 1, not " + args[1];
+      break;
+    case Kind::OptionButton:
+      if (v != 1) return "an option button can only be selected (1), not " + args[1];
+      break;
+    default:
+      return "cannot set the value of a " + KindName(d.kind) + " (" + d.name + ")";
   }
+  panel_.UserSetValue(id, static_cast<int>(v));
+  return {};
+}
+
+std::string HeadlessDriver::Click(const Command& c) {
+  if (auto e = c.Need(1, "click NAME"); !e.empty()) return e;
+  ControlId id;
+  if (auto e = EnabledControl(c.args[0], id); !e.empty()) return e;
+  if (!panel_.UserClick(id)) return "cannot click a " + KindName(panel_.Def(id).kind);
+  return {};
+}
+
+std::string HeadlessDriver::DblClick(const Command& c) {
+  if (auto e = c.Need(1, "dblclick NAME"); !e.empty()) return e;
+  ControlId id;
+  if (auto e = EnabledControl(c.args[0], id); !e.empty()) return e;
+  if (panel_.Def(id).event != Event::DblClick) return "\"" + c.args[0] + "\" has no double-click";
+  panel_.UserDblClick(id);
+  return {};
+}
+
+std::string HeadlessDriver::Type(const Command& c) {
+  // The text is the rest of the line after one space, blanks and all.
+  const std::string& line = c.line;
+  const auto nameStart = line.find_first_not_of(" \t", c.name.size());
+  if (nameStart == std::string::npos) return "usage: type NAME TEXT";
+  const auto nameEnd = line.find_first_of(" \t", nameStart);
+  const std::string name = line.substr(nameStart, nameEnd - nameStart);
+  const std::string text = nameEnd == std::string::npos ? "" : line.substr(nameEnd + 1);
+  ControlId id;
+  if (auto e = EnabledControl(name, id); !e.empty()) return e;
+  if (panel_.Def(id).kind != Kind::TextBox) return "\"" + name + "\" is not a text box";
+  panel_.UserType(id, text);
+  return {};
+}
+
+std::string HeadlessDriver::Key(const Command& c) {
+  if (c.args.size() != 1 || c.args[0] != "Escape") return "usage: key Escape";
+  panel_.UserEscape();
+  return {};
+}
+
+std::string HeadlessDriver::WaitOrTick(const Command& c) {
+  const auto& args = c.args;
+  const bool wait = c.name == "wait";
+  long long n = 1;
+  if (wait && args.size() != 1) return "usage: wait MS";
+  if (args.size() > 1) return "usage: tick [N]";
+  if (!args.empty() && (!ParseInt(args[0], n) || n < 0)) {
+    return QuoteText(args[0]) + " is not a whole number of " + (wait ? "milliseconds" : "ticks");
+  }
+  // The clock counts nanoseconds in 64 bits; a wait past its end would wrap around.
+  const std::int64_t unitNs = wait ? kMsNs : 5 * kMsNs;
+  if (n > (std::numeric_limits<std::int64_t>::max() - clock_.NowNs()) / unitNs) {
+    return QuoteText(args[0]) + " " + (wait ? "milliseconds" : "ticks") +
+           " is longer than the clock can count";
+  }
+  Wait(n * unitNs);
+  return {};
+}
+
+std::string HeadlessDriver::GetCommand(const Command& c) {
+  if (auto e = c.Need(1, "get NAME[.PROP]"); !e.empty()) return e;
+  return Get(c.args[0]);
+}
+
+std::string HeadlessDriver::Images(const Command& c) {
+  const bool reg = c.name == "reg";
+  if (auto e = c.Need(0, reg ? "reg" : "sent"); !e.empty()) return e;
+  const Image& image = reg ? system_.image().RegisterImage : system_.image().SentImage;
+  out_ << ImageLine(image) << '\n';
+  return {};
+}
+
+std::string HeadlessDriver::Store(const Command& c) {
+  if (auto e = c.Need(1, "store COL"); !e.empty()) return e;
+  long long col = 0;
+  if (!ParseInt(c.args[0], col) || col < 0 || col > kClipboardColumn) {
+    return "column " + QuoteText(c.args[0]) + " is not 0 to 16";
+  }
+  out_ << ImageLine(system_.sequencer().PatternStore[col]) << '\n';
+  return {};
+}
+
+std::string HeadlessDriver::State(const Command& c) {
+  if (auto e = c.Need(0, "state"); !e.empty()) return e;
+  const auto& s = system_.sequencer();
+  char base[16];
+  std::snprintf(base, sizeof base, "0x%03x", static_cast<unsigned>(system_.bus().BasePort));
+  out_ << "SelectedStep=" << s.SelectedStep << " LoadedStep=" << s.LoadedStep
+       << " CurrentPreset=" << system_.presets().CurrentPreset << " BasePort=" << base
+       << " GateCountdown=" << int(s.GateCountdown[0]) << ',' << int(s.GateCountdown[1]) << ','
+       << int(s.GateCountdown[2]) << " LfoCounter=" << system_.lfo().LfoCounter
+       << " LfoPulse=" << system_.lfo().LfoPulse << '\n';
+  return {};
+}
+
+std::string HeadlessDriver::UndoRedo(const Command& c) {
+  const bool undo = c.name == "undo";
+  if (auto e = c.Need(0, undo ? "undo" : "redo"); !e.empty()) return e;
+  // Like Ctrl+Z in the window: with nothing to undo it does nothing.
+  if (undo) {
+    system_.undo().Undo();
+  } else {
+    system_.undo().Redo();
+  }
+  return {};
+}
+
+std::string HeadlessDriver::History(const Command& c) {
+  // The versions kept of the current slot's file and of the sequence file, newest first.
+  if (auto e = c.Need(0, "history"); !e.empty()) return e;
+  for (const auto& v : system_.SlotVersions()) out_ << "preset " << v.stamp << '\n';
+  for (const auto& v : system_.SequenceVersions()) out_ << "sequence " << v.stamp << '\n';
+  return {};
+}
+
+std::string HeadlessDriver::Restore(const Command& c) {
+  const auto& args = c.args;
+  if (args.size() != 2 || (args[0] != "preset" && args[0] != "sequence")) {
+    return "usage: restore preset|sequence STAMP";
+  }
+  const bool preset = args[0] == "preset";
+  const auto versions = preset ? system_.SlotVersions() : system_.SequenceVersions();
+  for (const auto& v : versions) {
+    if (v.stamp != args[1]) continue;
+    const bool loaded =
+        preset ? system_.LoadSlotVersion(v.path) : system_.LoadSequenceVersion(v.path);
+    return loaded ? std::string() : "the version " + QuoteText(args[1]) + " was not loaded";
+  }
+  return "no version " + QuoteText(args[1]) + " of the " + args[0];
+}
+
+std::string HeadlessDriver::Ende(const Command& c) {
+  if (auto e = c.Need(0, "ende"); !e.empty()) return e;
+  panel_.UserClick(panel_.Get("kEnde"));
+  return {};
+}
+
+std::string HeadlessDriver::Bank(const Command& c) {
+  // Bank and sound names may hold blanks: the name is the rest of the line after one blank.
+  const std::string& line = c.line;
+  const std::size_t start = line.find_first_not_of(" \t", c.name.size());
+  if (start == std::string::npos || start != c.name.size() + 1) return "usage: bank NAME";
+  const std::string name = line.substr(start);
+  const auto banks = system_.Banks();
+  if (std::find(banks.begin(), banks.end(), name) == banks.end()) {
+    return "there is no bank " + QuoteText(name);
+  }
+  if (!system_.SwitchBank(name)) return "the bank " + QuoteText(name) + " was not loaded";
+  return {};
+}
+
+std::string HeadlessDriver::Name(const Command& c) {
+  const std::string& line = c.line;
+  const std::size_t start = line.find_first_not_of(" \t", c.name.size());
   const auto numberEnd = start == std::string::npos ? start : line.find_first_of(" \t", start);
   const std::string number = start == std::string::npos ? "" : line.substr(start, numberEnd - start);
   long long n = 0;
@@ -427,55 +479,66 @@ std::string HeadlessDriver::Library(const std::string& command, const std::strin
   return {};
 }
 
-std::string HeadlessDriver::Play(const std::string& command, const std::string& line,
-                                 const std::vector<std::string>& args) {
-  if (command == "midi") {
-    // The whole line is checked before any of it is played.
-    const MidiLine parsed = ParseMidiHexLine(std::string_view(line).substr(command.size()));
-    if (!parsed.error.empty()) return "midi: " + parsed.error + " (usage: midi HH HH ...)";
-    for (const MidiMessage& m : parsed.messages) midi_.Receive(m);
-    return {};
-  }
+std::string HeadlessDriver::MidiBytes(const Command& c) {
+  // The whole line is checked before any of it is played.
+  const MidiLine parsed = ParseMidiHexLine(std::string_view(c.line).substr(c.name.size()));
+  if (!parsed.error.empty()) return "midi: " + parsed.error + " (usage: midi HH HH ...)";
+  for (const MidiMessage& m : parsed.messages) midi_.Receive(m);
+  return {};
+}
+
+std::string HeadlessDriver::MidiMode(const Command& c) {
+  const auto& args = c.args;
+  if (args.size() != 1) return "usage: midi-mode sound|poly|mono|unison|multi";
+  const auto mode = ParseVoiceMode(args[0]);
+  if (!mode) return "unknown voice mode " + QuoteText(args[0]) + " (sound, poly, mono, unison, multi)";
+  midi_.ChooseMode(*mode);
+  return {};
+}
+
+std::string HeadlessDriver::Glide(const Command& c) {
+  const auto& args = c.args;
   NotePlayer& player = midi_.Player();
-  if (command == "midi-mode") {
-    if (args.size() != 1) return "usage: midi-mode sound|poly|mono|unison|multi";
-    const auto mode = ParseVoiceMode(args[0]);
-    if (!mode) return "unknown voice mode " + QuoteText(args[0]) + " (sound, poly, mono, unison, multi)";
-    midi_.ChooseMode(*mode);
+  if (args.size() != 1) return "usage: glide MS|on|off";
+  long long ms = 0;
+  if (args[0] == "on" || args[0] == "off") {
+    player.SetGlide(args[0] == "on");
+  } else if (ParseInt(args[0], ms) && ms >= 0 && ms <= 10000) {
+    player.SetGlideMs(static_cast<int>(ms));
+    player.SetGlide(true);
+  } else {
+    return QuoteText(args[0]) + " is not on, off or a glide time of 0 to 10000 ms";
+  }
+  return {};
+}
+
+std::string HeadlessDriver::Arp(const Command& c) {
+  const auto& args = c.args;
+  NotePlayer& player = midi_.Player();
+  if (args.empty()) {
+    out_ << ArpText(player.Arp()) << '\n';
     return {};
   }
-  if (command == "glide") {
-    if (args.size() != 1) return "usage: glide MS|on|off";
-    long long ms = 0;
-    if (args[0] == "on" || args[0] == "off") {
-      player.SetGlide(args[0] == "on");
-    } else if (ParseInt(args[0], ms) && ms >= 0 && ms <= 10000) {
-      player.SetGlideMs(static_cast<int>(ms));
-      player.SetGlide(true);
-    } else {
-      return QuoteText(args[0]) + " is not on, off or a glide time of 0 to 10000 ms";
-    }
-    return {};
+  ArpSettings s = player.Arp();
+  if (std::string e = ApplyArpWords(args, s); !e.empty()) return "arp: " + e;
+  player.SetArp(s);
+  return {};
+}
+
+std::string HeadlessDriver::Played(const Command& c) {
+  const auto& args = c.args;
+  NotePlayer& player = midi_.Player();
+  if (!args.empty()) return "usage: played";
+  for (int v = 0; v < 3; ++v) {
+    const std::string text = player.PlayedText(v);
+    out_ << "VCO" << v + 1 << ' ' << (text.empty() ? "-" : text) << '\n';
   }
-  if (command == "arp") {
-    if (args.empty()) {
-      out_ << ArpText(player.Arp()) << '\n';
-      return {};
-    }
-    ArpSettings s = player.Arp();
-    if (std::string e = ApplyArpWords(args, s); !e.empty()) return "arp: " + e;
-    player.SetArp(s);
-    return {};
-  }
-  if (command == "played") {
-    if (!args.empty()) return "usage: played";
-    for (int v = 0; v < 3; ++v) {
-      const std::string text = player.PlayedText(v);
-      out_ << "VCO" << v + 1 << ' ' << (text.empty() ? "-" : text) << '\n';
-    }
-    return {};
-  }
-  if (args.size() != 1) return "usage: " + command + " KEY";
+  return {};
+}
+
+std::string HeadlessDriver::PianoKey(const Command& c) {
+  const auto& args = c.args;
+  if (args.size() != 1) return "usage: " + c.name + " KEY";
   const std::string& key = args[0];
   if (key.size() != 1 || !ComputerKeyboard::IsPianoKey(
                              static_cast<char>(std::tolower(static_cast<unsigned char>(key[0]))))) {
@@ -483,7 +546,7 @@ std::string HeadlessDriver::Play(const std::string& command, const std::string& 
            "\" is no key of the piano (the rows z s x d c v g b h n j m , l . ; / and "
            "q 2 w 3 e r 5 t 6 y 7 u i 9 o 0 p; [ and ] move the octave)";
   }
-  if (command == "keydown") {
+  if (c.name == "keydown") {
     keys_.KeyDown(key[0]);
   } else {
     keys_.KeyUp(key[0]);

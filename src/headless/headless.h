@@ -7,6 +7,7 @@
 #include <istream>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "app/script_reader.h"
 #include "app/system.h"
@@ -45,10 +46,48 @@ class HeadlessDriver {
    private:
     std::ostream& err_;
   };
-  std::string Play(const std::string& command, const std::string& line,
-                   const std::vector<std::string>& args);
+  // One line of the script: the command's name, the words after it, and the whole line (for
+  // commands whose text is the rest of it).
+  struct Command {
+    const std::string& line;
+    std::string name;
+    std::vector<std::string> args;
+    // Empty when there are `n` words after the name, else "usage: " and `usage`.
+    std::string Need(std::size_t n, const char* usage) const;
+  };
+  // Each command: empty when it was carried out, else the reason.
+  using Handler = std::string (HeadlessDriver::*)(const Command&);
+  struct CommandEntry {
+    const char* name;
+    Handler run;
+  };
+  static const CommandEntry kCommands[];
 
-  std::string Library(const std::string& command, const std::string& line);
+  std::string Set(const Command& c);
+  std::string Click(const Command& c);
+  std::string DblClick(const Command& c);
+  std::string Type(const Command& c);
+  std::string Key(const Command& c);
+  std::string WaitOrTick(const Command& c);
+  std::string GetCommand(const Command& c);
+  std::string Images(const Command& c);
+  std::string Store(const Command& c);
+  std::string State(const Command& c);
+  std::string UndoRedo(const Command& c);
+  std::string History(const Command& c);
+  std::string Restore(const Command& c);
+  std::string Bank(const Command& c);
+  std::string Name(const Command& c);
+  std::string Ende(const Command& c);
+  std::string MidiBytes(const Command& c);
+  std::string MidiMode(const Command& c);
+  std::string Glide(const Command& c);
+  std::string Arp(const Command& c);
+  std::string Played(const Command& c);
+  std::string PianoKey(const Command& c);
+  // The control `name` when it exists and is enabled; else the reason.
+  std::string EnabledControl(const std::string& name, ControlId& id) const;
+
   // Empty when the line was carried out, else the reason.
   std::string Execute(const std::string& line);
   std::string Get(const std::string& what);

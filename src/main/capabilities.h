@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace sidpanel {
 
@@ -14,9 +15,20 @@ namespace sidpanel {
 // the parser is Qt's.
 bool WantsDirectPort(int argc, char** argv);
 
-// Drops every capability but CAP_SYS_RAWIO (kept only when `keepRawIo`), from the effective,
-// permitted, inheritable and ambient sets, and from the bounding set where the process may change
-// it. Returns a message when the kernel refused.
+// A program started with raised privileges (file capabilities: the kernel marks it AT_SECURE)
+// keeps the I/O ports it asked for after the capabilities go, and anything loaded into it later
+// could drive them. The loader already ignores LD_* then; this forgets every other variable but a
+// short list that chooses nothing to load (display, locale, home, sound server, the offscreen
+// platform of tests): QT_PLUGIN_PATH, QT_QPA_PLATFORM_PLUGIN_PATH, QT_QPA_GENERIC_PLUGINS, GTK
+// and GIO modules, ALSA's configuration and the like. Does nothing without AT_SECURE. Returns
+// the names forgotten. Call before anything reads the environment.
+std::vector<std::string> ForgetUnsafeEnvironment();
+// The rule itself, for one variable name.
+bool KeptWhenSecure(const std::string& name);
+
+// Drops every capability but CAP_SYS_RAWIO (kept only when `keepRawIo` and the process has it),
+// from the effective, permitted, inheritable and ambient sets, and from the bounding set where the
+// process may change it. Returns a message when the kernel refused.
 std::optional<std::string> DropCapabilities(bool keepRawIo = false);
 
 }  // namespace sidpanel

@@ -19,13 +19,43 @@ class EmulatedBoard {};
 
 namespace sidpanel {
 
-ChipLink::ChipLink(const Options& options, ErrorSink& errors)
-    : errors_(errors), kind_(options.port) {
+namespace {
+
+// Passes the backends' messages on and keeps them, so that a port that cannot be used is refused
+// with the reason and its fix in one text (the window's dialog has no standard error).
+class KeepingSink final : public ErrorSink {
+ public:
+  explicit KeepingSink(ErrorSink& next) : next_(next) {}
+  void Report(const std::string& message) override {
+    next_.Report(message);
+    kept_ += kept_.empty() ? "" : "\n";
+    kept_ += message;
+  }
+  // `summary`, then what the backend said.
+  std::string With(const std::string& summary) const {
+    return kept_.empty() ? summary : summary + ":\n" + kept_;
+  }
+
+ private:
+  ErrorSink& next_;
+  std::string kept_;
+};
+
+}  // namespace
+
+ChipLink::ChipLink(const Options& options, ErrorSink& next) : errors_(next), kind_(options.port) {
+  KeepingSink errors(next);
+  const std::string asked = options.portTarget.empty() ? kind_ : kind_ + ":" + options.portTarget;
   if (kind_ == "ppdev" && !options.portTarget.empty()) {
-    hardware_ = std::make_unique<PpdevPort>(errors, PpdevPort::NamedNode{options.portTarget});
+    auto ppdev = std::make_unique<PpdevPort>(errors, PpdevPort::NamedNode{options.portTarget});
+    if (!ppdev->HasPorts()) unusable_ = "--port " + asked + ": the port cannot be used";
+    hardware_ = std::move(ppdev);
   } else if (kind_ == "direct" && options.directBase != 0) {
-    hardware_ = std::make_unique<DirectPort>(
-        errors, DirectPort::NamedBase{static_cast<std::uint16_t>(options.directBase)});
+    auto direct = std::make_unique<DirectPort>(
+        errors,
+        DirectPort::NamedBase{static_cast<std::uint16_t>(options.directBase), options.unsafePort});
+    if (!direct->HasAccess()) unusable_ = "--port " + asked + ": the port cannot be used";
+    hardware_ = std::move(direct);
   } else if (kind_ == "auto" || kind_ == "ppdev") {
     auto ppdev = std::make_unique<PpdevPort>(errors);
     if (ppdev->HasPorts()) {
@@ -34,11 +64,19 @@ ChipLink::ChipLink(const Options& options, ErrorSink& errors)
     } else if (kind_ == "auto") {
       kind_ = "emulated";
     } else {
-      hardware_ = std::move(ppdev);  // the user asked for it: detection will find nothing
+      unusable_ = !ppdev->Listed()
+                      ? "--port ppdev: the kernel lists no parallel port at 0x3BC, 0x278 or "
+                        "0x378; load the drivers with 'sudo modprobe parport_pc ppdev', or name "
+                        "a port card with --port ppdev:/dev/parportN"
+                      : "--port ppdev: no parallel port can be used";
+      hardware_ = std::move(ppdev);
     }
   } else if (kind_ == "direct") {
-    hardware_ = std::make_unique<DirectPort>(errors);
+    auto direct = std::make_unique<DirectPort>(errors);
+    if (!direct->HasAccess()) unusable_ = "--port direct: no parallel port can be used";
+    hardware_ = std::move(direct);
   }
+  if (unusable_) unusable_ = errors.With(*unusable_);
   if (hardware_) io_ = hardware_.get();
 }
 
@@ -83,7 +121,10 @@ std::optional<std::string> ChipLink::Build(Clock& clock, const Options& options,
   eo.audio.connect = !options.noConnect;
   if (kind_ == "emulated") {
     eo.liveAudio = liveAudio;
-    if (options.wav) eo.wavPath = *options.wav;
+    if (options.wav) {
+      eo.wavPath = options.wavWritePath.empty() ? *options.wav : options.wavWritePath;
+      eo.wavName = *options.wav;
+    }
     eo.renderFromNs = options.renderFromMs * 1'000'000;
     board_ = std::make_unique<EmulatedBoard>(clock, eo, errors_);
     io_ = &board_->Port();

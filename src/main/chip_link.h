@@ -31,6 +31,12 @@ class ChipLink {
   ChipLink(const ChipLink&) = delete;
   ChipLink& operator=(const ChipLink&) = delete;
 
+  // When the user asked for a parallel port backend by name (--port ppdev, direct, or one of
+  // their named ports) and it has no port to drive: why, with what fixes it (the backend's own
+  // messages went to the error sink before). The run then stops rather than go on with no chip;
+  // "auto" falls back to the emulated board instead.
+  const std::optional<std::string>& Unusable() const { return unusable_; }
+
   // "ppdev", "direct", "emulated", "none" or "asid".
   const std::string& Kind() const { return kind_; }
   // Whether the run has no real hardware to keep time, so headless time may be virtual.
@@ -67,6 +73,7 @@ class ChipLink {
   ErrorSink& errors_;
   std::string kind_;
   std::unique_ptr<PortIo> hardware_;
+  std::optional<std::string> unusable_;
   NullPortIo nullPort_;
   std::unique_ptr<EmulatedBoard> board_;
   std::unique_ptr<EmulatedBoard> monitorBoard_;

@@ -1,8 +1,13 @@
 #include "command_line.h"
 
+#include <unistd.h>
+
 #include <QCommandLineParser>
 #include <QStringList>
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <vector>
@@ -28,7 +33,11 @@ Options:
                     ppdev, direct (raw I/O, needs CAP_SYS_RAWIO), emulated, none;
                     ppdev:/dev/parportN or direct:0xHHHH for a port card at any address;
                     asid (a board on MIDI, through the virtual port 'sidpanel ASID') or
-                    asid:NAME (to the first MIDI port whose name contains NAME)
+                    asid:NAME (to the first MIDI port whose name contains NAME);
+                    a --port named (not auto) that cannot be used ends the run
+  --unsafe-port     root only, with direct:0xHHHH: use a base the kernel lists no parallel
+                    port at. Dangerous: writes there can hit a disk controller or reset the
+                    machine
   --midi-api API    MIDI system: alsa or jack, for MIDI input and the ASID link; without
                     it, the ALSA sequencer if there is one, else JACK
   --preset-dir DIR  directory of the preset files 1.6581..9.6581 and Default.SQF
@@ -151,17 +160,19 @@ Files:
 Hardware:
   ppdev             /dev/parportN needs membership of the group owning it, usually lp:
                     sudo usermod -aG lp $USER, then log in again; no /dev/parport0:
-                    sudo modprobe ppdev
+                    sudo modprobe parport_pc ppdev
   direct            raw I/O on )" +
          legacy::CandidateList(" and ") + R"( needs CAP_SYS_RAWIO for the program:
-                    sudo setcap cap_sys_rawio+ep /path/to/sidpanel; never run it as root
+                    sudo setcap cap_sys_rawio+ep /path/to/sidpanel; never run it as root.
+                    direct:0xHHHH takes only a parallel port the kernel lists
+                    (/proc/ioports, /proc/sys/dev/parport, a PCI parallel port card)
   diagnose          sidpanel --diagnose says what is missing and the command that fixes it
 
 Exit status:
   0                 success
   1                 "Ende" could not save, a WAV file or bus trace could not be written,
-                    --diagnose found nothing that can make sound, or a bank could not be
-                    exported or imported
+                    --diagnose found nothing that can make sound, a bank could not be
+                    exported or imported, or the port --port names cannot be used
   2                 a mistake on the command line or in a headless script, or a script that
                     cannot be read to its end
   3                 another sidpanel is using the sound directory (it is named)
@@ -183,8 +194,8 @@ std::string ToBytes(const QString& text) {
   return text.toLatin1().toStdString();
 }
 
-const char* const kFlags[] = {"help",     "version",    "headless",  "realtime",
-                              "diagnose", "midi-clock", "no-connect", "arp-latch"};
+const char* const kFlags[] = {"help",       "version",    "headless",   "realtime",   "diagnose",
+                              "midi-clock", "no-connect", "arp-latch",  "unsafe-port"};
 const char* const kValued[] = {"port",         "preset-dir", "script",  "bus-trace", "wav",
                                "chip",         "clock",      "midi-in", "midi-api",  "midi-mode",
                                "midi-channel", "midi-map",   "tuning",  "audio",     "audio-device",
@@ -249,6 +260,19 @@ std::string ParseNamedPort(const std::string& v, Options& o) {
 
 }  // namespace
 
+namespace {
+// The help or the version reached its reader, or (a full disk, a closed pipe) the program says
+// it could not write them and fails, as any tool whose output is lost must.
+int Written(std::ostream& out, std::ostream& err) {
+  out.flush();
+  if (out) return 0;
+  const int error = errno;
+  err << "sidpanel: write error" << (error != 0 ? std::string(": ") + std::strerror(error) : "")
+      << '\n';
+  return 1;
+}
+}  // namespace
+
 int BadOption(std::ostream& err, const std::string& message) {
   err << "sidpanel: " << message << "\nTry 'sidpanel --help'.\n";
   return 2;
@@ -256,10 +280,28 @@ int BadOption(std::ostream& err, const std::string& message) {
 
 std::optional<int> ParseCommandLine(int argc, char** argv, Options& o, std::ostream& out,
                                     std::ostream& err, const HelpFooter& helpFooter) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
+  // "--" ends the options: what follows is no option, even when it looks like one. A valued
+  // option's value is taken whatever it is ("--preset-dir --" names a directory "--"), and goes
+  // to the parser joined to its option, so that it never reads the value as an option either.
+  std::vector<std::string> args;
+  std::vector<std::string> operands;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--") {
+      operands.assign(argv + i + 1, argv + argc);
+      break;
+    }
+    const std::string name = LongName(arg);
+    const bool valued = std::any_of(std::begin(kValued), std::end(kValued),
+                                    [&](const char* v) { return name == v; });
+    if (valued && arg.find('=') == std::string::npos && i + 1 < argc) {
+      args.push_back(arg + "=" + argv[++i]);
+    } else {
+      args.push_back(arg);
+    }
+  }
 
-  // What the parser would take silently or report without naming the argument: a flag given a
-  // value, and a bare "--" (no positional arguments follow it here).
+  // What the parser would take silently: a flag given a value.
   for (const std::string& arg : args) {
     const std::string name = LongName(arg);
     for (const char* flag : kFlags) {
@@ -267,8 +309,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o, std::ostr
         return BadOption(err, "option --" + name + " takes no value");
       }
     }
-    if (arg == "--") return BadOption(err, "unknown option '--'");
   }
+  // The program takes no operands: a word the user meant as something else must not be ignored.
+  if (!operands.empty()) return BadOption(err, "unexpected argument '" + operands.front() + "'");
 
   // --monitor may stand alone or carry a value, and the bank options take two values (the
   // second of --import-bank optional), which the parser cannot express: taken here.
@@ -331,7 +374,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o, std::ostr
     return BadOption(err, "option " + rest.back() + " needs a value");
   }
   if (const QStringList extra = parser.positionalArguments(); !extra.isEmpty()) {
-    return BadOption(err, "unknown option '" + ToBytes(extra.first()) + "'");
+    return BadOption(err, "unexpected argument '" + ToBytes(extra.first()) + "'");
   }
 
   // In the order given, so the first mistake is the one reported and the help or the version
@@ -340,13 +383,16 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o, std::ostr
   for (const QString& qname : parser.optionNames()) {
     const std::string arg = "--" + ToBytes(qname);
     if (qname == "h" || qname == "help") {
-      out << Usage();
-      if (helpFooter) out << '\n' << helpFooter(o);
-      return 0;
+      // The footer first: what it looks up must not change errno after a failed write.
+      const std::string footer = helpFooter ? '\n' + helpFooter(o) : std::string();
+      errno = 0;
+      out << Usage() << footer;
+      return Written(out, err);
     }
     if (qname == "version") {
+      errno = 0;
       out << "sidpanel " << SIDPANEL_VERSION << '\n' << kLicence;
-      return 0;
+      return Written(out, err);
     }
     if (qname == "diagnose") {
       o.diagnose = true;
@@ -362,6 +408,10 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o, std::ostr
     }
     if (qname == "no-connect") {
       o.noConnect = true;
+      continue;
+    }
+    if (qname == "unsafe-port") {
+      o.unsafePort = true;
       continue;
     }
     if (qname == "midi-clock") {
@@ -496,6 +546,14 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o, std::ostr
     return BadOption(err, "--monitor needs a real chip link (--port ppdev, direct or asid)");
   }
   if (o.renderFromMs > 0 && !o.wav) return BadOption(err, "--render-from needs --wav");
+  if (o.unsafePort && (o.port != "direct" || o.directBase == 0))
+    return BadOption(err, "--unsafe-port needs --port direct:0xHHHH");
+  // The real user, not the effective one: a program given CAP_SYS_RAWIO must not let any user
+  // write anywhere in I/O space.
+  if (o.unsafePort && ::getuid() != 0)
+    return BadOption(err,
+                     "--unsafe-port is for root alone: it lets direct I/O write to an "
+                     "address where the kernel lists no parallel port");
   if (o.diagnose && o.headless)
     return BadOption(err, "--diagnose and --headless do not go together");
   if (o.exportBank && o.importFile) {

@@ -18,12 +18,16 @@ struct Options {
   // node (/dev/parportN), a base address (as given; directBase holds its value).
   std::string portTarget;
   std::int32_t directBase = 0;
+  // Root's --unsafe-port: direct:BASE even where the kernel lists no parallel port.
+  bool unsafePort = false;
   std::string midiApi = "auto";  // alsa, jack; auto: the ALSA sequencer if there is one, else JACK
   std::optional<std::filesystem::path> presetDir;
   bool headless = false;
   // Headless on the emulated board or no link: real time in place of virtual time.
   bool realtime = false;
   std::optional<std::string> script, busTrace, wav;
+  // Where the WAV file is written while the run lasts (a temporary beside --wav); empty: --wav.
+  std::string wavWritePath;
   std::string chip = "6581";  // 6581, 8580
   std::string clock = "pal";  // pal, ntsc
   // Live sound of the emulated board.

@@ -20,6 +20,7 @@
 #include "app/message_text.h"
 #include "app/script_reader.h"
 #include "app/system.h"
+#include "asid/asid_message.h"
 #include "capabilities.h"
 #include "chip_link.h"
 #include "chiplink/bus_trace.h"
@@ -40,6 +41,17 @@
 namespace {
 
 using namespace sidpanel;
+
+// Over ASID each glide step is one message with the three voices' frequencies; on a classic MIDI
+// cable (3125 bytes/s) a step may go out only as often as the cable carries that message.
+int AsidGlideStepTicks() {
+  constexpr long kCableBytesPerSecond = 3125;
+  asid::RegisterMessage step;
+  for (const int reg : {0, 1, 7, 8, 14, 15}) step.Add(static_cast<std::uint8_t>(reg), 0x7F);
+  const auto bytes = static_cast<long>(step.Encode().size());
+  const long perTickBytes = kCableBytesPerSecond * kPlayTickMs;  // bytes per tick × 1000
+  return static_cast<int>((bytes * 1000 + perTickBytes - 1) / perTickBytes);
+}
 
 std::filesystem::path ProgramPath(const char* argv0) {
   std::error_code ec;
@@ -125,6 +137,7 @@ int RunBankFile(const Options& o, const SoundDirectory& sounds, const SoundPlace
 int main(int argc, char** argv) {
   // Before anything else: no capability but the one direct I/O needs, and that only until it has
   // its ports.
+  ForgetUnsafeEnvironment();
   const bool direct = WantsDirectPort(argc, argv);
   if (const auto refused = DropCapabilities(direct)) {
     std::cerr << "sidpanel: " << *refused << '\n';
@@ -187,6 +200,7 @@ int main(int argc, char** argv) {
 
   ErrorRelay errors(std::cerr);
   ChipLink link(o, errors);
+  if (link.Kind() == "asid") o.midi.glideStepTicks = AsidGlideStepTicks();
   // Direct I/O has its port ranges now (the permission stays with the process); the capability
   // that granted them goes before the first Qt object exists.
   if (direct) {
@@ -194,6 +208,15 @@ int main(int argc, char** argv) {
       std::cerr << "sidpanel: " << *refused << '\n';
       return 1;
     }
+  }
+  // A port asked for by name that cannot be had stops the run: a script or a player must not
+  // go on believing a chip listens. (With "auto" the emulated board takes over instead.)
+  if (const auto& unusable = link.Unusable()) {
+    std::cerr << "sidpanel: " << unusable->substr(0, unusable->find('\n')) << '\n';
+#ifdef SIDPANEL_HAVE_WINDOW
+    if (!o.headless) ShowStartupRefusal(argc, argv, *unusable);
+#endif
+    return 1;
   }
 
   // Virtual time wherever no real hardware keeps time, unless asked for real time: scripts run
@@ -227,8 +250,15 @@ int main(int argc, char** argv) {
   if (o.wav && link.Kind() == "emulated") {
     if (const auto mistake = ChipLink::CheckSoundFile(*o.wav))
       return BadOption(std::cerr, *mistake);
-    wav = std::make_unique<OutputFile>(*o.wav);
-    built.wav = wav->WritePath().string();
+    wav = std::make_unique<OutputFile>(*o.wav, "WAV");
+    // A directory that is missing or may not be written is told now, not after the whole run.
+    if (const auto cannot = wav->Prepare()) return BadOption(std::cerr, *cannot);
+    built.wavWritePath = wav->WritePath().string();
+  }
+  std::unique_ptr<OutputFile> trace;
+  if (o.busTrace) {
+    trace = std::make_unique<OutputFile>(*o.busTrace, "bus trace");
+    if (const auto cannot = trace->Prepare()) return BadOption(std::cerr, *cannot);
   }
   if (const auto mistake = link.Build(baseClock, built, liveAudio))
     return BadOption(std::cerr, *mistake);
@@ -236,14 +266,11 @@ int main(int argc, char** argv) {
   PortIo* io = &link.Io();
   const std::unique_ptr<LinkWatch> watch = WatchLink(link, *io, baseClock, o);
   if (watch) io = &watch->Io();
-  std::unique_ptr<OutputFile> trace;
   std::unique_ptr<TracingPortIo> tracedIo;
   std::unique_ptr<TracingClock> tracedClock;
   Clock* clock = &baseClock;
-  if (o.busTrace) {
-    trace = std::make_unique<OutputFile>(*o.busTrace);
-    if (!trace->OpenStream())
-      return BadOption(std::cerr, "cannot write the bus trace file '" + *o.busTrace + "'");
+  if (trace) {
+    if (const auto cannot = trace->OpenStream()) return BadOption(std::cerr, *cannot);
     tracedIo = std::make_unique<TracingPortIo>(*io, trace->Stream());
     tracedClock = std::make_unique<TracingClock>(baseClock, trace->Stream());
     io = tracedIo.get();

@@ -20,6 +20,7 @@ void MidiInput::Apply(const MidiSettings& settings) {
   UseControllerMap(settings.mapFile.empty() ? DefaultControllerMapPath() : settings.mapFile);
   player_.SetMode(settings.mode.value_or(controllers_.Mode().value_or(VoiceMode::Sound)));
   player_.SetUnisonDetune(settings.unisonDetuneCents);
+  player_.SetGlideStepTicks(settings.glideStepTicks);
   if (settings.glideMs) {
     player_.SetGlideMs(*settings.glideMs);
     player_.SetGlide(true);

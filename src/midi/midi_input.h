@@ -39,6 +39,7 @@ struct MidiSettings {
   std::optional<VoiceMode> mode;
   double unisonDetuneCents = kDefaultUnisonDetuneCents;
   std::optional<int> glideMs;  // --glide MS: glide on with this time
+  int glideStepTicks = 1;      // the fewest 5 ms ticks between glide steps the chip link carries
   ArpSettings arp;
   int channel = -1;               // 0..15, or -1 for every channel
   std::filesystem::path mapFile;  // the controller bindings; empty for the default place

@@ -33,49 +33,87 @@ int DataBytesAfter(std::uint8_t status) {
 }
 }  // namespace midi
 
+void MidiByteReader::Start(std::uint8_t status) {
+  if (status == midi::kSysEx) {
+    inSysEx_ = true;
+    running_ = 0;
+    return;
+  }
+  status_ = status;
+  need_ = midi::DataBytesAfter(status);
+  have_ = 0;
+  // System common cancels running status; a message of it is read but never handed on.
+  running_ = status < 0xF0 ? status : 0;
+  if (need_ == 0) status_ = 0;  // tune request: complete, nothing to do
+}
+
+MidiByteReader::Step MidiByteReader::Feed(std::uint8_t b) {
+  Step step;
+  if (b >= 0xF8) {
+    // Real-time: one byte, anywhere, even inside another message, leaving that alone.
+    if (midi::DataBytesAfter(b) < 0) {
+      step.fault = Fault::kNotStatus;
+    } else if (b == midi::kClock || b == midi::kStart || b == midi::kContinue ||
+               b == midi::kStop) {
+      step.message = MidiMessage{b, 0, 0};
+    }
+    return step;
+  }
+  if (b & 0x80) {
+    if (inSysEx_ && b == midi::kSysExEnd) {
+      inSysEx_ = false;
+      return step;
+    }
+    if (inSysEx_) {
+      step.fault = Fault::kSysExUnended;
+    } else if (midi::DataBytesAfter(b) < 0) {
+      step.fault = Fault::kNotStatus;
+    } else if (b == midi::kSysExEnd) {
+      step.fault = Fault::kStrayEnd;
+    } else if (need_ > 0) {
+      step.fault = Fault::kIncomplete;
+    }
+    if (step.fault != Fault::kNone) {
+      if (policy_ == Policy::kStrict) return step;
+      // A new status ends whatever was in progress; a message cut short is lost.
+      have_ = 0;
+      need_ = 0;
+      inSysEx_ = false;
+      if (midi::DataBytesAfter(b) < 0 || b == midi::kSysExEnd) {
+        running_ = 0;
+        return step;
+      }
+    }
+    Start(b);
+    return step;
+  }
+  // A data byte.
+  if (inSysEx_) return step;
+  if (need_ == 0) {
+    if (running_ == 0) {
+      step.fault = Fault::kOrphan;
+      return step;
+    }
+    status_ = running_;
+    need_ = midi::DataBytesAfter(running_);
+    have_ = 0;
+  }
+  data_[have_++] = b;
+  if (have_ == need_) {
+    if (status_ < 0xF0) step.message = MidiMessage{status_, data_[0], need_ == 2 ? data_[1] : std::uint8_t{0}};
+    have_ = 0;
+    need_ = 0;
+  }
+  return step;
+}
+
 void MidiStreamParser::Reset() {
-  *this = MidiStreamParser();
+  reader_ = MidiByteReader(MidiByteReader::Policy::kForgiving);
 }
 
 void MidiStreamParser::Feed(std::span<const std::uint8_t> bytes, std::vector<MidiMessage>& out) {
   for (const std::uint8_t b : bytes) {
-    if (b >= 0xF8) {
-      // Real-time: one byte, anywhere, leaving the message in progress alone.
-      if (b == midi::kClock || b == midi::kStart || b == midi::kContinue || b == midi::kStop) {
-        out.push_back({b, 0, 0});
-      }
-      continue;
-    }
-    if (b & 0x80) {
-      // A new status ends whatever was in progress; a message cut short is lost.
-      have_ = 0;
-      need_ = 0;
-      dropping_ = false;
-      inSysEx_ = b == midi::kSysEx;
-      if (b < 0xF0) {
-        running_ = b;
-        need_ = midi::DataBytesAfter(b);
-      } else {
-        // System common cancels running status; its data (if any) is skipped.
-        running_ = 0;
-        dropping_ = !inSysEx_ && midi::DataBytesAfter(b) > 0;
-      }
-      continue;
-    }
-    // A data byte.
-    if (inSysEx_) continue;
-    if (dropping_) continue;
-    if (need_ == 0) {
-      if (running_ == 0) continue;  // no status to go with it
-      need_ = midi::DataBytesAfter(running_);
-      have_ = 0;
-    }
-    data_[have_++] = b;
-    if (have_ == need_) {
-      out.push_back({running_, data_[0], need_ == 2 ? data_[1] : std::uint8_t{0}});
-      have_ = 0;
-      need_ = 0;
-    }
+    if (auto message = reader_.Feed(b).message) out.push_back(*message);
   }
 }
 
@@ -86,15 +124,30 @@ int HexDigit(char c) {
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
+
+const char* FaultText(MidiByteReader::Fault fault) {
+  using Fault = MidiByteReader::Fault;
+  switch (fault) {
+    case Fault::kNotStatus:
+      return " is no MIDI status";
+    case Fault::kStrayEnd:
+      return ": F7 with no SysEx to end";
+    case Fault::kSysExUnended:
+      return ": SysEx not ended by F7";
+    case Fault::kIncomplete:
+      return ": the message before it is incomplete";
+    case Fault::kOrphan:
+      return " is a data byte with no status before it";
+    case Fault::kNone:
+      break;
+  }
+  return "";
+}
 }  // namespace
 
 MidiLine ParseMidiHexLine(std::string_view text) {
   MidiLine result;
-  std::uint8_t running = 0;
-  std::uint8_t status = 0;  // of the message in progress
-  std::uint8_t data[2] = {0, 0};
-  int have = 0, need = 0;
-  bool inSysEx = false;
+  MidiByteReader reader(MidiByteReader::Policy::kStrict);
   int index = 0;
   std::size_t pos = 0;
   const auto fail = [&](std::string why) {
@@ -115,56 +168,13 @@ MidiLine ParseMidiHexLine(std::string_view text) {
       return fail(where + " is not two hex digits");
     }
     const auto b = static_cast<std::uint8_t>(HexDigit(token[0]) * 16 + HexDigit(token[1]));
-    if (b & 0x80) {
-      if (inSysEx) {
-        if (b == midi::kSysExEnd) {
-          inSysEx = false;
-          continue;
-        }
-        if (b < 0xF8) return fail(where + ": SysEx not ended by F7");
-      }
-      const int n = midi::DataBytesAfter(b);
-      if (n < 0) return fail(where + " is no MIDI status");
-      if (b == midi::kSysExEnd) return fail(where + ": F7 with no SysEx to end");
-      if (b >= 0xF8) {
-        // Real-time messages may stand anywhere, even inside another message.
-        if (b == midi::kClock || b == midi::kStart || b == midi::kContinue || b == midi::kStop) {
-          result.messages.push_back({b, 0, 0});
-        }
-        continue;
-      }
-      if (need > 0) return fail(where + ": the message before it is incomplete");
-      if (b == midi::kSysEx) {
-        inSysEx = true;
-        running = 0;
-        continue;
-      }
-      status = b;
-      need = n;
-      have = 0;
-      running = b < 0xF0 ? b : 0;
-      if (need == 0) status = 0;  // tune request: complete, nothing to do
-      continue;
-    }
-    if (inSysEx) continue;
-    if (need == 0) {
-      if (running == 0) return fail(where + " is a data byte with no status before it");
-      status = running;
-      need = midi::DataBytesAfter(running);
-      have = 0;
-    }
-    data[have++] = b;
-    if (have == need) {
-      // System common messages are checked but have no use here.
-      if (status < 0xF0)
-        result.messages.push_back({status, data[0], need == 2 ? data[1] : std::uint8_t{0}});
-      need = 0;
-      have = 0;
-    }
+    const MidiByteReader::Step step = reader.Feed(b);
+    if (step.fault != MidiByteReader::Fault::kNone) return fail(where + FaultText(step.fault));
+    if (step.message) result.messages.push_back(*step.message);
   }
   if (index == 0) return fail("no bytes");
-  if (inSysEx) return fail("SysEx not ended by F7");
-  if (need > 0) return fail("the last message is incomplete");
+  if (reader.InSysEx()) return fail("SysEx not ended by F7");
+  if (reader.Incomplete()) return fail("the last message is incomplete");
   return result;
 }
 

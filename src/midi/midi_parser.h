@@ -1,7 +1,8 @@
 #pragma once
-// MIDI bytes to messages. Two readers: the port's, which honours running status and drops anything
-// it does not use (SysEx, active sensing, system common, a message cut short by a new status), and
-// the headless script's, which takes one line of hex bytes and refuses anything malformed.
+// MIDI bytes to messages. One reader of bytes, and two uses of it: the port's, which honours running
+// status and drops anything it does not use (SysEx, active sensing, system common, a message cut
+// short by a new status), and the headless script's, which takes one line of hex bytes and refuses
+// anything malformed.
 
 #include <cstdint>
 #include <optional>
@@ -35,9 +36,46 @@ inline constexpr std::uint8_t kSysEx = 0xF0, kSysExEnd = 0xF7, kClock = 0xF8, kS
 int DataBytesAfter(std::uint8_t status);
 }  // namespace midi
 
+// The one reading of MIDI bytes, one at a time: running status, SysEx, real-time bytes inside
+// other messages. What it does with a byte that breaks the rules is the caller's choice: the strict
+// reader stops there (the byte changes nothing), the forgiving one drops what the byte spoils and
+// reads on as the wire allows.
+class MidiByteReader {
+ public:
+  enum class Fault {
+    kNone,
+    kNotStatus,     // an undefined status byte
+    kStrayEnd,      // F7 with no SysEx to end
+    kSysExUnended,  // a status byte inside a SysEx
+    kIncomplete,    // a status byte while a message still waits for data
+    kOrphan,        // a data byte with no status before it
+  };
+  enum class Policy { kStrict, kForgiving };
+  struct Step {
+    Fault fault = Fault::kNone;
+    std::optional<MidiMessage> message;  // a channel or real-time message made whole
+  };
+
+  explicit MidiByteReader(Policy policy) : policy_(policy) {}
+  Step Feed(std::uint8_t byte);
+  bool InSysEx() const { return inSysEx_; }
+  bool Incomplete() const { return need_ > 0; }
+
+ private:
+  void Start(std::uint8_t status);
+
+  Policy policy_;
+  std::uint8_t running_ = 0;  // channel status for running status, 0 when none
+  std::uint8_t status_ = 0;   // of the message in progress
+  bool inSysEx_ = false;
+  std::uint8_t data_[2] = {0, 0};
+  int have_ = 0;
+  int need_ = 0;  // data bytes of the message in progress, 0 when none
+};
+
 // The port's reader: bytes arrive in any split, and messages come out as soon as they are whole.
 // Real-time bytes may sit inside another message, as the wire allows. Malformed input is dropped
-// without harm; nothing here can fail.
+// without harm (as are SysEx, active sensing and system common); nothing here can fail.
 // Thread: one thread at a time.
 class MidiStreamParser {
  public:
@@ -46,12 +84,7 @@ class MidiStreamParser {
   void Reset();
 
  private:
-  std::uint8_t running_ = 0;  // channel status for running status, 0 when none
-  bool inSysEx_ = false;
-  std::uint8_t data_[2] = {0, 0};
-  int have_ = 0;
-  int need_ = 0;           // data bytes of the message in progress, 0 when none (or dropping)
-  bool dropping_ = false;  // data of a system common message we do not use
+  MidiByteReader reader_{MidiByteReader::Policy::kForgiving};
 };
 
 // The headless script's reader: "90 3c 64 80 3c 00" (hex bytes, either case, blank separated).

@@ -313,13 +313,14 @@ void NotePlayer::Compose(const Image& sound, Image& chip, std::array<bool, 3>& r
         for (int v = 0; v < 3; ++v) SetWord(chip, v, played);
         break;
       }
-      // Every voice keeps its interval to the lead; a sound that would leave the chip's range
-      // goes down by whole octaves, all voices together.
-      double scale = double(played) / leadValue;
-      int highest = 0;
-      for (int v = 0; v < 3; ++v) highest = std::max(highest, Word(sound, v));
-      while (highest * scale > kMaxFrequencyRegister + 0.5) scale /= 2;
-      for (int v = 0; v < 3; ++v) SetWord(chip, v, std::lround(Word(sound, v) * scale));
+      // Every voice keeps its interval to the lead; one that would leave the chip's range plays
+      // as many octaves lower as it needs, as a note does.
+      const double scale = double(played) / leadValue;
+      for (int v = 0; v < 3; ++v) {
+        double value = Word(sound, v) * scale;
+        while (value > kMaxFrequencyRegister + 0.5) value /= 2;
+        SetWord(chip, v, std::lround(value));
+      }
       break;
     }
     case VoiceMode::Unison: {

@@ -52,8 +52,22 @@ DirectPort::DirectPort(ErrorSink& errors, NamedBase named, std::unique_ptr<IoSpa
     named_->base = 0;
     return;
   }
+  const std::vector<PortBlock> blocks = ListParallelPortBlocks(named.trees);
+  if (const auto refused = RefuseDirectBase(named.base, blocks)) {
+    if (!named.unsafe) {
+      errors.Report("direct I/O: " + *refused +
+                    "; nothing is touched (root alone may insist, "
+                    "with --unsafe-port)");
+      named_->base = 0;
+      return;
+    }
+    errors.Report("direct I/O: " + *refused + "; used all the same, as --unsafe-port asks");
+  }
   ranges_.push_back({static_cast<std::uint16_t>(named.base + legacy::kDataOffset), 3, false});
-  ranges_.push_back({static_cast<std::uint16_t>(named.base + legacy::kEcrOffset), 1, false});
+  const std::uint32_t ecr = named.base + static_cast<std::uint32_t>(legacy::kEcrOffset);
+  if (InParallelPortBlock(ecr, blocks)) {
+    ranges_.push_back({static_cast<std::uint16_t>(ecr), 1, false});
+  }
   Ask(errors, programPath);
   // Without its data and control registers the card cannot be probed at all.
   if (!HasAccess()) named_->base = 0;
@@ -68,11 +82,20 @@ void DirectPort::Ask(ErrorSink& errors, const std::string& programPath) {
     if (range.granted || !told.insert(rc).second) continue;
     if (rc == EPERM || rc == EACCES) {
       errors.Report(
-          "direct port access needs the capability CAP_SYS_RAWIO: grant it once with "
-          "'sudo setcap cap_sys_rawio+ep " +
+          "direct port access needs the capability CAP_SYS_RAWIO, which this program does not "
+          "have: grant it once with 'sudo setcap cap_sys_rawio+ep " +
           programPath +
-          "' (never run sidpanel as root for this); until then the parallel ports count as "
-          "absent");
+          "' (never run sidpanel as root for this), or better use the kernel's parallel port "
+          "driver with --port ppdev, which needs no capability: 'sudo modprobe parport_pc "
+          "ppdev', then join the group owning /dev/parport0, usually lp ('sudo usermod -aG lp "
+          "$USER', and log in again)");
+    } else if (rc == ENOSYS) {
+      errors.Report(
+          "direct port access is refused here: the system does not let programs ask "
+          "for I/O ports (ioperm: " +
+          std::error_code(rc, std::generic_category()).message() +
+          "; in a container, or not on a PC); use the kernel's parallel port driver "
+          "with --port ppdev instead");
     } else {
       errors.Report("ioperm for " + RangeText(range.first, range.count) +
                     " failed: " + std::error_code(rc, std::generic_category()).message() +

@@ -15,6 +15,7 @@
 #include "base/error_sink.h"
 #include "base/port_io.h"
 #include "ports/io_space.h"
+#include "ports/parallel_ports.h"
 
 namespace sidpanel {
 
@@ -28,9 +29,14 @@ class DirectPort final : public PortIo {
                       std::string programPath = {});
   // Only the port card the user named by its base address (a PCI or PCIe card anywhere in I/O
   // space): base..base+2 and base+0x402 are asked for, and detection probes that port alone.
-  // The base must leave room for the ECR below 0x10000.
+  // The base must be a parallel port the kernel lists (or a legacy one), else it is refused, told,
+  // and nothing is asked for; `unsafe` (root's --unsafe-port) takes an unlisted base all the same.
+  // The ECR is asked for only where a parallel port is listed, unsafe or not: a card's ECR need
+  // not be at base + 0x402, and what lies there instead may be anything.
   struct NamedBase {
     std::uint16_t base;
+    bool unsafe = false;
+    KernelTrees trees = {};
   };
   DirectPort(ErrorSink& errors, NamedBase named, std::unique_ptr<IoSpace> io = MakeHostIoSpace(),
              std::string programPath = {});

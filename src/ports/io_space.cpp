@@ -1,5 +1,9 @@
 #include "ports/io_space.h"
 
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <cerrno>
 
 #include "base/legacy_ports.h"
@@ -13,10 +17,23 @@ namespace sidpanel {
 
 namespace {
 
+#ifdef SIDPANEL_HAVE_PORT_IO
+bool HasRawIoCapability() {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+  if (::syscall(SYS_capget, &header, data) != 0) return true;  // let the kernel decide
+  return (data[CAP_SYS_RAWIO / 32].effective & (1u << (CAP_SYS_RAWIO % 32))) != 0;
+}
+#endif
+
 class HostIoSpace final : public IoSpace {
  public:
   int Permit(std::uint16_t first, std::uint16_t count) override {
 #ifdef SIDPANEL_HAVE_PORT_IO
+    // Without the capability the kernel refuses anyway; asking first gives the same answer
+    // where a container's filter would refuse the call itself with ENOSYS, and the user learns
+    // what is missing rather than that the call is.
+    if (!HasRawIoCapability()) return EPERM;
     return ::ioperm(first, count, 1) == 0 ? 0 : errno;
 #else
     (void)first, (void)count;

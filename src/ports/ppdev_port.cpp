@@ -94,6 +94,16 @@ PpdevPort::PpdevPort(ErrorSink& errors, NamedNode named, std::filesystem::path p
     errors_.Report(named.node.string() + " is no parallel port device (such as /dev/parport0)");
     return;
   }
+  std::error_code ec;
+  if (!std::filesystem::exists(procRoot / name, ec)) {
+    // The kernel lists every parallel port its drivers found; one it does not list has no driver
+    // yet, or is not there.
+    errors_.Report(named.node.string() + ": the kernel knows no parallel port " + name + " (" +
+                   (procRoot / name).string() +
+                   " is missing): load the drivers with 'sudo modprobe parport_pc ppdev', and "
+                   "see 'ls /dev/parport*' for the ports there are");
+    return;
+  }
   const auto base = ReadBase(procRoot, name);
   if (!base) return;
   // The core reaches a port's registers as 16-bit I/O addresses, up to the ECR above the base.
@@ -155,6 +165,7 @@ void PpdevPort::MapCandidates(const std::filesystem::path& procRoot,
     const bool taken = std::any_of(ports_.begin(), ports_.end(),
                                    [&](const Port& p) { return p.base == *candidate; });
     if (taken) continue;
+    listed_ = true;
     OpenPort(*candidate, devRoot / name, procRoot / name);
   }
 }
@@ -172,7 +183,7 @@ void PpdevPort::OpenPort(std::int32_t base, const std::filesystem::path& node,
                      "' (sudo usermod -aG " + group + " $USER) and log in again");
     } else if (error == ENOENT) {
       errors_.Report("cannot open " + node.string() +
-                     ": no such device node — load the ppdev module (sudo modprobe ppdev)");
+                     ": no such device node — load the drivers ('sudo modprobe parport_pc ppdev')");
     } else {
       errors_.Report("cannot open " + node.string() + ": " + ErrnoText(error));
     }

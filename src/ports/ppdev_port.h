@@ -61,6 +61,8 @@ class PpdevPort final : public PortIo {
 
   // True while at least one candidate's device is open and claimed.
   bool HasPorts() const;
+  // Whether the kernel lists a port at one of the candidate addresses, usable or not.
+  bool Listed() const { return listed_; }
 
  private:
   struct Port {
@@ -95,6 +97,7 @@ class PpdevPort final : public PortIo {
   std::unique_ptr<ParportDeviceOpener> opener_;
   std::vector<Port> ports_;
   std::optional<NamedPort> named_;
+  bool listed_ = false;
 };
 
 }  // namespace sidpanel

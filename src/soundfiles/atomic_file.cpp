@@ -143,6 +143,22 @@ std::optional<std::string> WriteFileAtomically(const fs::path& requested,
   const int dir_fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir_fd < 0) {
     const int err = errno;
+    // A directory the user may write but not read (mode 333) cannot be opened to be flushed: its
+    // whole file system is flushed instead, through the file just put in place.
+    if (err == EACCES) {
+      // (A file the user may not read either leaves only sync(), which flushes every file system.)
+      const int file_fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+      if (file_fd < 0) {
+        ::sync();
+        return std::nullopt;
+      }
+      const int flushed = ::syncfs(file_fd);
+      const int flush_err = errno;
+      ::close(file_fd);
+      if (flushed == 0) return std::nullopt;
+      return Failure(target, "the file was replaced, but flushing its file system to disk failed",
+                     flush_err);
+    }
     return Failure(target, "the file was replaced, but opening its directory to flush it failed",
                    err);
   }

@@ -91,7 +91,12 @@ bool SaveWithHistory(const std::filesystem::path& file, const std::string& conte
     }
   }
   if (const auto error = WriteFileAtomically(file, contents)) {
-    errors.Report(*error);
+    // The sound must outlive the failure (a slot that is a link into a directory that is gone, a
+    // full disk): it goes into the file's history, which lies in the sound directory itself.
+    const KeptVersion kept = KeepVersion(file, contents);
+    errors.Report(*error + (kept.path.empty()
+                                ? "; keeping the sound in the history failed too: " + kept.error
+                                : "; the sound is kept in " + kept.path.string()));
     return false;
   }
   return true;

@@ -84,14 +84,14 @@ Sandbox::~Sandbox() {
 }
 
 Outcome Sandbox::Exec(const std::vector<std::string>& args, const std::string& input,
-                      const std::vector<std::string>& prefix) const {
+                      const std::vector<std::string>& prefix, const fs::path& program) const {
   const fs::path in = root_ / "stdin.txt", out = root_ / "stdout.txt", err = root_ / "stderr.txt";
   std::ofstream(in, std::ios::binary) << input;
   std::error_code ec;
   fs::remove(traceFile(), ec);
 
   std::vector<std::string> argv = prefix;
-  argv.push_back(SIDPANEL_PROGRAM);
+  argv.push_back(program.empty() ? std::string(SIDPANEL_PROGRAM) : program.string());
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> cargv;
   for (auto& a : argv) cargv.push_back(a.data());

@@ -42,9 +42,10 @@ class Sandbox {
   fs::path traceFile() const { return root_ / "trace.txt"; }
 
   // Runs sidpanel with `args` and `input` on standard input, in the sandbox as working directory.
-  // `prefix` goes before the program (e.g. setpriv to run it as another user).
+  // `prefix` goes before the program (e.g. setpriv to run it as another user); `program` is the
+  // build's unless given (a copy with file capabilities).
   Outcome Exec(const std::vector<std::string>& args, const std::string& input = "",
-               const std::vector<std::string>& prefix = {}) const;
+               const std::vector<std::string>& prefix = {}, const fs::path& program = {}) const;
 
   // A program started in the background, its standard input a pipe that stays open until Wait,
   // so a headless run waits for more script. `env` entries ("NAME=value") are added.

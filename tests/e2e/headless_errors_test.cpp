@@ -225,8 +225,16 @@ struct CommandLine {
 TEST(CommandLineTest, OptionsAndTheirMistakes) {
   const std::string version = std::string("sidpanel ") + SIDPANEL_VERSION + "\n";
   const CommandLine cases[] = {
-      {{"--help"}, 0, "", {"Usage: sidpanel", "--headless", "--bus-trace FILE", "--port P", "--monitor"}, {}},
-      {{"--headless", "--port", "none", "--monitor"}, 2, "", {}, {"--monitor needs a real chip link"}},
+      {{"--help"},
+       0,
+       "",
+       {"Usage: sidpanel", "--headless", "--bus-trace FILE", "--port P", "--monitor"},
+       {}},
+      {{"--headless", "--port", "none", "--monitor"},
+       2,
+       "",
+       {},
+       {"--monitor needs a real chip link"}},
       {{"--headless", "--port", "emulated", "--monitor=audible"}, 2, "", {}, {"--monitor needs"}},
       {{"--headless", "--monitor=loud"}, 2, "", {}, {"unknown monitor 'loud' (silent, audible)"}},
       {{"--headless", "--help"}, 0, "", {"Usage: sidpanel"}, {}},
@@ -239,7 +247,7 @@ TEST(CommandLineTest, OptionsAndTheirMistakes) {
        {}},
       {{"--diagnose", "--headless"}, 2, "", {}, {"--diagnose and --headless do not go together"}},
       {{"--frobnicate"}, 2, "", {}, {"unknown option '--frobnicate'", "--help"}},
-      {{"--headless", "extra"}, 2, "", {}, {"unknown option 'extra'"}},
+      {{"--headless", "extra"}, 2, "", {}, {"unexpected argument 'extra'"}},
       {{"--headless", "--port", "parallel"}, 2, "", {}, {"unknown port 'parallel'"}},
       {{"--headless", "--port"}, 2, "", {}, {"--port needs a value"}},
       // Named ports: only parallel port devices, only bases clear of the machine's own devices.
@@ -251,6 +259,13 @@ TEST(CommandLineTest, OptionsAndTheirMistakes) {
       {{"--headless", "--port", "direct:0x60"}, 2, "", {}, {"'0x60' needs a base address"}},
       {{"--headless", "--port", "direct:0xFC00"}, 2, "", {}, {"between 0x100 and 0xFBFD"}},
       {{"--headless", "--port", "direct:E800"}, 2, "", {}, {"'E800' needs a base address 0xHHHH"}},
+      {{"--headless", "--port", "direct", "--unsafe-port"},
+       2,
+       "",
+       {},
+       {"--unsafe-port needs --port direct:0xHHHH"}},
+      // Refused before any ioperm (this run is root's or not: the base is no parallel port).
+      {{"--headless", "--port", "direct:0x1F0"}, 1, "", {}, {"0x1F0 is no parallel port"}},
       {{"--headless", "--port", "asid:"},
        2,
        "",
@@ -267,7 +282,11 @@ TEST(CommandLineTest, OptionsAndTheirMistakes) {
       {{"--headless=1"}, 2, "", {}, {"--headless takes no value"}},
       {{"--version", "--bogus"}, 2, "", {}, {"unknown option '--bogus'"}},
       {{"--help", "--frob=3"}, 2, "", {}, {"unknown option '--frob=3'"}},
-      {{"--headless", "--"}, 2, "", {}, {"unknown option '--'"}},
+      // "--" ends the options: what follows (here the --preset-dir every case gets) is an
+      // operand, and the program takes none. A valued option takes "--" as its value.
+      {{"--headless", "--"}, 2, "", {}, {"unexpected argument '--preset-dir'"}},
+      {{"--headless", "--", "--version"}, 2, "", {}, {"unexpected argument '--version'"}},
+      {{"--preset-dir", "--", "--version"}, 0, "", {version}, {}},
       {{"--headless", "--port", "none", "--wav", "out.wav"}, 2, "", {}, {"--wav", "emulated"}},
       {{"--headless", "--port", "none", "--script", "/nonexistent/s.txt"},
        2,
@@ -309,6 +328,26 @@ TEST(CommandLineTest, OptionsAndTheirMistakes) {
 
 // A WAV file comes only from the emulated board; a build without one must say so instead of
 // ending as if the file had been written.
+// The help and the version that cannot be written (a full disk, a closed output) are a failure
+// the user is told of, not a success.
+TEST(CommandLineTest, HelpAndVersionThatCannotBeWrittenFail) {
+  Sandbox box;
+  const struct {
+    const char* option;
+    const char* redirect;
+    const char* reason;
+  } cases[] = {{"--help", ">/dev/full", "No space left on device"},
+               {"--version", ">/dev/full", "No space left on device"},
+               {"--version", ">&-", "Bad file descriptor"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.option) + " " + c.redirect);
+    const Outcome run =
+        box.Exec({c.option}, "", {"/bin/sh", "-c", std::string("exec \"$0\" \"$@\" ") + c.redirect});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, std::string("sidpanel: write error: ") + c.reason + "\n");
+  }
+}
+
 TEST(CommandLineTest, WavIsRenderedByTheEmulatedBoardOrRefused) {
   Sandbox box;
   const fs::path wav = box.root() / "out.wav";

@@ -148,6 +148,55 @@ TEST_F(HeadlessMidi, GlideArpeggiatorAndModeAreScriptCommands) {
   }
 }
 
+// The same session twice, once with notes, bends and the arpeggiator between the user's own edits:
+// every file it leaves is the same, whatever the voice mode.
+TEST(HeadlessPlaying, NotesLeaveEveryFileAsTheSessionWithoutThemDoes) {
+  if (!kHaveEmulation) GTEST_SKIP() << "this build has no emulated board";
+  struct Step {
+    std::string edit;   // the user's
+    std::string notes;  // playing, left out of the plain run
+  };
+  const std::vector<Step> session = {
+      {"set VCO1_PWM 1234\n", "midi 90 45 64\nwait 50\nmidi e0 00 60\n"},
+      {"midi c0 02\n", "midi 90 48 64 90 4c 64\nwait 30\nmidi 80 45 00\n"},
+      {"set VCO2_F 4000\n", "glide 40\nmidi 90 50 64\ntick 3\n"},
+      {"midi c0 04\n", "midi e0 7f 7f\narp on rate 10\nmidi 90 3c 64 90 40 64\nwait 35\n"},
+      {"set Filter_Cutoff 800\ndblclick F00(2)\n", "wait 20\nclick kInit\n"},
+      {"set cLFO1_SEQ1 1\nset cLFO1_Gate1 1\n", "midi 90 3e 64\nwait 300\nmidi 80 3e 00\n"},
+      {"wait 200\nmidi c0 00\n", "midi 90 41 64\nwait 20\n"},
+  };
+  for (const char* mode : {"sound", "poly", "unison", "multi"}) {
+    std::string plain, played;
+    for (const Step& s : session) {
+      // The Init click is the user's in both runs; it only sits among the notes to be played over.
+      plain += s.edit + (s.notes.find("kInit") != std::string::npos ? "click kInit\n" : "");
+      played += s.edit + s.notes;
+      // The notes' waits are time the plain run spends too.
+      std::istringstream lines(s.notes);
+      for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("wait", 0) == 0 || line.rfind("tick", 0) == 0) plain += line + "\n";
+      }
+    }
+    plain += "ende\n";
+    played += "midi b0 7b 00\nende\n";
+    Sandbox without, with;
+    for (Sandbox* box : {&without, &with}) std::ofstream(box->root() / "midi.conf") << "";
+    const auto run = [mode](Sandbox& box, const std::string& script) {
+      return box.Headless(script, "emulated",
+                          {"--midi-mode", mode, "--midi-map", (box.root() / "midi.conf").string()});
+    };
+    const Outcome a = run(without, plain), b = run(with, played);
+    ASSERT_EQ(a.status, 0) << a.err;
+    ASSERT_EQ(b.status, 0) << b.err;
+    std::vector<std::string> names = {"Default.SQF"};
+    for (int n = 1; n <= 9; ++n) names.push_back(std::to_string(n) + ".6581");
+    for (const std::string& name : names) {
+      EXPECT_EQ(ReadNumbers(with.presets() / name), ReadNumbers(without.presets() / name))
+          << mode << ": " << name;
+    }
+  }
+}
+
 TEST_F(HeadlessMidi, AProgramChangeSavesTheSlotLeftLikeAClick) {
   const Outcome run = Run("set VCO1_PWM 1234\nmidi c0 04\nget PS5\nstate\n");
   ASSERT_EQ(run.status, 0) << run.err;

@@ -161,22 +161,18 @@ TEST(TickTest, OnlyWaitAndTickDeliverTicks) {
   EXPECT_EQ(lines.back(), "0,255,0");
 }
 
-TEST(NamedPortTest, ADeviceThatIsNotThereIsToldAndDetectionFindsNothing) {
-  // Nothing at parport97: nothing is opened, and the legacy addresses are not probed either.
+TEST(NamedPortTest, ADeviceThatIsNotThereNamesTheFixAndFailsTheRun) {
+  // Nothing at parport97: a script must not run on as if a chip listened, and nothing is probed.
   Sandbox box;
   const Outcome run =
       box.Headless("state\nget cLPT1.Caption\nget cLPT1.Enabled\n", "ppdev:/dev/parport97");
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.err.find("/proc/sys/dev/parport/parport97/base-addr"), std::string::npos)
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_NE(run.err.find("parport97"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("sudo modprobe parport_pc ppdev"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("--port ppdev:/dev/parport97: the port cannot be used"), std::string::npos)
       << run.err;
-  const auto lines = run.OutLines();
-  ASSERT_EQ(lines.size(), 3u) << run.out;
-  EXPECT_NE(lines[0].find("BasePort=0x000"), std::string::npos) << lines[0];
-  EXPECT_EQ(lines[1], "LPT1:");
-  EXPECT_EQ(lines[2], "0");
-  for (const std::string& line : run.trace) {
-    EXPECT_EQ(line.rfind("sleep", 0), 0u) << "no port was probed or written: " << line;
-  }
+  EXPECT_EQ(run.out, "");
+  EXPECT_TRUE(run.trace.empty()) << run.trace.front();
 }
 
 }  // namespace

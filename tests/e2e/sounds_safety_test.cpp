@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -266,6 +268,55 @@ TEST_F(SoundSafetyTest, AWriteErrorOnTheTraceFailsTheRun) {
                                "set sVolume 3\n");
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_TRUE(Contains(run.err, "/dev/full")) << run.err;
+  EXPECT_TRUE(Contains(run.err, std::strerror(ENOSPC))) << run.err;
+}
+
+TEST_F(SoundSafetyTest, AnOutputIntoAMissingDirectoryIsRefusedBeforeTheRunNamingTheUsersPath) {
+  const std::string missing = (box.root() / "missing" / "dir").string();
+  for (const std::string option : {"--wav", "--bus-trace"}) {
+    const std::string path = missing + (option == "--wav" ? "/x.wav" : "/trace.txt");
+    const auto before = Snapshot(box.presets());
+    const Outcome run = box.Exec({"--headless", "--port", "emulated", "--preset-dir",
+                                  box.presets().string(), option, path},
+                                 "set sVolume 3\nende\n");
+    EXPECT_EQ(run.status, 2) << option << ": " << run.err;
+    EXPECT_TRUE(Contains(run.err, "'" + path + "'")) << run.err;
+    EXPECT_TRUE(Contains(run.err, std::strerror(ENOENT))) << run.err;
+    EXPECT_FALSE(Contains(run.err, ".tmp-")) << run.err;
+    EXPECT_EQ(Touched(before, Snapshot(box.presets())), std::vector<std::string>{})
+        << option << ": the script ran";
+  }
+}
+
+TEST_F(SoundSafetyTest, ADirectoryThatCanBeWrittenButNotReadSavesAndSaysSo) {
+  // Mode 333: the user may make and replace files there but not list them.
+  ASSERT_EQ(::chmod(box.root().c_str(), 0755), 0);
+  for (const auto& e : fs::recursive_directory_iterator(box.presets())) {
+    ASSERT_EQ(::chown(e.path().c_str(), 65534, 65534), 0);
+  }
+  ASSERT_EQ(::chown(box.presets().c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chmod(box.presets().c_str(), 0333), 0);
+  const Outcome run = box.Exec(
+      {"--headless", "--port", "emulated", "--preset-dir", box.presets().string()},
+      "set sVolume 3\ntype tMax 7\nende\n",
+      {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+  ::chmod(box.presets().c_str(), 0755);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_FALSE(Contains(run.err, "could not be saved")) << run.err;
+  EXPECT_EQ(ReadNumbers(box.presets() / "1.6581")[24] & 0x0f, 3);
+  EXPECT_NE(ReadNumbers(box.presets() / "Default.SQF"), Shipped("Default.SQF"));
+}
+
+TEST_F(SoundSafetyTest, ASlotThatIsADanglingLinkKeepsTheEditInItsHistoryAndSaysWhere) {
+  fs::remove(box.presets() / "1.6581");
+  fs::create_symlink(box.root() / "gone" / "1.6581", box.presets() / "1.6581");
+  const Outcome run = box.Headless("set sVolume 4\nende\n");
+  EXPECT_EQ(run.status, 1) << run.err;
+  const auto versions = Versions(box.presets(), "1.6581");
+  ASSERT_EQ(versions.size(), 1u) << run.err;
+  EXPECT_EQ(ReadNumbers(versions[0])[24] & 0x0f, 4);
+  EXPECT_TRUE(Contains(run.err, "the sound is kept in " + versions[0].string())) << run.err;
+  EXPECT_TRUE(fs::is_symlink(box.presets() / "1.6581"));
 }
 
 TEST_F(SoundSafetyTest, AScriptThatCannotBeReadToItsEndFailsWithTwo) {

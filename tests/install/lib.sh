@@ -10,8 +10,9 @@ fail() {
 expected_files() {
   cat <<LIST
 bin/sidpanel
-share/applications/sidpanel.desktop
+share/applications/io.sidpanel.sidpanel.desktop
 share/doc/sidpanel/CHANGELOG.md
+share/doc/sidpanel/changelog.gz
 share/doc/sidpanel/LICENSE
 share/doc/sidpanel/README.md
 share/doc/sidpanel/copyright
@@ -23,7 +24,7 @@ share/icons/hicolor/48x48/apps/sidpanel.png
 share/icons/hicolor/64x64/apps/sidpanel.png
 share/icons/hicolor/scalable/apps/sidpanel.svg
 share/man/man1/sidpanel.1.gz
-share/metainfo/sidpanel.metainfo.xml
+share/metainfo/io.sidpanel.sidpanel.metainfo.xml
 share/sidpanel/Presets/1.6581
 share/sidpanel/Presets/2.6581
 share/sidpanel/Presets/3.6581
@@ -46,16 +47,31 @@ check_installed_tree() {
   diff <(cd "$prefix" && find . -type f | sed 's|^\./||' | sort) <(expected_files | sort) ||
     fail "the installed files differ from the list (< installed, > expected)"
 
-  desktop-file-validate "$prefix/share/applications/sidpanel.desktop" ||
-    fail "desktop-file-validate"
-  grep -qx 'Categories=AudioVideo;Audio;Music;' "$prefix/share/applications/sidpanel.desktop" ||
-    fail "the desktop entry's categories"
-  appstreamcli validate --no-net "$prefix/share/metainfo/sidpanel.metainfo.xml" ||
-    fail "appstreamcli validate"
-  grep -q "<release version=\"$version\"" "$prefix/share/metainfo/sidpanel.metainfo.xml" ||
-    fail "the metainfo's release is not $version"
-  grep -q '<project_license>GPL-2.0-or-later</project_license>' \
-    "$prefix/share/metainfo/sidpanel.metainfo.xml" || fail "the metainfo's licence"
+  local id=io.sidpanel.sidpanel
+  local desktop=$prefix/share/applications/$id.desktop metainfo=$prefix/share/metainfo/$id.metainfo.xml
+  desktop-file-validate "$desktop" || fail "desktop-file-validate"
+  grep -qx 'Categories=AudioVideo;Audio;Music;' "$desktop" || fail "the desktop entry's categories"
+  # The whole tree as a software centre reads it: the metainfo found by its id, its desktop entry,
+  # icon, screenshots and home page (--no-net: the addresses are not fetched).
+  appstreamcli validate-tree --no-net --pedantic "$prefix" || fail "appstreamcli validate-tree"
+  grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
+    fail "the metainfo launches no $id.desktop"
+  [ "$(grep -c '<image>https://' "$metainfo")" -eq 2 ] || fail "the metainfo's two screenshots"
+  grep -q "<release version=\"$version\"" "$metainfo" || fail "the metainfo's release is not $version"
+  grep -q '<project_license>GPL-2.0-or-later</project_license>' "$metainfo" ||
+    fail "the metainfo's licence"
+
+  # The package's changelog is CHANGELOG.md in Debian's form, newest entry first, this version.
+  local newest changelog
+  changelog=$(mktemp)
+  zcat "$prefix/share/doc/sidpanel/changelog.gz" >"$changelog" || fail "changelog.gz is no gzip"
+  newest=$(dpkg-parsechangelog -l "$changelog" -S Version) || fail "changelog.gz does not parse"
+  [ "$newest" = "$version" ] || [ "$newest" = "$version+unreleased" ] ||
+    fail "changelog.gz's newest entry is $newest, not $version"
+  [ "$(dpkg-parsechangelog -l "$changelog" --all | grep -c "^ sidpanel (")" -eq \
+    "$(grep -c '^## \[' "$source/CHANGELOG.md")" ] || fail "changelog.gz lacks entries of CHANGELOG.md"
+  awk '/^  / && length > 80 {exit 1}' "$changelog" || fail "changelog.gz has change lines over 80 characters"
+  rm -f "$changelog"
 
   local size
   for size in 16 32 48 64 128 256; do

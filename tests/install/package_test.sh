@@ -36,18 +36,32 @@ contents=$(dpkg-deb -c "$deb")
 grep -q '^-rwxr-xr-x root/root .* \./usr/bin/sidpanel$' <<<"$contents" ||
   fail "the program is not root's and executable"
 
+# What an archive upload checks: no lintian error (its warnings and notes are allowed; the
+# README says which remain and why).
+lintian --fail-on error --no-tag-display-limit "$deb" >"$work/lintian.log" 2>&1 ||
+  { cat "$work/lintian.log" >&2; fail "lintian"; }
+
 dpkg-deb -x "$deb" "$work/root"
-grep -q ', stripped' <<<"$(file -b "$work/root/usr/bin/sidpanel")" || fail "the program is not stripped"
+program=$work/root/usr/bin/sidpanel
+grep -q ', stripped' <<<"$(file -b "$program")" || fail "the program is not stripped"
+# Hardened as Debian builds: position-independent, relocations read-only and bound at start-up,
+# stack protectors and fortified calls in use.
+[ "$(readelf -h "$program" | awk '/Type:/ {print $2}')" = DYN ] || fail "the program is no PIE"
+readelf -lW "$program" | grep -q GNU_RELRO || fail "no RELRO"
+readelf -dW "$program" | grep -qE 'FLAGS.*\bNOW\b|BIND_NOW' || fail "no immediate binding (-z now)"
+symbols=$(readelf --dyn-syms -W "$program")
+grep -q '__stack_chk_fail' <<<"$symbols" || fail "no stack protector"
+grep -qE '__[a-z_]+_chk@' <<<"$symbols" || fail "no fortified functions"
 check_installed_tree "$work/root/usr" "$source" "$version"
 check_first_run "$work/root/usr" "$work"
 
 
 # The source tarball: the tree a build needs, without builds or version control.
-(cd "$work" && cpack --config "$build/CPackSourceConfig.cmake" -B "$work/dist" >"$work/dist.log" 2>&1) ||
-  { cat "$work/dist.log" >&2; fail "cpack (source)"; }
+bash "$source/scripts/make-dist.sh" "$source" "$work/dist" "$version" >"$work/dist.log" 2>&1 ||
+  { cat "$work/dist.log" >&2; fail "make-dist.sh"; }
 listing=$(tar tzf "$work/dist/sidpanel-$version.tar.gz")
 for f in CMakeLists.txt Makefile LICENSE CHANGELOG.md README.md Presets/Default.SQF Presets/README \
-         data/sidpanel.desktop src/main/main.cpp tests/install/package_test.sh; do
+         data/io.sidpanel.sidpanel.desktop src/main/main.cpp tests/install/package_test.sh; do
   grep -qxF "sidpanel-$version/$f" <<<"$listing" || fail "the tarball lacks $f"
 done
 if grep -qE "^sidpanel-$version/(build[^/]*|\.git)/" <<<"$listing"; then

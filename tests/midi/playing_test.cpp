@@ -110,13 +110,11 @@ TEST_F(Playing, EachModePlaysTheVoicesItShouldAndThePanelKeepsTheSound) {
   }
 }
 
-TEST_F(Playing, ASoundAboveTheChipsRangeGoesDownByOctavesWithItsIntervals) {
-  Voices({1000, 2000, 0}, {0x20, 0x20, 0});
-  Send({0x90, 127, 100});
-  EXPECT_LE(ChipF(1), kMaxFrequencyRegister);
-  EXPECT_NEAR(ChipF(1), 2 * ChipF(0), 1);
-  EXPECT_NEAR(RegisterHz(ChipF(0), Tuning{}) * 2, NoteHz(127, Tuning{}) / 4, 20)
-      << "G9 is out of reach: two octaves down, then one more for VCO 2's octave";
+TEST_F(Playing, AVoiceAboveTheChipsRangeGoesDownByOctaves) {
+  Voices({1000, 3000, 0}, {0x20, 0x20, 0});
+  Send({0x90, 96, 100});  // C7: VCO 2's octave and a fifth above it is out of reach
+  EXPECT_EQ(ChipF(0), R(96)) << "the lead plays the note";
+  EXPECT_NEAR(ChipF(1), 1.5 * R(96), 2) << "VCO 2 an octave down: the fifth above the note";
 }
 
 TEST_F(Playing, PolyAndUnisonPlayTheLeadsTimbreOnTheChipOnly) {

@@ -432,7 +432,7 @@ TEST_F(PpdevPortTest, DeviceThatCannotBeOpenedIsToldOnceAndTreatedAsAbsent) {
       {"EPERM", EPERM, 0, "lp", {"cannot open " + node, "permission denied", "'lp'"}},
       {"GroupUnknown", EACCES, 0, "", {node, "'lp'", "usermod -aG lp"}},
       {"OtherGroup", EACCES, 0, "plugdev", {node, "'plugdev'", "usermod -aG plugdev"}},
-      {"NoNode", ENOENT, 0, "lp", {node, "modprobe ppdev"}},
+      {"NoNode", ENOENT, 0, "lp", {node, "modprobe parport_pc ppdev"}},
       {"OtherError",
        ENXIO,
        0,
@@ -479,7 +479,7 @@ TEST_F(PpdevPortTest, SystemDeviceOnSomethingThatIsNoPortIsToldAndAbsent) {
   EXPECT_THAT(sink_.messages[0],
               HasSubstr(std::error_code(ENOTTY, std::generic_category()).message()));
   EXPECT_THAT(sink_.messages[1], HasSubstr(Node(1).string()));
-  EXPECT_THAT(sink_.messages[1], HasSubstr("modprobe ppdev"));
+  EXPECT_THAT(sink_.messages[1], HasSubstr("modprobe parport_pc ppdev"));
   EXPECT_FALSE(port.HasPorts());
   EXPECT_EQ(port.Inp32(0x378), 0xFF);
 }
@@ -552,7 +552,7 @@ struct NamedFailure {
 TEST_F(PpdevPortTest, ANamedDeviceThatCannotBeHadIsToldAndNothingIsProbed) {
   const NamedFailure cases[] = {
       {"no parport node", "sda", std::nullopt, 0, "is no parallel port device"},
-      {"no base-addr", "parport3", std::nullopt, 0, "cannot read"},
+      {"the kernel lists no such port", "parport3", std::nullopt, 0, "modprobe parport_pc ppdev"},
       {"base beyond I/O space", "parport3", "70000\t0\n", 0, "cannot address"},
       {"permission refused", "parport3", "59392\t0\n", EACCES, "usermod -aG lp"},
   };
