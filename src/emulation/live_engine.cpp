@@ -85,8 +85,7 @@ float LiveEngine::SampleRing::PopOne() {
 }
 
 LiveEngine::LiveEngine(EmulationOptions::Chip chip, EmulationOptions::Standard standard,
-                       std::int64_t latencyNs, Latency rule,
-                       EmulationOptions::OutputStage stage)
+                       std::int64_t latencyNs, Latency rule, EmulationOptions::OutputStage stage)
     : renderer_(chip, standard, stage),
       latencyNs_(latencyNs),
       floorNs_(latencyNs),

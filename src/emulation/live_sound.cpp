@@ -69,13 +69,13 @@ std::unique_ptr<LiveSound> LiveSound::Start(Clock& clock, const EmulationOptions
   }
   std::unique_ptr<LiveEngine> engine;
   try {
-    engine = options.fixedLatencyNs > 0
-                 ? std::make_unique<LiveEngine>(options.chip, options.standard,
-                                                options.fixedLatencyNs, LiveEngine::Latency::Held,
-                                                options.outputStage)
-                 : std::make_unique<LiveEngine>(options.chip, options.standard,
-                                                StartingLatencyNs(device->Frames()),
-                                                LiveEngine::Latency::Adaptive, options.outputStage);
+    engine =
+        options.fixedLatencyNs > 0
+            ? std::make_unique<LiveEngine>(options.chip, options.standard, options.fixedLatencyNs,
+                                           LiveEngine::Latency::Held, options.outputStage)
+            : std::make_unique<LiveEngine>(options.chip, options.standard,
+                                           StartingLatencyNs(device->Frames()),
+                                           LiveEngine::Latency::Adaptive, options.outputStage);
   } catch (const std::runtime_error& e) {
     errors.Report(std::string("emulated board: no sound: ") + e.what());
     return nullptr;
