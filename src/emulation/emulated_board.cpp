@@ -60,6 +60,8 @@ class EmulatedBoard::Router final : public ChipEventSink {
     return true;
   }
 
+  int NoticeFd() const { return live_ ? live_->NoticeFd() : -1; }
+
   std::optional<LiveStatus> Status() const {
     if (!live_) return std::nullopt;
     return live_->Status();
@@ -91,6 +93,10 @@ std::vector<std::string> EmulatedBoard::Poll() {
 }
 
 bool EmulatedBoard::SetRecorder(Recorder* recorder) { return router_->SetRecorder(recorder); }
+
+int EmulatedBoard::NoticeFd() const {
+  return router_->NoticeFd();
+}
 
 std::optional<LiveStatus> EmulatedBoard::Live() const {
   return router_->Status();
