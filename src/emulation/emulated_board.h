@@ -14,6 +14,7 @@
 #include "base/port_io.h"
 #include "emulation/emulation_options.h"
 #include "emulation/live_sound.h"
+#include "emulation/recorder.h"
 
 namespace sidpanel {
 
@@ -36,8 +37,13 @@ class EmulatedBoard {
   // Tells the user what the live sound has to say (a device lost or back) and returns it too;
   // call it now and then.
   std::vector<std::string> Poll();
+  // Readable while the live sound has something to say; -1 without live sound.
+  int NoticeFd() const;
   // How the live sound is doing; nothing when the board plays no live sound.
   std::optional<LiveStatus> Live() const;
+  // Hands every block of the live sound to `recorder` as well; false (nothing done) when the
+  // board plays no live sound. Set it back to null before the recorder goes.
+  bool SetRecorder(Recorder* recorder);
 
  private:
   class Router;

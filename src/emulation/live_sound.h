@@ -17,6 +17,7 @@ namespace sidpanel {
 
 class AudioDevice;
 class LiveEngine;
+class Recorder;
 
 // How the live sound is doing, for the status line and the diagnosis.
 struct LiveStatus {
@@ -27,6 +28,7 @@ struct LiveStatus {
   std::int64_t outputLatencyNs = 0;  // the audio system's own, after that
   std::uint64_t late = 0;            // writes that came later than the latency
   std::uint64_t underflows = 0;      // periods the audio system says it missed
+  std::int64_t lostNs = 0;           // time the sound card went without our sound (dropped)
   std::uint64_t reopens = 0;
   bool outOfStep = false;
   bool realTime = true;  // the audio thread's scheduling
@@ -58,9 +60,13 @@ class LiveSound {
   bool Push(const ChipEvent& event, std::int64_t nowNs);
   // What the user should hear about since the last call: the device lost, back, its warnings.
   std::vector<std::string> TakeNotices();
+  // Readable while notices wait (-1 when it could not be made).
+  int NoticeFd() const;
   LiveStatus Status() const;
   // The sound card's name.
   std::string Name() const;
+  // Every block the sound card gets also goes to `recorder` (null: none).
+  void SetRecorder(Recorder* recorder);
   // See AudioDevice::Supervise (for tests without the watch thread).
   void Supervise(std::int64_t steadyNowNs);
   // Thread: the audio thread or a stopped stream (tests).
@@ -71,6 +77,8 @@ class LiveSound {
 
   std::unique_ptr<LiveEngine> engine_;
   std::unique_ptr<AudioDevice> device_;  // after the engine: destroyed first
+  std::int64_t lostToldNs_ = 0;
+  std::int64_t lostToldAtNs_ = 0;
 };
 
 }  // namespace sidpanel

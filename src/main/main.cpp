@@ -351,6 +351,15 @@ class Start {
     extras.liveBrief = [this] { return link_->LiveStatusText(true); };
     extras.liveNews = [this] { return link_->PollLive(); };
     extras.language = o_.language;
+    extras.recordRefused = [this] { return link_->RecordingRefused(); };
+    extras.recordStart = [this](const std::filesystem::path& file, bool flac) {
+      return link_->StartRecording(file, flac);
+    };
+    const auto shown = [](const ChipLink::Recording& r) {
+      return WindowRun::Recording{r.active, r.seconds, r.peak, r.error};
+    };
+    extras.recordNow = [this, shown] { return shown(link_->RecordingNow()); };
+    extras.recordStop = [this, shown] { return shown(link_->StopRecording()); };
     return Finish(RunWindow(argc_, argv_, *io_, *clock_, sounds_.path, io_->Describe(),
                             soundsText_, startupNotes_.kept, &o_.midi, midiPort_.get(),
                             &watch_->View(), &extras));
@@ -378,6 +387,9 @@ class Start {
     run.onSystem = GuardDirectory();
     run.stopSignal = &ExitSignals::Pending;
     run.stopFd = ExitSignals::Fd();
+    // A sound device lost or back is said when it happens, not at the next write.
+    if (const int fd = link_->LiveNoticeFd(); fd >= 0)
+      run.watches.push_back({fd, [this] { link_->PollLive(); }});
     const int status = Finish(RunHeadless(run, script, std::cout, std::cerr));
     // A real-time run that played live says at its end how the sound went.
     if (const std::string live = link_->LiveStatusText(); !live.empty())

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <jack/jack.h>
 #include <jack/midiport.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,6 +49,9 @@ class JackKeyboard {
     return false;
   }
 
+  // How many process cycles have put out what was sent before them.
+  std::uint64_t Delivered() const { return delivered_.load(); }
+
   void Send(std::vector<std::uint8_t> message) {
     std::lock_guard lock(mutex_);
     pending_.push_back(std::move(message));
@@ -58,11 +62,16 @@ class JackKeyboard {
     auto* k = static_cast<JackKeyboard*>(self);
     void* buffer = jack_port_get_buffer(k->port_, frames);
     jack_midi_clear_buffer(buffer);
+    // Nothing goes out before the connection is in the graph this cycle runs on: it would reach
+    // nobody (the lost notes of earlier runs).
+    if (jack_port_connected(k->port_) == 0) return 0;
     // Never wait in the process thread: a busy list waits for the next cycle.
     if (!k->mutex_.try_lock()) return 0;
+    const bool any = !k->pending_.empty();
     for (const auto& m : k->pending_) jack_midi_event_write(buffer, 0, m.data(), m.size());
     k->pending_.clear();
     k->mutex_.unlock();
+    if (any) k->delivered_.fetch_add(1);
     return 0;
   }
 
@@ -71,6 +80,7 @@ class JackKeyboard {
   bool ok_ = false;
   std::mutex mutex_;
   std::vector<std::vector<std::uint8_t>> pending_;
+  std::atomic<std::uint64_t> delivered_{0};
 };
 
 TEST(JackMidi, NotesFromAJackClientReachTheChipAsTheirWrites) {
@@ -104,17 +114,58 @@ TEST(JackMidi, NotesFromAJackClientReachTheChipAsTheirWrites) {
 
   JackKeyboard keys;
   const bool connected = lines >= 0 && keys.Ok() && keys.ConnectTo("sidpanel-midi:sidpanel", 30);
+  // Each step waits for what it needs, however slow the machine: the message out of the keyboard
+  // (its process cycle ran), then the chip showing it ("sent" after a short wait of the run, asked
+  // again until it does). Only the program's own waits are timed.
+  const fs::path outFile = box.root() / "stdout.txt";
+  std::size_t answers = 0;
+  const auto ask = [&]() -> std::vector<int> {
+    say("wait 10\nsent\n");
+    ++answers;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    std::vector<std::string> lines;
+    while (std::chrono::steady_clock::now() < end) {
+      Outcome now;
+      now.out = ReadBytes(outFile);
+      lines = now.OutLines();
+      if (lines.size() >= answers) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    std::vector<int> chip;
+    if (lines.size() < answers) return chip;
+    std::istringstream sent(lines[answers - 1]);
+    for (int x; sent >> x;) chip.push_back(x);
+    return chip;
+  };
+  struct Step {
+    std::vector<std::uint8_t> message;
+    int frequency;  // what the chip's voice 1 plays once the message is taken
+  };
+  bool followed = connected;
   if (connected) {
-    say("wait 50\n");
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    for (const std::vector<std::uint8_t>& m : {std::vector<std::uint8_t>{0x90, 72, 100},  // C5
-                                               std::vector<std::uint8_t>{0x90, 76, 100},  // E5
-                                               std::vector<std::uint8_t>{0x80, 72, 0}}) {
-      keys.Send(m);
-      // The next cycle takes it; the run plays it in its next wait.
-      std::this_thread::sleep_for(std::chrono::milliseconds(30));
-      say("wait 50\n");
-      std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    // The run lasts as long as the machine needs: without the LFO no step of the pattern can
+    // trigger voice 1 in between, however long that is.
+    say("set cLFO1on 0\n");
+    for (const Step& step : {Step{{0x90, 72, 100}, 8910},    // C5
+                             Step{{0x90, 76, 100}, 11226},   // E5, legato
+                             Step{{0x80, 72, 0}, 11226}}) {  // C5 up: E5 plays on
+      // A message that falls in a cycle the dummy server skips on a loaded machine reaches
+      // nobody: one the chip has not shown after a while goes out again.
+      bool shown = false;
+      for (int sends = 0; sends < 20 && !shown; ++sends) {
+        const std::uint64_t before = keys.Delivered();
+        keys.Send(step.message);
+        const auto due = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (keys.Delivered() == before && std::chrono::steady_clock::now() < due) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        for (int tries = 0; tries < 25 && !shown; ++tries) {
+          const std::vector<int> chip = ask();
+          if (chip.size() != 32u) break;
+          shown = chip[0] + 256 * chip[1] == step.frequency && (chip[4] & 1) == 1;
+        }
+      }
+      followed = followed && shown;
     }
     say("wait 100\nget VCO1_F\nsent\n");
   }
@@ -122,8 +173,10 @@ TEST(JackMidi, NotesFromAJackClientReachTheChipAsTheirWrites) {
   child.join();
   ASSERT_TRUE(connected) << "no port sidpanel-midi:sidpanel\n" << run.err << server.Log();
   ASSERT_EQ(run.status, 0) << run.err;
-  const auto out = run.OutLines();
-  ASSERT_EQ(out.size(), 2u) << run.out << run.err;
+  EXPECT_TRUE(followed) << "the chip did not follow each note\n" << run.out << run.err;
+  auto out = run.OutLines();
+  ASSERT_EQ(out.size(), answers + 2) << run.out << run.err;
+  out.erase(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(answers));
   const StartUp start = ExpectedStartUp();
   // Notes never move the slider; the chip plays them. Mono, last note: C5, then E5 legato.
   EXPECT_EQ(out[0], std::to_string(start.image[0] + 256 * start.image[1]));
@@ -147,6 +200,110 @@ TEST(JackMidi, NotesFromAJackClientReachTheChipAsTheirWrites) {
     return true;
   });
   EXPECT_EQ(board, want) << run.err;
+}
+
+// The program's answers so far, a line each.
+std::vector<std::string> Answers(const Sandbox::Running& run) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (const char c : ReadBytes(run.out)) {
+    if (c != '\n') {
+      line += c;
+      continue;
+    }
+    lines.push_back(line);
+    line.clear();
+  }
+  return lines;
+}
+
+// Waits (up to 20 s) until standard error says `text` `times` times.
+bool WaitForTimes(const Sandbox::Running& run, const std::string& text, int times) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < end) {
+    const std::string err = ReadBytes(run.err);
+    int found = 0;
+    for (auto at = err.find(text); at != std::string::npos; at = err.find(text, at + 1)) ++found;
+    if (found >= times) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+// Plays `note` and asks what the chip was sent until one voice plays the frequency `want` (up to
+// 20 s), the program waiting for its next line all the while. The note is played again on each
+// round: a note that falls in a cycle the server skips on a loaded machine reaches nobody.
+bool PlayUntilAVoiceHas(const Sandbox::Running& run, JackKeyboard& keys, std::uint8_t note,
+                        int want) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < end) {
+    keys.Send({0x90, note, 100});
+    const std::size_t before = Answers(run).size();
+    Sandbox::Send(run, "sent\n");
+    while (Answers(run).size() <= before && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const auto answers = Answers(run);
+    if (answers.size() <= before) break;
+    std::istringstream sent(answers.back());
+    std::vector<int> chip;
+    for (int x; sent >> x;) chip.push_back(x);
+    for (std::size_t voice = 0; voice < 3 && chip.size() == 32; ++voice)
+      if (chip[7 * voice] + 256 * chip[7 * voice + 1] == want) return true;
+  }
+  return false;
+}
+
+TEST(JackMidi, NotesActBetweenScriptLinesAndAServerThatDiesIsToldAndLeavesNoCrash) {
+  if (!kHaveEmulation) GTEST_SKIP() << "this build has no emulated board";
+  testing::JackServer server(64);
+  ASSERT_TRUE(server.Running()) << server.Error() << "\n" << server.Log();
+  server.UseInThisProcess();  // the child inherits it
+  Sandbox box;
+  std::ofstream(box.root() / "midi.conf") << "";
+  Sandbox::Running run = box.Start(
+      {"--headless", "--realtime", "--port", "emulated", "--audio", "jack", "--midi-api", "jack",
+       "--preset-dir", box.presets().string(), "--midi-map", (box.root() / "midi.conf").string()});
+  // Whatever fails below, the program ends with the test.
+  struct Ender {
+    const Sandbox& box;
+    Sandbox::Running& run;
+    Outcome outcome;
+    bool ended = false;
+    Outcome End() {
+      if (!ended) outcome = box.Wait(run, 20);
+      ended = true;
+      return outcome;
+    }
+    ~Ender() { End(); }
+  } ender{box, run, {}, false};
+
+  {
+    JackKeyboard keys;
+    ASSERT_TRUE(keys.Ok());
+    ASSERT_TRUE(keys.ConnectTo("sidpanel-midi:sidpanel", 30)) << ReadBytes(run.err);
+    // The program waits for its next line, no "wait" running: the note must act all the same.
+    EXPECT_TRUE(PlayUntilAVoiceHas(run, keys, 72, 8910)) << ReadBytes(run.err);
+  }
+
+  // The server dies under the program: said, for MIDI and for the sound alike.
+  server.Kill(SIGKILL);
+  EXPECT_TRUE(Sandbox::WaitFor(run, "MIDI: the JACK server went away", 20)) << ReadBytes(run.err);
+  EXPECT_TRUE(Sandbox::WaitFor(run, "was lost", 20)) << ReadBytes(run.err);
+  ASSERT_TRUE(server.Restart()) << server.Error();
+  EXPECT_TRUE(Sandbox::WaitFor(run, "MIDI: the JACK server is back", 20)) << ReadBytes(run.err);
+  {
+    JackKeyboard keys;
+    ASSERT_TRUE(keys.Ok());
+    ASSERT_TRUE(keys.ConnectTo("sidpanel-midi:sidpanel", 30)) << ReadBytes(run.err);
+    EXPECT_TRUE(PlayUntilAVoiceHas(run, keys, 76, 11226)) << ReadBytes(run.err);
+  }
+  // Dead again, and "Ende" saves and ends the program cleanly (it crashed in the MIDI library's
+  // clean-up before).
+  server.Kill(SIGKILL);
+  EXPECT_TRUE(WaitForTimes(run, "MIDI: the JACK server went away", 2)) << ReadBytes(run.err);
+  Sandbox::Send(run, "ende\n");
+  const Outcome out = ender.End();
+  EXPECT_EQ(out.status, 0) << out.err;
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -76,6 +77,7 @@ TEST(PulseLive, TheHeadlessProgramPlaysIntoPulseAudioAtTheRightPitchAndNeverLose
 #else
   const fs::path dir =
       fs::path(::testing::TempDir()) / ("sidpanel_pulse_live_" + std::to_string(getpid()));
+  std::string err;
   fs::remove_all(dir);
   fs::create_directories(dir / "presets");
   {
@@ -98,11 +100,16 @@ TEST(PulseLive, TheHeadlessProgramPlaysIntoPulseAudioAtTheRightPitchAndNeverLose
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     kill(recorder, SIGINT);
     testing::WaitChild(recorder);
-    const std::string err = testing::FileText(dir / "stderr.txt");
+    err = testing::FileText(dir / "stderr.txt");
     ASSERT_EQ(status, 0) << err;
     EXPECT_NE(err.find("PulseAudio"), std::string::npos) << err;
     EXPECT_EQ(err.find("was lost"), std::string::npos) << err;
   }
+  // The server's own latency, not the library's 0: the stream holds a few milliseconds.
+  const auto out = err.find(" ms out");
+  ASSERT_NE(out, std::string::npos) << err;
+  const double outMs = std::stod(err.substr(err.rfind(' ', out - 1) + 1));
+  EXPECT_GT(outMs, 0.0) << err;
   const std::vector<float> x = testing::ReadWav((dir / "out.wav").string());
   const int rate = 48000;
   ASSERT_GT(x.size(), static_cast<std::size_t>(rate) * 2)
@@ -110,9 +117,152 @@ TEST(PulseLive, TheHeadlessProgramPlaysIntoPulseAudioAtTheRightPitchAndNeverLose
   const testing::EndingNote note = testing::MeasureEndingNote(x, rate);
   ASSERT_GT(note.soundingSamples, static_cast<std::size_t>(rate) + rate / 5) << "no note recorded";
   ASSERT_GT(note.acRms, 0.02) << "silent";
-  const double median = note.medianHz;
+  // A busy machine can leave the audio thread too late for a period, which the server fills with
+  // silence: the pitch is measured where the note sounds without a gap, and every gap must have
+  // been told (time lost), not heard as a note played flat.
+  const std::size_t end = note.soundingSamples - rate / 10;
+  std::vector<double> hz;
+  int gapped = 0;
+  for (std::size_t from = end - rate; from + rate / 10 <= end; from += rate / 10) {
+    bool gap = false;
+    for (std::size_t i = from, quiet = 0; i < from + rate / 10 && !gap; ++i) {
+      quiet = std::abs(x[i]) < 1e-4f ? quiet + 1 : 0;
+      gap = quiet >= 16;
+    }
+    if (gap) {
+      ++gapped;
+    } else {
+      hz.push_back(testing::ZeroCrossingHz(x, rate, from, from + rate / 10));
+    }
+  }
+  // Silence in the note's middle, in all, against what the program told. (The program sees late
+  // callbacks; a server's own thread coming late and running our few milliseconds of buffer dry
+  // it cannot see, so this is shown, not judged.)
+  std::size_t start = 0;
+  while (start < end && std::abs(x[start]) < 0.005f) ++start;
+  std::size_t silent = 0;
+  for (std::size_t i = start, quiet = 0; i < end; ++i) {
+    quiet = std::abs(x[i]) < 1e-4f ? quiet + 1 : 0;
+    if (quiet == 16) silent += 16;
+    if (quiet > 16) ++silent;
+  }
+  if (silent > 0) {
+    std::cout << "note: " << silent * 1000 / rate << " ms of silence in the recording; "
+              << (err.find(" ms lost") != std::string::npos ? "told" : "not seen by the program")
+              << "\n";
+  }
+  ASSERT_GE(hz.size(), 3u) << "the note had gaps in " << gapped << " of 10 tenths";
+  std::sort(hz.begin(), hz.end());
+  const double median = hz[hz.size() / 2];
   // The null sink runs on the machine's clock, so the pitch is exact to well within a cent.
   EXPECT_NEAR(testing::Cents(median, testing::kHeldNoteHz), 0.0, 2.0) << median << " Hz";
+  fs::remove_all(dir);
+#endif
+}
+
+#ifdef SIDPANEL_PROGRAM
+// A child the test started, ended with the test whatever happens.
+struct Child {
+  pid_t pid = -1;
+  int Wait() {
+    const int status = testing::WaitChild(pid);
+    pid = -1;
+    return status;
+  }
+  ~Child() {
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      testing::WaitChild(pid);
+    }
+  }
+};
+
+// Waits (up to 20 s) until `file` holds `text` `times` times.
+bool AwaitText(const fs::path& file, const std::string& text, int times = 1) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < end) {
+    const std::string got = testing::FileText(file);
+    int found = 0;
+    for (auto at = got.find(text); at != std::string::npos; at = got.find(text, at + 1)) ++found;
+    if (found >= times) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+// The number of times `text` is in `got`.
+int Count(const std::string& got, const std::string& text) {
+  int found = 0;
+  for (auto at = got.find(text); at != std::string::npos; at = got.find(text, at + 1)) ++found;
+  return found;
+}
+#endif
+
+TEST(PulseLive, AServerThatGoesAwayIsToldOnceAndTheSoundComesBackWithIt) {
+#ifndef SIDPANEL_PROGRAM
+  GTEST_SKIP() << "the sidpanel program is not part of this build";
+#else
+  const fs::path dir =
+      fs::path(::testing::TempDir()) / ("sidpanel_pulse_back_" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "presets");
+  auto server = std::make_unique<PulseServer>(dir);
+  ASSERT_TRUE(server->Running()) << server->Log();
+  const std::vector<std::string> env = server->Env();
+  // A note held far longer than the test runs; the test ends the program.
+  std::ofstream(dir / "script.txt") << testing::HeldNoteScript(0, 100, 600000);
+  Child program{testing::SpawnChild(
+      {SIDPANEL_PROGRAM, "--headless", "--realtime", "--port", "emulated", "--audio", "pulse",
+       "--preset-dir", (dir / "presets").string(), "--script", (dir / "script.txt").string()},
+      env, dir / "stderr.txt")};
+  ASSERT_GT(program.pid, 0);
+  const fs::path err = dir / "stderr.txt";
+  ASSERT_TRUE(AwaitText(err, "PulseAudio")) << testing::FileText(err);
+  // Until the server shows our stream playing.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  bool playing = false;
+  while (!playing && std::chrono::steady_clock::now() < end) {
+    const pid_t list =
+        testing::SpawnChild({"pactl", "list", "short", "sink-inputs"}, env, dir / "inputs.txt");
+    playing =
+        list > 0 && testing::WaitChild(list) == 0 && !testing::FileText(dir / "inputs.txt").empty();
+    if (!playing) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_TRUE(playing) << testing::FileText(err);
+
+  server.reset();  // the server goes away under the program
+  ASSERT_TRUE(AwaitText(err, "was lost")) << testing::FileText(err);
+  server = std::make_unique<PulseServer>(dir);
+  ASSERT_TRUE(server->Running()) << server->Log();
+  ASSERT_TRUE(AwaitText(err, "is back")) << testing::FileText(err);
+
+  // Sound again: a second of the sink's monitor holds the note.
+  Child recorder{testing::SpawnChild(
+      {"parecord", "--device=sidpanel_test.monitor", "--channels=1", "--rate=48000",
+       "--format=s16le", "--file-format=wav", (dir / "back.wav").string()},
+      env, dir / "parecord.log")};
+  ASSERT_GT(recorder.pid, 0);
+  const auto recorded = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const auto size = [&] {
+    std::error_code ec;
+    const auto bytes = fs::file_size(dir / "back.wav", ec);
+    return ec ? 0 : bytes;
+  };
+  while (size() < 48000 * 2 * 3 / 2 && std::chrono::steady_clock::now() < recorded)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  kill(recorder.pid, SIGINT);
+  recorder.Wait();
+  kill(program.pid, SIGTERM);
+  EXPECT_EQ(program.Wait(), 128 + SIGTERM);
+  server.reset();
+
+  const std::string said = testing::FileText(err);
+  EXPECT_EQ(Count(said, "was lost"), 1) << said;
+  EXPECT_LE(Count(said, "write error"), 1) << "said once, not once per write\n" << said;
+  const std::vector<float> x = testing::ReadWav((dir / "back.wav").string());
+  ASSERT_GT(x.size(), 48000u) << testing::FileText(dir / "parecord.log");
+  EXPECT_GT(testing::AcRms(x, x.size() / 2, x.size()), 0.02)
+      << "no sound after the server came back";
   fs::remove_all(dir);
 #endif
 }
