@@ -35,9 +35,9 @@ TEST_P(FactoryBank, EverySoundPlaysEveryNote) {
   GTEST_SKIP() << "the sidpanel program is not part of this build";
 #else
   const std::string bank = GetParam();
-  // The process number keeps two suites on one machine out of each other's directories.
+  // Of this process's own: other runs of the suite may play the same bank meanwhile.
   const fs::path dir = fs::path(::testing::TempDir()) /
-                       ("sidpanel-factory-" + std::to_string(::getpid()) + "-" + bank);
+                       ("sidpanel-factory-" + bank + "-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   fs::copy(SIDPANEL_SHIPPED_PRESETS, dir / "presets", fs::copy_options::recursive);
