@@ -33,8 +33,8 @@ ScriptLine FdScriptReader::Next() {
       return line;
     }
 
-    pollfd fds[2] = {{fd_, POLLIN, 0}, {stopFd_, POLLIN, 0}};
-    const int n = ::poll(fds, stopFd_ >= 0 ? 2 : 1, -1);
+    pollfd fds[3] = {{fd_, POLLIN, 0}, {stopFd_, POLLIN, 0}, {watchFd_, POLLIN, 0}};
+    const int n = ::poll(fds, 3, -1);  // (poll skips a negative descriptor)
     if (n < 0) {
       if (errno == EINTR) continue;
       return {ScriptLine::Status::kError,
@@ -42,6 +42,7 @@ ScriptLine FdScriptReader::Next() {
               std::string("waiting for the script failed: ") + std::strerror(errno)};
     }
     if (stopFd_ >= 0 && (fds[1].revents & POLLIN)) return {ScriptLine::Status::kStopped, {}, {}};
+    if (watchFd_ >= 0 && (fds[2].revents & POLLIN) && watchReady_) watchReady_();
     if (fds[0].revents == 0) continue;
 
     char chunk[65536];

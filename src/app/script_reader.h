@@ -5,6 +5,7 @@
 // one (the exit signals' pipe), so that a signal ends a run that waits for input.
 
 #include <cstddef>
+#include <functional>
 #include <istream>
 #include <string>
 
@@ -24,6 +25,13 @@ class ScriptReader {
  public:
   virtual ~ScriptReader() = default;
   virtual ScriptLine Next() = 0;
+  // While Next waits for a line, `ready` is called whenever `fd` is readable (a session manager's
+  // request must not wait for the next line). A reader of a stream, which never waits on a
+  // descriptor, has nothing to watch.
+  virtual void AlsoWatch(int fd, std::function<void()> ready) {
+    (void)fd;
+    (void)ready;
+  }
 };
 
 // Reads `fd` (not owned). A readable `stopFd` (-1: none) ends reading with kStopped.
@@ -32,10 +40,16 @@ class FdScriptReader final : public ScriptReader {
   FdScriptReader(int fd, int stopFd, std::size_t maxLine = kMaxScriptLine)
       : fd_(fd), stopFd_(stopFd), maxLine_(maxLine) {}
   ScriptLine Next() override;
+  void AlsoWatch(int fd, std::function<void()> ready) override {
+    watchFd_ = fd;
+    watchReady_ = std::move(ready);
+  }
 
  private:
   int fd_;
   int stopFd_;
+  int watchFd_ = -1;
+  std::function<void()> watchReady_;
   std::size_t maxLine_;
   std::string buffer_;
   bool eof_ = false;

@@ -34,31 +34,38 @@ int RunHeadless(const HeadlessRun& run, ScriptReader& script, std::ostream& out,
       return;
     }
     const bool midi = run.midiPort != nullptr && playing != nullptr;
-    if (!midi && run.stopFd < 0) {
+    const bool session = run.sessionFd >= 0 && run.onSessionWake;
+    if (!midi && run.stopFd < 0 && !session) {
       std::this_thread::sleep_for(std::chrono::nanoseconds(ns - now));
       return;
     }
-    // Sleep until the time, or until MIDI arrives (played at once), or until a signal asks the
-    // run to end: a signal must not wait for the end of a long "wait".
+    // Sleep until the time, or until MIDI arrives (played at once), or a session manager asks
+    // something (answered at once), or until a signal asks the run to end: a signal must not
+    // wait for the end of a long "wait".
     for (std::int64_t left = ns - now; left > 0; left = ns - run.baseClock.NowNs()) {
       if (run.stopSignal && run.stopSignal() != 0) return;
-      pollfd fds[2];
-      nfds_t count = 0;
-      if (midi) fds[count++] = {run.midiPort->WakeFd(), POLLIN, 0};
-      if (run.stopFd >= 0) fds[count++] = {run.stopFd, POLLIN, 0};
+      // (poll skips a negative descriptor)
+      pollfd fds[3] = {{midi ? run.midiPort->WakeFd() : -1, POLLIN, 0},
+                       {run.stopFd, POLLIN, 0},
+                       {session ? run.sessionFd : -1, POLLIN, 0}};
       const timespec wait{static_cast<time_t>(left / 1'000'000'000),
                           static_cast<long>(left % 1'000'000'000)};
-      if (::ppoll(fds, count, &wait, nullptr) > 0 && midi && (fds[0].revents & POLLIN)) {
+      if (::ppoll(fds, 3, &wait, nullptr) <= 0) continue;
+      if (midi && (fds[0].revents & POLLIN)) {
         bytes.clear();
         run.midiPort->Drain(bytes);
         playing->Midi().ReceivePortBytes(bytes);
       }
+      if (session && (fds[2].revents & POLLIN)) run.onSessionWake(system);
     }
   };
   HeadlessDriver driver(system, run.baseClock, advanceTo, out, err);
   if (run.stopSignal) driver.StopWhen(run.stopSignal);
   driver.Midi().Apply(run.midi);
   playing = &driver;
+  if (run.sessionFd >= 0 && run.onSessionWake) {
+    script.AlsoWatch(run.sessionFd, [&] { run.onSessionWake(system); });
+  }
   return driver.Run(script);
 }
 

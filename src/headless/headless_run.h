@@ -38,6 +38,10 @@ struct HeadlessRun {
   // so that real-time waits end at once; -1 for none.
   std::function<int()> stopSignal = {};
   int stopFd = -1;
+  // A session manager's requests: readable `sessionFd` (-1: none) calls `onSessionWake` with the
+  // system, on this thread, whenever the run waits (for time or for the script).
+  int sessionFd = -1;
+  std::function<void(System&)> onSessionWake = {};
 };
 
 // Thread: the panel's thread. Returns the script's exit status (see HeadlessDriver::Run).

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -30,6 +31,8 @@
 #include "link_watch.h"
 #include "midi/port/rtmidi_port.h"
 #include "output_file.h"
+#include "session/nsm/nsm_link.h"
+#include "session/session_client.h"
 #include "soundfiles/bank_archive.h"
 #include "soundfiles/directory_lock.h"
 #include "soundfiles/sound_directory.h"
@@ -155,7 +158,33 @@ int main(int argc, char** argv) {
   if (const auto status = ParseCommandLine(argc, argv, o, std::cout, std::cerr, soundsInUse))
     return *status;
 
-  const SoundPlaces places = Places(o, programDir);
+  // In a studio's session (NSM_URL set): the session manager says where this program keeps its
+  // sounds and settings. Only the window and a real-time headless run join; a script in virtual
+  // time run from a session's terminal is no client of it.
+  std::unique_ptr<SessionLink> sessionLink;
+  std::unique_ptr<SessionClient> session;
+  SoundPlaces places = Places(o, programDir);
+  const bool joins = !Env("NSM_URL").empty() && !o.diagnose && !o.exportBank && !o.importFile &&
+                     (!o.headless || o.realtime);
+  if (joins) {
+    std::string error;
+    sessionLink = ConnectNsm(Env("NSM_URL"), error);
+    if (sessionLink) session = std::make_unique<SessionClient>(*sessionLink);
+    const SessionAnnouncement announcement{"sidpanel", program.filename().string(),
+                                           static_cast<int>(::getpid())};
+    const auto opened =
+        session ? session->Join(announcement, std::chrono::seconds(10), error) : std::nullopt;
+    if (opened) {
+      places.session = opened->path;
+      // The session's own settings, beside its sounds, unless the command line names others.
+      if (o.midi.mapFile.empty()) o.midi.mapFile = std::filesystem::path(opened->path) / "midi.conf";
+      std::cerr << "sidpanel: in the session \"" << opened->name << "\" as " << opened->clientId
+                << '\n';
+    } else {
+      session.reset();
+      std::cerr << "sidpanel: " << error << "; running outside the session\n";
+    }
+  }
   const SoundDirectory sounds = ChooseSoundDirectory(places);
   if (o.diagnose) {
     DiagnoseEnv env = DiagnoseEnv::System();
@@ -187,6 +216,7 @@ int main(int argc, char** argv) {
   };
   const auto refuse = [&](const std::string& message) {
     std::cerr << "sidpanel: " << message << '\n';
+    if (session) session->Opened(message);
 #ifdef SIDPANEL_HAVE_WINDOW
     if (!o.headless) ShowStartupRefusal(argc, argv, message);
 #endif
@@ -196,6 +226,17 @@ int main(int argc, char** argv) {
   StderrAndKeep startupNotes;
   PrepareSoundDirectory(sounds, places, startupNotes);
   if (const auto refused = takeLock()) return refuse(*refused);
+  if (session) {
+    std::error_code ec;
+    session->Opened(std::filesystem::is_directory(presetDir, ec)
+                        ? std::string()
+                        : "the session's sound directory " + presetDir.string() +
+                              " could not be made (see the program's messages)");
+  }
+  // A session manager's "save" is "Ende" without the end.
+  const auto serveSession = [&session](System& system) {
+    if (session) session->Serve([&system] { return system.Save(); });
+  };
   const auto guardDirectory = [&takeLock](System& system) { system.GuardDirectory(takeLock); };
 
   ErrorRelay errors(std::cerr);
@@ -312,6 +353,8 @@ int main(int argc, char** argv) {
     extras.liveStatus = [&] { return link.LiveStatusText(); };
     extras.liveBrief = [&] { return link.LiveStatusText(true); };
     extras.liveNews = [&] { return link.PollLive(); };
+    extras.sessionFd = session ? session->WakeFd() : -1;
+    extras.onSessionWake = serveSession;
     return finish(RunWindow(argc, argv, *io, *clock, presetDir, io->Describe(),
                             DescribeSoundDirectory(sounds), startupNotes.kept, &o.midi,
                             midiPort.get(), &watch->View(), &extras));
@@ -338,6 +381,8 @@ int main(int argc, char** argv) {
   run.onSystem = guardDirectory;
   run.stopSignal = &ExitSignals::Pending;
   run.stopFd = ExitSignals::Fd();
+  run.sessionFd = session ? session->WakeFd() : -1;
+  run.onSessionWake = serveSession;
   const int status = finish(RunHeadless(run, script, std::cout, std::cerr));
   // A real-time run that played live says at its end how the sound went.
   if (const std::string live = link.LiveStatusText(); !live.empty())

@@ -70,6 +70,7 @@ const std::vector<std::string>& SoundFileNames() {
 }
 
 SoundDirectory ChooseSoundDirectory(const SoundPlaces& places) {
+  if (places.session) return {*places.session, SoundDirectory::Origin::Session};
   if (places.commandLine) return {*places.commandLine, SoundDirectory::Origin::CommandLine};
   const fs::path beside = places.programDir / "Presets";
   if (!places.programDir.empty() && IsDirectory(beside)) {
@@ -147,7 +148,9 @@ std::error_code CreateSoundDirectory(const fs::path& dir) {
 void PrepareSoundDirectory(const SoundDirectory& dir, const SoundPlaces& places,
                            ErrorSink& errors) {
   std::error_code ec;
-  if (dir.origin == SoundDirectory::Origin::UserData) RemoveStaleSetUps(dir.path);
+  const bool ours = dir.origin == SoundDirectory::Origin::UserData ||
+                    dir.origin == SoundDirectory::Origin::Session;
+  if (ours) RemoveStaleSetUps(dir.path);
   const bool exists = fs::exists(dir.path, ec);
   if (exists && !fs::is_directory(dir.path, ec)) {
     errors.Report("the sound directory " + dir.path.string() +
@@ -155,7 +158,7 @@ void PrepareSoundDirectory(const SoundDirectory& dir, const SoundPlaces& places,
     return;
   }
   if (exists) return;
-  if (dir.origin != SoundDirectory::Origin::UserData) {
+  if (!ours) {
     const auto end = LinkEnd(dir.path);
     if (!end) {
       errors.Report("the sound directory " + dir.path.string() +
@@ -234,6 +237,9 @@ std::string DescribeSoundDirectory(const SoundDirectory& dir) {
       break;
     case SoundDirectory::Origin::UserData:
       why = "your sound directory";
+      break;
+    case SoundDirectory::Origin::Session:
+      why = "the session's";
       break;
   }
   return dir.path.string() + " (" + why + ")";

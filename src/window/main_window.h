@@ -39,6 +39,10 @@ struct WindowRun {
   std::function<std::string()> liveStatus;
   std::function<std::string()> liveBrief;
   std::function<std::vector<std::string>()> liveNews;
+  // A session manager's requests: readable `sessionFd` (-1: none) calls `onSessionWake` with the
+  // system on the GUI thread.
+  int sessionFd = -1;
+  std::function<void(System&)> onSessionWake;
 };
 
 // Creates the application, the system (with the window's event pump and error sink) and the
