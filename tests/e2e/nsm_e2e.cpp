@@ -118,8 +118,7 @@ TEST(NsmSession, AnnounceOpenSaveAndTheEnd) {
   for (const char* name : {"1.6581", "9.6581", "Default.SQF"}) {
     EXPECT_EQ(ReadBytes(place / name), ReadBytes(fs::path(SIDPANEL_SHIPPED_PRESETS) / name)) << name;
   }
-  EXPECT_NE(ReadBytes(run.err).find("sounds: " + place.string() + " (the session's)"),
-            std::string::npos)
+  EXPECT_TRUE(Sandbox::WaitFor(run, "sounds: " + place.string() + " (the session's)"))
       << ReadBytes(run.err);
 
   // "save" saves as "Ende" does, and the program goes on.
