@@ -57,11 +57,21 @@ void System::Startup() {
   presets_.CurrentPreset = 1;
   presets_.LoadPreset(1);
   mapping_.ShowImage();
-  LoadSequence(sequencer_, sequenceFile_, errors_);
+  std::error_code missing;
+  LoadSequence(sequencer_,
+               factory_.empty() || std::filesystem::exists(sequenceFile_, missing)
+                   ? sequenceFile_
+                   : factory_ / sequenceFile_.filename(),
+               errors_);
   sequencer_.SelectedStep = 0;
   sequencer_.SelectStep(0);
   presets_.Ready = true;
   started_ = true;
+}
+
+void System::ReadMissingSoundsFrom(const std::filesystem::path& factory) {
+  factory_ = factory;
+  presets_.ReadMissingFrom(factory);
 }
 
 System::Saved System::SaveAll(std::string& problem) {
@@ -74,7 +84,11 @@ System::Saved System::SaveAll(std::string& problem) {
   mapping_.ReadPanel();
   // A user who never had the directory (or removed it) would otherwise lose both files.
   std::error_code ec;
-  CreateSoundDirectory(presetDir_);
+  if (const std::error_code made = CreateSoundDirectory(presetDir_)) {
+    // Say where and why once; the saves below then name their files.
+    errors_.Report("cannot create the sound directory " + presetDir_.string() + ": " +
+                   made.message());
+  }
   if (guard_ && std::filesystem::is_directory(presetDir_, ec)) {
     if (const auto refused = guard_()) {
       errors_.Report(*refused);

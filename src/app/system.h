@@ -45,6 +45,9 @@ class System {
   LfoClock& lfo() { return lfo_; }
   const std::filesystem::path& PresetDir() const { return presetDir_; }
   const std::filesystem::path& SequenceFile() const { return sequenceFile_; }
+  // The sound directory cannot be made: start-up reads the sounds its files are missing for from
+  // `factory` (read only; every save still goes to the sound directory, and fails there).
+  void ReadMissingSoundsFrom(const std::filesystem::path& factory);
 
   // Asked by "Ende" after it has made the preset directory and before it saves into it: a message
   // refuses the saves ("Ende" then fails as for a failed save). The program takes the directory's
@@ -126,6 +129,7 @@ class System {
   ErrorSink& errors_;
   std::filesystem::path presetDir_;
   std::filesystem::path sequenceFile_;
+  std::filesystem::path factory_;
   Panel panel_;
   BoardBus bus_;
   ChipImage image_;

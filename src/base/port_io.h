@@ -37,6 +37,14 @@ class PortIo {
   // A line saying which chip link this is, for the status line and standard error.
   virtual std::string Describe() const = 0;
 
+  // Whether a read (or a write) of `address` reaches anything: false where the backend drops it
+  // (ppdev has no ECR and reads only the data lines; direct I/O outside its granted ranges), so
+  // that the bus trace shows only the accesses that were made.
+  virtual bool Reaches(std::uint16_t address, bool write) const {
+    (void)address, (void)write;
+    return true;
+  }
+
   // The one port detection probes in place of the three legacy candidates, when the user named
   // one; none for every backend that serves the legacy addresses.
   virtual std::optional<NamedPort> Named() const { return std::nullopt; }
@@ -56,6 +64,9 @@ class ForwardingPortIo : public PortIo {
   }
   std::string Describe() const override { return inner_.Describe(); }
   std::optional<NamedPort> Named() const override { return inner_.Named(); }
+  bool Reaches(std::uint16_t address, bool write) const override {
+    return inner_.Reaches(address, write);
+  }
 
  protected:
   PortIo& Inner() const { return inner_; }

@@ -13,14 +13,16 @@ void Line(std::ostream& out, const char* op, std::uint16_t address, std::uint8_t
 }
 }  // namespace
 
+// An access the backend drops is left out: the trace is what the port saw.
 std::uint8_t TracingPortIo::Inp32(std::uint16_t address) {
+  const bool reaches = Inner().Reaches(address, false);
   const std::uint8_t value = Inner().Inp32(address);
-  Line(out_, "in", address, value);
+  if (reaches) Line(out_, "in", address, value);
   return value;
 }
 
 void TracingPortIo::Out32(std::uint16_t address, std::uint8_t value) {
-  Line(out_, "out", address, value);
+  if (Inner().Reaches(address, true)) Line(out_, "out", address, value);
   Inner().Out32(address, value);
 }
 

@@ -296,6 +296,16 @@ void DiagnoseSoundDirectory(const DiagnoseEnv& env, DiagnoseReport& report) {
   report.Line(DescribeSoundDirectory(env.sounds));
   std::error_code ec;
   if (!fs::exists(dir, ec)) {
+    // Creating it needs its nearest existing ancestor writable (a read-only home is not).
+    const fs::path existing = NearestExisting(dir);
+    if (existing.empty() || !fs::is_directory(existing, ec) || !env.mayAccess ||
+        !env.mayAccess(existing, W_OK | X_OK)) {
+      report.Line("  does not exist and cannot be created: " +
+                  (existing.empty() ? std::string("no part of it exists")
+                                    : existing.string() + " is not writable by this user") +
+                  "; the factory sounds are loaded read only and nothing can be saved");
+      return;
+    }
     report.Line(env.sounds.origin == SoundDirectory::Origin::UserData
                     ? "  does not exist yet: the next start creates it with the factory sounds"
                     : "  does not exist: \"Ende\" creates it");

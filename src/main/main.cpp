@@ -237,7 +237,21 @@ int main(int argc, char** argv) {
   const auto serveSession = [&session](System& system) {
     if (session) session->Serve([&system] { return system.Save(); });
   };
-  const auto guardDirectory = [&takeLock](System& system) { system.GuardDirectory(takeLock); };
+  // A directory that cannot be made (a read-only home): the factory sounds play, read from the
+  // installation, and everything says that nothing can be saved.
+  std::string soundsText = DescribeSoundDirectory(sounds);
+  std::optional<std::filesystem::path> factoryOnly;
+  if (const auto unsaved = WhyNothingCanBeSaved(presetDir)) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(presetDir, ec)) factoryOnly = FindFactorySounds(places);
+    soundsText = "nothing can be saved: " + *unsaved + "; " +
+                 (factoryOnly ? "the factory sounds are read from " + factoryOnly->string()
+                              : std::string("sounds from ") + soundsText);
+  }
+  const auto guardDirectory = [&takeLock, &factoryOnly](System& system) {
+    system.GuardDirectory(takeLock);
+    if (factoryOnly) system.ReadMissingSoundsFrom(*factoryOnly);
+  };
 
   ErrorRelay errors(std::cerr);
   ChipLink link(o, errors);
@@ -319,7 +333,7 @@ int main(int argc, char** argv) {
   }
 
   std::cerr << "sidpanel: chip link: " << io->Describe() << '\n';
-  std::cerr << "sidpanel: sounds: " << DescribeSoundDirectory(sounds) << '\n';
+  std::cerr << "sidpanel: sounds: " << soundsText << '\n';
 
   if (!midiSaid.empty()) std::cerr << "sidpanel: " << midiSaid << '\n';
 
@@ -355,9 +369,8 @@ int main(int argc, char** argv) {
     extras.liveNews = [&] { return link.PollLive(); };
     extras.sessionFd = session ? session->WakeFd() : -1;
     extras.onSessionWake = serveSession;
-    return finish(RunWindow(argc, argv, *io, *clock, presetDir, io->Describe(),
-                            DescribeSoundDirectory(sounds), startupNotes.kept, &o.midi,
-                            midiPort.get(), &watch->View(), &extras));
+    return finish(RunWindow(argc, argv, *io, *clock, presetDir, io->Describe(), soundsText,
+                            startupNotes.kept, &o.midi, midiPort.get(), &watch->View(), &extras));
 #else
     std::cerr << "sidpanel: this build has no window; use --headless\n";
     return 2;

@@ -46,6 +46,8 @@ class DirectPort final : public PortIo {
   void Out32(std::uint16_t address, std::uint8_t value) override;
   std::string Describe() const override;
   std::optional<NamedPort> Named() const override { return named_; }
+  // Only inside the granted ranges.
+  bool Reaches(std::uint16_t address, bool) const override { return Granted(address); }
 
   // True when at least one candidate's register block was granted.
   bool HasAccess() const;

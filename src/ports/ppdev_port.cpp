@@ -316,6 +316,14 @@ void PpdevPort::Out32(std::uint16_t address, std::uint8_t value) {
   }
 }
 
+bool PpdevPort::Reaches(std::uint16_t address, bool write) const {
+  return std::any_of(ports_.begin(), ports_.end(), [&](const Port& port) {
+    if (!port.device) return false;
+    const std::int32_t offset = static_cast<std::int32_t>(address) - port.base;
+    return offset == legacy::kDataOffset || (write && offset == legacy::kControlOffset);
+  });
+}
+
 std::string PpdevPort::CapabilityText(std::int32_t base, int ecrBefore, int ecrAfter,
                                       std::uint8_t dataLow, std::uint8_t dataHigh) {
   for (const Port& port : ports_) {

@@ -58,6 +58,9 @@ class PpdevPort final : public PortIo {
                              std::uint8_t dataHigh) override;
   std::string Describe() const override;
   std::optional<NamedPort> Named() const override { return named_; }
+  // The data register of a usable port, read or written, and its control register, written:
+  // ppdev has no request for the ECR, and the probe never needs the control lines read back.
+  bool Reaches(std::uint16_t address, bool write) const override;
 
   // True while at least one candidate's device is open and claimed.
   bool HasPorts() const;

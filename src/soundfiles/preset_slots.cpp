@@ -147,7 +147,13 @@ std::filesystem::path PresetSlots::SlotFile(int n) const {
 
 bool PresetSlots::SavePreset(int n) { return SaveNumberFile(SlotFile(n), image_.RegisterImage, errors_); }
 
-void PresetSlots::LoadPreset(int n) { LoadNumberFile(SlotFile(n), image_.RegisterImage, errors_); }
+void PresetSlots::LoadPreset(int n) {
+  std::filesystem::path file = SlotFile(n);
+  std::error_code ec;
+  if (!fallback_.empty() && bank_ == kFirstBank && !std::filesystem::exists(file, ec))
+    file = fallback_ / file.filename();
+  LoadNumberFile(file, image_.RegisterImage, errors_);
+}
 
 void PresetSlots::OnPresetClick(int n) {
   // n equals CurrentPreset only when we re-select the current button ourselves, below.

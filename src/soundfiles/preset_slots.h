@@ -42,6 +42,9 @@ class PresetSlots {
   std::filesystem::path SlotFile(int n) const;
   bool SavePreset(int n);
   void LoadPreset(int n);
+  // Where the first bank's slots are read from while their own files do not exist: the factory
+  // sounds, read only, when the sound directory cannot be made. Saves still go to SlotFile.
+  void ReadMissingFrom(std::filesystem::path factory) { fallback_ = std::move(factory); }
 
   // The bank whose slots the buttons load and save: its name, directory and the slots' names.
   // UseBank only points the slots elsewhere and reads the names; the caller saves and loads.
@@ -66,6 +69,7 @@ class PresetSlots {
   SoundMapping& mapping_;
   ErrorSink& errors_;
   std::filesystem::path dir_;
+  std::filesystem::path fallback_;
   std::string bank_{kFirstBank};
   SlotNames names_;
   std::vector<std::function<void()>> changed_;

@@ -190,7 +190,8 @@ void PrepareSoundDirectory(const SoundDirectory& dir, const SoundPlaces& places,
   }
   if (const auto e = MakeParents(dir.path.parent_path())) {
     errors.Report("cannot create " + dir.path.parent_path().string() + ": " + e.message() +
-                  "; the panel starts with no sounds");
+                  "; the factory sounds in " + factory->string() +
+                  " are loaded read only, and nothing can be saved");
     return;
   }
   // Filled beside the target and renamed into place in one step.
@@ -199,7 +200,8 @@ void PrepareSoundDirectory(const SoundDirectory& dir, const SoundPlaces& places,
   fs::remove_all(temp, ec);
   if (::mkdir(temp.c_str(), 0755) != 0) {
     errors.Report("cannot create " + temp.string() + ": " + std::strerror(errno) +
-                  "; the panel starts with no sounds");
+                  "; the factory sounds in " + factory->string() +
+                  " are loaded read only, and nothing can be saved");
     return;
   }
   std::string why;
@@ -221,9 +223,30 @@ void PrepareSoundDirectory(const SoundDirectory& dir, const SoundPlaces& places,
   }
   fs::remove_all(temp, ec);
   if (!copied) {
-    errors.Report("could not set up the sound directory: " + why +
-                  "; the panel starts with no sounds");
+    errors.Report("could not set up the sound directory: " + why + "; the factory sounds in " +
+                  factory->string() + " are loaded read only, and nothing can be saved");
   }
+}
+
+fs::path NearestExisting(const fs::path& dir) {
+  std::error_code ec;
+  for (fs::path p = dir.lexically_normal(); !p.empty(); p = p.parent_path()) {
+    if (fs::exists(p, ec)) return p;
+    if (p == p.root_path()) break;
+  }
+  return {};
+}
+
+std::optional<std::string> WhyNothingCanBeSaved(const fs::path& dir) {
+  const fs::path existing = NearestExisting(dir);
+  if (existing.empty()) return "no part of " + dir.string() + " exists";
+  std::error_code ec;
+  if (!fs::is_directory(existing, ec)) return existing.string() + " is not a directory";
+  if (::access(existing.c_str(), W_OK | X_OK) == 0) return std::nullopt;
+  const std::string why = std::strerror(errno);
+  if (existing == dir.lexically_normal()) return dir.string() + " is not writable (" + why + ")";
+  return "cannot create " + dir.string() + ": " + existing.string() + " is not writable (" + why +
+         ")";
 }
 
 std::string DescribeSoundDirectory(const SoundDirectory& dir) {

@@ -57,6 +57,15 @@ void PrepareSoundDirectory(const SoundDirectory& dir, const SoundPlaces& places,
 // link is followed and the directory made where it points. Returns the error, if any.
 std::error_code CreateSoundDirectory(const std::filesystem::path& dir);
 
+// The directory itself when it exists, else its nearest ancestor that does (what creating it
+// would need to write); empty when none does.
+std::filesystem::path NearestExisting(const std::filesystem::path& dir);
+
+// Why nothing can be saved in `dir` for this user: it exists and is not writable, or it does
+// not exist and cannot be created (its nearest existing ancestor is not writable, a read-only
+// file system included). Nothing when saving may work.
+std::optional<std::string> WhyNothingCanBeSaved(const std::filesystem::path& dir);
+
 // One line for the status line, standard error and --help: the directory and why it is used.
 std::string DescribeSoundDirectory(const SoundDirectory& dir);
 

@@ -170,9 +170,14 @@ TEST_F(DiagnoseTest, RawIoFollowsTheEffectiveCapability) {
 
 TEST_F(DiagnoseTest, SoundDirectoryWritableAndWhoHoldsItsLock) {
   env.sounds = {root / "sounds", SoundDirectory::Origin::CommandLine};
+  allowed = {root};
   EXPECT_HAS(Run(DiagnoseSoundDirectory), "does not exist: \"Ende\" creates it");
   env.sounds.origin = SoundDirectory::Origin::UserData;
   EXPECT_HAS(Run(DiagnoseSoundDirectory), "the next start creates it with the factory sounds");
+  // Where it cannot be made (a read-only home), it is told as it is.
+  allowed = {};
+  EXPECT_HAS(Run(DiagnoseSoundDirectory),
+             "does not exist and cannot be created: " + root.string() + " is not writable");
 
   Write(root / "sounds/1.6581", "0\r\n");
   std::string text = Run(DiagnoseSoundDirectory);

@@ -300,6 +300,17 @@ TEST_F(DirectPortTest, ANamedBaseMustBeAParallelPortTheKernelListsBeforeAnything
   }
 }
 
+TEST_F(DirectPortTest, DetectionLeavesAnEcrThatWasNotAskedForAlone) {
+  DirectPort port = MakeNamed(0xD000);
+  EXPECT_EQ(ChosenBase(DetectPorts(port)), 0xD000);
+  ASSERT_THAT(log_.accesses, Not(IsEmpty()));
+  for (const std::string& access : log_.accesses) {
+    EXPECT_TRUE(access.find(" 0xd000") != std::string::npos ||
+                access.find(" 0xd002") != std::string::npos)
+        << access;
+  }
+}
+
 TEST_F(DirectPortTest, WhatAnUnprivilegedReaderOfIoportsSeesListsNothing) {
   // Without CAP_SYS_ADMIN the kernel shows every range as 0000-0000.
   kernel_.Ioports("0000-0000 : PCI Bus 0000:00\n  0000-0000 : parport1\n");

@@ -17,11 +17,13 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "app/port_buttons.h"
+#include "chiplink/bus_trace.h"
 #include "chiplink/port_detection.h"
 #include "fakes/fakes.h"
 #include "panel/panel.h"
@@ -539,6 +541,27 @@ TEST_F(PpdevPortTest, ANamedDeviceIsTheOnlyPortOpenedAndDetectionProbesItAlone) 
   EXPECT_EQ(panel.Value(panel.Get("cLPT1")), 1);
   EXPECT_EQ(panel.Caption(panel.Get("cLPT2")), "LPT2:");
   EXPECT_FALSE(panel.Enabled(panel.Get("cLPT3")));
+}
+
+TEST_F(PpdevPortTest, TheBusTraceOfDetectionHoldsOnlyAccessesPpdevCanMake) {
+  AddPort(0, "888\t1912\n");
+  world_.setups["parport0"].latch = true;
+  world_.setups["parport0"].modes = PARPORT_MODE_PCSPP | PARPORT_MODE_TRISTATE | PARPORT_MODE_ECP;
+  auto port = Make();
+  std::ostringstream trace;
+  TracingPortIo traced(*port, trace);
+  const DetectedPorts found = DetectPorts(traced);
+  EXPECT_EQ(ChosenBase(found), 0x378);
+  EXPECT_EQ(found[2].capabilities, " ECP Bidirektional");
+  // Data and control only: ppdev has no way to the ECR, so no line may claim one was made.
+  std::istringstream lines(trace.str());
+  int count = 0;
+  for (std::string line; std::getline(lines, line); ++count) {
+    EXPECT_TRUE(line.rfind("out 0x378 ", 0) == 0 || line.rfind("in 0x378 ", 0) == 0 ||
+                line.rfind("out 0x37a ", 0) == 0)
+        << line;
+  }
+  EXPECT_GT(count, 0);
 }
 
 struct NamedFailure {
