@@ -52,7 +52,8 @@ struct Rig {
     std::filesystem::create_directories(dir);
 #ifdef SIDPANEL_SHIPPED_PRESETS
     for (const auto& e : std::filesystem::directory_iterator(SIDPANEL_SHIPPED_PRESETS)) {
-      if (e.path().filename() != "README") std::filesystem::copy_file(e.path(), dir / e.path().filename());
+      if (e.path().filename() != "README")
+        std::filesystem::copy_file(e.path(), dir / e.path().filename());
     }
 #endif
     system = std::make_unique<System>(port, clock, pump, errors, dir);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -135,215 +136,246 @@ int RunBankFile(const Options& o, const SoundDirectory& sounds, const SoundPlace
   return 0;
 }
 
-}  // namespace
+// The run's pieces in the order a start makes them; each step below fills in some and returns a
+// status when the run ends there.
+class Start {
+ public:
+  Start(int argc, char** argv) : argc_(argc), argv_(argv) {}
 
-int main(int argc, char** argv) {
   // Before anything else: no capability but the one direct I/O needs, and that only until it has
   // its ports.
-  ForgetUnsafeEnvironment();
-  const bool direct = WantsDirectPort(argc, argv);
-  if (const auto refused = DropCapabilities(direct)) {
-    std::cerr << "sidpanel: " << *refused << '\n';
-    return 1;
-  }
-  ExitSignals::Install();
-
-  const std::filesystem::path program = ProgramPath(argv[0]);
-  const std::filesystem::path programDir = program.parent_path();
-  Options o;
-  const auto soundsInUse = [&](const Options& parsed) {
-    return "Sound directory in use: " +
-           DescribeSoundDirectory(ChooseSoundDirectory(Places(parsed, programDir))) + "\n";
-  };
-  if (const auto status = ParseCommandLine(argc, argv, o, std::cout, std::cerr, soundsInUse))
-    return *status;
-
-  // In a studio's session (NSM_URL set): the session manager says where this program keeps its
-  // sounds and settings. Only the window and a real-time headless run join; a script in virtual
-  // time run from a session's terminal is no client of it.
-  std::unique_ptr<SessionLink> sessionLink;
-  std::unique_ptr<SessionClient> session;
-  SoundPlaces places = Places(o, programDir);
-  const bool joins = !Env("NSM_URL").empty() && !o.diagnose && !o.exportBank && !o.importFile &&
-                     (!o.headless || o.realtime);
-  if (joins) {
-    std::string error;
-    sessionLink = ConnectNsm(Env("NSM_URL"), error);
-    if (sessionLink) session = std::make_unique<SessionClient>(*sessionLink);
-    const SessionAnnouncement announcement{"sidpanel", program.filename().string(),
-                                           static_cast<int>(::getpid())};
-    const auto opened =
-        session ? session->Join(announcement, std::chrono::seconds(10), error) : std::nullopt;
-    if (opened) {
-      places.session = opened->path;
-      // The session's own settings, beside its sounds, unless the command line names others.
-      if (o.midi.mapFile.empty()) o.midi.mapFile = std::filesystem::path(opened->path) / "midi.conf";
-      std::cerr << "sidpanel: in the session \"" << opened->name << "\" as " << opened->clientId
-                << '\n';
-    } else {
-      session.reset();
-      std::cerr << "sidpanel: " << error << "; running outside the session\n";
-    }
-  }
-  const SoundDirectory sounds = ChooseSoundDirectory(places);
-  if (o.diagnose) {
-    DiagnoseEnv env = DiagnoseEnv::System();
-    env.version = SIDPANEL_VERSION;
-    env.program = program;
-    env.sounds = sounds;
-    return RunDiagnose(env, DiagnoseSections(), std::cout);
-  }
-  const std::filesystem::path presetDir = sounds.path;
-  if (o.exportBank || o.importFile) return RunBankFile(o, sounds, places);
-
-  // One program per sound directory, taken before anything reads or writes there. A directory
-  // that does not exist yet is taken once it is made (at the first run, or by "Ende").
-  std::unique_ptr<DirectoryLock> lock;
-  bool unlockedTold = false;
-  const auto takeLock = [&]() -> std::optional<std::string> {
-    std::error_code ec;
-    if (lock || !std::filesystem::is_directory(presetDir, ec)) return std::nullopt;
-    auto taken = DirectoryLock::Take(presetDir);
-    if (!taken.note.empty() && !unlockedTold) {
-      std::cerr << "sidpanel: " << taken.note << '\n';
-      unlockedTold = true;
-    }
-    // A directory this user may not write is safe from a second program too; its sounds load.
-    if (taken.unwritable) return std::nullopt;
-    if (!taken.lock) return taken.message;
-    lock = std::move(taken.lock);
-    return std::nullopt;
-  };
-  const auto refuse = [&](const std::string& message) {
-    std::cerr << "sidpanel: " << message << '\n';
-    if (session) session->Opened(message);
-#ifdef SIDPANEL_HAVE_WINDOW
-    if (!o.headless) ShowStartupRefusal(argc, argv, message);
-#endif
-    return 3;
-  };
-  if (const auto refused = takeLock()) return refuse(*refused);
-  StderrAndKeep startupNotes;
-  PrepareSoundDirectory(sounds, places, startupNotes);
-  if (const auto refused = takeLock()) return refuse(*refused);
-  if (session) {
-    std::error_code ec;
-    session->Opened(std::filesystem::is_directory(presetDir, ec)
-                        ? std::string()
-                        : "the session's sound directory " + presetDir.string() +
-                              " could not be made (see the program's messages)");
-  }
-  // A session manager's "save" is "Ende" without the end.
-  const auto serveSession = [&session](System& system) {
-    if (session) session->Serve([&system] { return system.Save(); });
-  };
-  // A directory that cannot be made (a read-only home): the factory sounds play, read from the
-  // installation, and everything says that nothing can be saved.
-  std::string soundsText = DescribeSoundDirectory(sounds);
-  std::optional<std::filesystem::path> factoryOnly;
-  if (const auto unsaved = WhyNothingCanBeSaved(presetDir)) {
-    std::error_code ec;
-    if (!std::filesystem::is_directory(presetDir, ec)) factoryOnly = FindFactorySounds(places);
-    soundsText = "nothing can be saved: " + *unsaved + "; " +
-                 (factoryOnly ? "the factory sounds are read from " + factoryOnly->string()
-                              : std::string("sounds from ") + soundsText);
-  }
-  const auto guardDirectory = [&takeLock, &factoryOnly](System& system) {
-    system.GuardDirectory(takeLock);
-    if (factoryOnly) system.ReadMissingSoundsFrom(*factoryOnly);
-  };
-
-  ErrorRelay errors(std::cerr);
-  ChipLink link(o, errors);
-  if (link.Kind() == "asid") o.midi.glideStepTicks = AsidGlideStepTicks();
-  // Direct I/O has its port ranges now (the permission stays with the process); the capability
-  // that granted them goes before the first Qt object exists.
-  if (direct) {
-    if (const auto refused = DropCapabilities(false)) {
+  std::optional<int> DropPrivileges() {
+    ForgetUnsafeEnvironment();
+    direct_ = WantsDirectPort(argc_, argv_);
+    if (const auto refused = DropCapabilities(direct_)) {
       std::cerr << "sidpanel: " << *refused << '\n';
       return 1;
     }
+    ExitSignals::Install();
+    return std::nullopt;
   }
-  // A port asked for by name that cannot be had stops the run: a script or a player must not
-  // go on believing a chip listens. (With "auto" the emulated board takes over instead.)
-  if (const auto& unusable = link.Unusable()) {
-    std::cerr << "sidpanel: " << unusable->substr(0, unusable->find('\n')) << '\n';
+
+  // The command line, and the runs that need no chip: --diagnose, a bank file in or out.
+  std::optional<int> ReadCommandLine() {
+    program_ = ProgramPath(argv_[0]);
+    programDir_ = program_.parent_path();
+    const auto soundsInUse = [this](const Options& parsed) {
+      return "Sound directory in use: " +
+             DescribeSoundDirectory(ChooseSoundDirectory(Places(parsed, programDir_))) + "\n";
+    };
+    if (const auto status = ParseCommandLine(argc_, argv_, o_, std::cout, std::cerr, soundsInUse))
+      return *status;
+    places_ = Places(o_, programDir_);
+    JoinSession();
+    sounds_ = ChooseSoundDirectory(places_);
+    if (o_.diagnose) {
+      DiagnoseEnv env = DiagnoseEnv::System();
+      env.version = SIDPANEL_VERSION;
+      env.program = program_;
+      env.sounds = sounds_;
+      return RunDiagnose(env, DiagnoseSections(), std::cout);
+    }
+    if (o_.exportBank || o_.importFile) return RunBankFile(o_, sounds_, places_);
+    return std::nullopt;
+  }
+
+  // One program per sound directory, taken before anything reads or writes there. A directory
+  // that does not exist yet is taken once it is made (at the first run, or by "Ende").
+  std::optional<int> TakeSoundDirectory() {
+    if (const auto refused = TakeLock()) return Refuse(*refused);
+    PrepareSoundDirectory(sounds_, places_, startupNotes_);
+    if (const auto refused = TakeLock()) return Refuse(*refused);
+    if (session_) {
+      std::error_code ec;
+      session_->Opened(std::filesystem::is_directory(sounds_.path, ec)
+                           ? std::string()
+                           : "the session's sound directory " + sounds_.path.string() +
+                                 " could not be made (see the program's messages)");
+    }
+    // A directory that cannot be made (a read-only home): the factory sounds play, read from the
+    // installation, and everything says that nothing can be saved.
+    soundsText_ = DescribeSoundDirectory(sounds_);
+    if (const auto unsaved = WhyNothingCanBeSaved(sounds_.path)) {
+      std::error_code ec;
+      if (!std::filesystem::is_directory(sounds_.path, ec))
+        factoryOnly_ = FindFactorySounds(places_);
+      soundsText_ = "nothing can be saved: " + *unsaved + "; " +
+                    (factoryOnly_ ? "the factory sounds are read from " + factoryOnly_->string()
+                                  : std::string("sounds from ") + soundsText_);
+    }
+    return std::nullopt;
+  }
+
+  std::optional<int> OpenChipLink() {
+    link_ = std::make_unique<ChipLink>(o_, errors_);
+    if (link_->Kind() == "asid") o_.midi.glideStepTicks = AsidGlideStepTicks();
+    // Direct I/O has its port ranges now (the permission stays with the process); the capability
+    // that granted them goes before the first Qt object exists.
+    if (direct_) {
+      if (const auto refused = DropCapabilities(false)) {
+        std::cerr << "sidpanel: " << *refused << '\n';
+        return 1;
+      }
+    }
+    // A port asked for by name that cannot be had stops the run: a script or a player must not
+    // go on believing a chip listens. (With "auto" the emulated board takes over instead.)
+    if (const auto& unusable = link_->Unusable()) {
+      std::cerr << "sidpanel: " << unusable->substr(0, unusable->find('\n')) << '\n';
 #ifdef SIDPANEL_HAVE_WINDOW
-    if (!o.headless) ShowStartupRefusal(argc, argv, *unusable);
+      if (!o_.headless) ShowStartupRefusal(argc_, argv_, *unusable);
 #endif
-    return 1;
+      return 1;
+    }
+    return std::nullopt;
   }
 
   // Virtual time wherever no real hardware keeps time, unless asked for real time: scripts run
-  // fast and render the same.
-  const bool virtualTime = o.headless && !o.realtime && link.WithoutHardware();
-  SteadyClock steady;
-  VirtualClock virtualClock;
-  // In the window without hardware the board's waits pass at once: the window is usable at once.
-  // (A real-time headless run keeps them, as a stand-in for the hardware's timing.)
-  UnsettledClock unsettled;
-  Clock& baseClock = virtualTime                             ? static_cast<Clock&>(virtualClock)
-                     : !o.headless && link.WithoutHardware() ? static_cast<Clock&>(unsettled)
-                                                             : steady;
+  // fast and render the same. In the window without hardware the board's waits pass at once: the
+  // window is usable at once. (A real-time headless run keeps them, as a stand-in for the
+  // hardware's timing.)
+  void ChooseClock() {
+    virtualTime_ = o_.headless && !o_.realtime && link_->WithoutHardware();
+    // The steady clocks count from here, as the link's start-up has passed.
+    steady_.emplace();
+    unsettled_.emplace();
+    baseClock_ = virtualTime_                               ? static_cast<Clock*>(&virtualClock_)
+                 : !o_.headless && link_->WithoutHardware() ? static_cast<Clock*>(&*unsettled_)
+                                                            : &*steady_;
+  }
 
   // MIDI from a port: always in the window; headless in real time when asked for (--midi-api or
   // --midi-in), since an idle client in the sound server's graph costs every period of the live
   // audio; a script in virtual time plays its own "midi" lines. Opened before the live audio
   // starts, so the sound server's graph changes before it plays.
-  std::unique_ptr<MidiPort> midiPort;
-  std::string midiSaid;
-  const bool midiAsked = o.midi.api != "auto" || !o.midi.connect.empty();
-  if (!o.headless || (!virtualTime && midiAsked)) {
-    midiPort = OpenRtMidiPort({o.midi.api, o.midi.connect}, midiSaid);
+  void OpenMidi() {
+    const bool midiAsked = o_.midi.api != "auto" || !o_.midi.connect.empty();
+    if (!o_.headless || (!virtualTime_ && midiAsked)) {
+      midiPort_ = OpenRtMidiPort({o_.midi.api, o_.midi.connect}, midiSaid_);
+    }
   }
 
-  // The window plays the emulated board live; so does a real-time headless run without a WAV file.
-  const bool liveAudio = !o.headless || (o.realtime && !o.wav);
-  // The board renders into a temporary beside the WAV file, put in place when the run succeeds.
-  std::unique_ptr<OutputFile> wav;
-  Options built = o;
-  if (o.wav && link.Kind() == "emulated") {
-    if (const auto mistake = ChipLink::CheckSoundFile(*o.wav))
+  // The WAV file and the bus trace are written to temporaries beside them, put in place when the
+  // run succeeds; then the link is built, with the view's watch and the trace around its port.
+  std::optional<int> BuildLink() {
+    // The window plays the emulated board live; so does a real-time headless run without a WAV
+    // file.
+    const bool liveAudio = !o_.headless || (o_.realtime && !o_.wav);
+    Options built = o_;
+    if (o_.wav && link_->Kind() == "emulated") {
+      if (const auto mistake = ChipLink::CheckSoundFile(*o_.wav))
+        return BadOption(std::cerr, *mistake);
+      wav_ = std::make_unique<OutputFile>(*o_.wav, "WAV");
+      // A directory that is missing or may not be written is told now, not after the whole run.
+      if (const auto cannot = wav_->Prepare()) return BadOption(std::cerr, *cannot);
+      built.wavWritePath = wav_->WritePath().string();
+    }
+    if (o_.busTrace) {
+      trace_ = std::make_unique<OutputFile>(*o_.busTrace, "bus trace");
+      if (const auto cannot = trace_->Prepare()) return BadOption(std::cerr, *cannot);
+    }
+    if (const auto mistake = link_->Build(*baseClock_, built, liveAudio))
       return BadOption(std::cerr, *mistake);
-    wav = std::make_unique<OutputFile>(*o.wav, "WAV");
-    // A directory that is missing or may not be written is told now, not after the whole run.
-    if (const auto cannot = wav->Prepare()) return BadOption(std::cerr, *cannot);
-    built.wavWritePath = wav->WritePath().string();
-  }
-  std::unique_ptr<OutputFile> trace;
-  if (o.busTrace) {
-    trace = std::make_unique<OutputFile>(*o.busTrace, "bus trace");
-    if (const auto cannot = trace->Prepare()) return BadOption(std::cerr, *cannot);
-  }
-  if (const auto mistake = link.Build(baseClock, built, liveAudio))
-    return BadOption(std::cerr, *mistake);
 
-  PortIo* io = &link.Io();
-  const std::unique_ptr<LinkWatch> watch = WatchLink(link, *io, baseClock, o);
-  if (watch) io = &watch->Io();
-  std::unique_ptr<TracingPortIo> tracedIo;
-  std::unique_ptr<TracingClock> tracedClock;
-  Clock* clock = &baseClock;
-  if (trace) {
-    if (const auto cannot = trace->OpenStream()) return BadOption(std::cerr, *cannot);
-    tracedIo = std::make_unique<TracingPortIo>(*io, trace->Stream());
-    tracedClock = std::make_unique<TracingClock>(baseClock, trace->Stream());
-    io = tracedIo.get();
-    clock = tracedClock.get();
+    io_ = &link_->Io();
+    watch_ = WatchLink(*link_, *io_, *baseClock_, o_);
+    if (watch_) io_ = &watch_->Io();
+    clock_ = baseClock_;
+    if (trace_) {
+      if (const auto cannot = trace_->OpenStream()) return BadOption(std::cerr, *cannot);
+      tracedIo_ = std::make_unique<TracingPortIo>(*io_, trace_->Stream());
+      tracedClock_ = std::make_unique<TracingClock>(*baseClock_, trace_->Stream());
+      io_ = tracedIo_.get();
+      clock_ = tracedClock_.get();
+    }
+    return std::nullopt;
   }
 
-  std::cerr << "sidpanel: chip link: " << io->Describe() << '\n';
-  std::cerr << "sidpanel: sounds: " << soundsText << '\n';
+  void SayWhatRuns() const {
+    std::cerr << "sidpanel: chip link: " << io_->Describe() << '\n';
+    std::cerr << "sidpanel: sounds: " << soundsText_ << '\n';
+    if (!midiSaid_.empty()) std::cerr << "sidpanel: " << midiSaid_ << '\n';
+  }
 
-  if (!midiSaid.empty()) std::cerr << "sidpanel: " << midiSaid << '\n';
+  // The window or the script, to the end; then the outputs.
+  int Run() {
+    // A library that ends the process with exit() (the toolkit, when the X server is gone) ends
+    // a run as a signal does: the chip has been silenced, and the outputs are whole.
+    const ExitSignals::LastWord outputsAtExit([this] { Finish(0); });
+    return o_.headless ? RunScript() : RunInWindow();
+  }
+
+ private:
+  // In a studio's session (NSM_URL set): the session manager says where this program keeps its
+  // sounds and settings. Only the window and a real-time headless run join; a script in virtual
+  // time run from a session's terminal is no client of it.
+  void JoinSession() {
+    const bool joins = !Env("NSM_URL").empty() && !o_.diagnose && !o_.exportBank &&
+                       !o_.importFile && (!o_.headless || o_.realtime);
+    if (!joins) return;
+    std::string error;
+    sessionLink_ = ConnectNsm(Env("NSM_URL"), error);
+    if (sessionLink_) session_ = std::make_unique<SessionClient>(*sessionLink_);
+    const SessionAnnouncement announcement{"sidpanel", program_.filename().string(),
+                                           static_cast<int>(::getpid())};
+    const auto opened =
+        session_ ? session_->Join(announcement, std::chrono::seconds(10), error) : std::nullopt;
+    if (!opened) {
+      session_.reset();
+      std::cerr << "sidpanel: " << error << "; running outside the session\n";
+      return;
+    }
+    places_.session = opened->path;
+    // The session's own settings, beside its sounds, unless the command line names others.
+    if (o_.midi.mapFile.empty()) o_.midi.mapFile = std::filesystem::path(opened->path) / "midi.conf";
+    std::cerr << "sidpanel: in the session \"" << opened->name << "\" as " << opened->clientId
+              << '\n';
+  }
+
+  // A session manager's "save" is "Ende" without the end.
+  std::function<void(System&)> ServeSession() {
+    return [this](System& system) {
+      if (session_) session_->Serve([&system] { return system.Save(); });
+    };
+  }
+
+  std::optional<std::string> TakeLock() {
+    std::error_code ec;
+    if (lock_ || !std::filesystem::is_directory(sounds_.path, ec)) return std::nullopt;
+    auto taken = DirectoryLock::Take(sounds_.path);
+    if (!taken.note.empty() && !unlockedTold_) {
+      std::cerr << "sidpanel: " << taken.note << '\n';
+      unlockedTold_ = true;
+    }
+    // A directory this user may not write is safe from a second program too; its sounds load.
+    if (taken.unwritable) return std::nullopt;
+    if (!taken.lock) return taken.message;
+    lock_ = std::move(taken.lock);
+    return std::nullopt;
+  }
+
+  int Refuse(const std::string& message) {
+    std::cerr << "sidpanel: " << message << '\n';
+    if (session_) session_->Opened(message);
+#ifdef SIDPANEL_HAVE_WINDOW
+    if (!o_.headless) ShowStartupRefusal(argc_, argv_, message);
+#endif
+    return 3;
+  }
+
+  std::function<void(System&)> GuardDirectory() {
+    return [this](System& system) {
+      system.GuardDirectory([this] { return TakeLock(); });
+      if (factoryOnly_) system.ReadMissingSoundsFrom(*factoryOnly_);
+    };
+  }
 
   // The outputs appear only when the run succeeds; a failing one keeps the earlier files. A run
   // a signal ended (128 + N) ended cleanly where it was asked to: its outputs are whole.
-  const auto finish = [&](int status) {
-    const bool finished = link.Finish(baseClock.NowNs());
+  int Finish(int status) {
+    const bool finished = link_->Finish(baseClock_->NowNs());
     if (!finished && status == 0) status = 1;
     const bool clean = finished && (status == 0 || status > 128);
-    for (OutputFile* file : {trace.get(), wav.get()}) {
+    for (OutputFile* file : {trace_.get(), wav_.get()}) {
       if (file == nullptr) continue;
       if (!clean) {
         file->Discard();
@@ -353,52 +385,98 @@ int main(int argc, char** argv) {
       }
     }
     return status;
-  };
+  }
 
-  // A library that ends the process with exit() (the toolkit, when the X server is gone) ends a
-  // run as a signal does: the chip has been silenced, and the outputs are whole.
-  const ExitSignals::LastWord outputsAtExit([&] { finish(0); });
-
-  if (!o.headless) {
+  int RunInWindow() {
 #ifdef SIDPANEL_HAVE_WINDOW
     WindowRun extras;
-    extras.relay = &errors;
-    extras.onSystem = guardDirectory;
-    extras.liveStatus = [&] { return link.LiveStatusText(); };
-    extras.liveBrief = [&] { return link.LiveStatusText(true); };
-    extras.liveNews = [&] { return link.PollLive(); };
-    extras.sessionFd = session ? session->WakeFd() : -1;
-    extras.onSessionWake = serveSession;
-    return finish(RunWindow(argc, argv, *io, *clock, presetDir, io->Describe(), soundsText,
-                            startupNotes.kept, &o.midi, midiPort.get(), &watch->View(), &extras));
+    extras.relay = &errors_;
+    extras.onSystem = GuardDirectory();
+    extras.liveStatus = [this] { return link_->LiveStatusText(); };
+    extras.liveBrief = [this] { return link_->LiveStatusText(true); };
+    extras.liveNews = [this] { return link_->PollLive(); };
+    extras.sessionFd = session_ ? session_->WakeFd() : -1;
+    extras.onSessionWake = ServeSession();
+    return Finish(RunWindow(argc_, argv_, *io_, *clock_, sounds_.path, io_->Describe(),
+                            soundsText_, startupNotes_.kept, &o_.midi, midiPort_.get(),
+                            &watch_->View(), &extras));
 #else
     std::cerr << "sidpanel: this build has no window; use --headless\n";
     return 2;
 #endif
   }
 
-  int scriptFd = STDIN_FILENO;
-  FileDescriptor scriptFile;
-  if (o.script) {
-    scriptFile.fd = ::open(o.script->c_str(), O_RDONLY | O_CLOEXEC);
-    if (scriptFile.fd < 0) {
-      return BadOption(std::cerr, "cannot read the script " + QuoteText(*o.script) + ": " +
-                                      std::strerror(errno));
+  int RunScript() {
+    int scriptFd = STDIN_FILENO;
+    FileDescriptor scriptFile;
+    if (o_.script) {
+      scriptFile.fd = ::open(o_.script->c_str(), O_RDONLY | O_CLOEXEC);
+      if (scriptFile.fd < 0) {
+        return BadOption(std::cerr, "cannot read the script " + QuoteText(*o_.script) + ": " +
+                                        std::strerror(errno));
+      }
+      scriptFd = scriptFile.fd;
     }
-    scriptFd = scriptFile.fd;
-  }
-  FdScriptReader script(scriptFd, ExitSignals::Fd());
+    FdScriptReader script(scriptFd, ExitSignals::Fd());
 
-  HeadlessRun run{*io,    *clock,    baseClock, virtualTime ? &virtualClock : nullptr,
-                  errors, presetDir, o.midi,    midiPort.get()};
-  run.onSystem = guardDirectory;
-  run.stopSignal = &ExitSignals::Pending;
-  run.stopFd = ExitSignals::Fd();
-  run.sessionFd = session ? session->WakeFd() : -1;
-  run.onSessionWake = serveSession;
-  const int status = finish(RunHeadless(run, script, std::cout, std::cerr));
-  // A real-time run that played live says at its end how the sound went.
-  if (const std::string live = link.LiveStatusText(); !live.empty())
-    std::cerr << "sidpanel: " << live << '\n';
-  return status;
+    HeadlessRun run{*io_,    *clock_,      *baseClock_, virtualTime_ ? &virtualClock_ : nullptr,
+                    errors_, sounds_.path, o_.midi,     midiPort_.get()};
+    run.onSystem = GuardDirectory();
+    run.stopSignal = &ExitSignals::Pending;
+    run.stopFd = ExitSignals::Fd();
+    run.sessionFd = session_ ? session_->WakeFd() : -1;
+    run.onSessionWake = ServeSession();
+    const int status = Finish(RunHeadless(run, script, std::cout, std::cerr));
+    // A real-time run that played live says at its end how the sound went.
+    if (const std::string live = link_->LiveStatusText(); !live.empty())
+      std::cerr << "sidpanel: " << live << '\n';
+    return status;
+  }
+
+  int argc_;
+  char** argv_;
+  bool direct_ = false;
+  std::filesystem::path program_;
+  std::filesystem::path programDir_;
+  Options o_;
+  SoundPlaces places_;
+  std::unique_ptr<SessionLink> sessionLink_;
+  std::unique_ptr<SessionClient> session_;
+  SoundDirectory sounds_;
+  std::unique_ptr<DirectoryLock> lock_;
+  bool unlockedTold_ = false;
+  StderrAndKeep startupNotes_;
+  std::string soundsText_;  // what the run says of its sounds
+  std::optional<std::filesystem::path> factoryOnly_;
+  ErrorRelay errors_{std::cerr};
+  std::unique_ptr<ChipLink> link_;
+  std::optional<SteadyClock> steady_;
+  VirtualClock virtualClock_;
+  std::optional<UnsettledClock> unsettled_;
+  Clock* baseClock_ = nullptr;
+  bool virtualTime_ = false;
+  std::unique_ptr<MidiPort> midiPort_;
+  std::string midiSaid_;
+  std::unique_ptr<OutputFile> wav_;
+  std::unique_ptr<OutputFile> trace_;
+  PortIo* io_ = nullptr;
+  std::unique_ptr<LinkWatch> watch_;
+  std::unique_ptr<TracingPortIo> tracedIo_;
+  std::unique_ptr<TracingClock> tracedClock_;
+  Clock* clock_ = nullptr;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Start start(argc, argv);
+  if (const auto status = start.DropPrivileges()) return *status;
+  if (const auto status = start.ReadCommandLine()) return *status;
+  if (const auto status = start.TakeSoundDirectory()) return *status;
+  if (const auto status = start.OpenChipLink()) return *status;
+  start.ChooseClock();
+  start.OpenMidi();
+  if (const auto status = start.BuildLink()) return *status;
+  start.SayWhatRuns();
+  return start.Run();
 }

@@ -19,11 +19,11 @@ std::optional<ArpPattern> ParseArpPattern(std::string_view name);
 
 struct ArpSettings {
   bool on = false;
-  int rateMs = 125;   // between notes when not synced (quantised to the 5 ms timer)
-  int division = 0;   // 8, 16 or 32: a note each such fraction of the MIDI clock; 0: rateMs
+  int rateMs = 125;  // between notes when not synced (quantised to the 5 ms timer)
+  int division = 0;  // 8, 16 or 32: a note each such fraction of the MIDI clock; 0: rateMs
   ArpPattern pattern = ArpPattern::Up;
-  int octaves = 1;    // 1..3
-  bool latch = false; // released notes keep playing until a new chord begins
+  int octaves = 1;     // 1..3
+  bool latch = false;  // released notes keep playing until a new chord begins
 };
 
 // "rate 125 pattern up octaves 1 latch off" and its reading: `arp on|off`, `arp rate MS`,

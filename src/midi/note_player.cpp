@@ -290,8 +290,8 @@ void NotePlayer::Compose(const Image& sound, Image& chip, std::array<bool, 3>& r
       for (const std::size_t r : {std::size_t{2}, std::size_t{3}, std::size_t{5}, std::size_t{6}}) {
         chip[b + r] = sound[lb + r];
       }
-      chip[Control(v)] =
-          static_cast<std::uint8_t>((sound[Control(lead)] & kWaveforms) | (sound[Control(v)] & kGate));
+      chip[Control(v)] = static_cast<std::uint8_t>((sound[Control(lead)] & kWaveforms) |
+                                                   (sound[Control(v)] & kGate));
       const auto bit = static_cast<std::uint8_t>(1u << v);
       const bool routed = (sound[chip::kFilterResonance] >> lead) & 1u;
       chip[chip::kFilterResonance] = static_cast<std::uint8_t>(

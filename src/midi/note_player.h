@@ -96,12 +96,12 @@ class NotePlayer final : public ImageOverlay {
 
  private:
   struct Lane {
-    int note = -1;         // the note it plays, or played last
-    bool gate = false;     // the note is held
-    bool shown = false;    // its pitch is on the chip (held, or releasing)
-    bool strike = false;   // a new note: the envelope starts over at the next flush
-    double pitch = 0;      // where the glide is, in notes (no bend)
-    double heldBend = 0;   // the bend when the note was released: a release keeps its pitch
+    int note = -1;        // the note it plays, or played last
+    bool gate = false;    // the note is held
+    bool shown = false;   // its pitch is on the chip (held, or releasing)
+    bool strike = false;  // a new note: the envelope starts over at the next flush
+    double pitch = 0;     // where the glide is, in notes (no bend)
+    double heldBend = 0;  // the bend when the note was released: a release keeps its pitch
     double glideFrom = 0;
     int glideElapsedMs = 0;
     bool gliding = false;

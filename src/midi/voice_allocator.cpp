@@ -5,8 +5,8 @@
 namespace sidpanel {
 
 namespace {
-constexpr std::array<std::string_view, kVoiceModes> kModeNames = {"sound", "poly", "mono",
-                                                                  "unison", "multi"};
+constexpr std::array<std::string_view, kVoiceModes> kModeNames = {"sound", "poly", "mono", "unison",
+                                                                  "multi"};
 }  // namespace
 
 std::string_view VoiceModeName(VoiceMode mode) {

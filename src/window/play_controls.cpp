@@ -7,9 +7,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QSocketNotifier>
-#include <QSignalBlocker>
 #include <QStatusBar>
 #include <algorithm>
 
@@ -195,8 +195,8 @@ void PlayControls::BuildPlayMenu() {
   arp->addSeparator();
   auto* rates = new QActionGroup(arp);
   const std::pair<std::pair<int, int>, const char*> rateNames[] = {
-      {{250, 0}, "250 ms"},     {{125, 0}, "125 ms"},     {{100, 0}, "100 ms"},
-      {{60, 0}, "60 ms"},       {{0, 8}, "MIDI-Takt 1/8"}, {{0, 16}, "MIDI-Takt 1/16"},
+      {{250, 0}, "250 ms"},       {{125, 0}, "125 ms"},      {{100, 0}, "100 ms"},
+      {{60, 0}, "60 ms"},         {{0, 8}, "MIDI-Takt 1/8"}, {{0, 16}, "MIDI-Takt 1/16"},
       {{0, 32}, "MIDI-Takt 1/32"}};
   for (const auto& [rate, text] : rateNames) {
     QAction* a = arp->addAction(QString::fromUtf8(text));

@@ -45,10 +45,10 @@ int Frequency(const std::string& line, int voice) {
 }
 
 TEST_F(HeadlessMidi, ANoteSetsTheChipNotTheSliderAndTheKeyboardPlaysTheSame) {
-  const Outcome run = Run(
-      "midi 90 48 64\nget VCO1_F\nreg\nsent\nmidi 80 48 00\nkeydown q\nkeydown q\nsent\n"
-      "keyup q\nmidi b0 07 7f\nget sVolume\nplayed\n",
-      {"--midi-mode", "mono"});
+  const Outcome run =
+      Run("midi 90 48 64\nget VCO1_F\nreg\nsent\nmidi 80 48 00\nkeydown q\nkeydown q\nsent\n"
+          "keyup q\nmidi b0 07 7f\nget sVolume\nplayed\n",
+          {"--midi-mode", "mono"});
   ASSERT_EQ(run.status, 0) << run.err;
   const auto out = run.OutLines();
   ASSERT_EQ(out.size(), 8u);
@@ -76,25 +76,22 @@ TEST_F(HeadlessMidi, ANoteSetsTheChipNotTheSliderAndTheKeyboardPlaysTheSame) {
 TEST_F(HeadlessMidi, OptionsChooseVoicesChannelAndTuning) {
   struct Case {
     std::vector<std::string> options;
-    std::string script;  // each "sent" gives a line
+    std::string script;                               // each "sent" gives a line
     std::vector<std::pair<int, int>> voiceFrequency;  // per line
   };
   const Case cases[] = {
       // The default plays the whole sound: VCO 1 leads, VCO 2 and 3 keep their intervals.
-      {{"--tuning", "440"},
-       "midi 90 48 64\nsent\n",
-       {{0, kC5Pal}}},
+      {{"--tuning", "440"}, "midi 90 48 64\nsent\n", {{0, kC5Pal}}},
       {{"--midi-mode", "sound"},
        "midi 90 48 64\nsent\n",
-       {{1, static_cast<int>(std::lround(PresetFrequency(1) * double(kC5Pal) / PresetFrequency(0)))}}},
+       {{1,
+         static_cast<int>(std::lround(PresetFrequency(1) * double(kC5Pal) / PresetFrequency(0)))}}},
       {{"--midi-mode", "unison"}, "midi 90 48 64\nsent\n", {{0, kC5Pal}}},
       {{"--midi-mode", "mono"}, "midi 90 45 64 48 64\nsent\n", {{0, kC5Pal}}},
       {{"--midi-mode", "mono", "--midi-channel", "2"},
        "midi 90 48 64\nsent\nmidi 91 48 64\nsent\n",
        {{0, PresetFrequency(0)}, {0, kC5Pal}}},
-      {{"--midi-mode", "multi"},
-       "midi 91 48 64\nsent\n",
-       {{1, kC5Pal}}},
+      {{"--midi-mode", "multi"}, "midi 91 48 64\nsent\n", {{1, kC5Pal}}},
       {{"--clock", "ntsc"}, "midi 90 48 64\nsent\n", {{0, 8584}}},
       {{"--tuning", "432"}, "midi 90 45 64\nsent\n", {{0, 7356}}},
   };
@@ -120,10 +117,10 @@ TEST_F(HeadlessMidi, OptionsChooseVoicesChannelAndTuning) {
 }
 
 TEST_F(HeadlessMidi, GlideArpeggiatorAndModeAreScriptCommands) {
-  const Outcome run = Run(
-      "midi-mode mono\nglide 50\nmidi 90 45 64\nmidi 90 48 64\ntick 2\nsent\nwait 100\nsent\n"
-      "glide off\nmidi 80 45 00 80 48 00\narp on rate 20 pattern down octaves 2\narp\n"
-      "midi 90 45 64\nsent\nwait 20\nsent\nwait 20\nsent\narp off\n");
+  const Outcome run =
+      Run("midi-mode mono\nglide 50\nmidi 90 45 64\nmidi 90 48 64\ntick 2\nsent\nwait 100\nsent\n"
+          "glide off\nmidi 80 45 00 80 48 00\narp on rate 20 pattern down octaves 2\narp\n"
+          "midi 90 45 64\nsent\nwait 20\nsent\nwait 20\nsent\narp off\n");
   ASSERT_EQ(run.status, 0) << run.err;
   const auto out = run.OutLines();
   ASSERT_EQ(out.size(), 6u);
@@ -274,10 +271,10 @@ TEST(MidiCommandLine, RefusesBadValues) {
     EXPECT_NE(run.err.find(args[1]), std::string::npos) << run.err;
   }
   const Outcome help = box.Exec({"--help"});
-  for (const char* option : {"--midi-in", "--midi-api", "--midi-mode", "--midi-channel",
-                             "--midi-map", "--midi-clock", "--tuning", "--glide", "--arp",
-                             "--arp-rate", "--arp-octaves", "--arp-latch", "--unison-detune",
-                             "midi-mode MODE", "glide MS", "arp WORDS", "played"}) {
+  for (const char* option :
+       {"--midi-in", "--midi-api", "--midi-mode", "--midi-channel", "--midi-map", "--midi-clock",
+        "--tuning", "--glide", "--arp", "--arp-rate", "--arp-octaves", "--arp-latch",
+        "--unison-detune", "midi-mode MODE", "glide MS", "arp WORDS", "played"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
 }

@@ -87,11 +87,10 @@ TEST(JackMidi, NotesFromAJackClientReachTheChipAsTheirWrites) {
   std::ofstream(box.root() / "midi.conf") << "";
   Outcome run;
   std::thread child([&] {
-    run = box.Headless(
-        "", "emulated",
-        {"--realtime", "--wav", (box.root() / "out.wav").string(), "--midi-api", "jack", "--script",
-         script.string(), "--midi-map", (box.root() / "midi.conf").string(), "--midi-mode",
-         "mono"});
+    run = box.Headless("", "emulated",
+                       {"--realtime", "--wav", (box.root() / "out.wav").string(), "--midi-api",
+                        "jack", "--script", script.string(), "--midi-map",
+                        (box.root() / "midi.conf").string(), "--midi-mode", "mono"});
   });
   int lines = -1;
   for (int tries = 0; lines < 0 && tries < 1000; ++tries) {

@@ -115,8 +115,8 @@ void PlayMelody(const Run& r) {
   const std::string command =
       std::string(SIDPANEL_PROGRAM) + " --headless --port emulated --midi-mode " + r.mode +
       " --preset-dir '" + (dir / "presets").string() + "' --midi-map '" +
-      (dir / "midi.conf").string() + "' --script '" + (dir / "script.txt").string() +
-      "' --wav '" + (dir / "out.wav").string() + "' 2>'" + (dir / "stderr.txt").string() + "'";
+      (dir / "midi.conf").string() + "' --script '" + (dir / "script.txt").string() + "' --wav '" +
+      (dir / "out.wav").string() + "' 2>'" + (dir / "stderr.txt").string() + "'";
   ASSERT_EQ(std::system(command.c_str()), 0) << Text(dir / "stderr.txt");
   const std::vector<float> x = testing::ReadWav((dir / "out.wav").string());
   const double scriptMs = kSettleMs + 3 * (kHoldMs + kGapMs);

@@ -285,7 +285,8 @@ TEST(ControllerMapFile, OnlyARegularFileIsReadAndAByteOrderMarkIsSkipped) {
                                                  "controllers stay"});
     EXPECT_EQ(map.Control(7), "sVolume");
   }
-  std::ofstream(dir / "bom.conf") << "\xEF\xBB\xBF" "20 VCO1_F\r\n21 VCO2_F\r\n";
+  std::ofstream(dir / "bom.conf") << "\xEF\xBB\xBF"
+                                     "20 VCO1_F\r\n21 VCO2_F\r\n";
   ControllerMap map;
   std::vector<std::string> problems;
   map.Load(dir / "bom.conf", problems);

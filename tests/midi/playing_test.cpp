@@ -75,21 +75,53 @@ TEST_F(Playing, EachModePlaysTheVoicesItShouldAndThePanelKeepsTheSound) {
   };
   const int a4 = R(69);
   const Case cases[] = {
-      {"sound: the lead takes the note, the others keep their ratio", VoiceMode::Sound,
-       {1000, 2000, 1500}, {0x20, 0x20, 0x10}, false, 69,
-       {a4, 2 * a4, static_cast<int>(std::lround(a4 * 1.5))}, {true, true, true}},
-      {"sound: a silent VCO 1 is not the lead", VoiceMode::Sound,
-       {3000, 1000, 500}, {0, 0x20, 0x20}, false, 69,
+      {"sound: the lead takes the note, the others keep their ratio",
+       VoiceMode::Sound,
+       {1000, 2000, 1500},
+       {0x20, 0x20, 0x10},
+       false,
+       69,
+       {a4, 2 * a4, static_cast<int>(std::lround(a4 * 1.5))},
+       {true, true, true}},
+      {"sound: a silent VCO 1 is not the lead",
+       VoiceMode::Sound,
+       {3000, 1000, 500},
+       {0, 0x20, 0x20},
+       false,
+       69,
        {static_cast<int>(std::lround(a4 * 3.0)), a4, static_cast<int>(std::lround(a4 * 0.5))},
        {true, true, true}},
-      {"sound: a lead at 0 puts every voice on the note", VoiceMode::Sound,
-       {0, 1234, 4321}, {0x20, 0x40, 0}, false, 69, {a4, a4, a4}, {true, true, true}},
-      {"sound: VCO 3 cut by 3 aus is no lead", VoiceMode::Sound,
-       {1000, 0, 2000}, {0, 0, 0x20}, true, 69, {a4, 0, 2 * a4}, {true, true, true}},
-      {"mono: VCO 1 alone", VoiceMode::Mono,
-       {1000, 2000, 1500}, {0x20, 0x20, 0x10}, false, 69, {a4, 2000, 1500}, {true, false, false}},
-      {"unison: spread by 7 cents", VoiceMode::Unison,
-       {1000, 2000, 1500}, {0x20, 0x20, 0x10}, false, 69, {a4, R(69.07), R(68.93)},
+      {"sound: a lead at 0 puts every voice on the note",
+       VoiceMode::Sound,
+       {0, 1234, 4321},
+       {0x20, 0x40, 0},
+       false,
+       69,
+       {a4, a4, a4},
+       {true, true, true}},
+      {"sound: VCO 3 cut by 3 aus is no lead",
+       VoiceMode::Sound,
+       {1000, 0, 2000},
+       {0, 0, 0x20},
+       true,
+       69,
+       {a4, 0, 2 * a4},
+       {true, true, true}},
+      {"mono: VCO 1 alone",
+       VoiceMode::Mono,
+       {1000, 2000, 1500},
+       {0x20, 0x20, 0x10},
+       false,
+       69,
+       {a4, 2000, 1500},
+       {true, false, false}},
+      {"unison: spread by 7 cents",
+       VoiceMode::Unison,
+       {1000, 2000, 1500},
+       {0x20, 0x20, 0x10},
+       false,
+       69,
+       {a4, R(69.07), R(68.93)},
        {true, true, true}},
   };
   for (const Case& c : cases) {
@@ -307,6 +339,25 @@ TEST_F(Playing, TheGlideAndTheVelocityFollowTheirControllers) {
   EXPECT_EQ(Value("Filter_Cutoff"), 2047) << "velocity moves its control as a controller would";
   Send({0x90, 62, 0});
   EXPECT_EQ(Value("Filter_Cutoff"), 2047) << "a note-off moves nothing";
+}
+
+TEST_F(Playing, TheModeComesFromTheCommandLineElseTheMapFileElseSound) {
+  MidiSettings settings;
+  settings.mapFile = dir / "none.conf";
+  midi.Apply(settings);
+  EXPECT_EQ(Player().Mode(), VoiceMode::Sound);
+  std::ofstream(dir / "midi.conf") << "mode mono\n";
+  settings.mapFile = dir / "midi.conf";
+  midi.Apply(settings);
+  EXPECT_EQ(Player().Mode(), VoiceMode::Mono);
+  settings.mode = VoiceMode::Multi;
+  midi.Apply(settings);
+  EXPECT_EQ(Player().Mode(), VoiceMode::Multi);
+  ASSERT_TRUE(midi.ChooseMode(VoiceMode::Unison));
+  ControllerMap reread;
+  std::vector<std::string> problems;
+  reread.Load(dir / "midi.conf", problems);
+  EXPECT_EQ(reread.Mode(), VoiceMode::Unison) << "the choice was written to the file";
 }
 
 TEST(Arpeggio, PatternsOverOctavesAndLatch) {
