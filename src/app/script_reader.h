@@ -8,6 +8,7 @@
 #include <functional>
 #include <istream>
 #include <string>
+#include <vector>
 
 namespace sidpanel {
 
@@ -25,13 +26,10 @@ class ScriptReader {
  public:
   virtual ~ScriptReader() = default;
   virtual ScriptLine Next() = 0;
-  // While Next waits for a line, `ready` is called whenever `fd` is readable (a session manager's
-  // request must not wait for the next line). A reader of a stream, which never waits on a
-  // descriptor, has nothing to watch.
-  virtual void AlsoWatch(int fd, std::function<void()> ready) {
-    (void)fd;
-    (void)ready;
-  }
+  // While Next waits for input, `onReadable` is called whenever `fd` becomes readable (MIDI that
+  // arrives between the script's lines acts at once; so does news of the sound). A reader that
+  // never waits ignores it. One call per descriptor.
+  virtual void AlsoWatch(int /*fd*/, std::function<void()> /*onReadable*/) {}
 };
 
 // Reads `fd` (not owned). A readable `stopFd` (-1: none) ends reading with kStopped.
@@ -40,16 +38,18 @@ class FdScriptReader final : public ScriptReader {
   FdScriptReader(int fd, int stopFd, std::size_t maxLine = kMaxScriptLine)
       : fd_(fd), stopFd_(stopFd), maxLine_(maxLine) {}
   ScriptLine Next() override;
-  void AlsoWatch(int fd, std::function<void()> ready) override {
-    watchFd_ = fd;
-    watchReady_ = std::move(ready);
+  void AlsoWatch(int fd, std::function<void()> onReadable) override {
+    watches_.push_back({fd, std::move(onReadable)});
   }
 
  private:
+  struct Watch {
+    int fd;
+    std::function<void()> onReadable;
+  };
   int fd_;
   int stopFd_;
-  int watchFd_ = -1;
-  std::function<void()> watchReady_;
+  std::vector<Watch> watches_;
   std::size_t maxLine_;
   std::string buffer_;
   bool eof_ = false;

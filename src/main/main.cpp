@@ -424,8 +424,21 @@ class Start {
     run.onSystem = GuardDirectory();
     run.stopSignal = &ExitSignals::Pending;
     run.stopFd = ExitSignals::Fd();
-    run.sessionFd = session_ ? session_->WakeFd() : -1;
-    run.onSessionWake = ServeSession();
+    // A sound device lost or back is said when it happens, not at the next write.
+    if (const int fd = link_->LiveNoticeFd(); fd >= 0)
+      run.watches.push_back({fd, [this] { link_->PollLive(); }});
+    // A session manager's request is answered while the script waits, once the system exists.
+    System* system = nullptr;
+    if (session_) {
+      const auto guard = run.onSystem;
+      run.onSystem = [guard, &system](System& made) {
+        guard(made);
+        system = &made;
+      };
+      run.watches.push_back({session_->WakeFd(), [this, &system] {
+                               if (system != nullptr) ServeSession()(*system);
+                             }});
+    }
     const int status = Finish(RunHeadless(run, script, std::cout, std::cerr));
     // A real-time run that played live says at its end how the sound went.
     if (const std::string live = link_->LiveStatusText(); !live.empty())
