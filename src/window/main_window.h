@@ -43,6 +43,10 @@ struct WindowRun {
   std::function<std::vector<std::string>()> liveNews;
   // "de" or "en" from the command line; empty: the language kept in the settings, else German.
   std::string language;
+  // A session manager's requests: readable `sessionFd` (-1: none) calls `onSessionWake` with the
+  // system on the GUI thread.
+  int sessionFd = -1;
+  std::function<void(System&)> onSessionWake;
   // Recording what the emulated board plays ("Datei → Aufnahme"): why it cannot be (empty
   // function or nothing returned: it can), starting into a new file (FLAC, else WAV; the reason
   // when it failed), how it is going, and stopping it. All on the GUI thread.
