@@ -66,6 +66,13 @@ class ViewWindow final : public QWidget {
   void AskAndSave();
   void TakeSamples();
   void DrawText(QPainter& p, int slot, int x, int y, const QString& text);
+  // The parts of a frame, in the order they are drawn.
+  void DrawSourceLine(QPainter& p, const QFontMetrics& fm);
+  void DrawScopes(QPainter& p, const QFontMetrics& fm);
+  void DrawSpectrum(QPainter& p, const QFontMetrics& fm);
+  void DrawRegisters(QPainter& p, const QFontMetrics& fm);
+  void DrawWriteLog(QPainter& p, const QFontMetrics& fm);
+  void DrawSaveMessage(QPainter& p, const QFontMetrics& fm);
 
   struct CachedText {
     QString text;
