@@ -53,7 +53,7 @@ void SelectStep(benchmark::State& state, bool withWindow) {
     QCoreApplication::processEvents();
     step = (step + 1) % kSteps;
   }
-  if (rig.system->sequencer().SelectedStep != (step + kSteps - 1) % kSteps) {
+  if (rig.system->sequencer().SelectedStep() != (step + kSteps - 1) % kSteps) {
     state.SkipWithError("the selections did not take place");
   }
 }

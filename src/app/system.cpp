@@ -63,8 +63,7 @@ void System::Startup() {
                    ? sequenceFile_
                    : factory_ / sequenceFile_.filename(),
                errors_);
-  sequencer_.SelectedStep = 0;
-  sequencer_.SelectStep(0);
+  sequencer_.GoToStep(0);
   presets_.Ready = true;
   started_ = true;
 }

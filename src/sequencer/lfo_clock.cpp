@@ -40,8 +40,7 @@ void LfoClock::OnLfoSwitch() {
 void LfoClock::LfoTick() {
   auto& image = image_.RegisterImage;
   for (int v = 0; v < 3; ++v) {
-    auto& count = sequencer_.GateCountdown[v];
-    if (count > 0 && --count == 0) image[kVoiceControl[v]] &= static_cast<std::uint8_t>(~kGateBit);
+    if (sequencer_.CountDownGate(v)) image[kVoiceControl[v]] &= static_cast<std::uint8_t>(~kGateBit);
   }
 
   if (LfoPulse > 0) {
