@@ -66,6 +66,7 @@ void System::Startup() {
   sequencer_.GoToStep(0);
   presets_.Ready = true;
   started_ = true;
+  TellOfUnsavedSounds();
 }
 
 void System::ReadMissingSoundsFrom(const std::filesystem::path& factory) {

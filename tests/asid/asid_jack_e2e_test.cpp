@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -100,6 +102,41 @@ TEST_P(AsidOverJack, TheBoardReceivesTheBusTracesWritesBetweenStartAndStop) {
   EXPECT_EQ(next, expected.size()) << "every write of the trace reached the board";
   // The step's triggers reopen gates its own sound has just closed, within one burst.
   EXPECT_GT(secondWrites, 0);
+}
+
+// A glide over ASID: every 5 ms step of three voices' frequencies would be more than a classic MIDI
+// cable carries (3125 bytes/s), so the steps go out no closer than the cable allows.
+TEST(AsidGlide, TheStepsStayWithinWhatAMidiCableCarries) {
+  JackServer server;
+  if (!server.Running()) GTEST_SKIP() << server.Error();
+  ASSERT_EQ(putenv(strdup(server.EnvAssignment().c_str())), 0);
+  JackMidiSink board("asid-board");
+  ASSERT_TRUE(board.Ready());
+  e2e::Sandbox box;
+  std::ofstream(box.root() / "midi.conf") << "";
+  constexpr int kGlideMs = 500;
+  const std::string script = "midi-mode unison\nglide " + std::to_string(kGlideMs) +
+                             "\nmidi 90 30 64\nwait 50\nmidi 90 54 64\nwait " +
+                             std::to_string(kGlideMs + 100) + "\nende\n";
+  const e2e::Outcome run =
+      box.Headless(script, "asid:asid-board",
+                   {"--realtime", "--midi-api", "jack", "--midi-map",
+                    (box.root() / "midi.conf").string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  // The glide's messages: the three voices' frequencies and nothing else.
+  std::size_t steps = 0, bytes = 0;
+  for (const auto& m : board.Messages()) {
+    const DecodedMessage d = DecodeAsid(m);
+    if (!d.error.empty() || d.writes.empty()) continue;
+    const bool frequencies = std::all_of(d.writes.begin(), d.writes.end(), [](const AsidWrite& w) {
+      return w.reg % 7 == 0 || w.reg % 7 == 1;
+    });
+    if (!frequencies) continue;
+    ++steps;
+    bytes += m.size();
+  }
+  EXPECT_GE(steps, 40u) << "the pitch glides";
+  EXPECT_LE(bytes * 1000 / kGlideMs, 3125u) << steps << " steps, " << bytes << " bytes";
 }
 
 INSTANTIATE_TEST_SUITE_P(Ports, AsidOverJack, ::testing::Values(false, true),
