@@ -26,9 +26,8 @@ int RunHeadless(const fs::path& dir, const std::string& script, const std::strin
   fs::create_directories(dir / "presets");
   std::ofstream(dir / "script.txt") << script;
   const std::string command = std::string(SIDPANEL_PROGRAM) + " --headless --port emulated" +
-                              options +
-                              " --preset-dir '" + (dir / "presets").string() + "' --script '" +
-                              (dir / "script.txt").string() + "' --wav '" +
+                              options + " --preset-dir '" + (dir / "presets").string() +
+                              "' --script '" + (dir / "script.txt").string() + "' --wav '" +
                               (dir / "out.wav").string() + "' >'" + (dir / "stdout.txt").string() +
                               "' 2>'" + (dir / "stderr.txt").string() + "'";
   return std::system(command.c_str());
