@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The headless script parser and everything a script can reach, on a system with no chip behind
 // it and virtual time. Every input must end with status 0, 1 or 2, a refused line must be named on
 // the error stream, and the system must be left whole: the loaded step is the selected one and

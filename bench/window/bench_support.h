@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // What both window measurements share: a port that answers like one real parallel port, and a
 // sequence whose sixteen steps all sound different, so each selection moves every control.

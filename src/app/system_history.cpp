@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The system's side of the sound history: listing versions, loading one back, and keeping the
 // sound of a program left without "Ende".
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The 16-step sequencer: the pattern store, step selection, stepping within the bounds, the
 // per-step voice triggers, copy and paste through the clipboard column, and the bounds boxes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The window "Ansicht": what the chip does, live. A scope per voice and one of the whole chip, each
 // voice's envelope level, gate, note and frequency, the 25 write registers decoded (each lit for a

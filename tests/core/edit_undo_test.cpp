@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Undo and redo of panel edits, replayed through the panel model, and loading a kept version of
 // the slot or the sequence back.
 

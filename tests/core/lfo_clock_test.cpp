@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // "LFO 1" through the whole system: pulse timing in ticks, the on box, the gate boxes and the
 // sequencer boxes.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The preset slot files and the sequence file as the system writes and reads them: exact bytes,
 // what a reader accepts, the reports for bad files, and the preset buttons' save-then-load.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The step sequencer through the whole system: selection, stepping within the bounds, the bounds
 // boxes, triggers against the LFO's countdowns, copy and paste, and events that arrive while a
 // selection yields.

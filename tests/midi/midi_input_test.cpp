@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // MIDI acting on the whole system as a user would: notes, bend, program change, controllers,
 // the clock, and the computer keyboard.
 

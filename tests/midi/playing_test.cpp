@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Playing over the sound: what the chip gets from notes in each voice mode, what the panel, the
 // image and the files keep, the gate rule against the LFO and the steps, glide and arpeggiator.
 

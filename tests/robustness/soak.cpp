@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // sidpanel_soak: the whole system, headless, for a long stretch of virtual time. A generated
 // script drives the headless driver line by line: the LFO at rate 0 and width 0 steps the
 // sequencer on every other tick while random edits of every sound control, preset switches,

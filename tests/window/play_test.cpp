@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Playing the window: the computer keyboard as a piano by key position, readouts, the frequency
 // entry, the "MIDI" menu and "MIDI lernen"; none of it moves the specified layout.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The real widgets driven as a user would: clicks, drags, keys and typing go into the panel as
 // the user's actions, reach the register image and the chip, and the model's own writes come
 // back onto the widgets without raising anything.
