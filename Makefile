@@ -5,7 +5,7 @@ TSAN_BUILD ?= build-tsan
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps build run test test-asan test-tsan bench fuzz soak clean
+.PHONY: all deps build run test test-asan test-tsan test-qemu bench fuzz soak clean
 
 all: build
 
@@ -20,14 +20,18 @@ run: build
 	$(BUILD)/src/sidpanel $(ARGS)
 
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE qemu
+
+# The ppdev and direct I/O backends against the real kernel drivers, in QEMU (label "qemu").
+test-qemu: build
+	cd $(BUILD) && ctest --output-on-failure -L qemu --no-tests=error
 
 # The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSIDPANEL_SANITIZE=ON -DSIDPANEL_BUILD_BENCH=OFF $(CMAKE_ARGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
-	  ctest --output-on-failure -j $(JOBS)
+	  ctest --output-on-failure -j $(JOBS) -LE qemu
 
 # The tests where threads meet (ctest label "threads"), under ThreadSanitizer; any report fails.
 test-tsan: deps

@@ -17,6 +17,9 @@ PACKAGES=(
   # for the window's end-to-end tests, and a PulseAudio server with a null sink to record live sound.
   jackd2 libtsan2 libcap2-bin desktop-file-utils appstream man-db dpkg-dev file lintian
   xvfb xdotool x11-utils sox pulseaudio pulseaudio-utils
+  # The real-kernel test (label qemu): a PC emulator, a static busybox and cpio for the guest's
+  # initramfs. It downloads Debian's kernel package itself (apt-get download, never installed).
+  qemu-system-x86 busybox-static cpio
   # scripts/render_icons.sh: the icon's bitmap sizes from its SVG.
   librsvg2-bin
 )

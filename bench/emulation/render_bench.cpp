@@ -66,15 +66,27 @@ class Collect final : public SampleSink {
   std::vector<float> samples;
 };
 
+// Argument 0: the clean output stage, its silent copy of the chip at rest as it is while the level
+// settings stay; 1: the authentic stage (no copy); 2: clean with the cutoff moving all the time
+// (a write every 5 ms, as a controller sweeping it makes), so the silent copy never rests.
 void BM_ChipAndBandLimit(benchmark::State& state) {
-  ChipRenderer chip(EmulationOptions::Chip::Mos6581, EmulationOptions::Standard::Pal);
+  ChipRenderer chip(EmulationOptions::Chip::Mos6581, EmulationOptions::Standard::Pal,
+                    state.range(0) == 1 ? EmulationOptions::OutputStage::Authentic
+                                        : EmulationOptions::OutputStage::Clean);
   for (const ChipEvent& e : Note(kToneValue, 0x10)) chip.Apply(e);
   Discard sink;
-  for (auto _ : state) chip.RunTo(chip.Cycle() + chip.ClockHz() / 10, sink);
+  const std::int64_t piece = chip.ClockHz() / 200;
+  int cutoff = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < 20; ++i) {
+      if (state.range(0) == 2) chip.Apply(Write(22, ++cutoff & 0xFF));
+      chip.RunTo(chip.Cycle() + piece, sink);
+    }
+  }
   state.counters["x_realtime"] = benchmark::Counter(
       static_cast<double>(sink.samples) / kOutputRateHz, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_ChipAndBandLimit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChipAndBandLimit)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // The audio callback as the sound card calls it: 128 frames, two channels.
 void BM_LiveCallback(benchmark::State& state) {

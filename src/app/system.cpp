@@ -67,6 +67,7 @@ void System::Startup() {
   sequencer_.SelectStep(0);
   presets_.Ready = true;
   started_ = true;
+  TellOfUnsavedSounds();
 }
 
 void System::ReadMissingSoundsFrom(const std::filesystem::path& factory) {

@@ -116,6 +116,11 @@ class System {
   // Register 24 (volume and filter mode) written as 0: the chip goes quiet. Every way out of the
   // program calls it; nothing is saved.
   void Silence();
+  // Every way out but "Ende" (the window closed, a signal, the end of a headless script): nothing
+  // is saved into the sound files, but a sound on the panel that differs from its slot's file goes
+  // into that slot's history first, marked as not saved, so that it can be loaded back; the next
+  // start-up says so, once. Then the chip is silenced.
+  void LeaveWithoutSaving();
 
  private:
   PortIo& io_;
@@ -132,6 +137,8 @@ class System {
   StepSequencer sequencer_;
   LfoClock lfo_;
   EditUndo undo_;
+  void KeepUnsavedSound();
+  void TellOfUnsavedSounds();
   std::function<void()> quit_;
   std::function<std::optional<std::string>()> guard_;
   Image auditioned_{};

@@ -1,10 +1,13 @@
-// The system's side of the sound history: listing versions and loading one back.
+// The system's side of the sound history: listing versions, loading one back, and keeping the
+// sound of a program left without "Ende".
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <sstream>
 
 #include "app/system.h"
+#include "soundfiles/atomic_file.h"
 #include "soundfiles/number_file.h"
 
 namespace sidpanel {
@@ -31,7 +34,83 @@ bool ReadVersion(const std::filesystem::path& version, std::array<std::uint8_t, 
   return true;
 }
 
+// Where the sounds kept on the way out are noted (one a line, relative to the sound directory)
+// until the next start-up has told the user.
+std::filesystem::path UnsavedNotes(const std::filesystem::path& dir) {
+  return dir / ".history" / "unsaved";
+}
+
+// A start-up names at most this many: a notes file grown by many runs without a start between is
+// not worth a screenful.
+constexpr int kNotesTold = 5;
+
 }  // namespace
+
+void System::LeaveWithoutSaving() {
+  if (started_ && !quitRequested_) KeepUnsavedSound();
+  Silence();
+}
+
+void System::KeepUnsavedSound() {
+  // The sound as "Ende" would save it; the image goes back as it was, so that the way out writes
+  // the chip nothing but the silencing.
+  const auto onChip = image_.RegisterImage;
+  mapping_.ReadPanel();
+  const auto sound = image_.RegisterImage;
+  image_.RegisterImage = onChip;
+  // A sound directory that is not there (a mistyped --preset-dir) is made by "Ende" alone.
+  std::error_code ec;
+  if (!std::filesystem::is_directory(presetDir_, ec)) return;
+  // The slot's sound as loading it gives it: zeros from a bad field on, all zeros for a file that
+  // cannot be read.
+  const std::filesystem::path slot = presets_.SlotFile(presets_.CurrentPreset);
+  std::array<std::uint8_t, 32> inSlot{};
+  int err = 0;
+  if (const auto bytes = ReadWholeFile(slot, err)) {
+    std::istringstream in(*bytes);
+    ReadNumberFields(in, inSlot);
+  }
+  if (std::equal(inSlot.begin(), inSlot.end(), sound.begin())) return;
+  const KeptVersion kept = KeepVersion(slot, FormatNumberLines(sound), true);
+  if (kept.path.empty()) {
+    errors_.Report("The sound on the panel was not saved, and keeping it in the history failed: " +
+                   kept.error);
+    return;
+  }
+  const std::filesystem::path notes = UnsavedNotes(presetDir_);
+  std::filesystem::create_directories(notes.parent_path(), ec);
+  std::string text = ReadWholeFile(notes, err).value_or(std::string());
+  text += kept.path.lexically_relative(presetDir_).string() + "\n";
+  if (auto failed = WriteFileAtomically(notes, text)) {
+    // The version is kept all the same; only the next start will not mention it.
+    errors_.Report("The sound on the panel was not saved; it is kept in " + kept.path.string() +
+                   " (" + *failed + ")");
+  }
+}
+
+void System::TellOfUnsavedSounds() {
+  const std::filesystem::path notes = UnsavedNotes(presetDir_);
+  int err = 0;
+  const auto text = ReadWholeFile(notes, err);
+  if (!text) return;
+  std::error_code ec;
+  std::filesystem::remove(notes, ec);
+  std::istringstream in(*text);
+  int told = 0;
+  for (std::string line; std::getline(in, line) && told < kNotesTold;) {
+    const std::filesystem::path version = presetDir_ / line;
+    bool unsaved = false;
+    // Only what we wrote there, and only while it is still there.
+    if (line.empty() || !IsVersionName(version.filename().string(), &unsaved) || !unsaved ||
+        !std::filesystem::is_regular_file(version, ec)) {
+      continue;
+    }
+    ++told;
+    errors_.Report("When the program was last left without \"Ende\", the sound on the panel "
+                   "was not saved; it is kept as " + version.string() +
+                   " (\"Datei\" > \"Verlauf\" in the window, \"history\" headless, loads it)");
+  }
+}
 
 std::vector<HistoryVersion> System::SlotVersions() const {
   return ListVersions(presets_.SlotFile(presets_.CurrentPreset));

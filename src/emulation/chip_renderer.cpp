@@ -1,6 +1,7 @@
 #include "emulation/chip_renderer.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "base/clock.h"
 #include "chiplink/chip_registers.h"
@@ -19,24 +20,71 @@ constexpr std::size_t kOutputRoom = 256;
 // settings (resonance, three voices at full level) unclipped. The output stage sets the level.
 constexpr int kOutputBits = 18;
 constexpr float kScale = 1.0f / static_cast<float>(1 << (kOutputBits - 1));
+// The registers from the cutoff on set the silent chip's DC level: cutoff, resonance and routing,
+// filter mode, volume and "3 aus". Voice registers do not reach it: an envelope at zero leaves a
+// voice's DC and nothing else, whatever its waveform or pitch.
+constexpr int kFirstLevelRegister = chip::kFilterCutoff;
+// The silent copy's output changes only while its filters settle after a change of those
+// registers; settled, it holds one value for good, so it rests (is not clocked) and that value is
+// taken away. Its output settles within 40 ms at the slowest settings (cutoff 0, resonance 15,
+// every voice into the low-pass; measured). It runs at least kSettleCycles after each change, and
+// rests only once its output has also held for kSteadyCycles: at volume 0 the output holds while
+// the filter behind it is still moving, so holding alone proves nothing.
+constexpr std::int64_t kSettleCycles = 200'000;
+constexpr std::int64_t kSteadyCycles = 10'000;
 
 }  // namespace
 
 struct ChipRenderer::Engine {
-  Engine(EmulationOptions::Chip chip, std::int64_t clockHz)
+  Engine(EmulationOptions::Chip chip, std::int64_t clockHz, bool silentCopy)
       : chips("sidpanel", 1, chip, "the chip emulation"),
+        silent(silentCopy ? std::make_unique<ChipEngines>("sidpanel silent", 1, chip,
+                                                          "the chip emulation")
+                          : nullptr),
         limiter(clockHz, kOutputRateHz),
         stage(kOutputRateHz) {}
 
   ChipEngines chips;
+  // The silent copy (only for the clean output stage of a chip whose output carries DC), with a
+  // cycle counter of its own that stands still while it rests.
+  std::unique_ptr<ChipEngines> silent;
+  int silentLevel = 0;          // its latest output
+  std::int64_t settleLeft = 0;  // cycles it must still run before it may rest
+  std::int64_t steadyFor = 0;   // cycles its output has held
+  bool silentRuns = false;
+
+  // Wakes the silent copy: its level settings changed.
+  void Wake() {
+    silentRuns = true;
+    settleLeft = kSettleCycles;
+    steadyFor = 0;
+  }
+  // One cycle of the silent copy; its level afterwards.
+  int SilentLevel() {
+    if (!silentRuns) return silentLevel;
+    ++silent->Context().now;
+    const int level = (*silent)[0].output(kOutputBits);
+    steadyFor = level == silentLevel ? steadyFor + 1 : 0;
+    silentLevel = level;
+    if (settleLeft > 0) {
+      --settleLeft;
+    } else if (steadyFor >= kSteadyCycles) {
+      silentRuns = false;
+    }
+    return level;
+  }
   BandLimiter limiter;
   std::array<float, kOutputRoom> output{};
   std::size_t filled = 0;
   OutputStage stage;
 };
 
-ChipRenderer::ChipRenderer(EmulationOptions::Chip chip, EmulationOptions::Standard standard)
-    : engine_(std::make_unique<Engine>(chip, ChipClockHz(standard))),
+// The 8580's voices and mixer are centred on zero: silent, it puts out nothing to take away.
+ChipRenderer::ChipRenderer(EmulationOptions::Chip chip, EmulationOptions::Standard standard,
+                           EmulationOptions::OutputStage stage)
+    : engine_(std::make_unique<Engine>(chip, ChipClockHz(standard),
+                                       stage == EmulationOptions::OutputStage::Clean &&
+                                           chip == EmulationOptions::Chip::Mos6581)),
       clockHz_(ChipClockHz(standard)) {}
 
 ChipRenderer::~ChipRenderer() = default;
@@ -46,7 +94,13 @@ std::int64_t ChipRenderer::CycleAt(std::int64_t ns) const {
 }
 
 void ChipRenderer::ResetChip() {
-  engine_->chips.Reset();
+  Engine& e = *engine_;
+  e.chips.Reset();
+  if (e.silent) {
+    e.silent->Reset();
+    e.silentLevel = 0;
+    e.Wake();
+  }
   written_.fill(0);
 }
 
@@ -63,8 +117,13 @@ void ChipRenderer::Apply(const ChipEvent& event) {
       if (inReset_) break;  // the chip ignores its bus while held in reset
       const int reg = event.reg & 31;
       written_[reg] = event.value;
-      if (reg < chip::kWritableRegisters)
+      if (reg < chip::kWritableRegisters) {
         engine_->chips[0].write(static_cast<uint_least8_t>(reg), event.value);
+        if (engine_->silent && reg >= kFirstLevelRegister) {
+          (*engine_->silent)[0].write(static_cast<uint_least8_t>(reg), event.value);
+          engine_->Wake();
+        }
+      }
       break;
     }
   }
@@ -75,7 +134,9 @@ void ChipRenderer::RunTo(std::int64_t cycle, SampleSink& sink) {
   for (; cycle_ < cycle; ++cycle_) {
     // output() first clocks the engine up to the context's time: one cycle per sample.
     ++e.chips.Context().now;
-    const float sample = static_cast<float>(e.chips[0].output(kOutputBits)) * kScale;
+    int level = e.chips[0].output(kOutputBits);
+    if (e.silent) level -= e.SilentLevel();
+    const float sample = static_cast<float>(level) * kScale;
     if (e.limiter.Push(sample, e.output[e.filled]) && ++e.filled == kOutputRoom) FlushBlock(sink);
   }
   // Whatever is ready goes out now: the live engine waits for it.

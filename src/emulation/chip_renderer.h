@@ -2,6 +2,13 @@
 // One emulated chip, clocked cycle by cycle, its output band-limited from the chip's clock down to
 // 48 kHz. Register writes and the reset pulse are applied at the cycle the caller has clocked to,
 // so the caller decides the timeline: virtual time for a WAV file, the sound card's for live play.
+//
+// The 6581's output carries a DC level that follows the volume, the filter mode and the routing
+// even while nothing sounds, so the real chip thumps on every such change. Unless the authentic
+// output stage is asked for, a second, silent copy of the chip (its voices never gated, so their
+// envelopes stay at zero) takes the writes that set that level, and its output is taken from the
+// sounding chip's cycle by cycle: what is left is the sound alone, with the filter's own response
+// to the changes included, because both copies run the same filter on the same settings.
 
 #include <array>
 #include <cstddef>
@@ -27,7 +34,8 @@ class SampleSink {
 class ChipRenderer {
  public:
   // Throws std::runtime_error when the chip engine cannot be created.
-  ChipRenderer(EmulationOptions::Chip chip, EmulationOptions::Standard standard);
+  ChipRenderer(EmulationOptions::Chip chip, EmulationOptions::Standard standard,
+               EmulationOptions::OutputStage stage = EmulationOptions::OutputStage::Clean);
   ~ChipRenderer();
   ChipRenderer(const ChipRenderer&) = delete;
   ChipRenderer& operator=(const ChipRenderer&) = delete;

@@ -17,7 +17,8 @@ class EmulatedBoard::Router final : public ChipEventSink {
     BoardSound sound;
     if (!options.wavPath.empty()) {
       wav_ = std::make_unique<WavRenderer>(options.chip, options.standard, options.wavPath,
-                                           options.renderFromNs, options.wavName);
+                                           options.renderFromNs, options.wavName,
+                                           options.outputStage);
       sound.wav = wav_->Ok();
       if (!sound.wav) reports_.WavCannotStart(wav_->Error());
     }

@@ -16,4 +16,8 @@ const char* StandardName(EmulationOptions::Standard standard) {
   return standard == EmulationOptions::Standard::Ntsc ? "NTSC" : "PAL";
 }
 
+const char* OutputStageName(EmulationOptions::OutputStage stage) {
+  return stage == EmulationOptions::OutputStage::Authentic ? "authentic" : "clean";
+}
+
 }  // namespace sidpanel

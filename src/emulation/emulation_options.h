@@ -11,6 +11,11 @@ namespace sidpanel {
 struct EmulationOptions {
   enum class Chip { Mos6581, Mos8580 } chip = Chip::Mos6581;
   enum class Standard { Pal, Ntsc } standard = Standard::Pal;
+  // What reaches the output of the chip's DC: `Clean` takes away exactly what the chip puts out
+  // while silent for its current volume, filter mode and routing, so changing those on a silent
+  // chip is silent and a sounding chip sounds as before; `Authentic` keeps the real 6581's thump
+  // (its volume DAC carries the voices' DC, and every change of it steps the output).
+  enum class OutputStage { Clean, Authentic } outputStage = OutputStage::Clean;
   bool liveAudio = true;          // window / real time: play through the sound card
   std::string wavPath;            // headless: render to this WAV file (liveAudio false)
   std::string wavName;            // the WAV file as messages name it (empty: wavPath)
@@ -27,5 +32,7 @@ std::int64_t ChipClockHz(EmulationOptions::Standard standard);
 const char* ChipName(EmulationOptions::Chip chip);
 // "PAL" or "NTSC".
 const char* StandardName(EmulationOptions::Standard standard);
+// "clean" or "authentic", as the command line spells it.
+const char* OutputStageName(EmulationOptions::OutputStage stage);
 
 }  // namespace sidpanel

@@ -79,8 +79,9 @@ float LiveEngine::SampleRing::PopOne() {
 }
 
 LiveEngine::LiveEngine(EmulationOptions::Chip chip, EmulationOptions::Standard standard,
-                       std::int64_t latencyNs, Latency rule)
-    : renderer_(chip, standard),
+                       std::int64_t latencyNs, Latency rule,
+                       EmulationOptions::OutputStage stage)
+    : renderer_(chip, standard, stage),
       latencyNs_(latencyNs),
       floorNs_(latencyNs),
       rule_(rule),

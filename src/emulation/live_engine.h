@@ -41,7 +41,8 @@ class LiveEngine {
   // up, so that the callback never finds them allocating. Throws std::runtime_error like
   // ChipRenderer.
   LiveEngine(EmulationOptions::Chip chip, EmulationOptions::Standard standard,
-             std::int64_t latencyNs, Latency rule = Latency::Adaptive);
+             std::int64_t latencyNs, Latency rule = Latency::Adaptive,
+             EmulationOptions::OutputStage stage = EmulationOptions::OutputStage::Clean);
 
   // Thread: the panel's thread (the single producer). False when the queue is full: the event is
   // not queued and counted, and the chip is out of step until the queue has room again and the

@@ -70,9 +70,11 @@ std::unique_ptr<LiveSound> LiveSound::Start(Clock& clock, const EmulationOptions
   try {
     engine = options.fixedLatencyNs > 0
                  ? std::make_unique<LiveEngine>(options.chip, options.standard,
-                                                options.fixedLatencyNs, LiveEngine::Latency::Held)
+                                                options.fixedLatencyNs, LiveEngine::Latency::Held,
+                                                options.outputStage)
                  : std::make_unique<LiveEngine>(options.chip, options.standard,
-                                                StartingLatencyNs(device->Frames()));
+                                                StartingLatencyNs(device->Frames()),
+                                                LiveEngine::Latency::Adaptive, options.outputStage);
   } catch (const std::runtime_error& e) {
     errors.Report(std::string("emulated board: no sound: ") + e.what());
     return nullptr;

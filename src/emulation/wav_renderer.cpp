@@ -141,7 +141,7 @@ class WavRenderer::FileSink final : public SampleSink {
 
 WavRenderer::WavRenderer(EmulationOptions::Chip chip, EmulationOptions::Standard standard,
                          const std::string& path, std::int64_t fromNs,
-                         const std::string& shownAs)
+                         const std::string& shownAs, EmulationOptions::OutputStage stage)
     // Messages name the file the user asked for, never the temporary it is written as.
     : path_(shownAs.empty() ? path : shownAs) {
   std::string formatError;
@@ -151,7 +151,7 @@ WavRenderer::WavRenderer(EmulationOptions::Chip chip, EmulationOptions::Standard
     return;
   }
   try {
-    renderer_ = std::make_unique<ChipRenderer>(chip, standard);
+    renderer_ = std::make_unique<ChipRenderer>(chip, standard, stage);
   } catch (const std::runtime_error& e) {
     error_ = e.what();
     return;

@@ -26,7 +26,8 @@ class WavRenderer final : public ChipEventSink {
   // what went wrong. What is rendered before clock time `fromNs` is left out of the file.
   WavRenderer(EmulationOptions::Chip chip, EmulationOptions::Standard standard,
               const std::string& path, std::int64_t fromNs = 0,
-              const std::string& shownAs = {});
+              const std::string& shownAs = {},
+              EmulationOptions::OutputStage stage = EmulationOptions::OutputStage::Clean);
   ~WavRenderer() override;
 
   bool Ok() const { return error_.empty(); }

@@ -126,8 +126,9 @@ int HeadlessDriver::Run(std::istream& script) {
 }
 
 int HeadlessDriver::Stop(int signal) {
-  // Nothing is saved, as when the window is closed; but a real chip must not go on sounding.
-  system_.Silence();
+  // Nothing is saved, as when the window is closed (a changed sound goes into its slot's history,
+  // marked as not saved); and a real chip must not go on sounding.
+  system_.LeaveWithoutSaving();
   return ExitStatusForSignal(signal);
 }
 
@@ -144,7 +145,7 @@ int HeadlessDriver::Run(ScriptReader& script) {
       return Stop(stopSignal_ ? stopSignal_() : 0);
     }
     if (next.status == ScriptLine::Status::kEnd) {
-      system_.Silence();
+      system_.LeaveWithoutSaving();
       return 0;
     }
     if (next.status == ScriptLine::Status::kError) {

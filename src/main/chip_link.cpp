@@ -116,6 +116,8 @@ std::optional<std::string> ChipLink::Build(Clock& clock, const Options& options,
       options.chip == "8580" ? EmulationOptions::Chip::Mos8580 : EmulationOptions::Chip::Mos6581;
   eo.standard =
       options.clock == "ntsc" ? EmulationOptions::Standard::Ntsc : EmulationOptions::Standard::Pal;
+  eo.outputStage = options.outputStage == "authentic" ? EmulationOptions::OutputStage::Authentic
+                                                      : EmulationOptions::OutputStage::Clean;
   ParseAudioApi(options.audio, eo.audio.api);
   if (options.audioDevice) eo.audio.device = *options.audioDevice;
   eo.audio.frames = options.audioBuffer;

@@ -60,6 +60,10 @@ Options:
   --clock STD       emulated chip clock: pal (default, )" +
          std::to_string(chip::kPalClockHz) + R"( Hz) or ntsc; the notes are
                     tuned for it
+  --output-stage HOW
+                    the emulated board's output: clean (default: changing the volume,
+                    filter mode or routing of a silent chip makes no sound) or authentic
+                    (the 6581's own thump on each such change, as the real chip has it)
   --midi-in NAME    also connect MIDI input to the first output port whose name contains NAME
                     (a virtual input port "sidpanel" is always open in the window; headless
                     in real time, when --midi-in or --midi-api asks for MIDI)
@@ -140,9 +144,11 @@ Headless commands:
 
 With --port emulated or none, time is virtual: scripts run fast and render the same every
 time. A line that cannot be carried out prints "line N:" and the reason and ends the run
-with status 2, saving nothing. The end of the input without "ende" saves nothing and
-silences the chip. undo and redo take back panel edits as Ctrl+Z does; history lists the kept
-versions of the slot and the sequence, and restore preset|sequence STAMP loads one.
+with status 2, saving nothing. The end of the input without "ende" and a signal save
+nothing and silence the chip; a sound on the panel that differs from its slot's file goes
+into the slot's history first, as STAMP-unsaved, and the next start says so once. undo and
+redo take back panel edits as Ctrl+Z does; history lists the kept versions of the slot and
+the sequence, and restore preset|sequence STAMP loads one.
 
 Files:
   Presets/          the sound directory: --preset-dir DIR if given; else a Presets directory
@@ -202,7 +208,8 @@ const char* const kValued[] = {"port",         "preset-dir", "script",  "bus-tra
                                "chip",         "clock",      "midi-in", "midi-api",  "midi-mode",
                                "midi-channel", "midi-map",   "tuning",  "audio",     "audio-device",
                                "audio-buffer", "audio-latency", "render-from", "unison-detune",
-                               "glide",        "arp",        "arp-rate", "arp-octaves"};
+                               "glide",        "arp",        "arp-rate", "arp-octaves",
+                               "output-stage"};
 
 // A whole decimal number in [min, max], nothing else.
 std::optional<long long> Number(const std::string& text, long long min, long long max) {
@@ -535,6 +542,10 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o, std::ostr
       if (v != "6581" && v != "8580")
         return BadOption(err, "unknown chip '" + v + "' (6581, 8580)");
       o.chip = v;
+    } else if (qname == "output-stage") {
+      if (v != "clean" && v != "authentic")
+        return BadOption(err, "unknown output stage '" + v + "' (clean, authentic)");
+      o.outputStage = v;
     } else {
       if (v != "pal" && v != "ntsc") return BadOption(err, "unknown clock '" + v + "' (pal, ntsc)");
       o.clock = v;

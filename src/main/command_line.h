@@ -30,6 +30,8 @@ struct Options {
   std::string wavWritePath;
   std::string chip = "6581";  // 6581, 8580
   std::string clock = "pal";  // pal, ntsc
+  // The emulated board's output: clean (the silent chip's DC steps taken away) or authentic.
+  std::string outputStage = "clean";
   // Live sound of the emulated board.
   std::string audio = "auto";  // auto, jack, pulse, alsa
   std::optional<std::string> audioDevice;

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "chiplink/chip_registers.h"
+
 namespace sidpanel {
 
 namespace {
@@ -102,6 +104,19 @@ std::string NearestNoteName(int value, const Tuning& t) {
   return note >= 0 && note <= 127 ? NoteName(static_cast<int>(note)) : "\u2013";
 }
 
+std::string VoiceNotesText(std::span<const std::uint8_t> registers, const Tuning& t) {
+  constexpr std::uint8_t kWaveforms = 0xF0, kVoice3Off = 0x80;
+  std::string text;
+  for (int v = 0; v < chip::kVoices; ++v) {
+    const int base = v * chip::kVoiceStride;
+    const bool sounds = (registers[chip::kVoiceControl[v]] & kWaveforms) != 0 &&
+                        !(v == 2 && (registers[chip::kModeVolume] & kVoice3Off));
+    if (v > 0) text += " \u00b7 ";
+    text += sounds ? NearestNoteName(registers[base] | registers[base + 1] << 8, t) : "\u2013";
+  }
+  return text;
+}
+
 std::optional<int> ParseFrequencyEntry(std::string_view text, const Tuning& t, std::string& error) {
   const std::string_view trimmed = Trim(text);
   const std::string s = Lower(trimmed);
@@ -177,7 +192,11 @@ std::string CutoffText(int value) {
 
 std::string LfoRateText(int rate, int width) {
   const int ticks = std::max(rate, 1) + width + 1;
-  return "Periode " + DurationText(ticks * 5.0);
+  const double ms = ticks * 5.0;
+  // Four sixteenths to the beat.
+  const double bpm = 60'000.0 / (4 * ms);
+  return "Periode " + DurationText(ms) + " \u00b7 " + Fixed(bpm, bpm < 20 ? 1 : 0) +
+         " BPM in Sechzehnteln";
 }
 
 std::string LfoWidthText(int width) {

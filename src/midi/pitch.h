@@ -2,7 +2,9 @@
 // Notes, hertz and the chip's frequency register, and the texts a musician reads and types: the
 // note table behind MIDI and the computer keyboard, and the readouts of the panel's sliders.
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -37,6 +39,9 @@ std::string FrequencyText(int value, const Tuning& t);
 
 // The nearest note of a register value ("A4"), "–" for 0 or a pitch outside the note table.
 std::string NearestNoteName(int value, const Tuning& t);
+// The three voices' notes in a register image (25 registers or more): "A4 · E3 · –". A voice
+// that does not sound (no waveform bit; VCO 3 while "3 aus" is on) or has no pitch shows "–".
+std::string VoiceNotesText(std::span<const std::uint8_t> registers, const Tuning& t);
 
 // The frequency entry: "440", "440 Hz", "261.6hz", "A4", "a#3" or a register value "0x1d45".
 // Returns the register value, or a reason in `error` (which names the text).
@@ -47,7 +52,9 @@ std::string CutoffText(int value);        // "1024 · ≈ 6.0 kHz"
 std::string AttackText(int sliderValue);  // envelope sliders: top of travel (0) is the longest
 std::string DecayReleaseText(int sliderValue);
 std::string SustainText(int sliderValue);  // "Pegel 15/15"
-// The LFO at 5 ms a tick: its period from both sliders, and how long its gate stays open.
+// The LFO at 5 ms a tick: its period from both sliders (also as the tempo at which each period
+// is a sixteenth, as when it steps the sequencer: "Periode 65 ms · 231 BPM in Sechzehnteln"),
+// and how long its gate stays open.
 std::string LfoRateText(int rate, int width);
 std::string LfoWidthText(int width);
 // Milliseconds as a musician writes them: "2 ms", "750 ms", "1.5 s", "24 s".

@@ -45,9 +45,18 @@ bool IsHistoryStamp(std::string_view name) {
   return true;
 }
 
+bool IsVersionName(std::string_view name, bool* unsaved) {
+  constexpr std::size_t kStamp = 20;
+  const bool marked = name.size() == kStamp + kUnsavedSuffix.size() &&
+                      name.substr(kStamp) == kUnsavedSuffix;
+  if (unsaved) *unsaved = marked;
+  return IsHistoryStamp(marked ? name.substr(0, kStamp) : name);
+}
+
 namespace {
-std::optional<std::chrono::system_clock::time_point> StampTime(std::string_view stamp) {
-  if (!IsHistoryStamp(stamp)) return std::nullopt;
+std::optional<std::chrono::system_clock::time_point> StampTime(std::string_view name) {
+  if (!IsVersionName(name)) return std::nullopt;
+  const std::string_view stamp = name.substr(0, 20);
   const auto number = [&](std::size_t at, std::size_t n) {
     int v = 0;
     for (std::size_t i = at; i < at + n; ++i) v = v * 10 + (stamp[i] - '0');
@@ -119,14 +128,16 @@ std::vector<HistoryVersion> ListVersions(const fs::path& soundFile) {
   for (fs::directory_iterator it(HistoryDir(soundFile), ec), end; !ec && it != end;
        it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    if (IsHistoryStamp(name) && it->is_regular_file(ec)) versions.push_back({name, it->path()});
+    bool unsaved = false;
+    if (IsVersionName(name, &unsaved) && it->is_regular_file(ec))
+      versions.push_back({name, it->path(), unsaved});
   }
   std::sort(versions.begin(), versions.end(),
             [](const HistoryVersion& a, const HistoryVersion& b) { return a.stamp > b.stamp; });
   return versions;
 }
 
-KeptVersion KeepVersion(const fs::path& soundFile, std::string_view contents) {
+KeptVersion KeepVersion(const fs::path& soundFile, std::string_view contents, bool unsaved) {
   const fs::path dir = HistoryDir(soundFile);
   std::error_code ec;
   fs::create_directories(dir, ec);
@@ -148,11 +159,12 @@ KeptVersion KeepVersion(const fs::path& soundFile, std::string_view contents) {
       when = *newest + std::chrono::milliseconds(1);
     }
   }
-  fs::path path = dir / HistoryStamp(when);
+  const std::string mark(unsaved ? kUnsavedSuffix : std::string_view());
+  fs::path path = dir / (HistoryStamp(when) + mark);
   for (int attempt = 0; fs::exists(path, ec); ++attempt) {
     if (attempt > 1000) return {{}, "no free version name in \"" + dir.string() + "\""};
     when += std::chrono::milliseconds(1);
-    path = dir / HistoryStamp(when);
+    path = dir / (HistoryStamp(when) + mark);
   }
   if (auto error = WriteFileAtomically(path, contents)) return {{}, *error};
 
@@ -220,8 +232,11 @@ int RemoveStaleTemporaries(const fs::path& dir, const std::vector<std::string>& 
   });
   for (const std::string& base : soundNames) {
     sweep(HistoryDir(dir / base), [&](const std::string& name) {
-      return name.size() > 21 && name[0] == '.' && IsHistoryStamp(name.substr(1, 20)) &&
-             IsStaleTemporaryName(name, name.substr(1, 20));
+      // A version's temporary: ".STAMP.tmp-..." or ".STAMP-unsaved.tmp-...".
+      const std::size_t tmp = name.find(".tmp-", 1);
+      if (name[0] != '.' || tmp == std::string::npos) return false;
+      const std::string version = name.substr(1, tmp - 1);
+      return IsVersionName(version) && IsStaleTemporaryName(name, version);
     });
   }
   return removed;

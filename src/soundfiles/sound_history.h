@@ -2,7 +2,8 @@
 // Earlier versions of the sound files. Before a save replaces a file, its old bytes go into
 // DIR/.history/NAME/ as one complete file named by the UTC time of the replacement
 // (20261224T101500.123Z); the newest kKeptVersions of each file are kept. Names sort by time, so
-// the directory listing is the history in order.
+// the directory listing is the history in order. A sound that was never saved (the program left
+// without "Ende") is kept the same way, its name marked by kUnsavedSuffix after the time.
 
 #include <chrono>
 #include <filesystem>
@@ -14,6 +15,7 @@
 namespace sidpanel {
 
 inline constexpr std::size_t kKeptVersions = 100;
+inline constexpr std::string_view kUnsavedSuffix = "-unsaved";
 
 // "20261224T101500.123Z" for the given time.
 std::string HistoryStamp(std::chrono::system_clock::time_point when);
@@ -30,18 +32,23 @@ struct KeptVersion {
 // already carrying that name moves the new one on by a millisecond, so none is overwritten), then
 // removes the oldest versions beyond kKeptVersions. Creates the history directories as needed.
 // Nothing is stored when `contents` equals the newest version already kept: its path is returned.
+// `unsaved` marks a sound that never was in the file (its name ends in kUnsavedSuffix).
 // Thread: any, but not concurrently for the same sound file.
-KeptVersion KeepVersion(const std::filesystem::path& soundFile, std::string_view contents);
+KeptVersion KeepVersion(const std::filesystem::path& soundFile, std::string_view contents,
+                        bool unsaved = false);
 
 struct HistoryVersion {
-  std::string stamp;  // the file name, the UTC time of the replacement
+  std::string stamp;  // the file name: the UTC time of the replacement (and the unsaved mark)
   std::filesystem::path path;
+  bool unsaved = false;
 };
 // The versions of `soundFile`, newest first. Files of any other name there are ignored.
 std::vector<HistoryVersion> ListVersions(const std::filesystem::path& soundFile);
 
-// Whether `name` has the form of a version's name.
+// Whether `name` has the form of a time stamp (20261224T101500.123Z).
 bool IsHistoryStamp(std::string_view name);
+// Whether `name` is a version's name: a stamp, alone or with the unsaved mark (then `unsaved`).
+bool IsVersionName(std::string_view name, bool* unsaved = nullptr);
 
 // Reads a whole regular file (at most `limit` bytes; a longer one fails with EFBIG). Opens
 // without blocking, so a FIFO or device put in place of a file never hangs. On failure returns

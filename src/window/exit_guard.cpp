@@ -43,7 +43,7 @@ ExitGuard::~ExitGuard() {
 void ExitGuard::End(int status) {
   if (ended_) return;
   ended_ = true;
-  system_.Silence();
+  system_.LeaveWithoutSaving();
   QCoreApplication::exit(status);
 }
 

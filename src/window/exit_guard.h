@@ -1,6 +1,7 @@
 #pragma once
 // Every way out of the window but "Ende" ends the program the same safe way: the chip is
-// silenced (register 24 written as 0), nothing is saved, and the event loop ends, so the process
+// silenced (register 24 written as 0), nothing is saved into the sound files (a changed sound
+// goes into its slot's history, marked as not saved), and the event loop ends, so the process
 // never lingers without its window. The ways: the window manager's close, the window destroyed
 // from outside (xdotool windowclose, a crashed window manager), a signal that would end the
 // program (SIGTERM, SIGINT, SIGHUP, SIGQUIT, ...), and the X server going away.
@@ -21,7 +22,8 @@ class ExitGuard final : public QObject, public QAbstractNativeEventFilter {
   ExitGuard(MainWindow& window, System& system);
   ~ExitGuard() override;
 
-  // Silences the chip and ends the event loop with `status`; later calls do nothing.
+  // Keeps a changed sound in the history, silences the chip and ends the event loop with
+  // `status`; later calls do nothing.
   void End(int status);
 
   // The X server's word that a window is gone (the window's own: the end).

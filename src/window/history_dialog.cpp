@@ -27,10 +27,12 @@ void Fill(QListWidget* list, const std::vector<HistoryVersion>& versions) {
 }  // namespace
 
 QString ReadableStamp(const std::string& stamp) {
-  if (!IsHistoryStamp(stamp)) return QString::fromStdString(stamp);
+  bool unsaved = false;
+  if (!IsVersionName(stamp, &unsaved)) return QString::fromStdString(stamp);
   const QString s = QString::fromStdString(stamp);
   return s.mid(6, 2) + '.' + s.mid(4, 2) + '.' + s.mid(0, 4) + ' ' + s.mid(9, 2) + ':' +
-         s.mid(11, 2) + ':' + s.mid(13, 2) + '.' + s.mid(16, 3) + QStringLiteral(" UTC");
+         s.mid(11, 2) + ':' + s.mid(13, 2) + '.' + s.mid(16, 3) + QStringLiteral(" UTC") +
+         (unsaved ? QStringLiteral(" \u00b7 nicht gespeichert") : QString());
 }
 
 HistoryDialog::HistoryDialog(System& system, QWidget* parent) : QDialog(parent), system_(system) {

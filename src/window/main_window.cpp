@@ -23,6 +23,7 @@
 #include "window/library_menu.h"
 #include "window/panel_widgets.h"
 #include "window/play_controls.h"
+#include "window/step_readouts.h"
 #include "window/qt_services.h"
 #include "window/tick_timer.h"
 #include "window/view_window.h"
@@ -480,6 +481,7 @@ int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
   MidiInput midi(system.panel(), system.image(), system.sequencer(), system.lfo(), errors);
   midi.Apply(midiSettings ? *midiSettings : MidiSettings{});
   PlayControls play(window, system.panel(), midi, midiPort);
+  StepReadouts steps(window, system, [&midi] { return midi.Player().GetTuning(); });
   // Standard error has the reason; the window says it once, in passing.
   if (!midiPort) {
     window.ShowNotice("MIDI-Eingang aus: kein MIDI-System", 10000);

@@ -77,13 +77,66 @@ QRect PanelSlider::ThumbRect() const {
   return style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
 }
 
+void PanelSlider::OnDoubleClick(std::function<void()> handler) {
+  onDoubleClick_ = std::move(handler);
+  if (hold_) return;
+  hold_ = new QTimer(this);
+  hold_->setSingleShot(true);
+  connect(hold_, &QTimer::timeout, this, [this] { PlayHeldPress(); });
+}
+
 void PanelSlider::mousePressEvent(QMouseEvent* event) {
+  const bool beside = event->button() == Qt::LeftButton &&
+                      !ThumbRect().contains(event->position().toPoint());
+  if (onDoubleClick_ && beside) {
+    // The second press of a double-click: the double-click itself follows.
+    if (hold_->isActive()) {
+      event->accept();
+      return;
+    }
+    heldAt_ = event->position();
+    heldGlobal_ = event->globalPosition();
+    heldReleased_ = false;
+    hold_->start(QApplication::doubleClickInterval());
+    event->accept();
+    return;
+  }
   pressed_ = event->button() == Qt::LeftButton;
   pressValue_ = value();
   QSlider::mousePressEvent(event);
 }
 
+void PanelSlider::PlayHeldPress() {
+  // No double-click came: the press pages as it would have, and keeps paging while the button is
+  // still down.
+  QMouseEvent press(QEvent::MouseButtonPress, heldAt_, heldGlobal_, Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  pressed_ = true;
+  pressValue_ = value();
+  QSlider::mousePressEvent(&press);
+  if (heldReleased_) {
+    QMouseEvent release(QEvent::MouseButtonRelease, heldAt_, heldGlobal_, Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    mouseReleaseEvent(&release);
+  }
+}
+
+void PanelSlider::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (!onDoubleClick_ || event->button() != Qt::LeftButton) {
+    QSlider::mouseDoubleClickEvent(event);
+    return;
+  }
+  hold_->stop();
+  event->accept();
+  onDoubleClick_();
+}
+
 void PanelSlider::mouseReleaseEvent(QMouseEvent* event) {
+  if (hold_ && hold_->isActive()) {
+    heldReleased_ = true;
+    event->accept();
+    return;
+  }
   QSlider::mouseReleaseEvent(event);
   const bool plain = pressed_ && event->button() == Qt::LeftButton && value() == pressValue_;
   pressed_ = false;

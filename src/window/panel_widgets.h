@@ -14,6 +14,7 @@
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <vector>
@@ -106,14 +107,25 @@ class PanelSlider final : public QSlider {
   std::function<void()> onPlainClick;
   // Where the thumb is drawn, in the slider's coordinates (for drivers that press it).
   QRect ThumbRect() const;
+  // Gives a double-click a meaning of its own. A press beside the thumb then waits for the
+  // double-click interval before it pages the slider (as it would have at once), so that a
+  // double-click there moves nothing; a press on the thumb drags at once as before.
+  void OnDoubleClick(std::function<void()> handler);
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
+  void PlayHeldPress();
+
   bool pressed_ = false;
   int pressValue_ = 0;
+  std::function<void()> onDoubleClick_;
+  QTimer* hold_ = nullptr;  // runs while a press beside the thumb waits
+  QPointF heldAt_, heldGlobal_;
+  bool heldReleased_ = false;  // the button came up while the press waited
 };
 
 // A frame (group box) that passes the user's double-click on it to the panel. It draws its line

@@ -16,6 +16,7 @@
 #include "chiplink/write_stamp.h"
 #include "midi/pitch.h"
 #include "window/main_window.h"
+#include "window/panel_widgets.h"
 #include "window/tick_timer.h"
 
 namespace sidpanel {
@@ -90,7 +91,13 @@ PlayControls::PlayControls(MainWindow& window, Panel& panel, MidiInput& midi, Mi
       menu->popup(w->mapToGlobal(at));
     });
   }
-  for (const ControlId id : frequency_) window_.ControlWidget(id)->installEventFilter(this);
+  for (std::size_t v = 0; v < frequency_.size(); ++v) {
+    QWidget* slider = window_.ControlWidget(frequency_[v]);
+    slider->installEventFilter(this);
+    if (auto* s = dynamic_cast<PanelSlider*>(slider)) {
+      s->OnDoubleClick([this, v] { OpenFrequencyEntry(static_cast<int>(v)); });
+    }
+  }
 
   qApp->installEventFilter(this);
 
@@ -350,13 +357,20 @@ void PlayControls::OpenFrequencyEntry(int voice) {
 
 bool PlayControls::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
-  if (type == QEvent::MouseButtonDblClick || type == QEvent::KeyPress) {
+  // Escape in the entry takes it back, and is no "Ende" there: the entry claims the key before
+  // the window's shortcut can, then closes on it.
+  if (entry_ && watched == entry_.data() &&
+      (type == QEvent::ShortcutOverride || type == QEvent::KeyPress) &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    event->accept();
+    if (type == QEvent::KeyPress) entry_->close();
+    return true;
+  }
+  if (type == QEvent::KeyPress) {
     for (int v = 0; v < 3; ++v) {
       if (watched != window_.ControlWidget(frequency_[static_cast<std::size_t>(v)])) continue;
-      const bool enter =
-          type == QEvent::KeyPress && (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return ||
-                                       static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter);
-      if (type == QEvent::MouseButtonDblClick || enter) {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         OpenFrequencyEntry(v);
         return true;
       }

@@ -71,6 +71,31 @@ TEST(HistoryStampTest, IsTheUtcTimeToTheMillisecond) {
                           "2026122xT101500.123Z"}) {
     EXPECT_FALSE(IsHistoryStamp(bad)) << bad;
   }
+  // A version's name: the stamp alone, or marked as a sound that was never saved.
+  bool unsaved = true;
+  EXPECT_TRUE(IsVersionName("20261224T101500.123Z", &unsaved));
+  EXPECT_FALSE(unsaved);
+  EXPECT_TRUE(IsVersionName("20261224T101500.123Z-unsaved", &unsaved));
+  EXPECT_TRUE(unsaved);
+  for (const char* bad : {"20261224T101500.123Z-unsave", "20261224T101500.123Z-unsavedx",
+                          "2026122xT101500.123Z-unsaved", "-unsaved"}) {
+    EXPECT_FALSE(IsVersionName(bad)) << bad;
+  }
+}
+
+TEST_F(SoundHistoryTest, AnUnsavedSoundIsAVersionMarkedAsSuchInItsPlaceInTime) {
+  const fs::path file = dir / "1.6581";
+  ASSERT_FALSE(KeepVersion(file, "saved\r\n").path.empty());
+  const KeptVersion unsaved = KeepVersion(file, "unsaved\r\n", true);
+  ASSERT_FALSE(unsaved.path.empty()) << unsaved.error;
+  EXPECT_EQ(unsaved.path.filename().string().substr(20), "-unsaved");
+  EXPECT_EQ(KeepVersion(file, "unsaved\r\n", true).path, unsaved.path) << "no second copy";
+  ASSERT_FALSE(KeepVersion(file, "later\r\n").path.empty());
+  const std::vector<HistoryVersion> versions = ListVersions(file);
+  ASSERT_EQ(versions.size(), 3u);
+  EXPECT_EQ(versions[1].path, unsaved.path) << "newest first, by time";
+  EXPECT_EQ(std::vector<bool>({versions[0].unsaved, versions[1].unsaved, versions[2].unsaved}),
+            std::vector<bool>({false, true, false}));
 }
 
 TEST_F(SoundHistoryTest, EachSaveKeepsTheOldFileAndTheNewestHundredStay) {
@@ -243,6 +268,7 @@ TEST_F(SoundHistoryTest, TheSweepRemovesOnlyTheTemporariesOfOurSavesWhoseProcess
       dir / (".1.6581.tmp-" + gone + "-0-456"),
       dir / (".Default.SQF.tmp-" + gone + "-1-2"),
       dir / ".history" / "1.6581" / (".20261224T101500.123Z.tmp-" + gone + "-0-1"),
+      dir / ".history" / "1.6581" / (".20261224T101500.124Z-unsaved.tmp-" + gone + "-0-1"),
   };
   const std::vector<fs::path> kept = {
       dir / "1.6581",
@@ -250,6 +276,8 @@ TEST_F(SoundHistoryTest, TheSweepRemovesOnlyTheTemporariesOfOurSavesWhoseProcess
       dir / ".1.6581.tmp-",
       dir / "1.6581.tmp-1",
       dir / ".history" / "1.6581" / "20261224T101500.123Z",
+      dir / ".history" / "1.6581" / "20261224T101500.124Z-unsaved",
+      dir / ".history" / "1.6581" / (".20261224T101500.125Z-x.tmp-" + gone + "-0-1"),
       // A user's own file that only begins like ours.
       dir / ".Default.SQF.tmp-before-my-edit",
       dir / (".1.6581.tmp-" + gone + "-0"),
@@ -264,7 +292,7 @@ TEST_F(SoundHistoryTest, TheSweepRemovesOnlyTheTemporariesOfOurSavesWhoseProcess
   // A link named like a temporary is left alone, and so is what it points to.
   fs::create_symlink("1.6581", dir / (".2.6581.tmp-" + gone + "-0-0"));
 
-  EXPECT_EQ(RemoveStaleTemporaries(dir, {"1.6581", "2.6581", "3.6581", "Default.SQF"}), 3);
+  EXPECT_EQ(RemoveStaleTemporaries(dir, {"1.6581", "2.6581", "3.6581", "Default.SQF"}), 4);
   for (const auto& f : stale) EXPECT_FALSE(fs::exists(f)) << f;
   for (const auto& f : kept) EXPECT_TRUE(fs::exists(f)) << f;
   EXPECT_TRUE(fs::is_symlink(dir / (".2.6581.tmp-" + gone + "-0-0")));

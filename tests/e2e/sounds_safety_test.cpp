@@ -95,6 +95,38 @@ TEST_F(SoundSafetyTest, ABadFileIsKeptAsItWasAndEveryReplacedFileGoesIntoTheHist
   EXPECT_EQ(restored.OutLines().at(0), std::to_string(Shipped("1.6581")[24] & 0x0f));
 }
 
+TEST_F(SoundSafetyTest, AnEditLeftWithoutEndeIsKeptAsNotSavedAndTheNextRunSaysSoOnce) {
+  const std::string shipped = ReadBytes(box.presets() / "1.6581");
+  // The end of the input, then a signal: neither saves, both keep what the panel had.
+  ASSERT_EQ(box.Headless("set sVolume 3\n").status, 0);
+  Sandbox::Running run = box.Start(
+      {"--headless", "--port", "emulated", "--preset-dir", box.presets().string()}, {}, "signal");
+  Sandbox::Send(run, "set sVolume 4\nget sVolume\n");
+  ASSERT_TRUE(Sandbox::WaitFor(run, "4\n"));
+  ::kill(run.pid, SIGTERM);
+  const Outcome stopped = box.Wait(run, 10, false);
+  EXPECT_EQ(stopped.status, 128 + SIGTERM) << stopped.err;
+  EXPECT_TRUE(Contains(stopped.err, "-unsaved")) << "the run after the first was told";
+  EXPECT_EQ(ReadBytes(box.presets() / "1.6581"), shipped);
+
+  const auto versions = Versions(box.presets(), "1.6581");
+  ASSERT_EQ(versions.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_TRUE(versions[i].filename().string().ends_with("-unsaved")) << versions[i];
+    EXPECT_EQ(ReadNumbers(versions[i])[24] & 0x0F, static_cast<int>(3 + i));
+  }
+  const Outcome next = box.Headless("history\n");
+  ASSERT_EQ(next.status, 0) << next.err;
+  EXPECT_TRUE(Contains(next.err, versions[1].string())) << next.err;
+  EXPECT_TRUE(Contains(next.out, "preset " + versions[1].filename().string())) << next.out;
+  const Outcome quiet = box.Headless("restore preset " + versions[0].filename().string() +
+                                     "\nget sVolume\nende\n");
+  ASSERT_EQ(quiet.status, 0) << quiet.err;
+  EXPECT_FALSE(Contains(quiet.err, "-unsaved")) << "said once";
+  EXPECT_EQ(quiet.OutLines().at(0), "3");
+  EXPECT_EQ(ReadNumbers(box.presets() / "1.6581")[24] & 0x0F, 3) << "saved by \"ende\"";
+}
+
 TEST_F(SoundSafetyTest, AByteOrderMarkIsNoPartOfTheFirstNumber) {
   const std::vector<int> one = Shipped("1.6581");
   Put(box.presets() / "1.6581", "\xEF\xBB\xBF" + NumberFileBytes(one));

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include <array>
+
 namespace sidpanel {
 namespace {
 
@@ -85,10 +89,39 @@ TEST(Readouts, EnvelopeTimesFromTheDataSheetAtBothEnds) {
   EXPECT_EQ(SustainText(0), "Pegel 15/15");
   EXPECT_EQ(CutoffText(0), "0 \u00b7 \u2248 30 Hz");
   EXPECT_EQ(CutoffText(2047), "2047 \u00b7 \u2248 12.0 kHz");
-  // Rate 10 and width 2: 10 ticks closed, 3 open, at 5 ms each.
-  EXPECT_EQ(LfoRateText(10, 2), "Periode 65 ms");
-  EXPECT_EQ(LfoRateText(0, 0), "Periode 10 ms");
+  // Rate 10 and width 2: 10 ticks closed, 3 open, at 5 ms each; a period a sixteenth, so a beat
+  // of 260 ms. The slowest period, 1.36 s, is 11.1 BPM.
+  EXPECT_EQ(LfoRateText(10, 2), "Periode 65 ms \u00b7 231 BPM in Sechzehnteln");
+  EXPECT_EQ(LfoRateText(0, 0), "Periode 10 ms \u00b7 1500 BPM in Sechzehnteln");
+  EXPECT_EQ(LfoRateText(255, 15), "Periode 1.4 s \u00b7 11.1 BPM in Sechzehnteln");
   EXPECT_EQ(LfoWidthText(2), "Puls 15 ms");
+}
+
+TEST(PitchTest, VoiceNotesNameWhatEachVoiceOfAnImagePlays) {
+  const Tuning t;
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, int>> set;  // register, value
+    const char* notes;
+  };
+  const int a4 = NoteRegister(69, t), e3 = NoteRegister(52, t);
+  const Case cases[] = {
+      {"nothing sounds", {}, "\u2013 \u00b7 \u2013 \u00b7 \u2013"},
+      {"two voices",
+       {{0, a4 & 0xFF}, {1, a4 >> 8}, {4, 0x41}, {7, e3 & 0xFF}, {8, e3 >> 8}, {11, 0x20}},
+       "A4 \u00b7 E3 \u00b7 \u2013"},
+      {"a pitch but no waveform", {{14, a4 & 0xFF}, {15, a4 >> 8}}, "\u2013 \u00b7 \u2013 \u00b7 \u2013"},
+      {"a waveform but no pitch", {{4, 0x10}}, "\u2013 \u00b7 \u2013 \u00b7 \u2013"},
+      {"VCO 3 under 3 aus", {{14, a4 & 0xFF}, {15, a4 >> 8}, {18, 0x10}, {24, 0x8F}},
+       "\u2013 \u00b7 \u2013 \u00b7 \u2013"},
+      {"VCO 3", {{14, a4 & 0xFF}, {15, a4 >> 8}, {18, 0x10}, {24, 0x0F}},
+       "\u2013 \u00b7 \u2013 \u00b7 A4"},
+  };
+  for (const Case& c : cases) {
+    std::array<std::uint8_t, 32> image{};
+    for (const auto& [reg, value] : c.set) image[static_cast<std::size_t>(reg)] = static_cast<std::uint8_t>(value);
+    EXPECT_EQ(VoiceNotesText(image, t), c.notes) << c.what;
+  }
 }
 
 }  // namespace

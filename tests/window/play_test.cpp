@@ -4,12 +4,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
 
 #include "window/play_controls.h"
+#include "window/step_readouts.h"
 #include "window_fixture.h"
 
 namespace sidpanel::testing {
@@ -126,6 +129,64 @@ TEST_F(PlayTest, TheFrequencyEntryTakesHzNotesAndRegisterValues) {
   entry->setText(QStringLiteral("0x1d45"));
   QTest::keyClick(entry, Qt::Key_Return);
   EXPECT_EQ(Value("VCO3_F"), 0x1d45);
+}
+
+TEST_F(PlayTest, EscapeCancelsTheFrequencyEntryAndADoubleClickBesideTheThumbMovesNothing) {
+  PanelSlider* slider = Slider("VCO1_F");
+  const int before = Value("VCO1_F");
+  // Beside the thumb, where a single click pages the slider.
+  const QPoint beside(slider->width() - 3, slider->ThumbRect().center().y());
+  ASSERT_FALSE(slider->ThumbRect().contains(beside));
+  log.Clear();
+  // As the window system delivers a double-click: press, release, press, double-click, release.
+  QTest::mouseClick(slider, Qt::LeftButton, Qt::NoModifier, beside);
+  QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, beside);
+  QMouseEvent twice(QEvent::MouseButtonDblClick, beside, slider->mapToGlobal(beside),
+                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(slider, &twice);
+  QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, beside);
+  QLineEdit* entry = play->FrequencyEntry();
+  ASSERT_NE(entry, nullptr);
+  QTest::qWait(QApplication::doubleClickInterval() + 50);
+  EXPECT_EQ(Value("VCO1_F"), before) << "no page first";
+  EXPECT_EQ(writes(), Writes{});
+  entry->setText(QStringLiteral("A4"));
+  QTest::keyClick(entry, Qt::Key_Escape);
+  EXPECT_TRUE(SpinUntil([&] { return play->FrequencyEntry() == nullptr; }));
+  EXPECT_EQ(quits, 0) << "Escape in the entry is no \"Ende\"";
+  EXPECT_EQ(Value("VCO1_F"), before) << "nothing taken";
+
+  // A single click beside the thumb still pages, once the double-click's time has passed.
+  QTest::mouseClick(slider, Qt::LeftButton, Qt::NoModifier, beside);
+  EXPECT_TRUE(SpinUntil([&] { return Value("VCO1_F") != before; }));
+  EXPECT_EQ(Value("VCO1_F"), std::min(before + slider->pageStep(), slider->maximum()));
+  EXPECT_EQ(play->FrequencyEntry(), nullptr);
+}
+
+TEST_F(PlayTest, StepFramesNameTheirNotesAndASelectedStepsNotesShowInTheStatusLine) {
+  StepReadouts readouts(*window, *system, [] { return Tuning{}; });
+  // Step 3 of the fixture's pattern: VCO 1 at 256 * 3 + 49 with a pulse; the other two silent.
+  const std::string vco1 = NearestNoteName(256 * 3 + 16 * 3 + 1, Tuning{});
+  const std::string notes = vco1 + " \u00b7 \u2013 \u00b7 \u2013";
+  QWidget* frame = W("F00(3)");
+  QHelpEvent ask(QEvent::ToolTip, QPoint(5, 5), frame->mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(frame, &ask);
+  EXPECT_EQ(frame->toolTip().toStdString(), notes);
+  // The store changes (here a voice given a waveform): the next tooltip shows it.
+  system->sequencer().PatternStore[3][11] = 0x10;
+  system->sequencer().PatternStore[3][7] = 0x45, system->sequencer().PatternStore[3][8] = 0x1D;
+  QApplication::sendEvent(frame, &ask);
+  EXPECT_EQ(frame->toolTip().toStdString(), vco1 + " \u00b7 A4 \u00b7 \u2013");
+
+  panel().UserDblClick(panel().Get("F00(3)"));
+  EXPECT_EQ(window->StatusText().toStdString(), "Schritt 3: " + vco1 + " \u00b7 A4 \u00b7 \u2013");
+}
+
+TEST_F(PlayTest, TheLfoRatesTooltipGivesItsPeriodAlsoAsATempo) {
+  panel().UserSetValue(panel().Get("LFO1PW"), 2);
+  panel().UserSetValue(panel().Get("LFO1Rate"), 10);
+  EXPECT_EQ(W("LFO1Rate")->toolTip(),
+            QString::fromUtf8("Periode 65 ms \u00b7 231 BPM in Sechzehnteln"));
 }
 
 TEST_F(PlayTest, TheMidiMenuSitsAboveTheUnmovedClientArea) {

@@ -34,6 +34,40 @@ TEST_F(WindowSafetyTest, ClosingTheWindowSilencesTheChipAndSavesNothing) {
   EXPECT_EQ(quits, 0) << "no Ende";
   std::ifstream in(SlotFile(1), std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before);
+  EXPECT_TRUE(ListVersions(SlotFile(1)).empty()) << "the panel's sound was the slot's";
+}
+
+TEST_F(WindowSafetyTest, ClosingAfterAnEditKeepsTheSoundAsNotSavedAndTheNextStartSaysSoOnce) {
+  ExitGuard guard(*window, *system);
+  HistoryDialog* dialog = InstallFileMenu(*window, *system);
+  const std::vector<int> slot = ReadNumbers(SlotFile(1));
+  panel().UserSetValue(panel().Get("sVolume"), 9);
+  window->close();
+  ASSERT_TRUE(guard.Ended());
+  EXPECT_EQ(ReadNumbers(SlotFile(1)), slot) << "nothing saved";
+  const std::vector<HistoryVersion> versions = ListVersions(SlotFile(1));
+  ASSERT_EQ(versions.size(), 1u);
+  EXPECT_TRUE(versions[0].unsaved) << versions[0].stamp;
+  EXPECT_EQ(ReadNumbers(versions[0].path)[24], (slot[24] & 0xF0) | 9);
+  dialog->Refresh();
+  ASSERT_EQ(dialog->SlotList()->count(), 1);
+  EXPECT_TRUE(dialog->SlotList()->item(0)->text().endsWith("nicht gespeichert"))
+      << dialog->SlotList()->item(0)->text().toStdString();
+
+  // The next two starts on the directory: the first names the version, the second is quiet.
+  for (const std::size_t told : {1u, 0u}) {
+    CollectingErrors next;
+    System again(port, clock, pump, next, presetDir);
+    again.panel().RaiseLoad();
+    ASSERT_EQ(next.messages.size(), told);
+    if (told) {
+      EXPECT_NE(next.messages[0].find(versions[0].path.string()), std::string::npos);
+      // Loading it back brings the edit to the panel.
+      ASSERT_TRUE(again.LoadSlotVersion(versions[0].path));
+      EXPECT_EQ(again.panel().Value(again.panel().Get("sVolume")), 9);
+      again.Ende();
+    }
+  }
 }
 
 TEST_F(WindowSafetyTest, TheWindowDestroyedFromOutsideEndsTheProgramSilently) {
@@ -127,6 +161,8 @@ TEST_F(WindowSafetyTest, CtrlZUndoesAnEditAndCtrlShiftZRedoesIt) {
 TEST(ReadableStampTest, ShowsDayMonthYearAndTheTime) {
   EXPECT_EQ(ReadableStamp("20261224T101500.123Z"), "24.12.2026 10:15:00.123 UTC");
   EXPECT_EQ(ReadableStamp("odd"), "odd");
+  EXPECT_EQ(ReadableStamp("20261224T101500.123Z-unsaved"),
+            QString::fromUtf8("24.12.2026 10:15:00.123 UTC \u00b7 nicht gespeichert"));
 }
 
 }  // namespace
