@@ -8,7 +8,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libgl-dev
   libsidplay2-dev libresid-builder-dev
-  librtaudio-dev libasound2-dev libsndfile1-dev libarchive-dev
+  librtaudio-dev libpulse-dev libasound2-dev libsndfile1-dev libarchive-dev
   librtmidi-dev libjack-jackd2-dev libcap-ng-dev
   fonts-dejavu-core
   # Tests: a JACK server with the dummy driver for MIDI and audio without a sound card (jackd2: the

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the shipped sounds: Presets/1.6581 .. 9.6581 and Presets/Default.SQF.
+"""Writes the shipped sounds: Presets/1.6581 .. 9.6581, Presets/Default.SQF, the slots' names in
+Presets/names.txt, and the factory banks Presets/Banks/NAME/ (nine slots and names.txt each).
 
 Run it again only to change the shipped sounds (the files are committed; the first run of the
 program copies them into the user's sound directory). Register values are the chip's own
@@ -117,6 +118,93 @@ def step(i):
     return regs + triggers + bounds + [0] * 24
 
 
+# The names of the first bank's slots, in slot order.
+NAMES = ['Saw lead + pulse bass', 'Resonant saw bass', 'Ring bell', 'Noise snare',
+         'Filter sweep pad', 'Sync lead', 'Triangle flute', 'Chorus strings', 'A minor organ']
+
+# The factory banks. Every sound is played note by note in the default voice mode, in which the
+# first voice with a waveform (not switched off, for VCO 3) takes the note and the others keep
+# their interval to it: so each sound's first such voice sounds on its own, holds its level long
+# enough for a note (sustain above 0, or a decay of a second or more), and the filter is open
+# enough for the notes of the keyboard's middle. The factory-sound test plays A3, C4 and E4 with
+# each one and finds all three heard, within 10 dB of the loudest.
+def v(hz_ratio, wave, ad, sr, pw=2048, base='A2'):
+    return voice(note(base) * hz_ratio, pw=pw, wave=wave, ad=ad, sr=sr)
+
+
+BANKS = {
+    'Bass': [
+        ('Pluck bass', image(v(1, PULSE, 0x09, 0x40, pw=1024), OFF, OFF)),
+        ('Filtered saw bass', image(v(1, SAW, 0x08, 0x80), OFF, OFF,
+                                    cutoff=700, res=8, route=0x01, mode=LP)),
+        ('Sub bass', image(v(1, TRI, 0x00, 0xF4), v(0.5, PULSE, 0x00, 0x84, pw=2048), OFF,
+                           vol=15)),
+        ('Acid bass', image(v(1, SAW, 0x06, 0x70), OFF, OFF,
+                            cutoff=500, res=15, route=0x01, mode=LP)),
+        ('Sync bass', image(v(1, 0x00, 0x00, 0x00), v(2.3, SAW | SYNC, 0x08, 0x90), OFF)),
+        ('Ring bass', image(v(1, TRI | RING, 0x08, 0xA6), OFF, v(1.5, TRI, 0x00, 0x00),
+                            mode=V3OFF)),
+        ('Wide pulse bass', image(v(1, PULSE, 0x02, 0xA4), OFF, OFF)),
+        ('Octave bass', image(v(1, SAW, 0x08, 0x96), v(0.5, PULSE, 0x08, 0x96, pw=1500), OFF,
+                              cutoff=1000, res=4, route=0x03, mode=LP)),
+        ('Punch bass', image(v(1, PULSE, 0x04, 0x84, pw=1800), v(8, NOISE, 0x02, 0x02), OFF)),
+    ],
+    'Lead': [
+        ('Saw lead', image(v(4, SAW, 0x11, 0xC4), OFF, OFF)),
+        ('Square lead', image(v(4, PULSE, 0x12, 0xA3), OFF, OFF)),
+        ('Sync lead', image(v(4, 0x00, 0x00, 0x00), v(4 * 1.5, SAW | SYNC, 0x19, 0xA9), OFF)),
+        ('Detuned lead', image(v(4, SAW, 0x11, 0xB5), v(4 * 1.005, SAW, 0x11, 0xB5), OFF)),
+        ('Fifth lead', image(v(4, SAW, 0x12, 0xB4), v(6, PULSE, 0x12, 0xB4), OFF, vol=13)),
+        ('Thin pulse lead', image(v(4, PULSE, 0x11, 0xB4, pw=400), OFF, OFF)),
+        ('Whistle', image(v(4, TRI, 0x34, 0xB4), OFF, OFF)),
+        ('Ring lead', image(v(4, TRI | RING, 0x12, 0xB5), OFF, v(4 * 2.02, TRI, 0x00, 0x00),
+                            mode=V3OFF)),
+        ('Filter lead', image(v(4, SAW, 0x12, 0xB4), OFF, OFF,
+                              cutoff=1300, res=10, route=0x01, mode=LP)),
+    ],
+    'Pads': [
+        ('Warm pad', image(v(2, SAW, 0x99, 0xAA), v(2 * 1.004, SAW, 0x99, 0xAA), OFF,
+                           cutoff=1000, res=6, route=0x03, mode=LP)),
+        ('Strings', image(v(2, SAW, 0x58, 0xB8), v(2 * 1.006, SAW, 0x58, 0xB8),
+                          v(2 * 0.994, SAW, 0x58, 0xB8), cutoff=1400, res=4, route=0x07,
+                          mode=LP)),
+        ('Choir', image(v(2, TRI, 0x98, 0xA9), v(4, PULSE, 0x98, 0xA9, pw=1200), OFF, vol=14)),
+        ('Slow strings', image(v(2, SAW, 0xA9, 0xB9), v(2 * 1.007, SAW, 0xA9, 0xB9), OFF,
+                               cutoff=1200, res=2, route=0x03, mode=LP)),
+        ('Glass pad', image(v(2, TRI, 0x88, 0xBA), v(4, TRI, 0x88, 0xBA), OFF)),
+        ('Octave pad', image(v(2, PULSE, 0x89, 0xA9), v(1, PULSE, 0x89, 0xA9, pw=1000), OFF,
+                             vol=13)),
+        ('Fifth pad', image(v(2, SAW, 0x89, 0xA9), v(3, SAW, 0x89, 0xA9), OFF,
+                            cutoff=1100, res=5, route=0x03, mode=LP)),
+        ('Drawbar organ', image(v(2, PULSE, 0x00, 0xF2), v(4, PULSE, 0x00, 0xF2),
+                                v(6, PULSE, 0x00, 0xF2), vol=12)),
+        ('Bright pad', image(v(2, SAW, 0x78, 0xBA), v(2 * 1.003, SAW, 0x78, 0xBA), OFF, vol=13)),
+    ],
+    'Perkussion': [
+        ('Kick', image(v(1, TRI, 0x09, 0x00), OFF, OFF)),
+        # Noise keeps a high clock over a tonal first voice: played low it would only rumble.
+        ('Snare', image(v(1.5, TRI, 0x06, 0x06), v(30, NOISE, 0x08, 0x48), OFF,
+                        cutoff=1500, res=3, route=0x02, mode=BP)),
+        ('Open hi-hat', image(v(4, TRI, 0x00, 0x00), v(80, NOISE, 0x06, 0x46), OFF)),
+        ('Tom', image(v(1.5, TRI, 0x09, 0x00), OFF, OFF)),
+        ('Clap', image(v(2, TRI, 0x02, 0x02), v(30, NOISE, 0x07, 0x57), OFF)),
+        ('Zap', image(v(4, TRI | RING, 0x08, 0x08), OFF, v(4 * 7.3, TRI, 0x00, 0x00),
+                      mode=V3OFF)),
+        ('Metal', image(v(4, TRI | RING, 0x0A, 0x0A), OFF, v(4 * 3.7, TRI, 0x00, 0x00),
+                        mode=V3OFF)),
+        ('Wind', image(v(20, NOISE, 0x9A, 0x9A), OFF, OFF,
+                       cutoff=600, res=12, route=0x01, mode=LP)),
+        ('Beating saws', image(v(2, SAW, 0x18, 0xB8), v(2 * 1.03, SAW, 0x18, 0xB8), OFF)),
+    ],
+}
+
+
+def write_names(path, names):
+    assert len(names) == 9
+    with open(path, 'wb') as f:
+        f.write(b''.join(n.encode('utf-8') + b'\n' for n in names))
+
+
 def write(path, values):
     assert all(0 <= v <= 255 for v in values)
     with open(path, 'wb') as f:
@@ -135,6 +223,15 @@ def main():
         assert len(col) == 64
         seq += col
     write(os.path.join(out, 'Default.SQF'), seq)
+    write_names(os.path.join(out, 'names.txt'), NAMES)
+    for bank, sounds in BANKS.items():
+        assert len(sounds) == 9
+        folder = os.path.join(out, 'Banks', bank)
+        os.makedirs(folder, exist_ok=True)
+        for n, (_, regs) in enumerate(sounds, start=1):
+            assert len(regs) == 32
+            write(os.path.join(folder, '%d.6581' % n), regs)
+        write_names(os.path.join(folder, 'names.txt'), [name for name, _ in sounds])
 
 
 if __name__ == '__main__':

@@ -33,8 +33,10 @@ ScriptLine FdScriptReader::Next() {
       return line;
     }
 
-    pollfd fds[2] = {{fd_, POLLIN, 0}, {stopFd_, POLLIN, 0}};
-    const int n = ::poll(fds, stopFd_ >= 0 ? 2 : 1, -1);
+    // The script, the stop pipe (where there is one) and the watched descriptors.
+    std::vector<pollfd> fds = {{fd_, POLLIN, 0}, {stopFd_, POLLIN, 0}};
+    for (const Watch& w : watches_) fds.push_back({w.fd, POLLIN, 0});
+    const int n = ::poll(fds.data(), fds.size(), -1);
     if (n < 0) {
       if (errno == EINTR) continue;
       return {ScriptLine::Status::kError,
@@ -42,6 +44,9 @@ ScriptLine FdScriptReader::Next() {
               std::string("waiting for the script failed: ") + std::strerror(errno)};
     }
     if (stopFd_ >= 0 && (fds[1].revents & POLLIN)) return {ScriptLine::Status::kStopped, {}, {}};
+    for (std::size_t i = 0; i < watches_.size(); ++i) {
+      if ((fds[2 + i].revents & POLLIN) && watches_[i].onReadable) watches_[i].onReadable();
+    }
     if (fds[0].revents == 0) continue;
 
     char chunk[65536];

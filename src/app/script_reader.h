@@ -5,8 +5,10 @@
 // one (the exit signals' pipe), so that a signal ends a run that waits for input.
 
 #include <cstddef>
+#include <functional>
 #include <istream>
 #include <string>
+#include <vector>
 
 namespace sidpanel {
 
@@ -24,6 +26,10 @@ class ScriptReader {
  public:
   virtual ~ScriptReader() = default;
   virtual ScriptLine Next() = 0;
+  // While Next waits for input, `onReadable` is called whenever `fd` becomes readable (MIDI that
+  // arrives between the script's lines acts at once; so does news of the sound). A reader that
+  // never waits ignores it. One call per descriptor.
+  virtual void AlsoWatch(int /*fd*/, std::function<void()> /*onReadable*/) {}
 };
 
 // Reads `fd` (not owned). A readable `stopFd` (-1: none) ends reading with kStopped.
@@ -32,10 +38,18 @@ class FdScriptReader final : public ScriptReader {
   FdScriptReader(int fd, int stopFd, std::size_t maxLine = kMaxScriptLine)
       : fd_(fd), stopFd_(stopFd), maxLine_(maxLine) {}
   ScriptLine Next() override;
+  void AlsoWatch(int fd, std::function<void()> onReadable) override {
+    watches_.push_back({fd, std::move(onReadable)});
+  }
 
  private:
+  struct Watch {
+    int fd;
+    std::function<void()> onReadable;
+  };
   int fd_;
   int stopFd_;
+  std::vector<Watch> watches_;
   std::size_t maxLine_;
   std::string buffer_;
   bool eof_ = false;

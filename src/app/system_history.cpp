@@ -106,9 +106,11 @@ void System::TellOfUnsavedSounds() {
       continue;
     }
     ++told;
-    errors_.Report("When the program was last left without \"Ende\", the sound on the panel "
-                   "was not saved; it is kept as " + version.string() +
-                   " (\"Datei\" > \"Verlauf\" in the window, \"history\" headless, loads it)");
+    errors_.Report(
+        "When the program was last left without \"Ende\", the sound on the panel "
+        "was not saved; it is kept as " +
+        version.string() +
+        " (\"Datei\" > \"Verlauf\" in the window, \"history\" headless, loads it)");
   }
 }
 

@@ -64,6 +64,10 @@ class AudioBackend {
   virtual bool Failed(std::string& why) = 0;
   // The audio system's warnings since the last call (empty when none), one a line.
   virtual std::string TakeWarnings() = 0;
+  // The audio system's account now of the delay after our buffer, in frames, for a system that
+  // knows it only once the stream runs (a sound server); -1 when it says nothing more than Open.
+  // It may take a while to ask: never call it from the callback.
+  virtual long ServerLatencyFrames() { return -1; }
 };
 
 // The system's audio library (JACK, PulseAudio, ALSA).

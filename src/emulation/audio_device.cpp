@@ -2,34 +2,56 @@
 
 #include <pthread.h>
 #include <sched.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <chrono>
 
 #include "base/clock.h"
+#include "base/audio_rate.h"
 #include "emulation/live_engine.h"
 
 namespace sidpanel {
 
-namespace {
-constexpr auto kWatchEvery = std::chrono::milliseconds(200);
-}  // namespace
-
-AudioDevice::AudioDevice(std::unique_ptr<AudioBackend> backend, AudioRequest request, bool watch)
-    : backend_(std::move(backend)), request_(std::move(request)), watch_(watch) {}
+AudioDevice::AudioDevice(std::unique_ptr<AudioBackend> backend, AudioRequest request, bool watch,
+                         std::int64_t watchEveryNs)
+    : backend_(std::move(backend)),
+      request_(std::move(request)),
+      noticeFd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
+      watch_(watch),
+      watchEveryNs_(watchEveryNs) {}
 
 AudioDevice::~AudioDevice() {
-  stop_.store(true, std::memory_order_release);
+  {
+    std::lock_guard<std::mutex> lock(stopMutex_);
+    stop_ = true;
+  }
+  stopWake_.notify_all();
   if (watcher_.joinable()) watcher_.join();
   std::lock_guard<std::mutex> lock(mutex_);
   backend_->Close();
+  if (noticeFd_ >= 0) ::close(noticeFd_);
 }
 
 bool AudioDevice::OpenLocked(std::string& error) {
   AudioStreamInfo info;
   if (!backend_->Open(request_, *this, info, error)) return false;
+  // The backend asks for the engine's rate; a device that grants another would play every note
+  // out of tune and every rhythm at the wrong speed, so it is not used.
+  wrongRate_ = info.rate != kOutputRateHz;
+  if (wrongRate_) {
+    backend_->Close();
+    error = "the sound device (" + info.api + ", " + info.device + ") runs at " +
+            std::to_string(info.rate) + " Hz, not at the " +
+            std::to_string(kOutputRateHz) +
+            " Hz the chip's sound is made at (asked for, refused by the device); it would play out "
+            "of tune, so it is not used: set the device or its sound server to " +
+            std::to_string(kOutputRateHz) + " Hz";
+    return false;
+  }
   info_ = info;
   frames_.store(info.frames, std::memory_order_relaxed);
+  latencyFrames_.store(info.latencyFrames, std::memory_order_relaxed);
   return true;
 }
 
@@ -57,14 +79,26 @@ bool AudioDevice::Start(LiveEngine& engine, std::int64_t clockNowNs, std::string
 }
 
 void AudioDevice::Watch() {
-  while (!stop_.load(std::memory_order_acquire)) {
-    std::this_thread::sleep_for(kWatchEvery);
-    if (stop_.load(std::memory_order_acquire)) break;
+  std::unique_lock<std::mutex> lock(stopMutex_);
+  for (;;) {
+    if (stopWake_.wait_for(lock, std::chrono::nanoseconds(watchEveryNs_), [this] { return stop_; }))
+      return;
+    lock.unlock();
     Supervise(SteadyNowNs());
+    lock.lock();
   }
 }
 
 void AudioDevice::Supervise(std::int64_t steadyNowNs) {
+  // A sound server's own latency, asked now and then while the stream plays. Asking may take a
+  // while, so the lock is not held meanwhile (the status line would wait); once the stream is
+  // started only this thread calls the backend.
+  if (state_.load(std::memory_order_acquire) == State::Playing &&
+      steadyNowNs - lastLatencyAskNs_ >= kLatencyAskEveryNs) {
+    lastLatencyAskNs_ = steadyNowNs;
+    const long frames = backend_->ServerLatencyFrames();
+    if (frames >= 0) latencyFrames_.store(frames, std::memory_order_relaxed);
+  }
   std::lock_guard<std::mutex> lock(mutex_);
   const std::string warnings = backend_->TakeWarnings();
   if (!warnings.empty()) {
@@ -109,7 +143,13 @@ void AudioDevice::Supervise(std::int64_t steadyNowNs) {
       if (steadyNowNs - lastTryNs_ < kRetryEveryNs) return;
       lastTryNs_ = steadyNowNs;
       std::string error;
-      if (!OpenLocked(error)) return;
+      if (!OpenLocked(error)) {
+        // A device that came back at another rate is said once; it is tried again meanwhile.
+        if (wrongRate_ && !wrongRateTold_) Notice(error);
+        wrongRateTold_ = wrongRate_;
+        return;
+      }
+      wrongRateTold_ = false;
       std::string why;
       if (!backend_->Start(why)) {
         backend_->Close();
@@ -153,10 +193,16 @@ bool AudioDevice::RealTime() const {
 void AudioDevice::Notice(std::string text) {
   std::lock_guard<std::mutex> lock(noticeMutex_);
   if (notices_.size() < 64) notices_.push_back(std::move(text));
+  const std::uint64_t one = 1;
+  if (noticeFd_ >= 0) [[maybe_unused]]
+    const ssize_t n = ::write(noticeFd_, &one, sizeof one);
 }
 
 std::vector<std::string> AudioDevice::TakeNotices() {
   std::lock_guard<std::mutex> lock(noticeMutex_);
+  std::uint64_t count = 0;
+  if (noticeFd_ >= 0) [[maybe_unused]]
+    const ssize_t n = ::read(noticeFd_, &count, sizeof count);
   std::vector<std::string> out;
   out.swap(notices_);
   return out;
@@ -164,7 +210,9 @@ std::vector<std::string> AudioDevice::TakeNotices() {
 
 AudioStreamInfo AudioDevice::Info() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return info_;
+  AudioStreamInfo info = info_;
+  info.latencyFrames = latencyFrames_.load(std::memory_order_relaxed);
+  return info;
 }
 
 std::string AudioDevice::Name() const {
@@ -173,10 +221,9 @@ std::string AudioDevice::Name() const {
 }
 
 std::int64_t AudioDevice::OutputLatencyNs() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (info_.rate == 0) return 0;
-  return static_cast<std::int64_t>(info_.latencyFrames) * 1'000'000'000 /
-         static_cast<std::int64_t>(info_.rate);
+  // The rate is the engine's: a device at another is never kept open.
+  return static_cast<std::int64_t>(latencyFrames_.load(std::memory_order_relaxed)) * 1'000'000'000 /
+         kOutputRateHz;
 }
 
 }  // namespace sidpanel

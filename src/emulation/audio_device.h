@@ -6,6 +6,7 @@
 // resumes where the music is.
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -29,13 +30,21 @@ class AudioDevice final : private AudioRenderer {
   static constexpr std::int64_t kStartLimitNs = 5'000'000'000;
   static constexpr std::uint64_t kSteadyCallbacks = 64;
   static constexpr std::int64_t kRetryEveryNs = 1'000'000'000;
+  // How often a sound server is asked for its own latency while the stream plays.
+  static constexpr std::int64_t kLatencyAskEveryNs = 1'000'000'000;
 
   enum class State { Closed, Playing, Lost };
 
+  static constexpr std::int64_t kWatchEveryNs = 200'000'000;
+
   // Thread: the panel's thread, for the constructor, the destructor, Open and Start.
-  // `watch`: run the watch on a thread of its own (every 200 ms); tests call Supervise instead.
-  AudioDevice(std::unique_ptr<AudioBackend> backend, AudioRequest request, bool watch = true);
-  ~AudioDevice() override;  // ends the watch, stops and closes the stream
+  // `watch`: run the watch on a thread of its own (every `watchEveryNs`); tests may call Supervise
+  // instead.
+  AudioDevice(std::unique_ptr<AudioBackend> backend, AudioRequest request, bool watch = true,
+              std::int64_t watchEveryNs = kWatchEveryNs);
+  // Ends the watch (waking it: it never sleeps out its interval first), stops and closes the
+  // stream.
+  ~AudioDevice() override;
   AudioDevice(const AudioDevice&) = delete;
   AudioDevice& operator=(const AudioDevice&) = delete;
 
@@ -69,6 +78,8 @@ class AudioDevice final : private AudioRenderer {
   std::uint64_t Reopens() const { return reopens_.load(std::memory_order_relaxed); }
   // Messages for the user that came up since the last call (the device lost, back, warnings).
   std::vector<std::string> TakeNotices();
+  // Readable while notices wait (a loop that sleeps can wake for them); TakeNotices clears it.
+  int NoticeFd() const { return noticeFd_; }
 
  private:
   void Render(float* out, unsigned frames, unsigned channels, bool underflow) override;
@@ -87,12 +98,17 @@ class AudioDevice final : private AudioRenderer {
   std::int64_t lostSinceNs_ = 0;
   std::int64_t lastTryNs_ = 0;
   std::string lostWhy_;
+  bool wrongRate_ = false;  // the last open was refused for the device's sample rate
+  bool wrongRateTold_ = false;
 
   std::mutex noticeMutex_;
   std::vector<std::string> notices_;
+  const int noticeFd_;
 
   std::atomic<State> state_{State::Closed};
   std::atomic<unsigned> frames_{0};
+  std::atomic<long> latencyFrames_{0};  // the audio system's latency after our buffer
+  std::int64_t lastLatencyAskNs_ = 0;   // the supervising thread's
   std::atomic<std::uint64_t> callbacks_{0};
   std::atomic<std::uint64_t> underflows_{0};
   std::atomic<int> audioThread_{0};  // the kernel's id of the thread of the latest callback
@@ -102,7 +118,10 @@ class AudioDevice final : private AudioRenderer {
   std::atomic<std::uint64_t> callbacksAtStart_{0};
 
   const bool watch_;
-  std::atomic<bool> stop_{false};
+  const std::int64_t watchEveryNs_;
+  std::mutex stopMutex_;
+  std::condition_variable stopWake_;
+  bool stop_ = false;  // guarded by stopMutex_
   std::thread watcher_;
 };
 

@@ -54,6 +54,8 @@ class EmulatedBoard::Router final : public ChipEventSink {
     return notices;
   }
 
+  int NoticeFd() const { return live_ ? live_->NoticeFd() : -1; }
+
   std::optional<LiveStatus> Status() const {
     if (!live_) return std::nullopt;
     return live_->Status();
@@ -82,6 +84,10 @@ bool EmulatedBoard::Finish(std::int64_t endNs) {
 
 std::vector<std::string> EmulatedBoard::Poll() {
   return router_->Poll();
+}
+
+int EmulatedBoard::NoticeFd() const {
+  return router_->NoticeFd();
 }
 
 std::optional<LiveStatus> EmulatedBoard::Live() const {

@@ -56,6 +56,12 @@ constexpr std::int64_t kLatenessCapNs = 20'000'000;
 // Lateness is remembered for a minute (as many seconds as the producer keeps), so that a machine
 // under load keeps one latency rather than sinking and rising again with every few late ticks.
 constexpr std::int64_t kNsPerSecond = 1'000'000'000;
+// The wall time the callbacks may run ahead of the sound they asked for before it counts as lost:
+// the scheduler's jitter and a server's bursts stay below it, a period filled with silence adds to
+// it for good. And the drift of a sound card's clock against the system's that never counts
+// (200 ppm, well beyond a crystal's).
+constexpr std::int64_t kLostToleranceNs = 5'000'000;
+constexpr double kDriftTolerance = 200e-6;
 }  // namespace
 
 void LiveEngine::SampleRing::Consume(const float* samples, std::size_t count) {
@@ -79,8 +85,7 @@ float LiveEngine::SampleRing::PopOne() {
 }
 
 LiveEngine::LiveEngine(EmulationOptions::Chip chip, EmulationOptions::Standard standard,
-                       std::int64_t latencyNs, Latency rule,
-                       EmulationOptions::OutputStage stage)
+                       std::int64_t latencyNs, Latency rule, EmulationOptions::OutputStage stage)
     : renderer_(chip, standard, stage),
       latencyNs_(latencyNs),
       floorNs_(latencyNs),
@@ -248,7 +253,44 @@ void LiveEngine::NoteAhead(std::int64_t nowNs) {
   callbacks_.fetch_add(1, std::memory_order_release);
 }
 
+void LiveEngine::CountLost(std::int64_t nowNs) {
+  // From the first steady callback: a stream's first callbacks come in a burst, or after a pause
+  // the server takes to fill its buffer.
+  if (callbacks_.load(std::memory_order_relaxed) < kFirstMeasureCallbacks) return;
+  const std::int64_t handed = ring_.FrontIndex();
+  if (lostFromNs_ < 0) {
+    lostFromNs_ = nowNs;
+    lostFromIndex_ = handed;
+    lastCallbackNs_ = nowNs;
+    lastHanded_ = handed;
+    return;
+  }
+  // A sound server that keeps its own time (PulseAudio) plays silence while a callback is late
+  // and drops what comes too late: the callbacks catch up, and only the pause between two of them
+  // beyond the sound they asked for, and beyond what the server holds, tells of the gap.
+  const std::int64_t pause =
+      nowNs - lastCallbackNs_ -
+      static_cast<std::int64_t>(static_cast<double>(handed - lastHanded_) * kNsPerSample) -
+      kLostToleranceNs;
+  if (pause > 0) pausesNs_ += pause;
+  lastCallbackNs_ = nowNs;
+  lastHanded_ = handed;
+  // One that plays everything it is given (JACK, a card) goes on later instead: jitter does not
+  // add up over the run, silence the sound card played in our place does, and so does a chip too
+  // slow to keep up.
+  const double wallNs = static_cast<double>(nowNs - lostFromNs_);
+  const double soundNs = static_cast<double>(handed - lostFromIndex_) * kNsPerSample;
+  const auto behindNs = static_cast<std::int64_t>(wallNs - soundNs - wallNs * kDriftTolerance);
+  const std::int64_t lostNs =
+      std::max(pausesNs_, behindNs > kLostToleranceNs ? behindNs : std::int64_t{0});
+  if (lostNs > lostToldNs_) {
+    lostToldNs_ = lostNs;
+    lostNs_.store(lostNs, std::memory_order_relaxed);
+  }
+}
+
 void LiveEngine::Fill(float* out, std::size_t frames, int channels, std::int64_t nowNs) {
+  CountLost(nowNs);
   FollowClock(nowNs);
   while (frames > 0) {
     const std::size_t piece = std::min(frames, kMaxPiece);

@@ -65,6 +65,12 @@ class LiveEngine {
   // Events that reached the chip later than their stamp plus the latency (applied at once), once
   // the stream has run its first 64 callbacks.
   std::uint64_t Late() const { return late_.load(std::memory_order_relaxed); }
+  // The time the sound card went without our sound since the stream ran steadily: the wall time
+  // the callbacks took beyond the sound they asked for (periods the audio system filled with
+  // silence because a callback came too late, on a busy machine or with a chip too slow to keep
+  // up). Those periods are dropped, never played late: the timeline moves past them. A drift
+  // within a sound card's clock's tolerance does not count.
+  std::int64_t LostNs() const { return lostNs_.load(std::memory_order_relaxed); }
   // Whether writes were refused and the chip does not yet hold the full state again.
   bool OutOfStep() const { return writes_.OutOfStep(); }
   // How often the full register state was sent after the chip had fallen out of step.
@@ -102,6 +108,7 @@ class LiveEngine {
   std::int64_t DueCycle(std::int64_t dueNs) const;
   void Produce(std::size_t frames);
   void NoteAhead(std::int64_t nowNs);
+  void CountLost(std::int64_t nowNs);
   void Adapt(std::int64_t nowNs);
 
   ChipRenderer renderer_;
@@ -139,6 +146,15 @@ class LiveEngine {
   double originNs_ = 0;
   double lastErrorNs_ = 0;
   std::int64_t jumpSinceNs_ = -1;  // the first callback of a jump not yet believed
+
+  // Audio thread only: the account of lost time, from the first steady callback.
+  std::int64_t lostFromNs_ = -1;    // the clock time it starts at
+  std::int64_t lostFromIndex_ = 0;  // the samples handed out by then
+  std::int64_t lostToldNs_ = 0;     // what of the loss was published
+  std::int64_t lastCallbackNs_ = 0;
+  std::int64_t lastHanded_ = 0;
+  std::int64_t pausesNs_ = 0;  // pauses between callbacks beyond their sound, in all
+  std::atomic<std::int64_t> lostNs_{0};
 
   std::atomic<std::uint64_t> applied_{0};
   std::atomic<std::uint64_t> resyncs_{0};

@@ -32,6 +32,7 @@ std::string Ms(std::int64_t ns) {
 std::string Troubles(const LiveStatus& s) {
   std::string text;
   if (s.underflows > 0) text += ", gaps " + std::to_string(s.underflows);
+  if (s.lostNs > 0) text += ", " + Ms(s.lostNs) + " lost";
   if (s.outOfStep) text += ", resending";
   if (!s.realTime) text += ", not real-time";
   return text;
@@ -68,13 +69,13 @@ std::unique_ptr<LiveSound> LiveSound::Start(Clock& clock, const EmulationOptions
   }
   std::unique_ptr<LiveEngine> engine;
   try {
-    engine = options.fixedLatencyNs > 0
-                 ? std::make_unique<LiveEngine>(options.chip, options.standard,
-                                                options.fixedLatencyNs, LiveEngine::Latency::Held,
-                                                options.outputStage)
-                 : std::make_unique<LiveEngine>(options.chip, options.standard,
-                                                StartingLatencyNs(device->Frames()),
-                                                LiveEngine::Latency::Adaptive, options.outputStage);
+    engine =
+        options.fixedLatencyNs > 0
+            ? std::make_unique<LiveEngine>(options.chip, options.standard, options.fixedLatencyNs,
+                                           LiveEngine::Latency::Held, options.outputStage)
+            : std::make_unique<LiveEngine>(options.chip, options.standard,
+                                           StartingLatencyNs(device->Frames()),
+                                           LiveEngine::Latency::Adaptive, options.outputStage);
   } catch (const std::runtime_error& e) {
     errors.Report(std::string("emulated board: no sound: ") + e.what());
     return nullptr;
@@ -99,7 +100,25 @@ bool LiveSound::Push(const ChipEvent& event, std::int64_t nowNs) {
 }
 
 std::vector<std::string> LiveSound::TakeNotices() {
-  return device_->TakeNotices();
+  std::vector<std::string> notices = device_->TakeNotices();
+  // Sound the card went without is said when it grows, at most every few seconds: a machine too
+  // busy for the audio thread loses a little again and again.
+  constexpr std::int64_t kLostSayEveryNs = 5'000'000'000;
+  const std::int64_t lost = engine_->LostNs();
+  const std::int64_t now = SteadyNowNs();
+  if (lost > lostToldNs_ && now - lostToldAtNs_ >= kLostSayEveryNs) {
+    notices.push_back("the sound card went without sound for " + Ms(lost) +
+                      " in all: the audio thread came too late (a busy machine" +
+                      (device_->RealTime() ? std::string(")") : ", no real-time scheduling)") +
+                      "; those periods were dropped, the music keeps its time");
+    lostToldNs_ = lost;
+    lostToldAtNs_ = now;
+  }
+  return notices;
+}
+
+int LiveSound::NoticeFd() const {
+  return device_->NoticeFd();
 }
 
 LiveStatus LiveSound::Status() const {
@@ -111,6 +130,7 @@ LiveStatus LiveSound::Status() const {
   s.outputLatencyNs = device_->OutputLatencyNs();
   s.late = engine_->Late();
   s.underflows = device_->Underflows();
+  s.lostNs = engine_->LostNs();
   s.reopens = device_->Reopens();
   s.outOfStep = engine_->OutOfStep();
   s.realTime = device_->RealTime();

@@ -27,6 +27,7 @@ struct LiveStatus {
   std::int64_t outputLatencyNs = 0;  // the audio system's own, after that
   std::uint64_t late = 0;            // writes that came later than the latency
   std::uint64_t underflows = 0;      // periods the audio system says it missed
+  std::int64_t lostNs = 0;           // time the sound card went without our sound (dropped)
   std::uint64_t reopens = 0;
   bool outOfStep = false;
   bool realTime = true;  // the audio thread's scheduling
@@ -58,6 +59,8 @@ class LiveSound {
   bool Push(const ChipEvent& event, std::int64_t nowNs);
   // What the user should hear about since the last call: the device lost, back, its warnings.
   std::vector<std::string> TakeNotices();
+  // Readable while notices wait (-1 when it could not be made).
+  int NoticeFd() const;
   LiveStatus Status() const;
   // The sound card's name.
   std::string Name() const;
@@ -71,6 +74,8 @@ class LiveSound {
 
   std::unique_ptr<LiveEngine> engine_;
   std::unique_ptr<AudioDevice> device_;  // after the engine: destroyed first
+  std::int64_t lostToldNs_ = 0;
+  std::int64_t lostToldAtNs_ = 0;
 };
 
 }  // namespace sidpanel

@@ -3,12 +3,19 @@
 // that returns error codes and reports through a std::function.
 
 #include <alsa/asoundlib.h>
+#include <pulse/context.h>
+#include <pulse/introspect.h>
+#include <pulse/mainloop.h>
+#include <pulse/proplist.h>
 #include <rtaudio/RtAudio.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "emulation/audio_backend.h"
@@ -59,6 +66,10 @@ std::string ApiLabel(RtAudio::Api api) {
   }
 }
 
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
 // What the library reported from its own threads. The older interface's report function carries
 // no user pointer, so the open backend registers itself here; one stream is open at a time.
 struct Reports {
@@ -69,6 +80,12 @@ struct Reports {
 
   void Add(bool isWarning, const std::string& text) {
     std::lock_guard<std::mutex> lock(mutex);
+    // Once the stream has failed, what follows is the same failure again and again (a callback
+    // thread whose every write fails until the stream is closed): it is said once.
+    if (failed.load(std::memory_order_relaxed)) return;
+    // A write the audio system refused is no passing warning: the sound is not reaching it (a
+    // sound server that went away answers every write so), and the stream must be opened again.
+    if (isWarning && Contains(text, "write error")) isWarning = false;
     if (isWarning) {
       if (warnings.size() < 4096) warnings += text + "\n";
       return;
@@ -80,6 +97,52 @@ struct Reports {
 
 std::mutex gCurrentMutex;
 Reports* gCurrent = nullptr;
+
+// Asks the PulseAudio server what our stream's sound waits in it (the stream's buffer and the
+// sink's own latency), for the stream of this process. -1 when it cannot say within half a
+// second.
+long PulseLatencyUs() {
+  long latencyUs = -1;
+  pa_mainloop* loop = pa_mainloop_new();
+  if (loop == nullptr) return -1;
+  pa_context* context = pa_context_new(pa_mainloop_get_api(loop), "sidpanel-latency");
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+  const auto turn = [&] {
+    pa_mainloop_iterate(loop, 0, nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return std::chrono::steady_clock::now() < deadline;
+  };
+  if (context != nullptr &&
+      pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0) {
+    while (pa_context_get_state(context) != PA_CONTEXT_READY &&
+           PA_CONTEXT_IS_GOOD(pa_context_get_state(context)) && turn()) {
+    }
+    if (pa_context_get_state(context) == PA_CONTEXT_READY) {
+      struct Query {
+        std::string pid = std::to_string(::getpid());
+        long us = -1;
+      } query;
+      pa_operation* op = pa_context_get_sink_input_info_list(
+          context,
+          [](pa_context*, const pa_sink_input_info* input, int eol, void* user) {
+            auto* q = static_cast<Query*>(user);
+            if (eol != 0 || input == nullptr) return;
+            const char* pid = pa_proplist_gets(input->proplist, PA_PROP_APPLICATION_PROCESS_ID);
+            if (pid != nullptr && q->pid == pid)
+              q->us = static_cast<long>(input->buffer_usec + input->sink_usec);
+          },
+          &query);
+      while (op != nullptr && pa_operation_get_state(op) == PA_OPERATION_RUNNING && turn()) {
+      }
+      if (op != nullptr) pa_operation_unref(op);
+      latencyUs = query.us;
+    }
+    pa_context_disconnect(context);
+  }
+  if (context != nullptr) pa_context_unref(context);
+  pa_mainloop_free(loop);
+  return latencyUs;
+}
 
 #if SIDPANEL_RTAUDIO_CODES
 void OnReport(RtAudioErrorType type, const std::string& text) {
@@ -93,10 +156,6 @@ void OnReport(RtAudioError::Type type, const std::string& text) {
     gCurrent->Add(type == RtAudioError::WARNING || type == RtAudioError::DEBUG_WARNING, text);
 }
 #endif
-
-bool Contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
 
 class RtAudioBackend final : public AudioBackend {
  public:
@@ -221,6 +280,14 @@ class RtAudioBackend final : public AudioBackend {
     return out;
   }
 
+  long ServerLatencyFrames() override {
+    // The library's figure for a PulseAudio stream is none at all; the server knows it.
+    if (!started_ || !audio_ || audio_->getCurrentApi() != RtAudio::LINUX_PULSE) return -1;
+    const long us = PulseLatencyUs();
+    if (us < 0) return -1;
+    return static_cast<long>(static_cast<long long>(us) * rate_ / 1'000'000);
+  }
+
  private:
   static int Callback(void* output, void*, unsigned frames, double, RtAudioStreamStatus status,
                       void* self) {
@@ -339,6 +406,7 @@ class RtAudioBackend final : public AudioBackend {
     info.channels = parameters.nChannels;
     info.rate = audio->getStreamSampleRate();
     if (info.rate == 0) info.rate = kRate;
+    rate_ = info.rate;
     info.latencyFrames = audio->getStreamLatency();
     audio_ = std::move(audio);
     return true;
@@ -347,6 +415,7 @@ class RtAudioBackend final : public AudioBackend {
   std::unique_ptr<RtAudio> audio_;
   AudioRenderer* renderer_ = nullptr;
   unsigned channels_ = 0;
+  unsigned rate_ = kRate;
   bool started_ = false;
   Reports reports_;
 };

@@ -140,8 +140,8 @@ class WavRenderer::FileSink final : public SampleSink {
 };
 
 WavRenderer::WavRenderer(EmulationOptions::Chip chip, EmulationOptions::Standard standard,
-                         const std::string& path, std::int64_t fromNs,
-                         const std::string& shownAs, EmulationOptions::OutputStage stage)
+                         const std::string& path, std::int64_t fromNs, const std::string& shownAs,
+                         EmulationOptions::OutputStage stage)
     // Messages name the file the user asked for, never the temporary it is written as.
     : path_(shownAs.empty() ? path : shownAs) {
   std::string formatError;

@@ -25,8 +25,7 @@ class WavRenderer final : public ChipEventSink {
   // Opens (creates or truncates) `path` in the format of its suffix. Check Ok(); Error() says
   // what went wrong. What is rendered before clock time `fromNs` is left out of the file.
   WavRenderer(EmulationOptions::Chip chip, EmulationOptions::Standard standard,
-              const std::string& path, std::int64_t fromNs = 0,
-              const std::string& shownAs = {},
+              const std::string& path, std::int64_t fromNs = 0, const std::string& shownAs = {},
               EmulationOptions::OutputStage stage = EmulationOptions::OutputStage::Clean);
   ~WavRenderer() override;
 

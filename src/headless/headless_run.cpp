@@ -26,6 +26,13 @@ int RunHeadless(const HeadlessRun& run, ScriptReader& script, std::ostream& out,
   if (run.onSystem) run.onSystem(system);
   HeadlessDriver* playing = nullptr;
   std::vector<std::uint8_t> bytes;
+  // MIDI acts the moment it arrives: during the script's waits and while the next line is awaited.
+  const auto takeMidi = [&] {
+    bytes.clear();
+    run.midiPort->Drain(bytes);
+    if (playing != nullptr) playing->Midi().ReceivePortBytes(bytes);
+    for (const std::string& notice : run.midiPort->TakeNotices()) run.errors.Report(notice);
+  };
   const auto advanceTo = [&](std::int64_t ns) {
     const std::int64_t now = run.baseClock.NowNs();
     if (ns <= now) return;
@@ -34,24 +41,23 @@ int RunHeadless(const HeadlessRun& run, ScriptReader& script, std::ostream& out,
       return;
     }
     const bool midi = run.midiPort != nullptr && playing != nullptr;
-    if (!midi && run.stopFd < 0) {
+    if (!midi && run.stopFd < 0 && run.watches.empty()) {
       std::this_thread::sleep_for(std::chrono::nanoseconds(ns - now));
       return;
     }
-    // Sleep until the time, or until MIDI arrives (played at once), or until a signal asks the
-    // run to end: a signal must not wait for the end of a long "wait".
+    // Sleep until the time, or until MIDI arrives (played at once) or news (said at once), or
+    // until a signal asks the run to end: a signal must not wait for the end of a long "wait".
+    std::vector<pollfd> fds;
     for (std::int64_t left = ns - now; left > 0; left = ns - run.baseClock.NowNs()) {
       if (run.stopSignal && run.stopSignal() != 0) return;
-      pollfd fds[2];
-      nfds_t count = 0;
-      if (midi) fds[count++] = {run.midiPort->WakeFd(), POLLIN, 0};
-      if (run.stopFd >= 0) fds[count++] = {run.stopFd, POLLIN, 0};
+      fds = {{run.stopFd, POLLIN, 0}, {midi ? run.midiPort->WakeFd() : -1, POLLIN, 0}};
+      for (const HeadlessRun::Watch& w : run.watches) fds.push_back({w.fd, POLLIN, 0});
       const timespec wait{static_cast<time_t>(left / 1'000'000'000),
                           static_cast<long>(left % 1'000'000'000)};
-      if (::ppoll(fds, count, &wait, nullptr) > 0 && midi && (fds[0].revents & POLLIN)) {
-        bytes.clear();
-        run.midiPort->Drain(bytes);
-        playing->Midi().ReceivePortBytes(bytes);
+      if (::ppoll(fds.data(), fds.size(), &wait, nullptr) <= 0) continue;
+      if (midi && (fds[1].revents & POLLIN)) takeMidi();
+      for (std::size_t i = 0; i < run.watches.size(); ++i) {
+        if (fds[2 + i].revents & POLLIN) run.watches[i].onReadable();
       }
     }
   };
@@ -59,6 +65,8 @@ int RunHeadless(const HeadlessRun& run, ScriptReader& script, std::ostream& out,
   if (run.stopSignal) driver.StopWhen(run.stopSignal);
   driver.Midi().Apply(run.midi);
   playing = &driver;
+  if (run.midiPort != nullptr) script.AlsoWatch(run.midiPort->WakeFd(), takeMidi);
+  for (const HeadlessRun::Watch& w : run.watches) script.AlsoWatch(w.fd, w.onReadable);
   return driver.Run(script);
 }
 

@@ -5,11 +5,12 @@
 #include <functional>
 #include <istream>
 #include <ostream>
+#include <vector>
 
+#include "app/script_reader.h"
 #include "base/clock.h"
 #include "base/error_sink.h"
 #include "base/port_io.h"
-#include "app/script_reader.h"
 #include "midi/midi_input.h"
 #include "midi/midi_port.h"
 
@@ -38,6 +39,13 @@ struct HeadlessRun {
   // so that real-time waits end at once; -1 for none.
   std::function<int()> stopSignal = {};
   int stopFd = -1;
+  // Descriptors that bring news (the live sound's): `onReadable` is called whenever one becomes
+  // readable, during waits and while the next line is awaited.
+  struct Watch {
+    int fd;
+    std::function<void()> onReadable;
+  };
+  std::vector<Watch> watches = {};
 };
 
 // Thread: the panel's thread. Returns the script's exit status (see HeadlessDriver::Run).

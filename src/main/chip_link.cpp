@@ -166,6 +166,13 @@ std::vector<std::string> ChipLink::PollLive() {
   return {};
 }
 
+int ChipLink::LiveNoticeFd() const {
+#ifdef SIDPANEL_HAVE_EMULATION
+  if (board_) return board_->NoticeFd();
+#endif
+  return -1;
+}
+
 std::string ChipLink::LiveStatusText(bool brief) const {
 #ifdef SIDPANEL_HAVE_EMULATION
   if (board_) {

@@ -63,6 +63,8 @@ class ChipLink {
   // The emulated board's live sound: what it has to tell since the last call (also reported), and
   // one line of how it is doing (empty without live sound).
   std::vector<std::string> PollLive();
+  // Readable while PollLive has something to tell; -1 without live sound.
+  int LiveNoticeFd() const;
   // A --wav path whose suffix names no format this build writes: the mistake, for BadOption.
   static std::optional<std::string> CheckSoundFile(const std::string& path);
   // How the live sound is doing: the whole account, or in brief for the window's status line

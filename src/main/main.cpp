@@ -379,6 +379,9 @@ class Start {
     run.onSystem = GuardDirectory();
     run.stopSignal = &ExitSignals::Pending;
     run.stopFd = ExitSignals::Fd();
+    // A sound device lost or back is said when it happens, not at the next write.
+    if (const int fd = link_->LiveNoticeFd(); fd >= 0)
+      run.watches.push_back({fd, [this] { link_->PollLive(); }});
     const int status = Finish(RunHeadless(run, script, std::cout, std::cerr));
     // A real-time run that played live says at its end how the sound went.
     if (const std::string live = link_->LiveStatusText(); !live.empty())

@@ -4,6 +4,7 @@
 // with Drain(), then hands them to MidiInput::ReceivePortBytes.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace sidpanel {
@@ -15,6 +16,15 @@ class MidiPort {
   virtual int WakeFd() const = 0;
   // Appends the waiting bytes to `out` and clears the wake-up. Thread: the panel's thread.
   virtual void Drain(std::vector<std::uint8_t>& out) = 0;
+  // What the user should hear about since the last call (the MIDI system gone or back, messages
+  // dropped); each comes with a wake-up too. Thread: the panel's thread.
+  virtual std::vector<std::string> TakeNotices() { return {}; }
 };
+
+// The notice for messages that found the port's ring full.
+inline std::string DroppedNotice(std::uint64_t count) {
+  return "MIDI: " + std::to_string(count) + (count == 1 ? " message was" : " messages were") +
+         " dropped: they came faster than the panel took them";
+}
 
 }  // namespace sidpanel

@@ -3,12 +3,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <system_error>
 
 #include "base/error_sink.h"
+#include "soundfiles/sound_banks.h"
 #include "soundfiles/sound_history.h"
 
 namespace sidpanel {
@@ -58,6 +60,82 @@ bool CopyBytes(const fs::path& from, const fs::path& to, std::string& why) {
     return false;
   }
   return true;
+}
+
+// The record of the factory banks a directory was given, so that one the user deleted is not
+// given again at the next start.
+constexpr const char* kFactoryRecord = ".factory";
+
+std::vector<std::string> FactoryBanks(const fs::path& factory) {
+  std::vector<std::string> banks = ListBanks(factory);
+  banks.erase(banks.begin());  // the first bank is the directory itself
+  return banks;
+}
+
+// One bank's files (those the factory has) from `from` into the new directory `to`.
+bool CopyBank(const fs::path& from, const fs::path& to, std::string& why) {
+  if (::mkdir(to.c_str(), 0755) != 0) {
+    why = "cannot create " + to.string() + ": " + std::strerror(errno);
+    return false;
+  }
+  std::error_code ec;
+  std::vector<std::string> files = SlotFileNames();
+  files.emplace_back(kNamesFile);
+  for (const std::string& name : files) {
+    if (fs::is_regular_file(from / name, ec) && !CopyBytes(from / name, to / name, why)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::vector<std::string> ReadRecord(const fs::path& banks) {
+  std::vector<std::string> names;
+  std::ifstream in(banks / kFactoryRecord);
+  for (std::string line; std::getline(in, line);) names.push_back(line);
+  return names;
+}
+
+void WriteRecord(const fs::path& banks, const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& n : names) text += n + "\n";
+  std::ofstream(banks / kFactoryRecord, std::ios::binary | std::ios::trunc) << text;
+}
+
+// An existing directory gets each factory bank it never had, each copied beside its place and
+// moved there in one step, never over anything of the user's (a bank of the same name stays).
+void AddFactoryBanks(const fs::path& dir, const fs::path& factory, ErrorSink& errors) {
+  const std::vector<std::string> offered = FactoryBanks(factory);
+  if (offered.empty()) return;
+  const fs::path banks = dir / kBanksFolder;
+  std::vector<std::string> record = ReadRecord(banks);
+  std::vector<std::string> added;
+  std::error_code ec;
+  for (const std::string& bank : offered) {
+    if (std::find(record.begin(), record.end(), bank) != record.end()) continue;
+    const fs::path target = BankDirectory(dir, bank);
+    if (fs::exists(fs::symlink_status(target, ec))) continue;
+    fs::create_directories(banks, ec);
+    const fs::path staged =
+        banks / (".new-factory-" + std::to_string(static_cast<long>(::getpid())));
+    fs::remove_all(staged, ec);
+    std::string why;
+    if (!CopyBank(BankDirectory(factory, bank), staged, why)) {
+      fs::remove_all(staged, ec);
+      errors.Report("the factory bank \"" + bank + "\" was not added: " + why);
+      continue;
+    }
+    if (const int err = RenameNoReplace(staged, target); err != 0) {
+      fs::remove_all(staged, ec);
+      if (err != EEXIST && err != ENOTEMPTY) {
+        errors.Report("the factory bank \"" + bank + "\" was not added: " + std::strerror(err));
+      }
+      continue;
+    }
+    record.push_back(bank);
+    added.push_back(bank);
+  }
+  if (!added.empty()) WriteRecord(banks, record);
 }
 
 }  // namespace
@@ -154,7 +232,14 @@ void PrepareSoundDirectory(const SoundDirectory& dir, const SoundPlaces& places,
                   " is not a directory: no sound can be read or saved there");
     return;
   }
-  if (exists) return;
+  if (exists) {
+    // The user's own data directory grows with the factory's banks; a directory named on the
+    // command line or carried beside the program is left as the user keeps it.
+    if (dir.origin == SoundDirectory::Origin::UserData) {
+      if (const auto factory = FindFactorySounds(places)) AddFactoryBanks(dir.path, *factory, errors);
+    }
+    return;
+  }
   if (dir.origin != SoundDirectory::Origin::UserData) {
     const auto end = LinkEnd(dir.path);
     if (!end) {
@@ -203,12 +288,23 @@ void PrepareSoundDirectory(const SoundDirectory& dir, const SoundPlaces& places,
   }
   std::string why;
   bool copied = true;
-  for (const auto& name : SoundFileNames()) {
+  std::vector<std::string> first = SoundFileNames();
+  first.emplace_back(kNamesFile);
+  for (const auto& name : first) {
     if (!fs::is_regular_file(*factory / name, ec)) continue;
     if (!CopyBytes(*factory / name, temp / name, why)) {
       copied = false;
       break;
     }
+  }
+  if (const std::vector<std::string> banks = FactoryBanks(*factory); copied && !banks.empty()) {
+    copied = ::mkdir((temp / kBanksFolder).c_str(), 0755) == 0;
+    if (!copied) why = "cannot create " + (temp / kBanksFolder).string() + ": " + std::strerror(errno);
+    for (const std::string& bank : banks) {
+      if (!copied) break;
+      copied = CopyBank(BankDirectory(*factory, bank), BankDirectory(temp, bank), why);
+    }
+    if (copied) WriteRecord(temp / kBanksFolder, banks);
   }
   if (copied && ::rename(temp.c_str(), dir.path.c_str()) != 0) {
     // Another instance that started at the same moment got there first: its copy is as good.

@@ -47,8 +47,8 @@ bool IsHistoryStamp(std::string_view name) {
 
 bool IsVersionName(std::string_view name, bool* unsaved) {
   constexpr std::size_t kStamp = 20;
-  const bool marked = name.size() == kStamp + kUnsavedSuffix.size() &&
-                      name.substr(kStamp) == kUnsavedSuffix;
+  const bool marked =
+      name.size() == kStamp + kUnsavedSuffix.size() && name.substr(kStamp) == kUnsavedSuffix;
   if (unsaved) *unsaved = marked;
   return IsHistoryStamp(marked ? name.substr(0, kStamp) : name);
 }

@@ -23,8 +23,8 @@
 #include "window/library_menu.h"
 #include "window/panel_widgets.h"
 #include "window/play_controls.h"
-#include "window/step_readouts.h"
 #include "window/qt_services.h"
+#include "window/step_readouts.h"
 #include "window/tick_timer.h"
 #include "window/view_window.h"
 

@@ -86,8 +86,8 @@ void PanelSlider::OnDoubleClick(std::function<void()> handler) {
 }
 
 void PanelSlider::mousePressEvent(QMouseEvent* event) {
-  const bool beside = event->button() == Qt::LeftButton &&
-                      !ThumbRect().contains(event->position().toPoint());
+  const bool beside =
+      event->button() == Qt::LeftButton && !ThumbRect().contains(event->position().toPoint());
   if (onDoubleClick_ && beside) {
     // The second press of a double-click: the double-click itself follows.
     if (hold_->isActive()) {
@@ -109,8 +109,8 @@ void PanelSlider::mousePressEvent(QMouseEvent* event) {
 void PanelSlider::PlayHeldPress() {
   // No double-click came: the press pages as it would have, and keeps paging while the button is
   // still down.
-  QMouseEvent press(QEvent::MouseButtonPress, heldAt_, heldGlobal_, Qt::LeftButton,
-                    Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent press(QEvent::MouseButtonPress, heldAt_, heldGlobal_, Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
   pressed_ = true;
   pressValue_ = value();
   QSlider::mousePressEvent(&press);

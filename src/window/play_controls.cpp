@@ -12,6 +12,7 @@
 #include <QSocketNotifier>
 #include <QStatusBar>
 #include <algorithm>
+#include <iostream>
 
 #include "chiplink/write_stamp.h"
 #include "midi/pitch.h"
@@ -321,6 +322,10 @@ void PlayControls::ReadPort() {
   fromMidi_ = true;
   midi_.ReceivePortBytes(bytes_);
   fromMidi_ = false;
+  for (const std::string& notice : port_->TakeNotices()) {
+    std::cerr << "sidpanel: " << notice << '\n';
+    window_.ShowError("midi", notice);
+  }
 }
 
 void PlayControls::OpenFrequencyEntry(int voice) {

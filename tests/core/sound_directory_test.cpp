@@ -3,6 +3,7 @@
 // that fills the user's directory.
 
 #include "soundfiles/sound_directory.h"
+#include "soundfiles/sound_banks.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -141,6 +142,54 @@ TEST_F(SoundDirectoryTest, FirstRunFillsTheUserDirectoryWithWritableCopies) {
   EXPECT_FALSE(fs::exists(d.path / "3.6581"));
   EXPECT_EQ(Bytes(d.path / "1.6581"), "mine\r\n");
   EXPECT_TRUE(errors.messages.empty());
+}
+
+TEST_F(SoundDirectoryTest, TheFactoryBanksComeWithTheFirstRunAndLaterOnesAreAddedBeside) {
+  Install();
+  Write(Installed() / "names.txt", "Lead\n");
+  for (const char* bank : {"Bass", "Pads"}) {
+    for (int n = 1; n <= 9; ++n) {
+      Write(Installed() / "Banks" / bank / (std::to_string(n) + ".6581"),
+            std::string(bank) + " " + std::to_string(n) + "\r\n");
+    }
+    Write(Installed() / "Banks" / bank / "names.txt", std::string(bank) + " one\n");
+  }
+  const SoundDirectory d = ChooseSoundDirectory(places);
+  PrepareSoundDirectory(d, places, errors);
+  EXPECT_TRUE(errors.messages.empty());
+  EXPECT_EQ(ListBanks(d.path), (std::vector<std::string>{"Standard", "Bass", "Pads"}));
+  EXPECT_EQ(Bytes(d.path / "names.txt"), "Lead\n");
+  EXPECT_EQ(Bytes(d.path / "Banks/Pads/9.6581"), "Pads 9\r\n");
+  EXPECT_EQ(Bytes(d.path / "Banks/Bass/names.txt"), "Bass one\n");
+
+  // A newer installation brings a bank more: it is added; the user's own files stay, a bank of
+  // the same name the user made is not replaced, and a factory bank the user deleted stays gone.
+  Write(d.path / "Banks/Bass/1.6581", "mine\r\n");
+  ASSERT_EQ(DeleteBank(d.path, "Pads"), std::nullopt);
+  fs::create_directories(d.path / "Banks/Lead");
+  Write(d.path / "Banks/Lead/1.6581", "my lead\r\n");
+  for (const char* bank : {"Lead", "Drums"}) {
+    for (int n = 1; n <= 9; ++n) {
+      Write(Installed() / "Banks" / bank / (std::to_string(n) + ".6581"),
+            std::string(bank) + " " + std::to_string(n) + "\r\n");
+    }
+  }
+  Write(d.path / "2.6581", "my sound\r\n");
+  PrepareSoundDirectory(d, places, errors);
+  EXPECT_TRUE(errors.messages.empty());
+  EXPECT_EQ(ListBanks(d.path), (std::vector<std::string>{"Standard", "Bass", "Drums", "Lead"}));
+  EXPECT_EQ(Bytes(d.path / "Banks/Drums/4.6581"), "Drums 4\r\n");
+  EXPECT_EQ(Bytes(d.path / "Banks/Bass/1.6581"), "mine\r\n");
+  EXPECT_EQ(Bytes(d.path / "Banks/Lead/1.6581"), "my lead\r\n");
+  EXPECT_FALSE(fs::exists(d.path / "Banks/Lead/2.6581"));
+  EXPECT_EQ(Bytes(d.path / "2.6581"), "my sound\r\n");
+
+  // A directory named on the command line gets nothing it did not have.
+  SoundPlaces cli = places;
+  cli.commandLine = root / "cli";
+  fs::create_directories(root / "cli");
+  PrepareSoundDirectory(ChooseSoundDirectory(cli), cli, errors);
+  EXPECT_FALSE(fs::exists(root / "cli" / "Banks"));
 }
 
 TEST_F(SoundDirectoryTest, AMissingCommandLineDirectoryIsReportedNotCreated) {

@@ -74,6 +74,8 @@ Sandbox::Sandbox() {
   root_ = pattern;
   fs::create_directory(presets());
   for (const auto& entry : fs::directory_iterator(SIDPANEL_SHIPPED_PRESETS)) {
+    // The first bank: the further banks have tests of their own.
+    if (!entry.is_regular_file()) continue;
     fs::copy_file(entry.path(), presets() / entry.path().filename());
   }
 }

@@ -56,6 +56,7 @@ TEST_F(SessionTest, PresetSwitchSavesTheSlotLeftAndLoadsTheChosenOne) {
 }
 
 TEST_F(SessionTest, BanksAndNamesFromTheScript) {
+  fs::remove(box.presets() / "names.txt");  // a first bank without names
   fs::create_directories(box.presets() / "Banks" / "Bass");
   std::vector<int> bass(32, 0);
   bass[0] = 77;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <jack/jack.h>
 #include <jack/midiport.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,6 +59,9 @@ class JackKeyboard {
     auto* k = static_cast<JackKeyboard*>(self);
     void* buffer = jack_port_get_buffer(k->port_, frames);
     jack_midi_clear_buffer(buffer);
+    // Nothing goes out before the connection is in the graph this cycle runs on: it would reach
+    // nobody (the lost notes of earlier runs).
+    if (jack_port_connected(k->port_) == 0) return 0;
     // Never wait in the process thread: a busy list waits for the next cycle.
     if (!k->mutex_.try_lock()) return 0;
     for (const auto& m : k->pending_) jack_midi_event_write(buffer, 0, m.data(), m.size());
@@ -147,6 +151,110 @@ TEST(JackMidi, NotesFromAJackClientReachTheChipAsTheirWrites) {
     return true;
   });
   EXPECT_EQ(board, want) << run.err;
+}
+
+// The program's answers so far, a line each.
+std::vector<std::string> Answers(const Sandbox::Running& run) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (const char c : ReadBytes(run.out)) {
+    if (c != '\n') {
+      line += c;
+      continue;
+    }
+    lines.push_back(line);
+    line.clear();
+  }
+  return lines;
+}
+
+// Waits (up to 20 s) until standard error says `text` `times` times.
+bool WaitForTimes(const Sandbox::Running& run, const std::string& text, int times) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < end) {
+    const std::string err = ReadBytes(run.err);
+    int found = 0;
+    for (auto at = err.find(text); at != std::string::npos; at = err.find(text, at + 1)) ++found;
+    if (found >= times) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+// Plays `note` and asks what the chip was sent until one voice plays the frequency `want` (up to
+// 20 s), the program waiting for its next line all the while. The note is played again on each
+// round: a note that falls in a cycle the server skips on a loaded machine reaches nobody.
+bool PlayUntilAVoiceHas(const Sandbox::Running& run, JackKeyboard& keys, std::uint8_t note,
+                        int want) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < end) {
+    keys.Send({0x90, note, 100});
+    const std::size_t before = Answers(run).size();
+    Sandbox::Send(run, "sent\n");
+    while (Answers(run).size() <= before && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const auto answers = Answers(run);
+    if (answers.size() <= before) break;
+    std::istringstream sent(answers.back());
+    std::vector<int> chip;
+    for (int x; sent >> x;) chip.push_back(x);
+    for (std::size_t voice = 0; voice < 3 && chip.size() == 32; ++voice)
+      if (chip[7 * voice] + 256 * chip[7 * voice + 1] == want) return true;
+  }
+  return false;
+}
+
+TEST(JackMidi, NotesActBetweenScriptLinesAndAServerThatDiesIsToldAndLeavesNoCrash) {
+  if (!kHaveEmulation) GTEST_SKIP() << "this build has no emulated board";
+  testing::JackServer server(64);
+  ASSERT_TRUE(server.Running()) << server.Error() << "\n" << server.Log();
+  server.UseInThisProcess();  // the child inherits it
+  Sandbox box;
+  std::ofstream(box.root() / "midi.conf") << "";
+  Sandbox::Running run = box.Start(
+      {"--headless", "--realtime", "--port", "emulated", "--audio", "jack", "--midi-api", "jack",
+       "--preset-dir", box.presets().string(), "--midi-map", (box.root() / "midi.conf").string()});
+  // Whatever fails below, the program ends with the test.
+  struct Ender {
+    const Sandbox& box;
+    Sandbox::Running& run;
+    Outcome outcome;
+    bool ended = false;
+    Outcome End() {
+      if (!ended) outcome = box.Wait(run, 20);
+      ended = true;
+      return outcome;
+    }
+    ~Ender() { End(); }
+  } ender{box, run, {}, false};
+
+  {
+    JackKeyboard keys;
+    ASSERT_TRUE(keys.Ok());
+    ASSERT_TRUE(keys.ConnectTo("sidpanel-midi:sidpanel", 30)) << ReadBytes(run.err);
+    // The program waits for its next line, no "wait" running: the note must act all the same.
+    EXPECT_TRUE(PlayUntilAVoiceHas(run, keys, 72, 8910)) << ReadBytes(run.err);
+  }
+
+  // The server dies under the program: said, for MIDI and for the sound alike.
+  server.Kill(SIGKILL);
+  EXPECT_TRUE(Sandbox::WaitFor(run, "MIDI: the JACK server went away", 20)) << ReadBytes(run.err);
+  EXPECT_TRUE(Sandbox::WaitFor(run, "was lost", 20)) << ReadBytes(run.err);
+  ASSERT_TRUE(server.Restart()) << server.Error();
+  EXPECT_TRUE(Sandbox::WaitFor(run, "MIDI: the JACK server is back", 20)) << ReadBytes(run.err);
+  {
+    JackKeyboard keys;
+    ASSERT_TRUE(keys.Ok());
+    ASSERT_TRUE(keys.ConnectTo("sidpanel-midi:sidpanel", 30)) << ReadBytes(run.err);
+    EXPECT_TRUE(PlayUntilAVoiceHas(run, keys, 76, 11226)) << ReadBytes(run.err);
+  }
+  // Dead again, and "Ende" saves and ends the program cleanly (it crashed in the MIDI library's
+  // clean-up before).
+  server.Kill(SIGKILL);
+  EXPECT_TRUE(WaitForTimes(run, "MIDI: the JACK server went away", 2)) << ReadBytes(run.err);
+  Sandbox::Send(run, "ende\n");
+  const Outcome out = ender.End();
+  EXPECT_EQ(out.status, 0) << out.err;
 }
 
 }  // namespace

@@ -119,8 +119,8 @@ TEST_F(SoundSafetyTest, AnEditLeftWithoutEndeIsKeptAsNotSavedAndTheNextRunSaysSo
   ASSERT_EQ(next.status, 0) << next.err;
   EXPECT_TRUE(Contains(next.err, versions[1].string())) << next.err;
   EXPECT_TRUE(Contains(next.out, "preset " + versions[1].filename().string())) << next.out;
-  const Outcome quiet = box.Headless("restore preset " + versions[0].filename().string() +
-                                     "\nget sVolume\nende\n");
+  const Outcome quiet =
+      box.Headless("restore preset " + versions[0].filename().string() + "\nget sVolume\nende\n");
   ASSERT_EQ(quiet.status, 0) << quiet.err;
   EXPECT_FALSE(Contains(quiet.err, "-unsaved")) << "said once";
   EXPECT_EQ(quiet.OutLines().at(0), "3");

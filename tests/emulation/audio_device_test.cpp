@@ -29,6 +29,7 @@ class FakeAudio final : public AudioBackend {
     int opens = 0;
     AudioRenderer* renderer = nullptr;
     bool running = false;
+    unsigned rate = 48000;  // what the device grants, whatever is asked for
   };
   explicit FakeAudio(State& s) : s_(s) {}
   bool Open(const AudioRequest&, AudioRenderer& renderer, AudioStreamInfo& info,
@@ -40,7 +41,7 @@ class FakeAudio final : public AudioBackend {
     ++s_.opens;
     s_.renderer = &renderer;
     s_.failed = false;
-    info = {"Fake", "card", 128, 2, 48000, 256};
+    info = {"Fake", "card", 128, 2, s_.rate, 256};
     return true;
   }
   bool Start(std::string&) override { return s_.running = true; }
@@ -165,6 +166,37 @@ TEST_F(AudioDeviceWatch, AStreamStillStartingMayPauseLongerBeforeItCountsAsLost)
   live->Supervise(now + AudioDevice::kStartLimitNs + 10 * kMs);
   EXPECT_FALSE(live->Status().playing) << "but a stream that never gets going is";
   EXPECT_TRUE(Mentions(live->TakeNotices(), "stopped asking for sound"));
+}
+
+TEST_F(AudioDeviceWatch, ADeviceAtAnotherRateIsRefusedNamingBothRatesAlsoWhenItComesBackSo) {
+  state.rate = 44100;
+  EXPECT_EQ(Start(), nullptr) << "a 44.1 kHz device would play out of tune";
+  ASSERT_EQ(errors.messages.size(), 1u);
+  const std::string& said = errors.messages[0];
+  EXPECT_NE(said.find("44100 Hz"), std::string::npos) << said;
+  EXPECT_NE(said.find("48000 Hz"), std::string::npos) << said;
+  EXPECT_FALSE(state.running);
+
+  // Lost, and back at the wrong rate: said once, not played, and taken once it is right again.
+  state.rate = 48000;
+  errors.messages.clear();
+  auto live = Start();
+  ASSERT_NE(live, nullptr);
+  ASSERT_TRUE(Play(state, 10));
+  state.failed = true;
+  state.rate = 44100;
+  const std::int64_t now = SteadyNowNs();
+  live->Supervise(now);
+  live->TakeNotices();
+  for (int i = 1; i <= 3; ++i) live->Supervise(now + i * (AudioDevice::kRetryEveryNs + kMs));
+  EXPECT_FALSE(live->Status().playing);
+  EXPECT_FALSE(state.running);
+  const auto notices = live->TakeNotices();
+  EXPECT_EQ(notices.size(), 1u);
+  EXPECT_TRUE(Mentions(notices, "44100 Hz"));
+  state.rate = 48000;
+  live->Supervise(now + 4 * (AudioDevice::kRetryEveryNs + kMs));
+  EXPECT_TRUE(live->Status().playing);
 }
 
 }  // namespace

@@ -26,9 +26,8 @@ int RunHeadless(const fs::path& dir, const std::string& script, const std::strin
   fs::create_directories(dir / "presets");
   std::ofstream(dir / "script.txt") << script;
   const std::string command = std::string(SIDPANEL_PROGRAM) + " --headless --port emulated" +
-                              options +
-                              " --preset-dir '" + (dir / "presets").string() + "' --script '" +
-                              (dir / "script.txt").string() + "' --wav '" +
+                              options + " --preset-dir '" + (dir / "presets").string() +
+                              "' --script '" + (dir / "script.txt").string() + "' --wav '" +
                               (dir / "out.wav").string() + "' >'" + (dir / "stdout.txt").string() +
                               "' 2>'" + (dir / "stderr.txt").string() + "'";
   return std::system(command.c_str());
@@ -75,7 +74,7 @@ TEST(HeadlessProgram, PresetSwitchesOfASilentChipAreSilentUnlessTheStageIsAuthen
     fs::remove_all(dir);
     fs::create_directories(dir / "presets");
     for (const auto& entry : fs::directory_iterator(SIDPANEL_SHIPPED_PRESETS)) {
-      if (entry.path().filename() != "README")
+      if (entry.path().filename() != "README" && entry.is_regular_file())
         fs::copy_file(entry.path(), dir / "presets" / entry.path().filename());
     }
     EXPECT_EQ(RunHeadless(dir, script, " --output-stage " + stage), 0) << Text(dir / "stderr.txt");

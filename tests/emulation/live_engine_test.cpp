@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <thread>
 #include <vector>
@@ -228,6 +229,46 @@ TEST(LiveEngine, PeriodsLostMoveTheNotesAfterThemByWhatWasLostAndNoMore) {
     const double lost = opened[i] > 420 * kMs ? 96.0 : 0.0;
     const double expected = static_cast<double>(opened[i] + kLatencyNs) * 48 / kMs + lag - lost;
     EXPECT_NEAR(onsets[i], expected, 1.0) << "note " << i;
+  }
+}
+
+TEST(LiveEngine, TimeTheSoundCardWentWithoutOurSoundIsCountedWhateverItsCause) {
+  // Callbacks at chosen times over 3 s: the sound card plays our samples at 48 kHz, so wall time
+  // beyond the samples asked for is time it filled with silence (a callback too late, a chip too
+  // slow to keep up, as under the sanitizers). Jitter and a crystal's drift are no loss.
+  struct Case {
+    const char* what;
+    std::function<std::int64_t(long n, std::int64_t due)> at;  // callback n's time
+    std::int64_t lostMs;                                       // expected, within 1 ms
+  };
+  const std::vector<Case> cases = {
+      {"on time", [](long, std::int64_t due) { return due; }, 0},
+      {"jittering by 2 ms", [](long n, std::int64_t due) { return due + (n % 2) * 2 * kMs; }, 0},
+      {"a clock 100 ppm slow", [](long, std::int64_t due) { return due + due / 10000; }, 0},
+      {"one stall of 20 ms at 1 s",
+       [](long, std::int64_t due) { return due < 1000 * kMs ? due : due + 20 * kMs; }, 20},
+      // A server that keeps its own time: one callback 20 ms late, the next ones on time again
+      // (it dropped what came late).
+      {"one callback 20 ms late, then caught up",
+       [](long n, std::int64_t due) { return n == 400 ? due + 20 * kMs : due; }, 20},
+      // Two such, each of them within the lateness a server holds, but added up beyond it.
+      {"two callbacks 9 ms late, then caught up",
+       [](long n, std::int64_t due) { return n == 400 || n == 800 ? due + 9 * kMs : due; }, 8},
+      // Every callback 3 % late: from the 64th callback (171 ms of sound) on, 2742 ms of sound
+      // take 2824 ms, and the rest was silence.
+      {"a chip 3 % too slow", [](long, std::int64_t due) { return due + due * 3 / 100; }, 82},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LiveEngine engine(EmulationOptions::Chip::Mos6581, EmulationOptions::Standard::Pal, kLatencyNs);
+    float buffer[kFrames * 2];
+    std::int64_t last = 0;
+    for (long n = 0; last < 3000 * kMs; ++n) {
+      const auto due = static_cast<std::int64_t>(std::llround(n * kCallbackNs));
+      last = c.at(n, due);
+      engine.Fill(buffer, kFrames, 2, last);
+    }
+    EXPECT_NEAR(static_cast<double>(engine.LostNs()) / kMs, static_cast<double>(c.lostMs), 1.0);
   }
 }
 

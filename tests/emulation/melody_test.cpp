@@ -96,7 +96,7 @@ void PlayMelody(const Run& r) {
   fs::remove_all(dir);
   fs::create_directories(dir / "presets");
   for (const auto& entry : fs::directory_iterator(SIDPANEL_SHIPPED_PRESETS)) {
-    if (entry.path().filename() != "README") {
+    if (entry.path().filename() != "README" && entry.is_regular_file()) {
       fs::copy_file(entry.path(), dir / "presets" / entry.path().filename());
     }
   }

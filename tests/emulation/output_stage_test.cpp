@@ -48,7 +48,8 @@ struct Render {
   }
   float Peak(std::int64_t fromMs = 0) const {
     float peak = 0;
-    for (std::size_t i = At(fromMs); i < out.x.size(); ++i) peak = std::max(peak, std::fabs(out.x[i]));
+    for (std::size_t i = At(fromMs); i < out.x.size(); ++i)
+      peak = std::max(peak, std::fabs(out.x[i]));
     return peak;
   }
 };

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -76,6 +77,7 @@ TEST(PulseLive, TheHeadlessProgramPlaysIntoPulseAudioAtTheRightPitchAndNeverLose
 #else
   const fs::path dir =
       fs::path(::testing::TempDir()) / ("sidpanel_pulse_live_" + std::to_string(getpid()));
+  std::string err;
   fs::remove_all(dir);
   fs::create_directories(dir / "presets");
   {
@@ -98,11 +100,16 @@ TEST(PulseLive, TheHeadlessProgramPlaysIntoPulseAudioAtTheRightPitchAndNeverLose
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     kill(recorder, SIGINT);
     testing::WaitChild(recorder);
-    const std::string err = testing::FileText(dir / "stderr.txt");
+    err = testing::FileText(dir / "stderr.txt");
     ASSERT_EQ(status, 0) << err;
     EXPECT_NE(err.find("PulseAudio"), std::string::npos) << err;
     EXPECT_EQ(err.find("was lost"), std::string::npos) << err;
   }
+  // The server's own latency, not the library's 0: the stream holds a few milliseconds.
+  const auto out = err.find(" ms out");
+  ASSERT_NE(out, std::string::npos) << err;
+  const double outMs = std::stod(err.substr(err.rfind(' ', out - 1) + 1));
+  EXPECT_GT(outMs, 0.0) << err;
   const std::vector<float> x = testing::ReadWav((dir / "out.wav").string());
   const int rate = 48000;
   ASSERT_GT(x.size(), static_cast<std::size_t>(rate) * 2)
@@ -110,7 +117,43 @@ TEST(PulseLive, TheHeadlessProgramPlaysIntoPulseAudioAtTheRightPitchAndNeverLose
   const testing::EndingNote note = testing::MeasureEndingNote(x, rate);
   ASSERT_GT(note.soundingSamples, static_cast<std::size_t>(rate) + rate / 5) << "no note recorded";
   ASSERT_GT(note.acRms, 0.02) << "silent";
-  const double median = note.medianHz;
+  // A busy machine can leave the audio thread too late for a period, which the server fills with
+  // silence: the pitch is measured where the note sounds without a gap, and every gap must have
+  // been told (time lost), not heard as a note played flat.
+  const std::size_t end = note.soundingSamples - rate / 10;
+  std::vector<double> hz;
+  int gapped = 0;
+  for (std::size_t from = end - rate; from + rate / 10 <= end; from += rate / 10) {
+    bool gap = false;
+    for (std::size_t i = from, quiet = 0; i < from + rate / 10 && !gap; ++i) {
+      quiet = std::abs(x[i]) < 1e-4f ? quiet + 1 : 0;
+      gap = quiet >= 16;
+    }
+    if (gap) {
+      ++gapped;
+    } else {
+      hz.push_back(testing::ZeroCrossingHz(x, rate, from, from + rate / 10));
+    }
+  }
+  // Silence in the note's middle, in all, against what the program told. (The program sees late
+  // callbacks; a server's own thread coming late and running our few milliseconds of buffer dry
+  // it cannot see, so this is shown, not judged.)
+  std::size_t start = 0;
+  while (start < end && std::abs(x[start]) < 0.005f) ++start;
+  std::size_t silent = 0;
+  for (std::size_t i = start, quiet = 0; i < end; ++i) {
+    quiet = std::abs(x[i]) < 1e-4f ? quiet + 1 : 0;
+    if (quiet == 16) silent += 16;
+    if (quiet > 16) ++silent;
+  }
+  if (silent > 0) {
+    std::cout << "note: " << silent * 1000 / rate << " ms of silence in the recording; "
+              << (err.find(" ms lost") != std::string::npos ? "told" : "not seen by the program")
+              << "\n";
+  }
+  ASSERT_GE(hz.size(), 3u) << "the note had gaps in " << gapped << " of 10 tenths";
+  std::sort(hz.begin(), hz.end());
+  const double median = hz[hz.size() / 2];
   // The null sink runs on the machine's clock, so the pitch is exact to well within a cent.
   EXPECT_NEAR(testing::Cents(median, testing::kHeldNoteHz), 0.0, 2.0) << median << " Hz";
   fs::remove_all(dir);

@@ -36,7 +36,14 @@ share/sidpanel/Presets/8.6581
 share/sidpanel/Presets/9.6581
 share/sidpanel/Presets/Default.SQF
 share/sidpanel/Presets/README
+share/sidpanel/Presets/names.txt
 LIST
+  # The factory banks beside the first one.
+  local bank n
+  for bank in Bass Lead Pads Perkussion; do
+    for n in 1 2 3 4 5 6 7 8 9; do echo "share/sidpanel/Presets/Banks/$bank/$n.6581"; done
+    echo "share/sidpanel/Presets/Banks/$bank/names.txt"
+  done
 }
 
 SOUNDS="1.6581 2.6581 3.6581 4.6581 5.6581 6.6581 7.6581 8.6581 9.6581 Default.SQF"
@@ -147,6 +154,8 @@ check_first_run() {
     [ "$(stat -c %u "$user_dir/$f")" = "$uid" ] || fail "$f is not the user's"
   done
   [ ! -e "$user_dir/README" ] || fail "the list of sounds was copied as if it were one"
+  cmp -s "$user_dir/Banks/Pads/names.txt" "$prefix/share/sidpanel/Presets/Banks/Pads/names.txt" ||
+    fail "the first run did not copy the factory banks"
   [ "$(stat -c %a "$home/.local")" = 700 ] || fail "~/.local was made with another mode than 0700"
 
   # The user's own copy, not the installation, takes the saves.

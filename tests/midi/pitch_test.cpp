@@ -4,9 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <vector>
-
 #include <array>
+#include <vector>
 
 namespace sidpanel {
 namespace {
@@ -110,16 +109,21 @@ TEST(PitchTest, VoiceNotesNameWhatEachVoiceOfAnImagePlays) {
       {"two voices",
        {{0, a4 & 0xFF}, {1, a4 >> 8}, {4, 0x41}, {7, e3 & 0xFF}, {8, e3 >> 8}, {11, 0x20}},
        "A4 \u00b7 E3 \u00b7 \u2013"},
-      {"a pitch but no waveform", {{14, a4 & 0xFF}, {15, a4 >> 8}}, "\u2013 \u00b7 \u2013 \u00b7 \u2013"},
-      {"a waveform but no pitch", {{4, 0x10}}, "\u2013 \u00b7 \u2013 \u00b7 \u2013"},
-      {"VCO 3 under 3 aus", {{14, a4 & 0xFF}, {15, a4 >> 8}, {18, 0x10}, {24, 0x8F}},
+      {"a pitch but no waveform",
+       {{14, a4 & 0xFF}, {15, a4 >> 8}},
        "\u2013 \u00b7 \u2013 \u00b7 \u2013"},
-      {"VCO 3", {{14, a4 & 0xFF}, {15, a4 >> 8}, {18, 0x10}, {24, 0x0F}},
+      {"a waveform but no pitch", {{4, 0x10}}, "\u2013 \u00b7 \u2013 \u00b7 \u2013"},
+      {"VCO 3 under 3 aus",
+       {{14, a4 & 0xFF}, {15, a4 >> 8}, {18, 0x10}, {24, 0x8F}},
+       "\u2013 \u00b7 \u2013 \u00b7 \u2013"},
+      {"VCO 3",
+       {{14, a4 & 0xFF}, {15, a4 >> 8}, {18, 0x10}, {24, 0x0F}},
        "\u2013 \u00b7 \u2013 \u00b7 A4"},
   };
   for (const Case& c : cases) {
     std::array<std::uint8_t, 32> image{};
-    for (const auto& [reg, value] : c.set) image[static_cast<std::size_t>(reg)] = static_cast<std::uint8_t>(value);
+    for (const auto& [reg, value] : c.set)
+      image[static_cast<std::size_t>(reg)] = static_cast<std::uint8_t>(value);
     EXPECT_EQ(VoiceNotesText(image, t), c.notes) << c.what;
   }
 }

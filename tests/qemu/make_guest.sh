@@ -75,7 +75,7 @@ copy_with_libs() {
 }
 copy_with_libs "$program" /usr/bin/sidpanel
 copy_with_libs "$(command -v setcap)" /usr/sbin/setcap
-cp "$presets"/* "$root/presets/"
+cp -r "$presets"/* "$root/presets/"
 cp "$guest_init" "$root/init"
 chmod 755 "$root/init"
 cat > "$root/etc/passwd" << 'PW'

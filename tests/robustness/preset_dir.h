@@ -56,6 +56,7 @@ inline void CopyShippedPresets(const fs::path& dir) {
   fs::create_directories(dir);
   for (const auto& e : fs::directory_iterator(SIDPANEL_SHIPPED_PRESETS)) {
     if (e.path().filename() == "README") continue;  // the list of the sounds, not a sound
+    if (!e.is_regular_file()) continue;             // the further banks: a test of its own
     fs::copy_file(e.path(), dir / e.path().filename(), fs::copy_options::overwrite_existing);
   }
 }

@@ -87,7 +87,8 @@ std::vector<std::uint8_t> Numbers(const std::string& text, std::size_t count) {
 std::vector<std::string> Strays(const fs::path& dir) {
   std::vector<std::string> strays;
   for (const auto& [name, bytes] : Snapshot(dir)) {
-    if (name != "Default.SQF" && !(name.size() == 6 && name.substr(1) == ".6581")) {
+    if (name != "Default.SQF" && name != "names.txt" &&
+        !(name.size() == 6 && name.substr(1) == ".6581")) {
       strays.push_back(name);
     }
   }

@@ -99,6 +99,8 @@ bool JackServer::Start() {
 }
 
 JackServer::~JackServer() {
+  // Takes the registry entry of a crashed server back (see Kill).
+  if (crashed_ && pid_ <= 0) Restart();
   if (pid_ > 0) {
     kill(pid_, SIGTERM);
     int status = 0;
@@ -113,6 +115,27 @@ JackServer::~JackServer() {
     }
   }
   unlink(logPath_.c_str());
+}
+
+void JackServer::Kill(int signal) {
+  running_ = false;
+  if (pid_ <= 0) return;
+  kill(pid_, signal);
+  int status = 0;
+  waitpid(pid_, &status, 0);
+  pid_ = -1;
+  if (signal == SIGKILL) crashed_ = true;
+}
+
+bool JackServer::Restart() {
+  Kill(SIGTERM);
+  crashed_ = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!Start() && Log().find("Too many servers already active") != std::string::npos &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  }
+  return running_;
 }
 
 void JackServer::UseInThisProcess() const {

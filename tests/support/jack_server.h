@@ -31,6 +31,14 @@ class JackServer {
   // Sets JACK_DEFAULT_SERVER in this process, for clients the test opens itself.
   void UseInThisProcess() const;
 
+  // Ends the server as a crash would (`signal` SIGKILL) or as its user would (SIGTERM), and waits
+  // until it has gone. Its clients are left to find out. A crashed server leaves its entry in the
+  // machine's registry of servers (eight at most, shared by everyone), which only a server of the
+  // same name takes back: the destructor starts it once more and stops it properly.
+  void Kill(int signal);
+  // Starts it again under the same name, as Running() then says.
+  bool Restart();
+
   // The server's own log so far (its stdout and stderr), for failure messages.
   std::string Log() const;
 
@@ -45,6 +53,7 @@ class JackServer {
   int rate_;
   pid_t pid_ = -1;
   bool running_ = false;
+  bool crashed_ = false;  // killed without unregistering, not started again since
 };
 
 }  // namespace sidpanel::testing

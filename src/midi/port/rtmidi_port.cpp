@@ -6,11 +6,13 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <thread>
 
 #include "midi/port/byte_ring.h"
+#include "midi/port/jack_midi_port.h"
 
 namespace sidpanel {
 
@@ -70,6 +72,7 @@ class RtMidiPort final : public MidiPort {
     // The ring and the descriptor come first: the MIDI system's thread may start while `in` is
     // built, and must find them made (and `in`, going first, stops it before they go).
     ByteRing<1 << 16> ring;
+    std::atomic<std::uint64_t> dropped{0};
     int wake;
     RtMidiIn in;
     Input(RtMidi::Api api, const std::string& client, int wakeFd) : wake(wakeFd), in(api, client) {}
@@ -78,10 +81,21 @@ class RtMidiPort final : public MidiPort {
   static void OnMessage(double, std::vector<unsigned char>* message, void* user) {
     auto* input = static_cast<Input*>(user);
     if (!message || message->empty()) return;
-    if (input->ring.Push(*message)) {
-      const std::uint64_t one = 1;
-      [[maybe_unused]] const ssize_t n = ::write(input->wake, &one, sizeof one);
+    if (!input->ring.Push(*message)) {
+      input->dropped.fetch_add(1, std::memory_order_relaxed);
+      return;
     }
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t n = ::write(input->wake, &one, sizeof one);
+  }
+
+  std::vector<std::string> TakeNotices() override {
+    std::uint64_t dropped = 0;
+    for (auto& input : inputs_) dropped += input->dropped.load(std::memory_order_relaxed);
+    if (dropped == droppedTold_) return {};
+    const std::uint64_t fresh = dropped - droppedTold_;
+    droppedTold_ = dropped;
+    return {DroppedNotice(fresh)};
   }
 
   Input& Add(RtMidi::Api api, const std::string& client) {
@@ -99,6 +113,7 @@ class RtMidiPort final : public MidiPort {
  private:
   int wake_;
   std::vector<std::unique_ptr<Input>> inputs_;
+  std::uint64_t droppedTold_ = 0;
 };
 
 }  // namespace
@@ -119,7 +134,8 @@ std::unique_ptr<MidiPort> OpenRtMidiPort(const MidiPortOptions& options, std::st
                     : "MIDI: no MIDI system (no ALSA sequencer, no JACK server); MIDI input is off";
       return nullptr;
     }
-    api = RtMidi::UNIX_JACK;
+    // A client of our own: it knows when the server goes away, which must not be touched then.
+    return OpenJackMidiPort(options, message);
   } else {
     message = "MIDI: unknown MIDI system '" + options.api + "'";
     return nullptr;

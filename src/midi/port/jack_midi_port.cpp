@@ -1,0 +1,286 @@
+#include "midi/port/jack_midi_port.h"
+
+#include <jack/jack.h>
+#include <jack/midiport.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "midi/port/byte_ring.h"
+
+namespace sidpanel {
+
+namespace {
+
+// How often a server that went away is looked for again (as the live audio does).
+constexpr int kRetryEveryMs = 1000;
+
+void Poke(int fd) {
+  const std::uint64_t one = 1;
+  [[maybe_unused]] const ssize_t n = ::write(fd, &one, sizeof one);
+}
+
+void Clear(int fd) {
+  std::uint64_t count = 0;
+  [[maybe_unused]] const ssize_t n = ::read(fd, &count, sizeof count);
+}
+
+class JackMidiPort final : public MidiPort {
+ public:
+  explicit JackMidiPort(MidiPortOptions options)
+      : options_(std::move(options)),
+        wake_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
+        watchWake_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+
+  ~JackMidiPort() override {
+    stop_.store(true, std::memory_order_release);
+    if (watchWake_ >= 0) Poke(watchWake_);
+    if (watch_.joinable()) watch_.join();
+    {
+      std::lock_guard<std::mutex> lock(clientMutex_);
+      CloseClient();
+    }
+    for (int fd : {wake_, watchWake_})
+      if (fd >= 0) ::close(fd);
+  }
+
+  bool Ok() const { return wake_ >= 0 && watchWake_ >= 0; }
+
+  // The first opening: a server that is there can still refuse one client (seen while it was busy
+  // telling its other clients about a new one), so only "no server" is taken at its word.
+  bool OpenFirst(std::string& message) {
+    std::lock_guard<std::mutex> lock(clientMutex_);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      bool noServer = false;
+      if (OpenClient(message, noServer)) {
+        watch_ = std::thread([this] { Watch(); });
+        return true;
+      }
+      if (noServer) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (message.empty()) message = "MIDI: no JACK server is running; MIDI input is off";
+    return false;
+  }
+
+  int WakeFd() const override { return wake_; }
+
+  void Drain(std::vector<std::uint8_t>& out) override {
+    Clear(wake_);
+    ring_.PopAll(out);
+  }
+
+  std::vector<std::string> TakeNotices() override {
+    std::vector<std::string> out;
+    {
+      std::lock_guard<std::mutex> lock(noticeMutex_);
+      out.swap(notices_);
+    }
+    const std::uint64_t dropped = dropped_.load(std::memory_order_relaxed);
+    if (dropped != droppedTold_) {
+      out.push_back(DroppedNotice(dropped - droppedTold_));
+      droppedTold_ = dropped;
+    }
+    return out;
+  }
+
+ private:
+  // One client's life: what its callbacks need, made before it is activated.
+  struct Session {
+    JackMidiPort* owner = nullptr;
+    jack_client_t* client = nullptr;
+    // Made once the client is active (a port of a client not yet active refuses connections,
+    // and a connecting tool may find it at once): null until then.
+    std::atomic<jack_port_t*> port{nullptr};
+    std::atomic<bool> dead{false};
+  };
+
+  // Thread: the server's process thread. Never waits: a message that finds the ring full is
+  // counted and dropped, and the panel's thread says so.
+  static int Process(jack_nframes_t frames, void* arg) {
+    auto* session = static_cast<Session*>(arg);
+    JackMidiPort& self = *session->owner;
+    jack_port_t* port = session->port.load(std::memory_order_acquire);
+    if (port == nullptr) return 0;
+    void* buffer = jack_port_get_buffer(port, frames);
+    const std::uint32_t count = jack_midi_get_event_count(buffer);
+    bool pushed = false;
+    for (std::uint32_t i = 0; i < count; ++i) {
+      jack_midi_event_t event;
+      if (jack_midi_event_get(&event, buffer, i) != 0 || event.size == 0) continue;
+      // SysEx and active sensing are of no use here; the clock is.
+      const std::uint8_t first = event.buffer[0];
+      if (first == 0xF0 || first == 0xF7 || first == 0xFE) continue;
+      if (self.ring_.Push({event.buffer, event.size})) {
+        pushed = true;
+      } else {
+        self.dropped_.fetch_add(1, std::memory_order_relaxed);
+      }
+    }
+    // One wake-up per cycle, however many messages it brought.
+    if (pushed) Poke(self.wake_);
+    return 0;
+  }
+
+  // Thread: one of the library's. It may be called as from a signal: it only sets a mark and
+  // writes to a descriptor.
+  static void OnShutdown(jack_status_t, const char*, void* arg) {
+    auto* session = static_cast<Session*>(arg);
+    session->dead.store(true, std::memory_order_release);
+    Poke(session->owner->watchWake_);
+  }
+
+  // clientMutex_ held. `noServer`: no server answered at all.
+  bool OpenClient(std::string& message, bool& noServer) {
+    jack_status_t status{};
+    jack_client_t* client =
+        jack_client_open(options_.clientName.c_str(), JackNoStartServer, &status);
+    if (client == nullptr) {
+      noServer = (status & JackServerFailed) != 0;
+      message = "MIDI: no JACK server is running; MIDI input is off";
+      return false;
+    }
+    auto session = std::make_unique<Session>();
+    session->owner = this;
+    session->client = client;
+    jack_set_process_callback(client, &JackMidiPort::Process, session.get());
+    jack_on_info_shutdown(client, &JackMidiPort::OnShutdown, session.get());
+    if (jack_activate(client) != 0) {
+      jack_client_close(client);
+      message = "MIDI: the JACK server did not start our client; MIDI input is off";
+      return false;
+    }
+    jack_port_t* port = jack_port_register(client, options_.portName.c_str(),
+                                           JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+    if (port == nullptr) {
+      jack_deactivate(client);
+      jack_client_close(client);
+      message = "MIDI: JACK refused the port '" + options_.portName + "'; MIDI input is off";
+      return false;
+    }
+    session->port.store(port, std::memory_order_release);
+    session_ = std::move(session);
+    message.clear();
+    if (!options_.connect.empty()) message = Connect();
+    return true;
+  }
+
+  // clientMutex_ held, a live session: connects the first output port whose name has the text.
+  std::string Connect() {
+    jack_client_t* client = session_->client;
+    const std::string own = jack_port_name(session_->port.load(std::memory_order_relaxed));
+    const std::string ownClient = own.substr(0, own.find(':') + 1);
+    const char** ports = jack_get_ports(client, nullptr, JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput);
+    std::string names;
+    std::string said;
+    for (std::size_t i = 0; ports != nullptr && ports[i] != nullptr; ++i) {
+      const std::string name = ports[i];
+      // Our own client's ports are no source to connect to.
+      if (name.rfind(ownClient, 0) == 0) continue;
+      names += (names.empty() ? "" : ", ") + name;
+      if (name.find(options_.connect) != std::string::npos &&
+          jack_connect(client, name.c_str(), own.c_str()) == 0) {
+        said = "MIDI: connected to " + name;
+        break;
+      }
+    }
+    if (ports != nullptr) jack_free(ports);
+    if (said.empty()) {
+      said = "MIDI: no output port's name contains '" + options_.connect +
+             "' (ports: " + (names.empty() ? std::string("none") : names) + "); the port '" +
+             options_.portName + "' is open";
+    }
+    return said;
+  }
+
+  // clientMutex_ held.
+  void CloseClient() {
+    if (!session_) return;
+    if (session_->dead.load(std::memory_order_acquire)) {
+      // The server is gone and with it the memory it shared with the client: unregistering the
+      // port or closing the client reads that memory and can crash (closing crashed once another
+      // client had been opened meanwhile). The dead client is left alone, and kept reachable:
+      // a few hundred bytes per server that went away.
+      static std::mutex graveyardMutex;
+      static auto* graveyard = new std::vector<std::unique_ptr<Session>>();
+      std::lock_guard<std::mutex> lock(graveyardMutex);
+      graveyard->push_back(std::move(session_));
+      return;
+    }
+    jack_deactivate(session_->client);
+    jack_client_close(session_->client);
+    session_.reset();
+  }
+
+  void Notice(std::string text) {
+    {
+      std::lock_guard<std::mutex> lock(noticeMutex_);
+      if (notices_.size() < 16) notices_.push_back(std::move(text));
+    }
+    Poke(wake_);
+  }
+
+  // Thread: the port's watch. Sleeps until the server shuts the client down (or until it is
+  // stopped); while the server is away it tries again every second.
+  void Watch() {
+    bool lost = false;
+    while (!stop_.load(std::memory_order_acquire)) {
+      pollfd fd{watchWake_, POLLIN, 0};
+      ::poll(&fd, 1, lost ? kRetryEveryMs : -1);
+      Clear(watchWake_);
+      if (stop_.load(std::memory_order_acquire)) return;
+      std::lock_guard<std::mutex> lock(clientMutex_);
+      if (session_ && session_->dead.load(std::memory_order_acquire)) {
+        CloseClient();
+        lost = true;
+        Notice("MIDI: the JACK server went away; the port '" + options_.portName +
+               "' is closed until a server answers again");
+        continue;
+      }
+      if (!lost) continue;
+      std::string said;
+      bool noServer = false;
+      if (!OpenClient(said, noServer)) continue;
+      lost = false;
+      Notice("MIDI: the JACK server is back; the port '" + options_.portName + "' is open again" +
+             (said.empty() ? "" : " (" + said.substr(6) + ")"));
+    }
+  }
+
+  const MidiPortOptions options_;
+  const int wake_;
+  const int watchWake_;
+  ByteRing<1 << 16> ring_;
+  std::atomic<std::uint64_t> dropped_{0};
+  std::uint64_t droppedTold_ = 0;  // the panel's thread's
+
+  std::mutex clientMutex_;
+  std::unique_ptr<Session> session_;
+
+  std::mutex noticeMutex_;
+  std::vector<std::string> notices_;
+
+  std::atomic<bool> stop_{false};
+  std::thread watch_;
+};
+
+}  // namespace
+
+std::unique_ptr<MidiPort> OpenJackMidiPort(const MidiPortOptions& options, std::string& message) {
+  auto port = std::make_unique<JackMidiPort>(options);
+  if (!port->Ok()) {
+    message = "MIDI: cannot create a wake-up descriptor; MIDI input is off";
+    return nullptr;
+  }
+  if (!port->OpenFirst(message)) return nullptr;
+  return port;
+}
+
+}  // namespace sidpanel
