@@ -12,10 +12,12 @@ std::string BoardCapability(const BoardSound& sound) {
 
 std::string BoardDescription(const EmulationOptions& options, const BoardSound& sound) {
   std::string audio = "silent";
+  // The file as the user named it, not the temporary it is written as until the run ends.
+  const std::string& wav = options.wavName.empty() ? options.wavPath : options.wavName;
   if (!sound.card.empty()) {
-    audio = sound.card + (sound.wav ? " and WAV file " + options.wavPath : "");
+    audio = sound.card + (sound.wav ? " and WAV file " + wav : "");
   } else if (sound.wav) {
-    audio = "WAV file " + options.wavPath;
+    audio = "WAV file " + wav;
   }
   return "emulated board at " + legacy::Hex(legacy::kLpt1Base) + " (" + ChipName(options.chip) +
          ", " + StandardName(options.standard) + "), audio: " + audio;

@@ -146,10 +146,17 @@ Sandbox::Running Sandbox::Start(const std::vector<std::string>& args,
                                    0600);
   posix_spawn_file_actions_addopen(&actions, 2, run.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0600);
-  const int spawned = posix_spawn(&run.pid, cargv[0], &actions, nullptr, cargv.data(), cenv.data());
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  const int spawned =
+      posix_spawn(&run.pid, cargv[0], &actions, &attributes, cargv.data(), cenv.data());
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   ::close(pipeFds[0]);
   if (spawned != 0) throw std::runtime_error("posix_spawn: " + std::string(std::strerror(spawned)));
+  run.guard = sidpanel::testing::ChildGuard(run.pid);
   run.input = pipeFds[1];
   return run;
 }
@@ -183,12 +190,14 @@ Outcome Sandbox::Wait(Running& run, double seconds, bool closeInput) const {
     const pid_t done = waitpid(run.pid, &wstatus, WNOHANG);
     if (done == run.pid) break;
     if (std::chrono::steady_clock::now() > end) {
+      ::kill(-run.pid, SIGKILL);
       ::kill(run.pid, SIGKILL);
       waitpid(run.pid, &wstatus, 0);
       break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+  run.guard.Release();
   if (run.input >= 0) ::close(run.input);
   run.input = -1;
   Outcome outcome;

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "../fakes/child_guard.h"
+
 namespace sidpanel::e2e {
 
 namespace fs = std::filesystem;
@@ -48,11 +50,14 @@ class Sandbox {
                const std::vector<std::string>& prefix = {}, const fs::path& program = {}) const;
 
   // A program started in the background, its standard input a pipe that stays open until Wait,
-  // so a headless run waits for more script. `env` entries ("NAME=value") are added.
+  // so a headless run waits for more script. `env` entries ("NAME=value") are added. It runs in a
+  // process group of its own, which is killed when the Running goes without a Wait (a failed
+  // assertion returned early), so that no program outlives its test.
   struct Running {
     pid_t pid = -1;
     int input = -1;  // write end of the standard input pipe
     fs::path out, err;
+    sidpanel::testing::ChildGuard guard;
   };
   Running Start(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
                 const std::string& tag = "bg") const;

@@ -49,6 +49,9 @@ class JackKeyboard {
     return false;
   }
 
+  // How many process cycles have put out what was sent before them.
+  std::uint64_t Delivered() const { return delivered_.load(); }
+
   void Send(std::vector<std::uint8_t> message) {
     std::lock_guard lock(mutex_);
     pending_.push_back(std::move(message));
@@ -64,9 +67,11 @@ class JackKeyboard {
     if (jack_port_connected(k->port_) == 0) return 0;
     // Never wait in the process thread: a busy list waits for the next cycle.
     if (!k->mutex_.try_lock()) return 0;
+    const bool any = !k->pending_.empty();
     for (const auto& m : k->pending_) jack_midi_event_write(buffer, 0, m.data(), m.size());
     k->pending_.clear();
     k->mutex_.unlock();
+    if (any) k->delivered_.fetch_add(1);
     return 0;
   }
 
@@ -75,6 +80,7 @@ class JackKeyboard {
   bool ok_ = false;
   std::mutex mutex_;
   std::vector<std::vector<std::uint8_t>> pending_;
+  std::atomic<std::uint64_t> delivered_{0};
 };
 
 TEST(JackMidi, NotesFromAJackClientReachTheChipAsTheirWrites) {
@@ -108,17 +114,58 @@ TEST(JackMidi, NotesFromAJackClientReachTheChipAsTheirWrites) {
 
   JackKeyboard keys;
   const bool connected = lines >= 0 && keys.Ok() && keys.ConnectTo("sidpanel-midi:sidpanel", 30);
+  // Each step waits for what it needs, however slow the machine: the message out of the keyboard
+  // (its process cycle ran), then the chip showing it ("sent" after a short wait of the run, asked
+  // again until it does). Only the program's own waits are timed.
+  const fs::path outFile = box.root() / "stdout.txt";
+  std::size_t answers = 0;
+  const auto ask = [&]() -> std::vector<int> {
+    say("wait 10\nsent\n");
+    ++answers;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    std::vector<std::string> lines;
+    while (std::chrono::steady_clock::now() < end) {
+      Outcome now;
+      now.out = ReadBytes(outFile);
+      lines = now.OutLines();
+      if (lines.size() >= answers) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    std::vector<int> chip;
+    if (lines.size() < answers) return chip;
+    std::istringstream sent(lines[answers - 1]);
+    for (int x; sent >> x;) chip.push_back(x);
+    return chip;
+  };
+  struct Step {
+    std::vector<std::uint8_t> message;
+    int frequency;  // what the chip's voice 1 plays once the message is taken
+  };
+  bool followed = connected;
   if (connected) {
-    say("wait 50\n");
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    for (const std::vector<std::uint8_t>& m : {std::vector<std::uint8_t>{0x90, 72, 100},  // C5
-                                               std::vector<std::uint8_t>{0x90, 76, 100},  // E5
-                                               std::vector<std::uint8_t>{0x80, 72, 0}}) {
-      keys.Send(m);
-      // The next cycle takes it; the run plays it in its next wait.
-      std::this_thread::sleep_for(std::chrono::milliseconds(30));
-      say("wait 50\n");
-      std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    // The run lasts as long as the machine needs: without the LFO no step of the pattern can
+    // trigger voice 1 in between, however long that is.
+    say("set cLFO1on 0\n");
+    for (const Step& step : {Step{{0x90, 72, 100}, 8910},    // C5
+                             Step{{0x90, 76, 100}, 11226},   // E5, legato
+                             Step{{0x80, 72, 0}, 11226}}) {  // C5 up: E5 plays on
+      // A message that falls in a cycle the dummy server skips on a loaded machine reaches
+      // nobody: one the chip has not shown after a while goes out again.
+      bool shown = false;
+      for (int sends = 0; sends < 20 && !shown; ++sends) {
+        const std::uint64_t before = keys.Delivered();
+        keys.Send(step.message);
+        const auto due = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (keys.Delivered() == before && std::chrono::steady_clock::now() < due) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        for (int tries = 0; tries < 25 && !shown; ++tries) {
+          const std::vector<int> chip = ask();
+          if (chip.size() != 32u) break;
+          shown = chip[0] + 256 * chip[1] == step.frequency && (chip[4] & 1) == 1;
+        }
+      }
+      followed = followed && shown;
     }
     say("wait 100\nget VCO1_F\nsent\n");
   }
@@ -126,8 +173,10 @@ TEST(JackMidi, NotesFromAJackClientReachTheChipAsTheirWrites) {
   child.join();
   ASSERT_TRUE(connected) << "no port sidpanel-midi:sidpanel\n" << run.err << server.Log();
   ASSERT_EQ(run.status, 0) << run.err;
-  const auto out = run.OutLines();
-  ASSERT_EQ(out.size(), 2u) << run.out << run.err;
+  EXPECT_TRUE(followed) << "the chip did not follow each note\n" << run.out << run.err;
+  auto out = run.OutLines();
+  ASSERT_EQ(out.size(), answers + 2) << run.out << run.err;
+  out.erase(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(answers));
   const StartUp start = ExpectedStartUp();
   // Notes never move the slider; the chip plays them. Mono, last note: C5, then E5 legato.
   EXPECT_EQ(out[0], std::to_string(start.image[0] + 256 * start.image[1]));

@@ -240,7 +240,7 @@ TEST_F(SoundSafetyTest, ASecondInstanceOnTheDirectoryIsRefusedWithStatusThree) {
   Sandbox::Running window = box.Start({"--port", "none", "--preset-dir", box.presets().string()},
                                       {"QT_QPA_PLATFORM=offscreen"}, "window");
   ASSERT_TRUE(Sandbox::WaitFor(window, "is in use by process " + std::to_string(first.pid)));
-  ::usleep(300'000);
+  // Whether the dialog's loop runs yet or not, the signal ends it: no need to wait for it.
   ::kill(window.pid, SIGTERM);
   EXPECT_EQ(box.Wait(window).status, 3);
 
@@ -289,6 +289,7 @@ TEST_F(SoundSafetyTest, AFailingRunKeepsTheEarlierWavAndTrace) {
                 wav.string(), "--bus-trace", keptTrace.string()},
                "set cLFO1_SEQ1 1\nwait 100\nfrobnicate\n");
   EXPECT_EQ(bad.status, 2) << bad.err;
+  EXPECT_FALSE(Contains(bad.err, ".tmp-")) << "a message named the temporary: " << bad.err;
   EXPECT_EQ(ReadBytes(wav), rendered);
   EXPECT_EQ(ReadBytes(keptTrace), trace);
   EXPECT_TRUE(Strays(box.root()).empty());

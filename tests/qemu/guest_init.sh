@@ -77,5 +77,35 @@ for f in out err status trace; do show direct.$f $run_dir/direct.$f; done
 show setcap.err $run_dir/setcap.err
 for f in err status; do show nocap.$f $run_dir/nocap.$f; done
 
+# 5. Sharing with the printer driver: while the program holds the port a job waits, and once it
+# has ended (the port released) the job prints.
+insmod /mods/lp.ko
+i=0
+while [ ! -e /dev/lp0 ] && [ $i -lt 50 ]; do i=$((i + 1)); sleep 0.1; done
+sidpanel --headless --port ppdev:/dev/parport0 --preset-dir /tmp/p --bus-trace $run_dir/shared.trace \
+  < /tmp/script > $run_dir/shared.out 2> $run_dir/shared.err &
+pid=$!
+exec 3> /tmp/script
+echo "get cLPT1.Caption" >&3
+i=0
+while ! grep -q LPT1 $run_dir/shared.out 2> /dev/null && kill -0 $pid 2> /dev/null && [ $i -lt 600 ]; do i=$((i + 1)); sleep 0.1; done
+# (Not holding the script's pipe open, or the program would wait for more script.)
+(exec 3>&-; echo "printed while shared" > /dev/lp0; echo $? > $run_dir/job.status) &
+job=$!
+sleep 1
+[ -f $run_dir/job.status ] && echo "done before release" > $run_dir/job.early
+cat /proc/sys/dev/parport/parport0/devices/active > $run_dir/shared-active
+echo "$(cat /proc/$job/wchan 2> /dev/null)" > $run_dir/job.waits
+exec 3>&-
+wait $pid
+echo $? > $run_dir/shared.status
+i=0
+while [ ! -f $run_dir/job.status ] && [ $i -lt 300 ]; do i=$((i + 1)); sleep 0.1; done
+for f in out err status trace; do show shared.$f $run_dir/shared.$f; done
+show shared.active $run_dir/shared-active
+show job.status $run_dir/job.status
+show job.early $run_dir/job.early
+show job.waits $run_dir/job.waits
+
 say done
 poweroff -f

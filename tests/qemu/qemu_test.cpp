@@ -28,6 +28,7 @@ struct Guest {
   std::map<std::string, std::string> shown;  // "@@ BEGIN name" .. "@@ END name" of the console
   std::vector<std::string> portTrace;        // QEMU's trace as bus trace lines ("out 0x37a 0x04")
   std::string console;
+  std::string printed;  // what reached the printer side of the emulated port
 };
 
 int Shell(const std::string& command) {
@@ -116,6 +117,7 @@ Guest Boot() {
       }
     }
     guest.portTrace = PortTrace(ReadBytes(work / "port-trace.txt"));
+    guest.printed = ReadBytes(work / "printer.bin");
   }
   std::error_code ec;
   fs::remove_all(work, ec);
@@ -185,10 +187,10 @@ TEST_F(RealKernelTest, ACapableCopyRunByNobodyDrivesThePortDirectlyAndWithoutItI
 TEST_F(RealKernelTest, ThePortGetsExactlyTheChipWritesOfTheProgramsOwnBusTraces) {
   const std::vector<std::string> ours =
       Concat({Board(Lines(Shown("auto.trace"))), Board(Lines(Shown("member.trace"))),
-              Board(Lines(Shown("direct.trace")))});
+              Board(Lines(Shown("direct.trace"))), Board(Lines(Shown("shared.trace")))});
   ASSERT_GT(ours.size(), 100u) << "the runs wrote to the chip";
-  // Ours, in order, and besides them only latch loads: parport_pc's probe at load and its
-  // claims and releases move the control line the board's latch strobe sits on (latch 3 takes
+  // Ours, in order, and besides them only latch loads: parport_pc's probe at load, its claims
+  // and releases, and the printer driver's reset and job move the control line the board's latch strobe sits on (latch 3 takes
   // what the data lines hold then), but the kernel never writes a chip register or the reset.
   const std::vector<std::string> port = Board(TheGuest().portTrace);
   std::vector<std::string> extra;
@@ -203,11 +205,21 @@ TEST_F(RealKernelTest, ThePortGetsExactlyTheChipWritesOfTheProgramsOwnBusTraces)
   EXPECT_EQ(next, ours.size()) << "ours from " << ours[std::min(next, ours.size() - 1)]
                                << " on never reached the port";
   for (const std::string& e : extra) EXPECT_EQ(e.rfind("latch ", 0), 0u) << e;
-  EXPECT_LE(extra.size(), 6u) << "more than the driver's load, claims and releases";
+}
+
+TEST_F(RealKernelTest, APrintJobWaitsWhileTheProgramHoldsThePortAndPrintsOnceItIsReleased) {
+  EXPECT_EQ(Shown("shared.status"), "0\n") << Shown("shared.err");
+  EXPECT_EQ(Shown("shared.out"), "LPT1:  /dev/parport0 Bidirektional\n");
+  EXPECT_EQ(Shown("shared.active"), "ppdev0\n");
+  EXPECT_EQ(Shown("job.waits"), "parport_claim_or_block\n");
+  EXPECT_EQ(Shown("job.early"), "");
+  EXPECT_EQ(Shown("job.status"), "0\n");
+  EXPECT_NE(TheGuest().printed.find("printed while shared\n"), std::string::npos)
+      << TheGuest().printed;
 }
 
 TEST_F(RealKernelTest, PpdevTracesHoldOnlyAccessesThePortGot) {
-  for (const char* run : {"auto.trace", "member.trace"}) {
+  for (const char* run : {"auto.trace", "member.trace", "shared.trace"}) {
     SCOPED_TRACE(run);
     for (const std::string& line : Lines(Shown(run))) {
       if (line.rfind("sleep", 0) == 0) continue;
