@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <functional>
 #include <set>
 #include <mutex>
@@ -21,8 +23,14 @@ constexpr const char* kClientName = "sidpanel";
 class JackWatch {
  public:
   JackWatch() {
-    jack_status_t status{};
-    client_ = jack_client_open("sidpanel ASID watch", JackNoStartServer, &status);
+    // A server that is there can still refuse one client (seen while it was busy with another
+    // client's arrival): only "no server" is taken at its word.
+    for (int attempt = 0; attempt < 3 && client_ == nullptr; ++attempt) {
+      jack_status_t status{};
+      client_ = jack_client_open("sidpanel ASID watch", JackNoStartServer, &status);
+      if (client_ == nullptr && (status & JackServerFailed) != 0) return;
+      if (client_ == nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     if (client_ == nullptr) return;
     jack_on_info_shutdown(client_, &JackWatch::OnShutdown, this);
     jack_set_port_connect_callback(client_, &JackWatch::OnConnect, this);
