@@ -37,8 +37,9 @@ test-asan: deps
 test-tsan: deps
 	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSIDPANEL_TSAN=ON -DSIDPANEL_WITH_WINDOW=OFF \
 	  -DSIDPANEL_BUILD_BENCH=OFF $(CMAKE_ARGS)
-	cmake --build $(TSAN_BUILD) -j $(JOBS) --target sidpanel_thread_tests sidpanel_midi_thread_tests
-	cd $(TSAN_BUILD) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target sidpanel_thread_tests sidpanel_midi_thread_tests \
+	  sidpanel_view_chip_tests sidpanel_asid_tests
+	cd $(TSAN_BUILD) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan.supp" \
 	  ctest --output-on-failure -j $(JOBS) -L threads --no-tests=error
 
 bench: build

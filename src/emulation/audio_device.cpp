@@ -1,5 +1,7 @@
 #include "emulation/audio_device.h"
 
+#include "emulation/recorder.h"
+
 #include <pthread.h>
 #include <sched.h>
 #include <sys/eventfd.h>
@@ -180,6 +182,9 @@ void AudioDevice::Render(float* out, unsigned frames, unsigned channels, bool un
   lastCallbackNs_.store(now, std::memory_order_relaxed);
   callbacks_.fetch_add(1, std::memory_order_relaxed);
   engine_->Fill(out, frames, static_cast<int>(channels), now + clockOffsetNs_);
+  if (Recorder* recorder = recorder_.load(std::memory_order_acquire)) {
+    recorder->Tap(out, frames, static_cast<int>(channels));
+  }
 }
 
 bool AudioDevice::RealTime() const {

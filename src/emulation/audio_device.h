@@ -20,8 +20,13 @@ namespace sidpanel {
 
 class LiveEngine;
 
+class Recorder;
+
 class AudioDevice final : private AudioRenderer {
  public:
+  // Thread: any. The recorder then gets every block the sound card gets, right after it is made
+  // (null: none). The recorder must outlive the stream or be set back to null first.
+  void SetRecorder(Recorder* recorder) { recorder_.store(recorder, std::memory_order_release); }
   // How long the callbacks may stay away before the stream counts as lost, and how often a lost
   // device is tried again.
   static constexpr std::int64_t kSilentLimitNs = 1'000'000'000;
@@ -90,6 +95,7 @@ class AudioDevice final : private AudioRenderer {
   std::unique_ptr<AudioBackend> backend_;
   const AudioRequest request_;
   LiveEngine* engine_ = nullptr;
+  std::atomic<Recorder*> recorder_{nullptr};
   std::int64_t clockOffsetNs_ = 0;
 
   // Guards the backend and the stream info between the panel's thread and the watch.

@@ -54,6 +54,12 @@ class EmulatedBoard::Router final : public ChipEventSink {
     return notices;
   }
 
+  bool SetRecorder(Recorder* recorder) {
+    if (!live_) return false;
+    live_->SetRecorder(recorder);
+    return true;
+  }
+
   int NoticeFd() const { return live_ ? live_->NoticeFd() : -1; }
 
   std::optional<LiveStatus> Status() const {
@@ -85,6 +91,8 @@ bool EmulatedBoard::Finish(std::int64_t endNs) {
 std::vector<std::string> EmulatedBoard::Poll() {
   return router_->Poll();
 }
+
+bool EmulatedBoard::SetRecorder(Recorder* recorder) { return router_->SetRecorder(recorder); }
 
 int EmulatedBoard::NoticeFd() const {
   return router_->NoticeFd();

@@ -14,6 +14,7 @@
 #include "base/port_io.h"
 #include "emulation/emulation_options.h"
 #include "emulation/live_sound.h"
+#include "emulation/recorder.h"
 
 namespace sidpanel {
 
@@ -40,6 +41,9 @@ class EmulatedBoard {
   int NoticeFd() const;
   // How the live sound is doing; nothing when the board plays no live sound.
   std::optional<LiveStatus> Live() const;
+  // Hands every block of the live sound to `recorder` as well; false (nothing done) when the
+  // board plays no live sound. Set it back to null before the recorder goes.
+  bool SetRecorder(Recorder* recorder);
 
  private:
   class Router;

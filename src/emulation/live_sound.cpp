@@ -145,4 +145,6 @@ void LiveSound::Supervise(std::int64_t steadyNowNs) {
   device_->Supervise(steadyNowNs);
 }
 
+void LiveSound::SetRecorder(Recorder* recorder) { device_->SetRecorder(recorder); }
+
 }  // namespace sidpanel

@@ -17,6 +17,7 @@ namespace sidpanel {
 
 class AudioDevice;
 class LiveEngine;
+class Recorder;
 
 // How the live sound is doing, for the status line and the diagnosis.
 struct LiveStatus {
@@ -64,6 +65,8 @@ class LiveSound {
   LiveStatus Status() const;
   // The sound card's name.
   std::string Name() const;
+  // Every block the sound card gets also goes to `recorder` (null: none).
+  void SetRecorder(Recorder* recorder);
   // See AudioDevice::Supervise (for tests without the watch thread).
   void Supervise(std::int64_t steadyNowNs);
   // Thread: the audio thread or a stopped stream (tests).

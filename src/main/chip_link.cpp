@@ -9,11 +9,14 @@
 #include "ports/direct_port.h"
 #include "ports/ppdev_port.h"
 #ifdef SIDPANEL_HAVE_EMULATION
+#include "base/audio_rate.h"
 #include "emulation/emulated_board.h"
+#include "emulation/recorder.h"
 #include "emulation/wav_renderer.h"
 #else
 namespace sidpanel {
 class EmulatedBoard {};
+class Recorder {};
 }  // namespace sidpanel
 #endif
 
@@ -199,6 +202,66 @@ bool ChipLink::Finish(std::int64_t endNs) {
   (void)endNs;
 #endif
   return true;
+}
+
+namespace {
+#ifdef SIDPANEL_HAVE_EMULATION
+ChipLink::Recording Seen(const RecordingStatus& s) {
+  return {s.active, double(s.frames) / kOutputRateHz, s.peak, s.error};
+}
+#endif
+}  // namespace
+
+std::optional<std::string> ChipLink::RecordingRefused() const {
+#ifdef SIDPANEL_HAVE_EMULATION
+  const EmulatedBoard* heard = board_ ? board_.get() : monitorBoard_.get();
+  if (heard && heard->Live()) return std::nullopt;
+  if (kind_ != "emulated" && !monitorBoard_) {
+    return std::string(
+        "nur das emulierte Board kann aufgenommen werden (mit einem echten Chip: "
+        "--monitor=audible)");
+  }
+  return std::string("das emulierte Board spielt ohne Soundkarte");
+#else
+  return std::string("dieser Build hat kein emuliertes Board");
+#endif
+}
+
+std::optional<std::string> ChipLink::StartRecording(const std::filesystem::path& file, bool flac) {
+  if (const auto refused = RecordingRefused()) return refused;
+#ifdef SIDPANEL_HAVE_EMULATION
+  EmulatedBoard* heard = board_ ? board_.get() : monitorBoard_.get();
+  if (!recorder_) recorder_ = std::make_unique<Recorder>();
+  std::string error;
+  auto sink = OpenRecordingFile(file, kOutputRateHz,
+                                flac ? RecordingFormat::Flac : RecordingFormat::Wav, error);
+  if (!sink) return error;
+  if (!recorder_->Start(std::move(sink))) return std::string("a recording is running already");
+  heard->SetRecorder(recorder_.get());
+  return std::nullopt;
+#else
+  (void)file, (void)flac;
+  return std::nullopt;
+#endif
+}
+
+ChipLink::Recording ChipLink::RecordingNow() const {
+#ifdef SIDPANEL_HAVE_EMULATION
+  if (recorder_) return Seen(recorder_->Status());
+#endif
+  return {};
+}
+
+ChipLink::Recording ChipLink::StopRecording() {
+#ifdef SIDPANEL_HAVE_EMULATION
+  if (!recorder_) return {};
+  const Recording last = Seen(recorder_->Stop());
+  // The tap stays: it takes nothing while no recording runs, and the recorder lives as long as
+  // the boards.
+  return last;
+#else
+  return {};
+#endif
 }
 
 }  // namespace sidpanel

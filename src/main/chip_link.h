@@ -3,6 +3,7 @@
 // or no link at all.
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@ namespace sidpanel {
 
 class EmulatedBoard;
 class AsidLink;
+class Recorder;
 
 // Thread: the panel's thread.
 class ChipLink {
@@ -71,9 +73,26 @@ class ChipLink {
   // (empty without live sound).
   std::string LiveStatusText(bool brief = false) const;
 
+  // Recording what the emulated board plays (the live sound's own samples, or the audible
+  // monitor's). Why it cannot be recorded (a real chip without an audible monitor, no live
+  // sound), or nothing when it can.
+  std::optional<std::string> RecordingRefused() const;
+  struct Recording {
+    bool active = false;
+    double seconds = 0;
+    float peak = 0;
+    std::string error;  // why it ended by itself (a full disk), or why the file failed
+  };
+  // Starts recording into a new file (FLAC, else WAV); the reason when it could not start.
+  std::optional<std::string> StartRecording(const std::filesystem::path& file, bool flac);
+  Recording RecordingNow() const;
+  Recording StopRecording();
+
  private:
   ErrorSink& errors_;
   std::string kind_;
+  // Before the boards: it outlives their audio threads.
+  std::unique_ptr<Recorder> recorder_;
   std::unique_ptr<PortIo> hardware_;
   std::optional<std::string> unusable_;
   NullPortIo nullPort_;

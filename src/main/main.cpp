@@ -352,6 +352,15 @@ class Start {
     extras.liveStatus = [this] { return link_->LiveStatusText(); };
     extras.liveBrief = [this] { return link_->LiveStatusText(true); };
     extras.liveNews = [this] { return link_->PollLive(); };
+    extras.recordRefused = [this] { return link_->RecordingRefused(); };
+    extras.recordStart = [this](const std::filesystem::path& file, bool flac) {
+      return link_->StartRecording(file, flac);
+    };
+    const auto shown = [](const ChipLink::Recording& r) {
+      return WindowRun::Recording{r.active, r.seconds, r.peak, r.error};
+    };
+    extras.recordNow = [this, shown] { return shown(link_->RecordingNow()); };
+    extras.recordStop = [this, shown] { return shown(link_->StopRecording()); };
     return Finish(RunWindow(argc_, argv_, *io_, *clock_, sounds_.path, io_->Describe(),
                             soundsText_, startupNotes_.kept, &o_.midi, midiPort_.get(),
                             &watch_->View(), &extras));

@@ -15,12 +15,15 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
+#include "app/music_folder.h"
 #include "chiplink/write_stamp.h"
 #include "window/exit_guard.h"
 #include "window/history_dialog.h"
 #include "window/library_menu.h"
+#include "window/recording_menu.h"
 #include "window/panel_widgets.h"
 #include "window/play_controls.h"
 #include "window/qt_services.h"
@@ -513,6 +516,11 @@ int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
   LibraryMenu library(window, system, [&viewWindow](const std::string& line) {
     if (viewWindow) viewWindow->SetSoundName(line);
   });
+  static const WindowRun kNoHooks;
+  const char* home = std::getenv("HOME");
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  RecordingMenu recording(window, extras ? *extras : kNoHooks,
+                          MusicFolder(home ? home : "", config ? config : ""));
   window.FollowLink([&io] { return io.Describe(); });
   // Timing and sound: how the LFO's ticks keep up, and how the live sound is doing.
   auto* timing = new QLabel(&window);

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,19 @@ struct WindowRun {
   std::function<std::string()> liveStatus;
   std::function<std::string()> liveBrief;
   std::function<std::vector<std::string>()> liveNews;
+  // Recording what the emulated board plays ("Datei → Aufnahme"): why it cannot be (empty
+  // function or nothing returned: it can), starting into a new file (FLAC, else WAV; the reason
+  // when it failed), how it is going, and stopping it. All on the GUI thread.
+  struct Recording {
+    bool active = false;
+    double seconds = 0;
+    float peak = 0;
+    std::string error;
+  };
+  std::function<std::optional<std::string>()> recordRefused;
+  std::function<std::optional<std::string>(const std::filesystem::path&, bool flac)> recordStart;
+  std::function<Recording()> recordNow;
+  std::function<Recording()> recordStop;
 };
 
 // Creates the application, the system (with the window's event pump and error sink) and the

@@ -158,5 +158,18 @@ TEST_F(WindowExitTest, ASecondWindowOnTheDirectoryShowsWhyInADialogAndExitsWithT
   EXPECT_EQ(box.Wait(first).status, 0);
 }
 
+TEST_F(WindowExitTest, ANamedPortThatCannotBeUsedIsShownInADialogAndTheWindowNeverOpens) {
+  Sandbox::Running run =
+      box.Start({"--port", "ppdev:/dev/parport97", "--preset-dir", box.presets().string()},
+                {x.Display(), "QT_QPA_PLATFORM=xcb"}, "named");
+  // Its only window is the dialog with the reason; the panel never opens on no chip.
+  ASSERT_FALSE(MainWindowOf(x, run.pid).empty()) << "no dialog appeared";
+  ::kill(run.pid, SIGTERM);
+  const Outcome out = box.Wait(run, 10, false);
+  EXPECT_EQ(out.status, 1) << out.err;
+  EXPECT_NE(out.err.find("modprobe parport_pc ppdev"), std::string::npos) << out.err;
+  EXPECT_EQ(out.err.find("chip link:"), std::string::npos) << "it stopped before the panel";
+}
+
 }  // namespace
 }  // namespace sidpanel::e2e

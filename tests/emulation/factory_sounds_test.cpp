@@ -3,6 +3,7 @@
 // program renders each bank headless from MIDI notes, so the test hears what a user would.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -34,7 +35,9 @@ TEST_P(FactoryBank, EverySoundPlaysEveryNote) {
   GTEST_SKIP() << "the sidpanel program is not part of this build";
 #else
   const std::string bank = GetParam();
-  const fs::path dir = fs::path(::testing::TempDir()) / ("sidpanel-factory-" + bank);
+  // Of this process's own: other runs of the suite may play the same bank meanwhile.
+  const fs::path dir = fs::path(::testing::TempDir()) /
+                       ("sidpanel-factory-" + bank + "-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   fs::copy(SIDPANEL_SHIPPED_PRESETS, dir / "presets", fs::copy_options::recursive);

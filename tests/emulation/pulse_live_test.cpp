@@ -160,5 +160,112 @@ TEST(PulseLive, TheHeadlessProgramPlaysIntoPulseAudioAtTheRightPitchAndNeverLose
 #endif
 }
 
+#ifdef SIDPANEL_PROGRAM
+// A child the test started, ended with the test whatever happens.
+struct Child {
+  pid_t pid = -1;
+  int Wait() {
+    const int status = testing::WaitChild(pid);
+    pid = -1;
+    return status;
+  }
+  ~Child() {
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      testing::WaitChild(pid);
+    }
+  }
+};
+
+// Waits (up to 20 s) until `file` holds `text` `times` times.
+bool AwaitText(const fs::path& file, const std::string& text, int times = 1) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < end) {
+    const std::string got = testing::FileText(file);
+    int found = 0;
+    for (auto at = got.find(text); at != std::string::npos; at = got.find(text, at + 1)) ++found;
+    if (found >= times) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+// The number of times `text` is in `got`.
+int Count(const std::string& got, const std::string& text) {
+  int found = 0;
+  for (auto at = got.find(text); at != std::string::npos; at = got.find(text, at + 1)) ++found;
+  return found;
+}
+#endif
+
+TEST(PulseLive, AServerThatGoesAwayIsToldOnceAndTheSoundComesBackWithIt) {
+#ifndef SIDPANEL_PROGRAM
+  GTEST_SKIP() << "the sidpanel program is not part of this build";
+#else
+  const fs::path dir =
+      fs::path(::testing::TempDir()) / ("sidpanel_pulse_back_" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "presets");
+  auto server = std::make_unique<PulseServer>(dir);
+  ASSERT_TRUE(server->Running()) << server->Log();
+  const std::vector<std::string> env = server->Env();
+  // A note held far longer than the test runs; the test ends the program.
+  std::ofstream(dir / "script.txt") << testing::HeldNoteScript(0, 100, 600000);
+  Child program{testing::SpawnChild(
+      {SIDPANEL_PROGRAM, "--headless", "--realtime", "--port", "emulated", "--audio", "pulse",
+       "--preset-dir", (dir / "presets").string(), "--script", (dir / "script.txt").string()},
+      env, dir / "stderr.txt")};
+  ASSERT_GT(program.pid, 0);
+  const fs::path err = dir / "stderr.txt";
+  ASSERT_TRUE(AwaitText(err, "PulseAudio")) << testing::FileText(err);
+  // Until the server shows our stream playing.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  bool playing = false;
+  while (!playing && std::chrono::steady_clock::now() < end) {
+    const pid_t list =
+        testing::SpawnChild({"pactl", "list", "short", "sink-inputs"}, env, dir / "inputs.txt");
+    playing =
+        list > 0 && testing::WaitChild(list) == 0 && !testing::FileText(dir / "inputs.txt").empty();
+    if (!playing) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_TRUE(playing) << testing::FileText(err);
+
+  server.reset();  // the server goes away under the program
+  ASSERT_TRUE(AwaitText(err, "was lost")) << testing::FileText(err);
+  server = std::make_unique<PulseServer>(dir);
+  ASSERT_TRUE(server->Running()) << server->Log();
+  ASSERT_TRUE(AwaitText(err, "is back")) << testing::FileText(err);
+
+  // Sound again: a second of the sink's monitor holds the note.
+  Child recorder{testing::SpawnChild(
+      {"parecord", "--device=sidpanel_test.monitor", "--channels=1", "--rate=48000",
+       "--format=s16le", "--file-format=wav", (dir / "back.wav").string()},
+      env, dir / "parecord.log")};
+  ASSERT_GT(recorder.pid, 0);
+  const auto recorded = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const auto size = [&] {
+    std::error_code ec;
+    const auto bytes = fs::file_size(dir / "back.wav", ec);
+    return ec ? 0 : bytes;
+  };
+  while (size() < 48000 * 2 * 3 / 2 && std::chrono::steady_clock::now() < recorded)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  kill(recorder.pid, SIGINT);
+  recorder.Wait();
+  kill(program.pid, SIGTERM);
+  EXPECT_EQ(program.Wait(), 128 + SIGTERM);
+  server.reset();
+
+  const std::string said = testing::FileText(err);
+  EXPECT_EQ(Count(said, "was lost"), 1) << said;
+  EXPECT_LE(Count(said, "write error"), 1) << "said once, not once per write\n" << said;
+  const std::vector<float> x = testing::ReadWav((dir / "back.wav").string());
+  ASSERT_GT(x.size(), 48000u) << testing::FileText(dir / "parecord.log");
+  EXPECT_GT(testing::AcRms(x, x.size() / 2, x.size()), 0.02)
+      << "no sound after the server came back";
+  fs::remove_all(dir);
+#endif
+}
+
 }  // namespace
 }  // namespace sidpanel

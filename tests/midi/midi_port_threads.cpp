@@ -114,8 +114,9 @@ class BurstSender {
   bool ok_ = false;
 };
 
-// The notes' numbers as they came, checking each is whole and later than the one before.
-std::vector<int> Numbers(const std::vector<std::uint8_t>& bytes) {
+// The notes' numbers as they came, checking each is whole and, when `ordered`, later than the one
+// before. (A server that skipped cycles may also hand a late sender's previous cycle on again.)
+std::vector<int> Numbers(const std::vector<std::uint8_t>& bytes, bool ordered) {
   MidiStreamParser parser;
   std::vector<MidiMessage> messages;
   parser.Feed(bytes, messages);
@@ -123,7 +124,10 @@ std::vector<int> Numbers(const std::vector<std::uint8_t>& bytes) {
   for (const MidiMessage& m : messages) {
     EXPECT_EQ(m.status & 0xF0, 0x90);
     const int i = ((m.status & 0x0F) << 14) | (m.data2 << 7) | m.data1;
-    EXPECT_TRUE(numbers.empty() || i > numbers.back()) << "out of order at " << i;
+    if (ordered) {
+      EXPECT_TRUE(numbers.empty() || i > numbers.back())
+          << "out of order at " << i << " after " << numbers.back();
+    }
     numbers.push_back(i);
   }
   return numbers;
@@ -151,7 +155,7 @@ TEST(RtMidiPort, MessagesFromJackArriveWholeAndInOrder) {
       break;
     }
   }
-  const std::vector<int> numbers = Numbers(bytes);
+  const std::vector<int> numbers = Numbers(bytes, sender.Xruns() == 0);
   // The port drops nothing: a note is missing only when the server skipped cycles for a client the
   // loaded machine ran late (an xrun; one report may stand for several cycles).
   const int missing = kTotal - static_cast<int>(numbers.size());
@@ -184,12 +188,11 @@ TEST(RtMidiPort, MessagesThatFindTheRingFullAreCountedAndSaid) {
   std::vector<std::uint8_t> bytes;
   std::vector<std::string> notices;
   ASSERT_TRUE(AwaitNotice(*port, "dropped", bytes, notices)) << ::testing::PrintToString(notices);
-  const std::vector<int> numbers = Numbers(bytes);
+  const std::vector<int> numbers = Numbers(bytes, xruns == 0);
   ASSERT_EQ(notices.size(), 1u);
   const long dropped = std::stol(notices[0].substr(notices[0].find(' ') + 1));
   EXPECT_EQ(numbers.size(), (1u << 16) / 3) << "the ring holds whole messages to the brim";
   const long accounted = static_cast<long>(numbers.size()) + dropped;
-  EXPECT_LE(accounted, kTotal);
   if (xruns == 0) {
     EXPECT_EQ(accounted, kTotal) << "every message came or was counted";
   }

@@ -8,11 +8,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QLabel>
 #include <QPushButton>
 
 #include "soundfiles/sound_banks.h"
 #include "window/history_dialog.h"
 #include "window/library_menu.h"
+#include "window/recording_menu.h"
 #include "window_fixture.h"
 
 namespace sidpanel::testing {
@@ -131,6 +133,70 @@ TEST_F(LibraryWindowTest, NewRenameAndDeleteThroughTheirDialogs) {
   box->button(QMessageBox::Yes)->click();
   EXPECT_EQ(system->CurrentBank(), "Standard");
   EXPECT_EQ(system->Banks(), (std::vector<std::string>{"Standard", "Bass"}));
+}
+
+// The recording menu against hooks the test plays: what the link would do.
+TEST_F(WindowFixture, CtrlRStartsAndStopsARecordingAndAFullDiskIsTold) {
+  WindowRun hooks;
+  std::vector<std::filesystem::path> started;
+  WindowRun::Recording now{true, 0, 0, ""};
+  int stops = 0;
+  hooks.recordRefused = [] { return std::optional<std::string>(); };
+  hooks.recordStart = [&](const std::filesystem::path& file, bool flac) {
+    started.push_back(file);
+    EXPECT_EQ(flac, file.extension() == ".flac");
+    return std::optional<std::string>();
+  };
+  hooks.recordNow = [&] { return now; };
+  hooks.recordStop = [&] {
+    ++stops;
+    WindowRun::Recording end = now;
+    end.active = false;
+    return end;
+  };
+  const auto folder = presetDir / "Musik";
+  RecordingMenu menu(*window, hooks, folder);
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+
+  QTest::keyClick(window.get(), Qt::Key_R, Qt::ControlModifier);
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_EQ(started[0].parent_path(), folder);
+  EXPECT_TRUE(std::filesystem::is_directory(folder)) << "the music folder is made";
+  const std::string name = started[0].filename().string();
+  EXPECT_EQ(name.rfind("sidpanel-", 0), 0u);
+  EXPECT_EQ(name.size(), std::string("sidpanel-20261225-061500.flac").size()) << name;
+  EXPECT_TRUE(menu.RecordAction()->isChecked());
+  now.seconds = 72.5;
+  now.peak = 0.5f;
+  menu.Poll();
+  EXPECT_EQ(menu.StatusLabel()->text(), "● Aufnahme 1:12 · Spitze -6.0 dB");
+  QTest::keyClick(window.get(), Qt::Key_R, Qt::ControlModifier);
+  EXPECT_EQ(stops, 1);
+  EXPECT_FALSE(menu.RecordAction()->isChecked());
+
+  // WAV chosen; then the disk fills: the recording ends by itself and the user is told.
+  menu.WavAction()->trigger();
+  menu.RecordAction()->trigger();
+  ASSERT_EQ(started.size(), 2u);
+  EXPECT_EQ(started[1].extension(), ".wav");
+  now = {false, 3, 0.1f, "No space left on device"};
+  menu.Poll();
+  EXPECT_EQ(stops, 2);
+  EXPECT_FALSE(menu.RecordAction()->isChecked());
+  EXPECT_TRUE(window->StatusText().contains("No space left on device"));
+}
+
+TEST_F(WindowFixture, WithARealChipTheMenuSaysOnlyTheEmulatedBoardIsRecorded) {
+  WindowRun hooks;
+  hooks.recordRefused = [] {
+    return std::optional<std::string>("nur das emulierte Board kann aufgenommen werden");
+  };
+  RecordingMenu menu(*window, hooks, presetDir / "Musik");
+  EXPECT_FALSE(menu.RecordAction()->isEnabled());
+  EXPECT_EQ(menu.RecordAction()->text(),
+            "Aufnahme: nur das emulierte Board kann aufgenommen werden");
+  EXPECT_TRUE(menu.RecordAction()->toolTip().contains("emulierte Board"));
 }
 
 }  // namespace
