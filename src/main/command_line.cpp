@@ -160,6 +160,10 @@ Files:
   names.txt         the slots' names, UTF-8, line N naming slot N (an empty line: no name)
   Banks/NAME/       more banks, each with its own 1.6581..9.6581 and names.txt; the sound
                     directory itself is the first bank, "Standard"
+  ~/Music/sidpanel-YYYYMMDD-HHMMSS.flac
+                    a recording made with "Datei -> Aufnahme" (Ctrl+R) in the window: the
+                    music folder of user-dirs.dirs (XDG_MUSIC_DIR), else ~/Music; .wav when
+                    "Aufnahmeformat" says so
   .history/         earlier versions of each file, in the directory of the file (a bank's in
                     Banks/NAME/.history/); a deleted bank goes to Banks/.deleted/
   share/sidpanel/Presets

@@ -118,11 +118,6 @@ void PresetSlots::UseBank(const std::string& name, std::filesystem::path dir) {
   names_ = ReadSlotNames(dir_, errors_);
 }
 
-void PresetSlots::ReloadNames() {
-  names_ = ReadSlotNames(dir_, errors_);
-  Changed();
-}
-
 bool PresetSlots::SetName(int n, const std::string& name) {
   if (n < 1 || n > 9) return false;
   if (const auto bad = CheckSlotName(name)) {

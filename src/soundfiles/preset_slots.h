@@ -52,8 +52,6 @@ class PresetSlots {
   const std::filesystem::path& BankDir() const { return dir_; }
   const SlotNames& Names() const { return names_; }
   void UseBank(const std::string& name, std::filesystem::path dir);
-  // Rereads names.txt (after it was written from elsewhere).
-  void ReloadNames();
   // Names slot n (1..9) of the current bank and saves names.txt at once; false (reported) when
   // the name is refused or the save failed, the old name kept then.
   bool SetName(int n, const std::string& name);
