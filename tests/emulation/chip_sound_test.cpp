@@ -3,6 +3,7 @@
 // the emulated port.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -33,7 +34,7 @@ std::size_t At(std::int64_t ns) {
 }
 
 std::string TempWav(const std::string& name) {
-  return (std::filesystem::path(::testing::TempDir()) / ("sidpanel_emulation_" + name + ".wav"))
+  return (std::filesystem::path(::testing::TempDir()) / ("sidpanel_emulation_" + std::to_string(::getpid()) + "_" + name + ".wav"))
       .string();
 }
 

@@ -3,6 +3,7 @@
 // loudest) and at its pitch.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -91,8 +92,10 @@ struct Run {
 };
 
 void PlayMelody(const Run& r) {
+  // The process number keeps two suites on one machine out of each other's directories.
   const fs::path dir = fs::path(::testing::TempDir()) /
-                       ("sidpanel_melody_" + std::to_string(r.preset) + "_" + r.mode);
+                       ("sidpanel_melody_" + std::to_string(::getpid()) + "_" +
+                        std::to_string(r.preset) + "_" + r.mode);
   fs::remove_all(dir);
   fs::create_directories(dir / "presets");
   for (const auto& entry : fs::directory_iterator(SIDPANEL_SHIPPED_PRESETS)) {
