@@ -9,7 +9,7 @@ PACKAGES=(
   qt6-base-dev libgl-dev
   libsidplay2-dev libresid-builder-dev
   librtaudio-dev libpulse-dev libasound2-dev libsndfile1-dev libarchive-dev
-  librtmidi-dev libjack-jackd2-dev libcap-ng-dev
+  librtmidi-dev libjack-jackd2-dev libcap-ng-dev liblo-dev
   fonts-dejavu-core
   # Tests: a JACK server with the dummy driver for MIDI and audio without a sound card (jackd2: the
   # jackd1 packages conflict with its development files), the ThreadSanitizer runtime, the tools

@@ -75,10 +75,13 @@ void System::ReadMissingSoundsFrom(const std::filesystem::path& factory) {
   presets_.ReadMissingFrom(factory);
 }
 
-void System::Ende() {
+System::Saved System::SaveAll(std::string& problem) {
   // Start-up lets window events run before preset 1 is on the panel: saving then would write the
   // blank panel over the user's sound.
-  if (!started_) return;
+  if (!started_) {
+    problem = "the panel has not started up yet";
+    return Saved::kRefused;
+  }
   mapping_.ReadPanel();
   // A user who never had the directory (or removed it) would otherwise lose both files.
   std::error_code ec;
@@ -89,21 +92,43 @@ void System::Ende() {
   }
   if (guard_ && std::filesystem::is_directory(presetDir_, ec)) {
     if (const auto refused = guard_()) {
-      endeFailed_ = true;
       errors_.Report(*refused);
-      errors_.Report("Not ended: nothing was saved and nothing was lost.");
-      return;
+      problem = *refused;
+      return Saved::kRefused;
     }
   }
   const bool presetSaved = presets_.SavePreset(presets_.CurrentPreset);
   const bool sequenceSaved = SaveSequence(sequencer_, sequenceFile_, errors_);
   if (!presetSaved || !sequenceSaved) {
-    // Ending now would lose the sound: stay open and let the user make room and try again.
-    endeFailed_ = true;
-    errors_.Report(
-        "Not ended: the sound could not be saved (see above). Nothing was lost; "
-        "fix the problem and press \"Ende\" again.");
-    return;
+    problem = "the sound could not be saved (see the program's messages)";
+    return Saved::kFailed;
+  }
+  return Saved::kSaved;
+}
+
+std::string System::Save() {
+  std::string problem;
+  SaveAll(problem);
+  return problem;
+}
+
+void System::Ende() {
+  if (!started_) return;
+  std::string problem;
+  switch (SaveAll(problem)) {
+    case Saved::kSaved:
+      break;
+    case Saved::kRefused:
+      endeFailed_ = true;
+      errors_.Report("Not ended: nothing was saved and nothing was lost.");
+      return;
+    case Saved::kFailed:
+      // Ending now would lose the sound: stay open and let the user make room and try again.
+      endeFailed_ = true;
+      errors_.Report(
+          "Not ended: the sound could not be saved (see above). Nothing was lost; "
+          "fix the problem and press \"Ende\" again.");
+      return;
   }
   endeFailed_ = false;
   Silence();

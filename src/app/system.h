@@ -69,6 +69,9 @@ class System {
   // start-up has finished, and neither do the preset buttons.
   void Startup();
   void Ende();
+  // What "Ende" saves (the current slot and the sequence), saved without ending: a session
+  // manager's "save". Empty when saved, else the problem (also reported to the error sink).
+  std::string Save();
   void Init();
   // The history of the current slot's file and of the sequence file (newest first), and loading
   // one version: a slot version goes onto the panel as a preset switch would load it, after the
@@ -123,6 +126,9 @@ class System {
   void LeaveWithoutSaving();
 
  private:
+  enum class Saved { kSaved, kRefused, kFailed };
+  Saved SaveAll(std::string& problem);
+
   PortIo& io_;
   EventPump& pump_;
   ErrorSink& errors_;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -32,6 +33,8 @@
 #include "link_watch.h"
 #include "midi/port/rtmidi_port.h"
 #include "output_file.h"
+#include "session/nsm/nsm_link.h"
+#include "session/session_client.h"
 #include "soundfiles/bank_archive.h"
 #include "soundfiles/directory_lock.h"
 #include "soundfiles/sound_directory.h"
@@ -164,6 +167,7 @@ class Start {
     if (const auto status = ParseCommandLine(argc_, argv_, o_, std::cout, std::cerr, soundsInUse))
       return *status;
     places_ = Places(o_, programDir_);
+    JoinSession();
     sounds_ = ChooseSoundDirectory(places_);
     if (o_.diagnose) {
       DiagnoseEnv env = DiagnoseEnv::System();
@@ -182,6 +186,13 @@ class Start {
     if (const auto refused = TakeLock()) return Refuse(*refused);
     PrepareSoundDirectory(sounds_, places_, startupNotes_);
     if (const auto refused = TakeLock()) return Refuse(*refused);
+    if (session_) {
+      std::error_code ec;
+      session_->Opened(std::filesystem::is_directory(sounds_.path, ec)
+                           ? std::string()
+                           : "the session's sound directory " + sounds_.path.string() +
+                                 " could not be made (see the program's messages)");
+    }
     // A directory that cannot be made (a read-only home): the factory sounds play, read from the
     // installation, and everything says that nothing can be saved.
     soundsText_ = DescribeSoundDirectory(sounds_);
@@ -296,6 +307,39 @@ class Start {
   }
 
  private:
+  // In a studio's session (NSM_URL set): the session manager says where this program keeps its
+  // sounds and settings. Only the window and a real-time headless run join; a script in virtual
+  // time run from a session's terminal is no client of it.
+  void JoinSession() {
+    const bool joins = !Env("NSM_URL").empty() && !o_.diagnose && !o_.exportBank &&
+                       !o_.importFile && (!o_.headless || o_.realtime);
+    if (!joins) return;
+    std::string error;
+    sessionLink_ = ConnectNsm(Env("NSM_URL"), error);
+    if (sessionLink_) session_ = std::make_unique<SessionClient>(*sessionLink_);
+    const SessionAnnouncement announcement{"sidpanel", program_.filename().string(),
+                                           static_cast<int>(::getpid())};
+    const auto opened =
+        session_ ? session_->Join(announcement, std::chrono::seconds(10), error) : std::nullopt;
+    if (!opened) {
+      session_.reset();
+      std::cerr << "sidpanel: " << error << "; running outside the session\n";
+      return;
+    }
+    places_.session = opened->path;
+    // The session's own settings, beside its sounds, unless the command line names others.
+    if (o_.midi.mapFile.empty()) o_.midi.mapFile = std::filesystem::path(opened->path) / "midi.conf";
+    std::cerr << "sidpanel: in the session \"" << opened->name << "\" as " << opened->clientId
+              << '\n';
+  }
+
+  // A session manager's "save" is "Ende" without the end.
+  std::function<void(System&)> ServeSession() {
+    return [this](System& system) {
+      if (session_) session_->Serve([&system] { return system.Save(); });
+    };
+  }
+
   std::optional<std::string> TakeLock() {
     std::error_code ec;
     if (lock_ || !std::filesystem::is_directory(sounds_.path, ec)) return std::nullopt;
@@ -313,6 +357,7 @@ class Start {
 
   int Refuse(const std::string& message) {
     std::cerr << "sidpanel: " << message << '\n';
+    if (session_) session_->Opened(message);
 #ifdef SIDPANEL_HAVE_WINDOW
     if (!o_.headless) ShowStartupRefusal(argc_, argv_, message);
 #endif
@@ -352,6 +397,8 @@ class Start {
     extras.liveStatus = [this] { return link_->LiveStatusText(); };
     extras.liveBrief = [this] { return link_->LiveStatusText(true); };
     extras.liveNews = [this] { return link_->PollLive(); };
+    extras.sessionFd = session_ ? session_->WakeFd() : -1;
+    extras.onSessionWake = ServeSession();
     extras.recordRefused = [this] { return link_->RecordingRefused(); };
     extras.recordStart = [this](const std::filesystem::path& file, bool flac) {
       return link_->StartRecording(file, flac);
@@ -391,6 +438,18 @@ class Start {
     // A sound device lost or back is said when it happens, not at the next write.
     if (const int fd = link_->LiveNoticeFd(); fd >= 0)
       run.watches.push_back({fd, [this] { link_->PollLive(); }});
+    // A session manager's request is answered while the script waits, once the system exists.
+    System* system = nullptr;
+    if (session_) {
+      const auto guard = run.onSystem;
+      run.onSystem = [guard, &system](System& made) {
+        guard(made);
+        system = &made;
+      };
+      run.watches.push_back({session_->WakeFd(), [this, &system] {
+                               if (system != nullptr) ServeSession()(*system);
+                             }});
+    }
     const int status = Finish(RunHeadless(run, script, std::cout, std::cerr));
     // A real-time run that played live says at its end how the sound went.
     if (const std::string live = link_->LiveStatusText(); !live.empty())
@@ -405,6 +464,8 @@ class Start {
   std::filesystem::path programDir_;
   Options o_;
   SoundPlaces places_;
+  std::unique_ptr<SessionLink> sessionLink_;
+  std::unique_ptr<SessionClient> session_;
   SoundDirectory sounds_;
   std::unique_ptr<DirectoryLock> lock_;
   bool unlockedTold_ = false;

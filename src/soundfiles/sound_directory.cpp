@@ -148,6 +148,7 @@ const std::vector<std::string>& SoundFileNames() {
 }
 
 SoundDirectory ChooseSoundDirectory(const SoundPlaces& places) {
+  if (places.session) return {*places.session, SoundDirectory::Origin::Session};
   if (places.commandLine) return {*places.commandLine, SoundDirectory::Origin::CommandLine};
   const fs::path beside = places.programDir / "Presets";
   if (!places.programDir.empty() && IsDirectory(beside)) {
@@ -225,7 +226,9 @@ std::error_code CreateSoundDirectory(const fs::path& dir) {
 void PrepareSoundDirectory(const SoundDirectory& dir, const SoundPlaces& places,
                            ErrorSink& errors) {
   std::error_code ec;
-  if (dir.origin == SoundDirectory::Origin::UserData) RemoveStaleSetUps(dir.path);
+  const bool ours = dir.origin == SoundDirectory::Origin::UserData ||
+                    dir.origin == SoundDirectory::Origin::Session;
+  if (ours) RemoveStaleSetUps(dir.path);
   const bool exists = fs::exists(dir.path, ec);
   if (exists && !fs::is_directory(dir.path, ec)) {
     errors.Report("the sound directory " + dir.path.string() +
@@ -233,14 +236,15 @@ void PrepareSoundDirectory(const SoundDirectory& dir, const SoundPlaces& places,
     return;
   }
   if (exists) {
-    // The user's own data directory grows with the factory's banks; a directory named on the
-    // command line or carried beside the program is left as the user keeps it.
-    if (dir.origin == SoundDirectory::Origin::UserData) {
+    // The user's own data directory (and a session's) grows with the factory's banks; a
+    // directory named on the command line or carried beside the program is left as the user
+    // keeps it.
+    if (ours) {
       if (const auto factory = FindFactorySounds(places)) AddFactoryBanks(dir.path, *factory, errors);
     }
     return;
   }
-  if (dir.origin != SoundDirectory::Origin::UserData) {
+  if (!ours) {
     const auto end = LinkEnd(dir.path);
     if (!end) {
       errors.Report("the sound directory " + dir.path.string() +
@@ -353,6 +357,9 @@ std::string DescribeSoundDirectory(const SoundDirectory& dir) {
       break;
     case SoundDirectory::Origin::UserData:
       why = "your sound directory";
+      break;
+    case SoundDirectory::Origin::Session:
+      why = "the session's";
       break;
   }
   return dir.path.string() + " (" + why + ")";

@@ -20,6 +20,7 @@ class ErrorSink;
 
 // What the program knows at start-up about the places the sounds could be.
 struct SoundPlaces {
+  std::optional<std::filesystem::path> session;      // the session manager's place for us
   std::optional<std::filesystem::path> commandLine;  // --preset-dir
   std::filesystem::path programDir;                  // the running program's directory
   std::string xdgDataHome;                           // $XDG_DATA_HOME, empty when unset
@@ -28,7 +29,9 @@ struct SoundPlaces {
 };
 
 struct SoundDirectory {
-  enum class Origin { CommandLine, BesideProgram, UserData };
+  // A session's directory is the session's own: made and filled with the factory sounds when
+  // new, as the user's data directory is, and used before any other.
+  enum class Origin { CommandLine, BesideProgram, UserData, Session };
   std::filesystem::path path;
   Origin origin = Origin::UserData;
 };

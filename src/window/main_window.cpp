@@ -13,6 +13,7 @@
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QStatusBar>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <algorithm>
 #include <cstdlib>
@@ -503,6 +504,11 @@ int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
   }
   InstallFileMenu(window, system);
   ExitGuard guard(window, system);
+  if (extras && extras->sessionFd >= 0 && extras->onSessionWake) {
+    auto* session = new QSocketNotifier(extras->sessionFd, QSocketNotifier::Read, &window);
+    QObject::connect(session, &QSocketNotifier::activated, &window,
+                     [extras, &system] { extras->onSessionWake(system); });
+  }
   system.OnQuit([] { QCoreApplication::exit(0); });
   std::unique_ptr<ViewWindow> viewWindow;
   if (view && view->watch) {

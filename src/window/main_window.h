@@ -40,6 +40,10 @@ struct WindowRun {
   std::function<std::string()> liveStatus;
   std::function<std::string()> liveBrief;
   std::function<std::vector<std::string>()> liveNews;
+  // A session manager's requests: readable `sessionFd` (-1: none) calls `onSessionWake` with the
+  // system on the GUI thread.
+  int sessionFd = -1;
+  std::function<void(System&)> onSessionWake;
   // Recording what the emulated board plays ("Datei → Aufnahme"): why it cannot be (empty
   // function or nothing returned: it can), starting into a new file (FLAC, else WAV; the reason
   // when it failed), how it is going, and stopping it. All on the GUI thread.

@@ -1,0 +1,178 @@
+// The program in a session: a small session manager of the test's own (liblo, on a port of its
+// own) drives a real-time headless run through announce, open, save and the end.
+
+#include <gtest/gtest.h>
+#include <lo/lo.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "e2e_support.h"
+
+namespace sidpanel::e2e {
+namespace {
+
+struct Received {
+  std::string path;
+  std::vector<std::string> texts;  // the string arguments, in order
+  std::vector<int> numbers;        // the integer arguments, in order
+  lo_address from = nullptr;       // the sender, for the answer
+};
+
+// A session manager with nothing but a socket: it collects what arrives and sends what the test
+// says, from its own port.
+class TestManager {
+ public:
+  TestManager() : server_(lo_server_new(nullptr, nullptr)) {
+    lo_server_add_method(server_, nullptr, nullptr, &TestManager::Handle, this);
+  }
+  ~TestManager() {
+    for (Received& r : received_) lo_address_free(r.from);
+    lo_server_free(server_);
+  }
+  std::string Url() const { return "osc.udp://127.0.0.1:" + std::to_string(lo_server_get_port(server_)) + "/"; }
+  lo_server Server() const { return server_; }
+
+  // Waits up to 20 s for a message with this path (and, for /reply and /error, this first
+  // argument); nullptr when none came.
+  const Received* WaitFor(const std::string& path, const std::string& first = {}) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (;;) {
+      for (std::size_t i = seen_; i < received_.size(); ++i) {
+        const Received& r = received_[i];
+        if (r.path == path && (first.empty() || (!r.texts.empty() && r.texts[0] == first))) {
+          seen_ = i + 1;
+          return &r;
+        }
+      }
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return nullptr;
+      lo_server_recv_noblock(server_, static_cast<int>(left.count()));
+    }
+  }
+
+ private:
+  static int Handle(const char* path, const char* types, lo_arg** argv, int argc, lo_message m,
+                    void* self) {
+    Received r;
+    r.path = path;
+    for (int i = 0; i < argc; ++i) {
+      if (types[i] == 's') r.texts.emplace_back(&argv[i]->s);
+      if (types[i] == 'i') r.numbers.push_back(argv[i]->i);
+    }
+    const lo_address source = lo_message_get_source(m);
+    r.from = lo_address_new(lo_address_get_hostname(source), lo_address_get_port(source));
+    static_cast<TestManager*>(self)->received_.push_back(std::move(r));
+    return 0;
+  }
+
+  lo_server server_;
+  std::vector<Received> received_;
+  std::size_t seen_ = 0;
+};
+
+// Ends the program however the test ends.
+struct Ender {
+  Sandbox::Running& run;
+  ~Ender() {
+    if (run.pid > 0 && ::waitpid(run.pid, nullptr, WNOHANG) == 0) {
+      ::kill(run.pid, SIGKILL);
+      ::waitpid(run.pid, nullptr, 0);
+    }
+  }
+};
+
+int Volume(const fs::path& slot) {
+  return ReadNumbers(slot).at(24) & 15;
+}
+
+TEST(NsmSession, AnnounceOpenSaveAndTheEnd) {
+  Sandbox box;
+  TestManager manager;
+  const fs::path place = box.root() / "Studio" / "sidpanel.nTEST";
+  Sandbox::Running run = box.Start({"--headless", "--realtime", "--port", "none"},
+                                   {"NSM_URL=" + manager.Url()}, "nsm");
+  Ender ender{run};
+
+  const Received* announce = manager.WaitFor("/nsm/server/announce");
+  ASSERT_NE(announce, nullptr) << ReadBytes(run.err);
+  ASSERT_EQ(announce->texts.size(), 3u);
+  EXPECT_EQ(announce->texts[0], "sidpanel");
+  EXPECT_EQ(announce->texts[2], "sidpanel");
+  EXPECT_EQ(announce->numbers, (std::vector<int>{1, 2, run.pid}));
+  const lo_address client = announce->from;
+  lo_send_from(client, manager.Server(), LO_TT_IMMEDIATE, "/reply", "ssss", "/nsm/server/announce",
+               "welcome", "test manager", ":server-control:");
+  lo_send_from(client, manager.Server(), LO_TT_IMMEDIATE, "/nsm/client/open", "sss",
+               place.c_str(), "Studio", "nTEST");
+
+  // A new place is made and filled with the factory sounds before the answer.
+  ASSERT_NE(manager.WaitFor("/reply", "/nsm/client/open"), nullptr) << ReadBytes(run.err);
+  for (const char* name : {"1.6581", "9.6581", "Default.SQF"}) {
+    EXPECT_EQ(ReadBytes(place / name), ReadBytes(fs::path(SIDPANEL_SHIPPED_PRESETS) / name)) << name;
+  }
+  EXPECT_TRUE(Sandbox::WaitFor(run, "sounds: " + place.string() + " (the session's)"))
+      << ReadBytes(run.err);
+
+  // "save" saves as "Ende" does, and the program goes on.
+  const int shipped = Volume(place / "1.6581");
+  const int edited = shipped == 3 ? 4 : 3;
+  Sandbox::Send(run, "set sVolume " + std::to_string(edited) + "\nget sVolume.Value\n");
+  ASSERT_TRUE(Sandbox::WaitFor(run, std::to_string(edited)));
+  lo_send_from(client, manager.Server(), LO_TT_IMMEDIATE, "/nsm/client/save", "");
+  ASSERT_NE(manager.WaitFor("/reply", "/nsm/client/save"), nullptr) << ReadBytes(run.err);
+  EXPECT_EQ(Volume(place / "1.6581"), edited);
+  EXPECT_TRUE(fs::exists(place / "Default.SQF"));
+  EXPECT_EQ(::waitpid(run.pid, nullptr, WNOHANG), 0) << "the save ended the program";
+
+  // Anyone but the manager is not listened to: a "save" from another port changes nothing. (The
+  // manager's second "open", refused, comes after it, so its answer means the other was read.)
+  Sandbox::Send(run, "set sVolume 5\nget sVolume.Value\n");
+  ASSERT_TRUE(Sandbox::WaitFor(run, "5"));
+  lo_server stranger = lo_server_new(nullptr, nullptr);
+  lo_send_from(client, stranger, LO_TT_IMMEDIATE, "/nsm/client/save", "");
+  lo_send_from(client, manager.Server(), LO_TT_IMMEDIATE, "/nsm/client/open", "sss",
+               place.c_str(), "Studio", "nTEST");
+  EXPECT_NE(manager.WaitFor("/error", "/nsm/client/open"), nullptr);
+  EXPECT_EQ(lo_server_recv_noblock(stranger, 0), 0) << "the stranger got an answer";
+  lo_server_free(stranger);
+  EXPECT_EQ(Volume(place / "1.6581"), edited);
+
+  // SIGTERM from the session ends the program as closing the window does: nothing more saved.
+  ::kill(run.pid, SIGTERM);
+  const Outcome end = box.Wait(run, 20, false);
+  EXPECT_EQ(end.status, 128 + SIGTERM) << end.err;
+  EXPECT_EQ(Volume(place / "1.6581"), edited);
+}
+
+// An existing session place keeps its sounds and its own controller bindings.
+TEST(NsmSession, AnExistingPlaceKeepsItsSoundsAndSettings) {
+  Sandbox box;
+  TestManager manager;
+  const fs::path place = box.root() / "sidpanel.nOLD";
+  fs::copy(box.presets(), place);
+  std::ofstream(place / "midi.conf") << "20 sVolume\n";
+  Sandbox::Running run = box.Start({"--headless", "--realtime", "--port", "none"},
+                                   {"NSM_URL=" + manager.Url()}, "nsm-old");
+  Ender ender{run};
+  const Received* announce = manager.WaitFor("/nsm/server/announce");
+  ASSERT_NE(announce, nullptr) << ReadBytes(run.err);
+  lo_send_from(announce->from, manager.Server(), LO_TT_IMMEDIATE, "/nsm/client/open", "sss",
+               place.c_str(), "Old", "nOLD");
+  ASSERT_NE(manager.WaitFor("/reply", "/nsm/client/open"), nullptr) << ReadBytes(run.err);
+  // The session's midi.conf binds CC 20 (unbound elsewhere) to the volume.
+  Sandbox::Send(run, "set sVolume 9\nget sVolume.Value\nmidi B0 14 00\nget sVolume.Value\n");
+  EXPECT_TRUE(Sandbox::WaitFor(run, "9\n0\n")) << ReadBytes(run.out) << ReadBytes(run.err);
+  ::kill(run.pid, SIGTERM);
+  box.Wait(run, 20, false);
+}
+
+}  // namespace
+}  // namespace sidpanel::e2e
