@@ -231,17 +231,17 @@ class Start {
   }
 
   // Virtual time wherever no real hardware keeps time, unless asked for real time: scripts run
-  // fast and render the same. In the window without hardware the board's waits pass at once: the
-  // window is usable at once. (A real-time headless run keeps them, as a stand-in for the
-  // hardware's timing.)
+  // fast and render the same. Otherwise, without hardware (the window, or a real-time headless
+  // run) the board's waits pass at once: nothing has to settle, so the panel is usable and the
+  // chip sounds at once; the bus trace still records them.
   void ChooseClock() {
     virtualTime_ = o_.headless && !o_.realtime && link_->WithoutHardware();
     // The steady clocks count from here, as the link's start-up has passed.
     steady_.emplace();
     unsettled_.emplace();
-    baseClock_ = virtualTime_                               ? static_cast<Clock*>(&virtualClock_)
-                 : !o_.headless && link_->WithoutHardware() ? static_cast<Clock*>(&*unsettled_)
-                                                            : &*steady_;
+    baseClock_ = virtualTime_                  ? static_cast<Clock*>(&virtualClock_)
+                 : link_->WithoutHardware() ? static_cast<Clock*>(&*unsettled_)
+                                            : &*steady_;
   }
 
   // MIDI from a port: always in the window; headless in real time when asked for (--midi-api or

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 
@@ -374,20 +375,41 @@ TEST(CommandLineTest, WavIsRenderedByTheEmulatedBoardOrRefused) {
   EXPECT_LT(seconds, 0.9);
 }
 
-// --realtime keeps the run on the clock of the wall: the board's waits and the script's waits
-// sleep, and what reaches the bus is the same as in virtual time.
-TEST(CommandLineTest, RealtimeSleepsThroughTheWaitsAndSendsTheSame) {
+// --realtime keeps the run on the clock of the wall: the script's waits sleep. Without hardware
+// the board's start-up waits pass at once (nothing has to settle) yet the bus trace still records
+// them, the same as in virtual time. The WAV of a real-time run covers the clock's advance over
+// the run: the script's 200 ms, but not the 700 ms of board waits that would come before it.
+TEST(CommandLineTest, RealtimeSleepsThroughTheScriptsWaitsButNotTheBoards) {
   const std::string script = "set cLFO1on 1\nwait 200\n";
-  Sandbox virtualBox, realBox;
-  const Outcome virtualRun = virtualBox.Headless(script, "none");
-  const auto start = std::chrono::steady_clock::now();
-  const Outcome realRun = realBox.Headless(script, "none", {"--realtime"});
-  const auto elapsed = std::chrono::steady_clock::now() - start;
-  ASSERT_EQ(realRun.status, 0) << realRun.err;
-  ASSERT_EQ(virtualRun.status, 0) << virtualRun.err;
-  EXPECT_EQ(realRun.trace, virtualRun.trace);
-  // Start-up's 700 ms of board waits and the script's 200 ms.
-  EXPECT_GE(elapsed, std::chrono::milliseconds(900));
+  for (const char* port : {"none", "emulated"}) {
+    SCOPED_TRACE(port);
+    if (std::string(port) == "emulated" && !kHaveEmulation) continue;
+    Sandbox virtualBox, realBox;
+    const fs::path wav = realBox.root() / "out.wav";
+    std::vector<std::string> options = {"--realtime"};
+    if (std::string(port) == "emulated") options = {"--realtime", "--wav", wav.string()};
+    const Outcome virtualRun = virtualBox.Headless(script, port);
+    const auto start = std::chrono::steady_clock::now();
+    const Outcome realRun = realBox.Headless(script, port, options);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    ASSERT_EQ(realRun.status, 0) << realRun.err;
+    ASSERT_EQ(virtualRun.status, 0) << virtualRun.err;
+    EXPECT_EQ(realRun.trace, virtualRun.trace);
+    EXPECT_NE(std::find(realRun.trace.begin(), realRun.trace.end(), "sleep 100"),
+              realRun.trace.end());
+    EXPECT_GE(elapsed, std::chrono::milliseconds(200));
+    if (std::string(port) != "emulated") continue;
+    const std::string bytes = ReadBytes(wav);
+    ASSERT_GE(bytes.size(), 44u);
+    const auto u32 = [&](std::size_t at) {
+      std::uint32_t v = 0;
+      for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(bytes[at + i]);
+      return v;
+    };
+    const double seconds = static_cast<double>(u32(40)) / u32(28);
+    EXPECT_GE(seconds, 0.2 - 1e-3);
+    EXPECT_LT(seconds, 0.7) << "the board's waits passed on the clock";
+  }
 }
 
 }  // namespace
