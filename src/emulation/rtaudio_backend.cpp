@@ -3,6 +3,7 @@
 // that returns error codes and reports through a std::function.
 
 #include <alsa/asoundlib.h>
+#include <jack/jack.h>
 #include <pulse/context.h>
 #include <pulse/introspect.h>
 #include <pulse/mainloop.h>
@@ -52,6 +53,19 @@ constexpr unsigned kRate = kOutputRateHz;
 // libasound prints its own complaints about missing cards to standard error while the devices
 // are probed; the one line we report says it better.
 void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+// Whether a JACK client of this name is there already: a server that is there refuses a client
+// asking for a name that is taken (jackd reports it as a server error, not as the name).
+bool JackNameTaken(const std::string& name) {
+  jack_status_t status{};
+  jack_client_t* probe = jack_client_open(
+      name.c_str(), static_cast<jack_options_t>(JackNoStartServer | JackUseExactName), &status);
+  if (probe != nullptr) {
+    jack_client_close(probe);
+    return false;
+  }
+  return (status & JackServerFailed) == 0;
+}
 
 std::string ApiLabel(RtAudio::Api api) {
   switch (api) {
@@ -383,6 +397,15 @@ class RtAudioBackend final : public AudioBackend {
     if (!request.connect) options.flags |= RTAUDIO_JACK_DONT_CONNECT;
     options.numberOfBuffers = 2;
     options.streamName = request.clientName;
+    // JACK gives a client whose name is taken another one (name-01) without a word, and a
+    // session's connections, kept by name, then miss it: the audio library cannot ask for the
+    // exact name, so we ask first and say so.
+    if (api == RtAudio::UNIX_JACK && JackNameTaken(request.clientName)) {
+      std::lock_guard<std::mutex> lock(reports_.mutex);
+      reports_.warnings += "JACK already has a client named '" + request.clientName +
+                           "' (another sidpanel?): JACK gives this one another name, so "
+                           "connections kept by name (a session's) do not reach it\n";
+    }
     unsigned frames = request.frames;
     channels_ = parameters.nChannels;
 #if SIDPANEL_RTAUDIO_CODES

@@ -8,6 +8,7 @@
 #include <jack/midiport.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -37,6 +38,7 @@ class JackKeyboard {
     if (client_) jack_client_close(client_);
   }
   bool Ok() const { return ok_; }
+  jack_client_t* Client() const { return client_; }
 
   // Waits up to `seconds` for the port and connects to it.
   bool ConnectTo(const char* port, int seconds) {
@@ -304,6 +306,66 @@ TEST(JackMidi, NotesActBetweenScriptLinesAndAServerThatDiesIsToldAndLeavesNoCras
   Sandbox::Send(run, "ende\n");
   const Outcome out = ender.End();
   EXPECT_EQ(out.status, 0) << out.err;
+}
+
+}  // namespace
+}  // namespace sidpanel::e2e
+
+namespace sidpanel::e2e {
+namespace {
+
+// The names a session's connections are kept by: a second program on the same server cannot have
+// them and says so (never renamed without a word); --no-connect leaves the audio and the MIDI
+// ports to the session.
+TEST(JackNames, ASecondProgramSaysItsNamesAreTakenAndNoConnectConnectsNothing) {
+  if (!kHaveEmulation) GTEST_SKIP() << "this build has no emulated board";
+  testing::JackServer server(64);
+  ASSERT_TRUE(server.Running()) << server.Error() << "\n" << server.Log();
+  server.UseInThisProcess();
+  Sandbox box;
+  const std::vector<std::string> args = {"--headless", "--realtime", "--port", "emulated",
+                                         "--audio",    "jack",       "--midi-api", "jack",
+                                         "--no-connect", "--preset-dir"};
+  auto first = args;
+  first.push_back(box.presets().string());
+  Sandbox::Running one = box.Start(first, {server.EnvAssignment()}, "first");
+  // Ended however the test ends.
+  struct Ender {
+    Sandbox::Running& run;
+    ~Ender() {
+      if (run.pid > 0 && ::waitpid(run.pid, nullptr, WNOHANG) == 0) {
+        ::kill(run.pid, SIGKILL);
+        ::waitpid(run.pid, nullptr, 0);
+      }
+    }
+  } ender{one};
+  JackKeyboard looker;
+  ASSERT_TRUE(looker.Ok());
+  bool both = false;
+  for (int i = 0; i < 500 && !both; ++i) {
+    both = jack_port_by_name(looker.Client(), "sidpanel:outport 0") &&
+           jack_port_by_name(looker.Client(), "sidpanel-midi:sidpanel");
+    if (!both) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_TRUE(both) << ReadBytes(one.err);
+  for (const char* port : {"sidpanel:outport 0", "sidpanel:outport 1", "sidpanel-midi:sidpanel"}) {
+    EXPECT_EQ(jack_port_connected(jack_port_by_name(looker.Client(), port)), 0) << port;
+  }
+
+  const fs::path other = box.root() / "other";
+  fs::copy(box.presets(), other);
+  auto second = args;
+  second.push_back(other.string());
+  const Outcome two = box.Exec(second, "wait 200\n");
+  EXPECT_NE(two.err.find("JACK already has a client named 'sidpanel-midi' (another sidpanel?): "
+                         "this one is 'sidpanel-midi-01'"),
+            std::string::npos)
+      << two.err;
+  EXPECT_NE(two.err.find("JACK already has a client named 'sidpanel'"), std::string::npos)
+      << two.err;
+  EXPECT_EQ(ReadBytes(one.err).find("already has a client"), std::string::npos) << ReadBytes(one.err);
+  ::kill(one.pid, SIGTERM);
+  box.Wait(one, 20, false);
 }
 
 }  // namespace

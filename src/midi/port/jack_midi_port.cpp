@@ -140,8 +140,21 @@ class JackMidiPort final : public MidiPort {
   // clientMutex_ held. `noServer`: no server answered at all.
   bool OpenClient(std::string& message, bool& noServer) {
     jack_status_t status{};
-    jack_client_t* client =
-        jack_client_open(options_.clientName.c_str(), JackNoStartServer, &status);
+    // The exact name, so that a session's connections (kept by name) find us; when it is taken
+    // (another sidpanel, or our old client not yet gone after a restart), JACK's own choice, and
+    // the user is told. (jackd reports a taken name as a server error, not as the name.)
+    std::string renamed;
+    jack_client_t* client = jack_client_open(
+        options_.clientName.c_str(),
+        static_cast<jack_options_t>(JackNoStartServer | JackUseExactName), &status);
+    if (client == nullptr && (status & JackServerFailed) == 0) {
+      client = jack_client_open(options_.clientName.c_str(), JackNoStartServer, &status);
+      if (client != nullptr) {
+        renamed = "MIDI: JACK already has a client named '" + options_.clientName +
+                  "' (another sidpanel?): this one is '" + jack_get_client_name(client) +
+                  "', and connections kept by name (a session's) do not reach it";
+      }
+    }
     if (client == nullptr) {
       noServer = (status & JackServerFailed) != 0;
       message = "MIDI: no JACK server is running; MIDI input is off";
@@ -167,8 +180,11 @@ class JackMidiPort final : public MidiPort {
     }
     session->port.store(port, std::memory_order_release);
     session_ = std::move(session);
-    message.clear();
-    if (!options_.connect.empty()) message = Connect();
+    message = renamed;
+    if (!options_.connect.empty()) {
+      const std::string connected = Connect();
+      message = message.empty() ? connected : message + "; " + connected;
+    }
     return true;
   }
 
