@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Writes the Debian form of CHANGELOG.md, compressed, for the package's documentation:
 #   cmake -DIN=CHANGELOG.md -DOUT=changelog.gz -DVERSION=V -DMAINTAINER="Name <address>"
 #         -DEPOCH=SECONDS -P make_changelog.cmake

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Writes the manual page from the program's --help: PROGRAM --help | TOOL VERSION DATE > OUT.
 execute_process(COMMAND ${PROGRAM} --help OUTPUT_FILE ${OUT}.help RESULT_VARIABLE failed)
 if(failed)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installing, the Debian package and the source tarball: `make install`, `make package`,
 # `make dist`. The installed program finds its factory sounds in ../share/sidpanel/Presets beside
 # its bin directory, so the layout below keeps bin and share side by side.

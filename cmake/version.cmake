@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The version, from one place: the project's version, or `git describe` when the source is a git
 # checkout with a release tag (v1.2.3) behind it. It reaches --version, the window's about box,
 # the metainfo, the manual page and the package. Read when CMake configures the build.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Whatever is typed into a bounds box becomes a step 0 to 15, and the box's rewritten text reads
 // as the same step, so the box settles at once. The value is also checked against an independent
 // reading: blanks removed, one leading '+' dropped, then the standard library's decimal parser

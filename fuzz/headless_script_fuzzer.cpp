@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The headless script parser and everything a script can reach, on a system with no chip behind
 // it and virtual time. Every input must end with status 0, 1 or 2, a refused line must be named on
 // the error stream, and the system must be left whole: the loaded step is the selected one and
@@ -123,13 +124,13 @@ long long TicksAskedFor(std::string_view script) {
 void CheckWhole(System& system) {
   Panel& panel = system.panel();
   const StepSequencer& seq = system.sequencer();
-  if (seq.LoadedStep != seq.SelectedStep) Broken("LoadedStep differs from SelectedStep");
-  if (seq.LoadedStep < 0 || seq.LoadedStep > 15) Broken("LoadedStep is no step");
+  if (seq.LoadedStep() != seq.SelectedStep()) Broken("LoadedStep differs from SelectedStep");
+  if (seq.LoadedStep() < 0 || seq.LoadedStep() > 15) Broken("LoadedStep is no step");
   for (int i = 0; i < 16; ++i) {
     const bool green = panel.FillColor(panel.Get("SQQ_Led", i)) == kGreen;
-    if (green != (i == seq.LoadedStep)) Broken("step LEDs do not show the loaded step alone");
+    if (green != (i == seq.LoadedStep())) Broken("step LEDs do not show the loaded step alone");
   }
-  const auto& bounds = seq.PatternStore[0];
+  const auto& bounds = seq.PatternStore()[0];
   if (bounds[kRowLowerBound] > 15 || bounds[kRowUpperBound] > 15) Broken("a bound is no step");
   if (panel.Text(panel.Get("tMin")) != std::to_string(bounds[kRowLowerBound]) ||
       panel.Text(panel.Get("tMax")) != std::to_string(bounds[kRowUpperBound])) {

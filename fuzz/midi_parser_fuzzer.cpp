@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // MIDI from a port and from the headless script. The port's reader must take any bytes in any
 // split and give the same well-formed messages; the script's reader must either refuse a line
 // with a reason or give exactly what the port's reader makes of the same bytes.

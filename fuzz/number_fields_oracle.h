@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // A second, deliberately plain reading of the sound file grammar, written from the reader's
 // documented contract rather than from its code, and the checks the two reader fuzzers share. A

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A preset slot file as the user may have edited it: 32 numeric fields. The reader must agree with
 // the file contract on every input, and whatever it read must survive a save and a reload.
 

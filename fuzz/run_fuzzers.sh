@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Runs every fuzzer of a fuzz build for the same time, all at once, each from its committed seeds
 # plus the inputs it found on earlier runs, and prints one summary line per fuzzer.
 # Usage: run_fuzzers.sh BUILD_DIR SECONDS [WORKERS_PER_FUZZER]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sequence file: 1024 numeric fields. Besides agreeing with the file contract, the writer's
 // output for any store reads back identically: a store read whole, and the input's own bytes
 // taken as a store (so every byte value and every mix of one-, two- and three-digit lines).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # A manual release check, not run by the suite (it downloads a system): the Debian package
 # installed with apt-get into a fresh minimal Debian 12 root and run there as a new user.
 #

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs the Debian packages that building, running and testing sidpanel need.
 # Only packages that are missing are installed; nothing happens when all are there.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The source tarball, OUT_DIR/sidpanel-VERSION.tar.gz, the same bytes from the same commit:
 #   make-dist.sh SOURCE_DIR OUT_DIR VERSION [FALLBACK_EPOCH]
 # It holds the files git tracks (in a checkout; else every file but builds, version control and

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Writes the shipped sounds: Presets/1.6581 .. 9.6581, Presets/Default.SQF, the slots' names in
 Presets/names.txt, and the factory banks Presets/Banks/NAME/ (nine slots and names.txt each).
 

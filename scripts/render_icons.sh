@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Renders the icon's bitmap sizes from data/icons/sidpanel.svg (the PNGs are committed; run this
 # after changing the drawing). Needs rsvg-convert (librsvg2-bin).
 set -euo pipefail

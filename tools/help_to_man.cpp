@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Turns `sidpanel --help` into the manual page sidpanel(1), so the two never disagree.
 //
 //   help_to_man VERSION DATE < help.txt > sidpanel.1

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How much MIDI the ASID link sends for the shipped pattern: the whole program headless in real
 // time (the link's message boundaries come from real time), "Sequencer +" stepping at every LFO
 // pulse, the LFO at rate 0, and a MIDI output that only counts. Prints messages and bytes per

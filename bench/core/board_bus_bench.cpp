@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What one register write and the two kinds of flush cost on the panel's thread, over a port that
 // discards its writes (so only our own work is measured).
 

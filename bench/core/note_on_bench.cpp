@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A note-on to its register writes on the panel's thread, with the glide and the arpeggiator
 // running: the MIDI bytes handed to the input until the call returns, which is after the flush has
 // written the frequency and the gate (the writes are synchronous). Between notes the 5 ms timer

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What keeping the history costs a save: one preset file saved (atomic replace, fsyncs included)
 // into an empty directory's file, and into one whose history is already full (100 versions, so
 // every save also lists and prunes).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Live sound measured from outside, through a JACK server on the dummy driver (no sound card):
 // the headless program in real time plays into JACK and a JACK client of ours records it.
 //

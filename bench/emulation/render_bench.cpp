@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the emulated chip costs and how clean its band-limited sound is.
 //
 // Render speed is reported as `x_realtime`: seconds of 48 kHz audio made per CPU second.

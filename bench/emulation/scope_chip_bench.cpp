@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the view's chip costs: the whole chip and each voice alone, four copies clocked together,
 // against the one sounding chip. Reported as `x_realtime`: seconds of chip time per second; 100 /
 // x_realtime is the share of one core (in percent) that keeping up with real time takes.

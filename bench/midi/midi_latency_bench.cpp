@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // MIDI latency through a real JACK server (the dummy driver at 64 frames, started here): a JACK
 // MIDI client plays notes into the port "sidpanel", the panel's thread takes them from the port
 // as the window and the real-time headless run do, and the system writes the chip.

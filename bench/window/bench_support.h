@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // What both window measurements share: a port that answers like one real parallel port, and a
 // sequence whose sixteen steps all sound different, so each selection moves every control.
@@ -41,16 +42,17 @@ inline void FillSequence(StepSequencer& sequencer, unsigned seed) {
   std::mt19937 random(seed);
   std::uniform_int_distribution<int> byte(0, 255);
   for (int s = 0; s < kSteps; ++s) {
-    auto& column = sequencer.PatternStore[s];
+    Column column = sequencer.PatternStore()[s];
     for (int r = 0; r < 32; ++r) column[r] = static_cast<std::uint8_t>(byte(random));
     for (const int control : {4, 11, 18}) column[control] &= 0xFE;
     for (int v = 0; v < 3; ++v) {
       column[kRowTrigger + 2 * v] = 0;
       column[kRowTrigger + 2 * v + 1] = 1;
     }
+    sequencer.SetColumn(s, column);
   }
-  sequencer.PatternStore[0][kRowLowerBound] = 0;
-  sequencer.PatternStore[0][kRowUpperBound] = 15;
+  sequencer.SetPatternValue(0, kRowLowerBound, 0);
+  sequencer.SetPatternValue(0, kRowUpperBound, 15);
 }
 
 }  // namespace sidpanel::bench

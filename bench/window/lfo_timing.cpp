@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Measures the LFO's tick rhythm in the real window: start-up as the program runs it, then
 // "Sequencer +" at rate 0 and width 0, so every other tick selects the next step and redraws the
 // panel. Reports the spread of the intervals between ticks and how far the tick count drifts from

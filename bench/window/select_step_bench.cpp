@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One step selection as the user makes it with a double-click: the step's sound is loaded, every
 // control of the panel redrawn from the model and all 32 registers sent. With and without the
 // window, so the window's share shows.
@@ -53,7 +54,7 @@ void SelectStep(benchmark::State& state, bool withWindow) {
     QCoreApplication::processEvents();
     step = (step + 1) % kSteps;
   }
-  if (rig.system->sequencer().SelectedStep != (step + kSteps - 1) % kSteps) {
+  if (rig.system->sequencer().SelectedStep() != (step + kSteps - 1) % kSteps) {
     state.SkipWithError("the selections did not take place");
   }
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Start-up to a usable window with the emulated board, as the program builds it: the board (its
 // live sound opened, whatever the machine has), the system, the window shown and start-up run.
 // The board needs no settling time, so its waits pass at once.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Renders the view window offscreen with a sawtooth on voice 1, a pulse on voice 2 and noise
 // through the low-pass on voice 3, played by the whole system through the port tap into the view's
 // chip in real time, and saves the picture.

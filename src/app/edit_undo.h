@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Undo and redo of the user's panel edits: the sliders, check boxes and text boxes. An undo is
 // replayed as the user's own action through the panel model (the control set back to its value

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Errors of the parts made before the window exists (the port backends, the emulated board and its
 // audio): always on standard error, and to the person at the window once one listens, each with

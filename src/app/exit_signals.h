@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // SIGTERM, SIGINT, SIGHUP and every other catchable signal that would end the program (SIGQUIT,
 // SIGUSR1, SIGALRM, SIGPIPE, ...) as requests to end: instead of dying at once (and leaving a real

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Outside text (a script line, a file's bytes) as it may appear in a message: in quotes, at most
 // a screenful, and with nothing in it that a terminal would act on.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Where recordings go: the user's music folder, as the desktop's user-dirs.dirs names it
 // (XDG_MUSIC_DIR), else ~/Music. Read here rather than by running a helper program.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The headless script, one line at a time, from a file descriptor (a file, a pipe, a terminal)
 // or a stream. A read that fails, or a line too long to hold, is an error the caller reports;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "app/system.h"
 
 #include <system_error>
@@ -63,8 +64,7 @@ void System::Startup() {
                    ? sequenceFile_
                    : factory_ / sequenceFile_.filename(),
                errors_);
-  sequencer_.SelectedStep = 0;
-  sequencer_.SelectStep(0);
+  sequencer_.GoToStep(0);
   presets_.Ready = true;
   started_ = true;
   TellOfUnsavedSounds();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The whole system on one thread: the register images, the panel with its handlers, the preset
 // slots, the sequencer and the LFO, wired together. The window, the headless driver and the tests

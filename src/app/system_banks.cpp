@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The system's side of the library of banks: switching, naming, saving into any slot, and making,
 // renaming and deleting banks.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The system's side of the sound history: listing versions, loading one back, and keeping the
 // sound of a program left without "Ende".
 
@@ -142,22 +143,14 @@ bool System::LoadSlotVersion(const std::filesystem::path& version) {
 
 bool System::LoadSequenceVersion(const std::filesystem::path& version) {
   if (!started_ || mapping_.PanelBusy()) return false;
-  constexpr std::size_t kValues = kSteps * kRows;
-  std::array<std::uint8_t, kValues> values{};
+  StepSequencer::StepValues values{};
   if (!ReadVersion(version, values, errors_)) return false;
-  std::array<std::uint8_t, kValues> current{};
-  for (int s = 0; s < kSteps; ++s) {
-    for (int r = 0; r < kRows; ++r) current[s * kRows + r] = sequencer_.PatternStore[s][r];
-  }
-  const KeptVersion kept = KeepVersion(sequenceFile_, FormatNumberLines(current));
+  const KeptVersion kept = KeepVersion(sequenceFile_, FormatNumberLines(sequencer_.Steps()));
   if (kept.path.empty()) {
     errors_.Report("The version was not loaded, so that the pattern is not lost: " + kept.error);
     return false;
   }
-  for (int s = 0; s < kSteps; ++s) {
-    for (int r = 0; r < kRows; ++r) sequencer_.PatternStore[s][r] = values[s * kRows + r];
-  }
-  sequencer_.ShowStepControls();
+  sequencer_.LoadSteps(values);
   undo_.Clear();
   return true;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The ASID chip link: a board over MIDI. It looks like the emulated board to the rest of the
 // program (one port at 0x378 that reads back what was written, every other address a floating

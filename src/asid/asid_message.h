@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The ASID messages: MIDI system exclusive messages that carry chip register writes to a board
 // that plays them on a real chip. One register message holds at most one write per register, plus

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Where the ASID link's messages go: one MIDI output, behind an interface so that the link's
 // batching and its handling of a vanished output can be checked without a MIDI system.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "asid/rtmidi_output.h"
 
 #include <jack/jack.h>

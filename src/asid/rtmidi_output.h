@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The ASID link's MIDI output through RtMidi, on ALSA or JACK: either a virtual output port that
 // the user connects to the board, or a connection to the first existing port whose name contains

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // One injected clock serves the board's waits and the emulated chip's timeline. Real time in the
 // window and with real hardware; virtual in headless runs, so scripts are fast and repeatable.

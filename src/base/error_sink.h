@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Where the core tells the user about trouble (a bad file, a failed save, a missing permission).
 // The window shows a message; the headless driver prints to standard error; tests collect them.

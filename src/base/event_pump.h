@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // "Let pending window events run": the one way a handler yields. The window implements it with one
 // pass of its event loop; the headless driver has nothing pending; tests inject events here.

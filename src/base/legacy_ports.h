@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The legacy PC parallel port layout: the three base addresses port detection probes, the
 // registers above each of them, and what an undriven bus reads. Detection, the real backends, the

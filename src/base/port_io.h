@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The one door to I/O space. Every port access of the program goes through a PortIo, so the
 // board protocol, port detection and the tests see exactly the same byte stream.

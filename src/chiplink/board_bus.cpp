@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "chiplink/board_bus.h"
 
 #include "base/legacy_ports.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The interface board behind the parallel port: four latches loaded from the data lines, selected
 // and strobed through the control register. Everything sent to the chip passes WriteChipRegister.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The front half of the emulated board: it watches the port's data and control registers as the
 // board's four latches do and tells the chip what it would see, a register write when the write

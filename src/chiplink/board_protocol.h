@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The interface board's protocol, as both its encoder (BoardBus) and the emulated board's decoder
 // read it. The board has four latches loaded from the port's data lines. The control register

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The bus trace: every port access in order, one a line ("out 0x37a 0x0f", "in 0x378 0xff"), and
 // every board wait ("sleep 100"). Decorators around the real port and clock write it.

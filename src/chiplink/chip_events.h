@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // What the chip sees of the board: register writes and the reset line, each with its time.
 // The emulated board's latch decoder produces these; the chip emulation and the tests consume them.

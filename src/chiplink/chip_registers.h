@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The chip's register map, as far as the program names registers outside the sound mapping's
 // table: each voice's seven registers, its control register and gate bit, the filter and volume.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "chiplink/port_detection.h"
 
 #include "base/legacy_ports.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Finding the parallel port at start: the three standard base addresses are probed by writing and
 // reading back the data register; the last port found carries the chip for the rest of the run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "chiplink/read_back_port.h"
 
 namespace sidpanel {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // A port at 0x378 whose data and control registers read back what was written, with the board's
 // latch decoder behind them: what a board without a parallel port (the emulated one, a chip over

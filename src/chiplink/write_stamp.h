@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The time a chip write carries. By default the time of the port access; but a write made while a
 // timer tick is handled belongs to the tick's place on the timer's grid, and one made for a user's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // `sidpanel --diagnose`: one report a user can paste into a bug report. It is a list of sections,
 // each a small function that looks at one part of the machine and writes a few lines; a section

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The audio and MIDI sections: every audio system and MIDI port the libraries find. Opening a
 // JACK client must not start a JACK server as a side effect of looking, so the probe asks libjack
 // not to.

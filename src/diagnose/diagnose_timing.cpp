@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The timing section: how the LFO's ticks are kept, what the emulated board's output stage and
 // live latency are, and which sound files --wav writes. The counts of a running program (ticks
 // caught up and held, late writes) are in its window's status line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The sound card as the live engine sees it: an output stream that calls back for samples. Every
 // detail of the audio library lives behind this interface, in one file (rtaudio_backend.cpp), so

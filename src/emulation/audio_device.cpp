@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "emulation/audio_device.h"
 
 #include "emulation/recorder.h"

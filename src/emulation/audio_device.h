@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The sound card for the live engine: an output stream of the audio backend whose callback runs
 // the engine on the audio system's thread, and a watch over that stream. A device that fails or

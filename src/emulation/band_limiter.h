@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Band-limits the chip's cycle-rate output down to the sound card's rate in one step: each output
 // sample is a windowed-sinc sum over the input samples around its own instant. The filter is

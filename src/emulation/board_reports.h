@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // What the emulated board says about itself: the texts shown for it (behind "LPT1:" and on the
 // chip link line), and its troubles, each told once.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The emulation engine's chips, made and reset one way for every path that runs them: the
 // sounding chip and the view's copies. All chips of one set share a cycle counter and are clocked

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // What the chip engine needs around it when there is no computer: an event context whose cycle
 // counter we own, and an environment with no interrupts, no bus and nothing to report.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // One emulated chip, clocked cycle by cycle, its output band-limited from the chip's clock down to
 // 48 kHz. Register writes and the reset pulse are applied at the cycle the caller has clocked to,

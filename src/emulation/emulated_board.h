@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The built-in emulated board: a port at 0x378 whose latch traffic is decoded into chip register
 // writes and reset pulses, an emulated chip that sounds them, and the sound going to the sound

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The emulated parallel port: one port at 0x378 whose data register reads back what was written,
 // with the emulated board behind it. Every other address reads as a floating bus, so port

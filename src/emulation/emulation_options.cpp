@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "emulation/emulation_options.h"
 
 #include "chiplink/chip_clock.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // How the emulated board is built: which chip, which clock, and where its sound goes.
 

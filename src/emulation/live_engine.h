@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Live play: chip events cross from the panel's thread to the audio thread in a lock-free queue of
 // stamped records, and the audio callback applies each at its stamp plus one latency. The panel

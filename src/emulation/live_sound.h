@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The emulated board's live sound: the sound card's stream and the live engine it runs, started
 // together and stopped in the right order.

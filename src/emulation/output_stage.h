@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The computer's audio output after the chip: the coupling capacitor that takes the chip's DC away
 // (a first-order high-pass), the output's first-order low-pass, and a fixed gain that leaves the

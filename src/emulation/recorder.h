@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Recording what the emulated board plays: the very samples the sound card gets, taken in the
 // audio callback into a lock-free ring and written to a file by a thread of the recorder's own,

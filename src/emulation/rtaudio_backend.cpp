@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The one file that knows the audio library. It builds against both of its interfaces: the older
 // one that throws its own error class and reports through a plain function, and the newer one
 // that returns error codes and reports through a std::function.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The chip as the view sees it: four copies of the emulated chip fed the same writes, one whole and
 // one for each voice alone, rendered at 48 kHz for the scopes. In a voice's copy the other two

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The view's chip in real time: chip events cross from the panel's thread in a lock-free queue to a
 // thread of the view's own, which runs the scope chip a fixed delay behind the clock (so every

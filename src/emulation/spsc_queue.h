@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // A fixed-capacity single-producer single-consumer ring: the one road from the panel's thread to
 // the audio thread. Neither side ever locks or allocates after construction, so the audio callback

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The one road of chip events from the panel's thread to a chip on a thread of its own (the
 // sound card's callback, the view's chip): each event is queued with the time it is due, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "emulation/wav_renderer.h"
 
 #include <sndfile.h>

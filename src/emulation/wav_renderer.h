@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Headless sound: the chip rendered in the clock's (virtual) time straight into a sound file,
 // 16-bit mono at 48 kHz (WAV, FLAC; Ogg Vorbis and MP3 at their own quality), the format named by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "headless/headless.h"
 
 #include <algorithm>
@@ -395,7 +396,7 @@ std::string HeadlessDriver::Store(const Command& c) {
   if (!ParseInt(c.args[0], col) || col < 0 || col > kClipboardColumn) {
     return "column " + QuoteText(c.args[0]) + " is not 0 to 16";
   }
-  out_ << ImageLine(system_.sequencer().PatternStore[col]) << '\n';
+  out_ << ImageLine(system_.sequencer().PatternStore()[col]) << '\n';
   return {};
 }
 
@@ -404,10 +405,10 @@ std::string HeadlessDriver::State(const Command& c) {
   const auto& s = system_.sequencer();
   char base[16];
   std::snprintf(base, sizeof base, "0x%03x", static_cast<unsigned>(system_.bus().BasePort));
-  out_ << "SelectedStep=" << s.SelectedStep << " LoadedStep=" << s.LoadedStep
+  out_ << "SelectedStep=" << s.SelectedStep() << " LoadedStep=" << s.LoadedStep()
        << " CurrentPreset=" << system_.presets().CurrentPreset << " BasePort=" << base
-       << " GateCountdown=" << int(s.GateCountdown[0]) << ',' << int(s.GateCountdown[1]) << ','
-       << int(s.GateCountdown[2]) << " LfoCounter=" << system_.lfo().LfoCounter
+       << " GateCountdown=" << int(s.GateCountdown()[0]) << ',' << int(s.GateCountdown()[1])
+       << ',' << int(s.GateCountdown()[2]) << " LfoCounter=" << system_.lfo().LfoCounter
        << " LfoPulse=" << system_.lfo().LfoPulse << '\n';
   return {};
 }

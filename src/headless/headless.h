@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The headless driver: the same system as the window, driven by a line-based script. It parses
 // lines and prints answers; every behaviour comes from the core.

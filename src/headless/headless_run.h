@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The headless run: one System on the given chip link, start-up, then the script to its end.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The program may carry file capabilities (CAP_SYS_RAWIO for --port direct). Qt loads plugins
 // from QT_PLUGIN_PATH, which any user sets, so no capability may outlive the moment it is needed:

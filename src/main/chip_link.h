@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Which chip link the program drives and building it: a real port backend, the emulated board,
 // or no link at all.

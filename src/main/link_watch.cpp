@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "link_watch.h"
 
 #ifdef SIDPANEL_HAVE_EMULATION

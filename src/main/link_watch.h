@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // What watches the chip link's board traffic: a tap on the link that decodes it for the view
 // (registers, write log) and feeds the view's own emulated chip (scopes, envelopes) and, with

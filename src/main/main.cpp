@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // sidpanel: a control panel for a MOS 6581 sound chip on a parallel-port board, or for the
 // built-in emulated board that plays through the sound card.
 

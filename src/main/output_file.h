@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // An output file of a run (--bus-trace, --wav) that appears only when the run succeeds: written
 // under a temporary name beside it and renamed over it at the end, so that a run that fails keeps

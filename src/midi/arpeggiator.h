@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The arpeggiator's order of notes: the chord held (or latched) played one note at a time, up,
 // down, up and down, as played or at random, over one to three octaves. No timing here: the note

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The computer keyboard as a piano, by key position as trackers do: the bottom letter row with the
 // row above it is the lower octave (Z = C, S = C#, X = D ...), the top letter row with the digit

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Which MIDI controller (CC) moves which control, and the text file that keeps the bindings:
 // one "CC CONTROL" a line ("74 Filter_Cutoff"), '#' starts a comment. The bindings belong to the

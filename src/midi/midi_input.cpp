@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "midi/midi_input.h"
 
 #include <cmath>
@@ -91,8 +92,7 @@ void MidiInput::Receive(const MidiMessage& m) {
         clockCount_ = 0;
         SelectionUnit& unit = sequencer_.Unit();
         unit.Submit(SelectionUnit::Kind::Other, [this] {
-          sequencer_.SelectedStep = sequencer_.PatternStore[0][kRowLowerBound];
-          sequencer_.SelectStep(sequencer_.SelectedStep);
+          sequencer_.GoToStep(sequencer_.PatternStore()[0][kRowLowerBound]);
           image_.FlushImage(ChipImage::Flush::ChangedOnly);
         });
         break;

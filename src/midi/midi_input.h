@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Everything MIDI does to the panel, from complete messages: notes and pitch bend through the note
 // player, controllers through their bindings (and "MIDI lernen"), program changes as clicks on the

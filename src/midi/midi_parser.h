@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // MIDI bytes to messages. One reader of bytes, and two uses of it: the port's, which honours running
 // status and drops anything it does not use (SysEx, active sensing, system common, a message cut

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // A source of MIDI bytes from outside (a MIDI system's port). Bytes arrive on the source's own
 // thread; the panel's thread watches WakeFd() in its event loop (or in its waits) and takes them

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Notes on the chip, never on the sound. The player is the register image's overlay: a note sets
 // the playing voices' frequency registers and gate bits in what the flush sends, on top of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Notes, hertz and the chip's frequency register, and the texts a musician reads and types: the
 // note table behind MIDI and the computer keyboard, and the readouts of the panel's sliders.

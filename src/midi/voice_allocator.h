@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Which lane plays which note: no panel, no chip, only the decisions, so the rules can be tested
 // as tables of note sequences. A lane is what the note player maps onto the chip's voices: in

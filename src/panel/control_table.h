@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The one table of the window's controls: kind, domain, initial value, caption, bound event and
 // place. The panel model is built from it, and so is the window, so both always agree.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The control panel as a model with no toolkit. The logic reads and writes control properties and
 // is called through the events the model raises; drivers (window, headless script, tests) act as

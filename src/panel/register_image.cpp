@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "panel/register_image.h"
 
 #include "chiplink/chip_registers.h"

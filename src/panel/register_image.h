@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The working image of the chip's 32 registers and the image last sent. The flush is the only path
 // from the image to the chip: it sends what differs (or everything), in ascending address order.

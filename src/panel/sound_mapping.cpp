@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "panel/sound_mapping.h"
 
 #include "chiplink/chip_registers.h"

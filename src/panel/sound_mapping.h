@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The 47 sound controls and the register bits they stand for, in both directions: the edit
 // handlers, ReadPanel (panel to image) and ShowImage (image to panel, then a full flush). One table

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Port access straight to the legacy I/O addresses (ioperm with inb/outb). Works with any
 // driver situation but needs CAP_SYS_RAWIO; it is used only when the user asks for it by name,

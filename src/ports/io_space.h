@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Raw x86 I/O space as the direct backend uses it: ask the kernel for a range (ioperm), then
 // inb/outb inside it. Behind an interface because the tests run as root in CI, where a real

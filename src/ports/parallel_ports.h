@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Which I/O addresses belong to parallel ports, as the kernel tells it. Direct I/O writes the
 // addresses it is given, and with the program's capability any local user chooses them: a base

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The handful of ppdev requests the ppdev backend makes, behind an interface so that the backend's
 // translation of port accesses can be checked without a parallel port (and without root).

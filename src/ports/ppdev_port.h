@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Port access through the kernel's ppdev driver (/dev/parportN). It needs no root, only membership
 // of the group owning the device node, so it is the backend a normal user gets by default.

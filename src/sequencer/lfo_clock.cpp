@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "sequencer/lfo_clock.h"
 
 #include "chiplink/chip_registers.h"
@@ -40,8 +41,7 @@ void LfoClock::OnLfoSwitch() {
 void LfoClock::LfoTick() {
   auto& image = image_.RegisterImage;
   for (int v = 0; v < 3; ++v) {
-    auto& count = sequencer_.GateCountdown[v];
-    if (count > 0 && --count == 0) image[kVoiceControl[v]] &= static_cast<std::uint8_t>(~kGateBit);
+    if (sequencer_.CountDownGate(v)) image[kVoiceControl[v]] &= static_cast<std::uint8_t>(~kGateBit);
   }
 
   if (LfoPulse > 0) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // "LFO 1": a slow pulse generator on the 5 ms timer TLFO1. Each tick counts the step triggers'
 // gate countdowns down, then advances the LFO, which gates the chosen voices and can step the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // A step selection is one unit. Its ShowImage yields to pending window events; a selection,
 // stepping, copy, paste or LFO tick that arrives there would break the selection running, so it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "sequencer/step_sequencer.h"
 
 #include <algorithm>
@@ -78,7 +79,7 @@ StepSequencer::StepSequencer(Panel& panel, ChipImage& image, SoundMapping& mappi
     led_[i] = panel_.Get("SQQ_Led", i);
     panel_.Bind(panel_.Get("F00", i), [this, i] {
       unit_.Submit(SelectionUnit::Kind::Other, [this, i] {
-        SelectedStep = i;
+        selectedStep_ = i;
         SelectStep(i);
       });
     });
@@ -94,11 +95,11 @@ StepSequencer::StepSequencer(Panel& panel, ChipImage& image, SoundMapping& mappi
       // of 2 from a file shows unchecked) must stay in the store as it is.
       panel_.Bind(box, [this, box, i, row] {
         if (mapping_.PanelBusy() || unit_.WritingControls()) return;
-        PatternStore[i][row] = static_cast<std::uint8_t>(panel_.Value(box));
+        patternStore_[i][row] = static_cast<std::uint8_t>(panel_.Value(box));
       });
       panel_.Bind(slider, [this, slider, i, row] {
         if (mapping_.PanelBusy() || unit_.WritingControls()) return;
-        PatternStore[i][row + 1] = static_cast<std::uint8_t>(panel_.Value(slider));
+        patternStore_[i][row + 1] = static_cast<std::uint8_t>(panel_.Value(slider));
       });
     }
   }
@@ -117,17 +118,17 @@ StepSequencer::StepSequencer(Panel& panel, ChipImage& image, SoundMapping& mappi
 
 void StepSequencer::ReadStepControls(int step) {
   for (int v = 0; v < 3; ++v) {
-    PatternStore[step][kRowTrigger + 2 * v] =
+    patternStore_[step][kRowTrigger + 2 * v] =
         static_cast<std::uint8_t>(panel_.Value(trigBox_[v][step]));
-    PatternStore[step][kRowTrigger + 2 * v + 1] =
+    patternStore_[step][kRowTrigger + 2 * v + 1] =
         static_cast<std::uint8_t>(panel_.Value(trigSlider_[v][step]));
   }
 }
 
 void StepSequencer::SelectStep(int target) {
   unit_.BeginSelection();
-  const int left = LoadedStep;
-  Column& leftColumn = PatternStore[left];
+  const int left = loadedStep_;
+  Column& leftColumn = patternStore_[left];
   if (left != target) panel_.SetFillColor(led_[left], kBlack);
   for (int r = 0; r < 32; ++r) leftColumn[r] = image_.RegisterImage[r];
   if (left != target) {
@@ -135,76 +136,109 @@ void StepSequencer::SelectStep(int target) {
     for (const int reg : kVoiceControl) leftColumn[reg] &= static_cast<std::uint8_t>(~kGateBit);
     ReadStepControls(left);
   }
-  for (int r = 0; r < 32; ++r) image_.RegisterImage[r] = PatternStore[target][r];
+  for (int r = 0; r < 32; ++r) image_.RegisterImage[r] = patternStore_[target][r];
   panel_.SetFillColor(led_[target], kGreen);
   mapping_.ShowImage();
   image_.FlushImage(ChipImage::Flush::ChangedOnly);
   FireStepTriggers();
-  LoadedStep = target;
+  loadedStep_ = target;
   unit_.EndSelection();
 }
 
 void StepSequencer::FireStepTriggers() {
-  const Column& column = PatternStore[SelectedStep];
+  const Column& column = patternStore_[selectedStep_];
   for (int v = 0; v < 3; ++v) {
     if (column[kRowTrigger + 2 * v] != 1) continue;
-    GateCountdown[v] = column[kRowTrigger + 2 * v + 1];
+    gateCountdown_[v] = column[kRowTrigger + 2 * v + 1];
     image_.RegisterImage[kVoiceControl[v]] |= kGateBit;
   }
   image_.FlushImage(ChipImage::Flush::ChangedOnly);
 }
 
 void StepSequencer::StepForward() {
-  ++SelectedStep;
-  if (SelectedStep > PatternStore[0][kRowUpperBound] || SelectedStep > 15) {
-    SelectedStep = PatternStore[0][kRowLowerBound];
+  ++selectedStep_;
+  if (selectedStep_ > patternStore_[0][kRowUpperBound] || selectedStep_ > 15) {
+    selectedStep_ = patternStore_[0][kRowLowerBound];
   }
-  SelectStep(SelectedStep);
+  SelectStep(selectedStep_);
 }
 
 void StepSequencer::StepBackward() {
-  --SelectedStep;
-  if (SelectedStep < PatternStore[0][kRowLowerBound] || SelectedStep < 0) {
-    SelectedStep = PatternStore[0][kRowUpperBound];
+  --selectedStep_;
+  if (selectedStep_ < patternStore_[0][kRowLowerBound] || selectedStep_ < 0) {
+    selectedStep_ = patternStore_[0][kRowUpperBound];
   }
-  SelectStep(SelectedStep);
+  SelectStep(selectedStep_);
 }
 
 void StepSequencer::Copy() {
   // One unit with its selection: a double-click or tick held during the re-selection would
   // otherwise run before the column is copied and put another step on the clipboard.
   unit_.BeginSelection();
-  SelectStep(SelectedStep);
-  PatternStore[kClipboardColumn] = PatternStore[SelectedStep];
+  SelectStep(selectedStep_);
+  patternStore_[kClipboardColumn] = patternStore_[selectedStep_];
   unit_.EndSelection();
 }
 
 void StepSequencer::Paste() {
-  PatternStore[SelectedStep] = PatternStore[kClipboardColumn];
-  for (int r = 0; r < 32; ++r) image_.RegisterImage[r] = PatternStore[kClipboardColumn][r];
+  patternStore_[selectedStep_] = patternStore_[kClipboardColumn];
+  for (int r = 0; r < 32; ++r) image_.RegisterImage[r] = patternStore_[kClipboardColumn][r];
   ShowStepControls();
-  SelectStep(SelectedStep);
+  SelectStep(selectedStep_);
 }
 
 void StepSequencer::ShowStepControls() {
   unit_.BeginControlWrites();
   for (int i = 0; i < kSteps; ++i) {
     for (int v = 0; v < 3; ++v) {
-      panel_.SetValue(trigBox_[v][i], PatternStore[i][kRowTrigger + 2 * v]);
-      panel_.SetValue(trigSlider_[v][i], PatternStore[i][kRowTrigger + 2 * v + 1]);
+      panel_.SetValue(trigBox_[v][i], patternStore_[i][kRowTrigger + 2 * v]);
+      panel_.SetValue(trigSlider_[v][i], patternStore_[i][kRowTrigger + 2 * v + 1]);
     }
   }
   unit_.EndControlWrites();
   // The bounds boxes do run their handling: it is what brings a bound above 15 back to 15.
-  panel_.SetText(tMin_, std::to_string(PatternStore[0][kRowLowerBound]));
-  panel_.SetText(tMax_, std::to_string(PatternStore[0][kRowUpperBound]));
+  panel_.SetText(tMin_, std::to_string(patternStore_[0][kRowLowerBound]));
+  panel_.SetText(tMax_, std::to_string(patternStore_[0][kRowUpperBound]));
 }
 
 void StepSequencer::OnBoundText(ControlId box, int row) {
   const int bound = ParseBoundText(panel_.Text(box));
-  PatternStore[0][row] = static_cast<std::uint8_t>(bound);
+  patternStore_[0][row] = static_cast<std::uint8_t>(bound);
   // Rewriting the text raises this handler once more, which then finds nothing to change.
   panel_.SetText(box, std::to_string(bound));
+}
+
+void StepSequencer::LoadSteps(const StepValues& values) {
+  for (int step = 0; step < kSteps; ++step) {
+    for (int r = 0; r < kRows; ++r) patternStore_[step][r] = values[step * kRows + r];
+  }
+  ShowStepControls();
+}
+
+StepSequencer::StepValues StepSequencer::Steps() const {
+  StepValues values{};
+  for (int step = 0; step < kSteps; ++step) {
+    for (int r = 0; r < kRows; ++r) values[step * kRows + r] = patternStore_[step][r];
+  }
+  return values;
+}
+
+void StepSequencer::SetPatternValue(int column, int row, std::uint8_t value) {
+  patternStore_[column][row] = value;
+}
+
+void StepSequencer::SetColumn(int column, const Column& values) {
+  patternStore_[column] = values;
+}
+
+void StepSequencer::GoToStep(int step) {
+  selectedStep_ = step;
+  SelectStep(step);
+}
+
+bool StepSequencer::CountDownGate(int voice) {
+  auto& count = gateCountdown_[voice];
+  return count > 0 && --count == 0;
 }
 
 }  // namespace sidpanel

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The 16-step sequencer: the pattern store, step selection, stepping within the bounds, the
 // per-step voice triggers, copy and paste through the clipboard column, and the bounds boxes.
@@ -32,10 +33,26 @@ class StepSequencer {
  public:
   StepSequencer(Panel& panel, ChipImage& image, SoundMapping& mapping);
 
-  Store PatternStore{};
-  int SelectedStep = 0;
-  int LoadedStep = 0;
-  std::array<std::uint8_t, 3> GateCountdown{};
+  // The pattern store (the 16 steps and the clipboard column), the step selected and the one on
+  // the panel, and each voice's gate countdown: every layer reads them, and changes them only
+  // through the commands below.
+  const Store& PatternStore() const { return patternStore_; }
+  int SelectedStep() const { return selectedStep_; }
+  int LoadedStep() const { return loadedStep_; }
+  const std::array<std::uint8_t, 3>& GateCountdown() const { return gateCountdown_; }
+
+  // The 16 steps as a sequence file holds them (step by step, row by row); the step controls
+  // show them. The clipboard column stays.
+  using StepValues = std::array<std::uint8_t, kSteps * kRows>;
+  void LoadSteps(const StepValues& values);
+  StepValues Steps() const;
+  // One value of the store, or one whole column, as an edit of the step controls makes it.
+  void SetPatternValue(int column, int row, std::uint8_t value);
+  void SetColumn(int column, const Column& values);
+  // Makes `step` the selected step and loads it, as its step button does.
+  void GoToStep(int step);
+  // One tick of voice v's gate countdown: true when it ran out with this tick.
+  bool CountDownGate(int voice);
 
   void SelectStep(int target);
   void StepForward();
@@ -59,6 +76,10 @@ class StepSequencer {
   std::array<std::array<ControlId, kSteps>, 3> trigBox_{}, trigSlider_{};
   std::array<ControlId, kSteps> led_{};
   ControlId tMin_ = kNoControl, tMax_ = kNoControl;
+  Store patternStore_{};
+  int selectedStep_ = 0;
+  int loadedStep_ = 0;
+  std::array<std::uint8_t, 3> gateCountdown_{};
 };
 
 }  // namespace sidpanel

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The program's side of a session: joining (announce, then wait for the manager's "open"), and
 // later answering "save" requests with the program's own save. The manager's other messages are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The program in a studio's session: a session manager starts it, tells it where the session
 // keeps its files and asks it to save. This is the connection to that manager, whatever carries

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // A bank as one file to share: a zip archive holding the bank's nine slot files byte for byte and
 // its names.txt. Importing trusts nothing in the file: only regular members with exactly those

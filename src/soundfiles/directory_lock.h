@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // One program per sound directory: two instances saving into one directory would overwrite each
 // other's sounds. The holder keeps an exclusive flock on the directory itself for as long as it

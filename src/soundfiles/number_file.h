@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The one reader and the one writer of the sound files' format (presets and the sequence). The
 // files are plain text, one decimal value per line, each line ended by CR LF; the reader is more

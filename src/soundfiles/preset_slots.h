@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Nine preset slots, one small text file each (1.6581 .. 9.6581). Choosing a slot saves the sound
 // being left into its own file and loads the chosen one.

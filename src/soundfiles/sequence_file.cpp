@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "soundfiles/sequence_file.h"
 
 #include <array>
@@ -6,26 +7,15 @@
 
 namespace sidpanel {
 
-namespace {
-constexpr std::size_t kValues = kSteps * kRows;
-}
-
 void LoadSequence(StepSequencer& sequencer, const std::filesystem::path& path, ErrorSink& errors) {
-  std::array<std::uint8_t, kValues> values{};
+  StepSequencer::StepValues values{};
   LoadNumberFile(path, values, errors);
-  for (int s = 0; s < kSteps; ++s) {
-    for (int r = 0; r < kRows; ++r) sequencer.PatternStore[s][r] = values[s * kRows + r];
-  }
-  sequencer.ShowStepControls();
+  sequencer.LoadSteps(values);
 }
 
 bool SaveSequence(const StepSequencer& sequencer, const std::filesystem::path& path,
                   ErrorSink& errors) {
-  std::array<std::uint8_t, kValues> values{};
-  for (int s = 0; s < kSteps; ++s) {
-    for (int r = 0; r < kRows; ++r) values[s * kRows + r] = sequencer.PatternStore[s][r];
-  }
-  return SaveNumberFile(path, values, errors);
+  return SaveNumberFile(path, sequencer.Steps(), errors);
 }
 
 }  // namespace sidpanel

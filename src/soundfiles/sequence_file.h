@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The sequence file Default.SQF: columns 0 to 15 of the pattern store, 64 numbers each.
 

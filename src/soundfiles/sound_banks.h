@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Banks of sounds. The sound directory itself is the first bank, "Standard"; every further bank is
 // a directory Banks/NAME/ in it with its own nine slot files in the same format. Each bank's slots

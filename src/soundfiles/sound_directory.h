@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Where the user's sounds live. In order: the directory named on the command line; a `Presets`
 // directory beside the program, when there is one (a portable copy carried around with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Earlier versions of the sound files. Before a save replaces a file, its old bytes go into
 // DIR/.history/NAME/ as one complete file named by the UTC time of the replacement

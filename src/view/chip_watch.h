@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // What the chip has been told, as the view shows it: its 25 write registers as it took them, when
 // each was last written, and the write log. Fed with the chip events that the port tap decodes.

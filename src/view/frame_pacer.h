@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // When the view draws. The LFO ticks on the window's thread every 5 ms, and a frame being drawn
 // when a tick falls due makes that tick late. So while ticks come, a frame is drawn right after a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "view/port_tap.h"
 
 #include "chiplink/board_bus.h"

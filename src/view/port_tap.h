@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // A chip link passed through unchanged, with its board traffic watched on the side: the writes to
 // a port's data and control registers are decoded as the board's latches take them (for the view),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The chip's 25 write registers in words: what each one holds, field by field, as the register view
 // shows it, and the few figures the view derives from several registers (a voice's pitch, the

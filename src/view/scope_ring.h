@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The road of the scope samples from the thread that renders them to the view: a ring that the
 // producer overwrites as it goes, never waiting and never failing, and from which the view copies

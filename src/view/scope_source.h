@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Where the view's scopes and envelope levels come from: an emulated chip fed with the same writes
 // as the chip link, rendering on a thread of its own into a ScopeRing. The view starts it when it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The scope's trigger: each frame starts at the signal's rising crossing of its own mean, so a
 // steady tone stands still on the screen from frame to frame, whatever moment the frame is taken.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The output's spectrum for the view: a Hann-windowed FFT of the newest samples, read out at points
 // spaced evenly on a log-frequency axis, in dB relative to a full-scale sine.

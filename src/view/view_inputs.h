@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // What the view window is given to show: the tap on the chip link (which the window points at the
 // port in use), the chip state it decodes, the view's own chip for the scopes (or none) and one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The chip register writes the view has seen, newest last, each with its time; saved as a bus
 // trace they can be played back through the board decoder like any recorded session.

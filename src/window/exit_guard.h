@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Every way out of the window but "Ende" ends the program the same safe way: the chip is
 // silenced (register 24 written as 0), nothing is saved into the sound files (a changed sound

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The window's "Datei" menu: "Verlauf…" (the kept versions of the current slot and of the
 // sequence, any of which loads back), and the undo and redo of panel edits (Ctrl+Z,

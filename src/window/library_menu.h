@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The library in the window: the "Bänke" menu (choose, new, rename, delete, name a sound, browse
 // and hear sounds, export and import a bank) and "Datei → Speichern unter …". The names of the

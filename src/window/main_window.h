@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The window "Main": every frame and control of the control table drawn at its place, kept in step
 // with the panel model, and the user's mouse and keyboard turned into the model's user actions.

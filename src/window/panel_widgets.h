@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The few widgets the window needs beyond Qt's own: the LEDs, a slider that reports a click that
 // did not move it, a frame that reports a double-click, and buttons and labels that keep what they

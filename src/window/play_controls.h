@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Playing the window: the computer keyboard as a piano, MIDI from a port, "MIDI lernen" on a
 // control's context menu, the "MIDI" menu, value readouts a musician can read (tooltips and the

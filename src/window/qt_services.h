@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The core's outside interfaces as the window provides them: the yield ("let pending window
 // events run") as one pass of Qt's event loop, and errors shown in the window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // "Datei → Aufnahme" (Ctrl+R): starts and stops recording what the emulated board plays into the
 // user's music folder as sidpanel-YYYYMMDD-HHMMSS.flac (or .wav, "Datei → Aufnahmeformat"), with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // A start-up the program refuses (the sound directory is in use) told to the person who started
 // the window, in a dialog, before the program exits.

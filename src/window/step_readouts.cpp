@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "window/step_readouts.h"
 
 #include <QEvent>
@@ -33,7 +34,7 @@ StepReadouts::~StepReadouts() {
 }
 
 std::string StepReadouts::Notes(int step) const {
-  const Column& column = system_.sequencer().PatternStore[static_cast<std::size_t>(step)];
+  const Column& column = system_.sequencer().PatternStore()[static_cast<std::size_t>(step)];
   return VoiceNotesText(std::span<const std::uint8_t>(column.data(), chip::kRegisterCount),
                         tuning_());
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Readouts of the sequencer's steps for a musician: each step frame's tooltip names the step's
 // three notes ("A4 · E3 · –"), and the status line names them when a step is selected.

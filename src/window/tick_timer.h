@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The LFO's clock: a periodic tick on a fixed grid, as steady as the platform allows.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "window/view_window.h"
 
 #include <QAction>
@@ -205,18 +206,32 @@ void ViewWindow::paintEvent(QPaintEvent* event) {
   QPainter p(this);
   p.fillRect(event->rect(), palette().window());
   const QFontMetrics fm(font());
+  p.setPen(palette().windowText().color());
+  DrawSourceLine(p, fm);
+  DrawScopes(p, fm);
+  DrawSpectrum(p, fm);
+  // The right half only when it is to be drawn: on most frames the scopes alone are.
+  if (event->rect().right() < kRight - 4) return;
+  DrawRegisters(p, fm);
+  DrawWriteLog(p, fm);
+  DrawSaveMessage(p, fm);
+}
+
+// What the view shows and, after it, the sound on the panel, as far as the line has room.
+void ViewWindow::DrawSourceLine(QPainter& p, const QFontMetrics& fm) {
   const int ascent = fm.ascent();
-  const QColor text = palette().windowText().color();
-  p.setPen(text);
   p.drawText(kScopeLeft, 4 + ascent, FromUtf8(source_));
   if (!sound_.empty()) {
-    // The sound on the panel, after what the view shows, as far as the line has room.
     const int left = kScopeLeft + fm.horizontalAdvance(FromUtf8(source_)) + 16;
     p.drawText(left, 4 + ascent,
                fm.elidedText(FromUtf8(sound_), Qt::ElideRight, std::max(0, width() - left - 8)));
   }
+}
 
-  // The scopes, with each voice's state above its trace and its envelope level beside it.
+// The scopes, with each voice's state above its trace and its envelope level beside it.
+void ViewWindow::DrawScopes(QPainter& p, const QFontMetrics& fm) {
+  const int ascent = fm.ascent();
+  const QColor text = palette().windowText().color();
   const ChipRegisters& regs = watch_.Registers();
   static const char* kNames[4] = {"VCO 1", "VCO 2", "VCO 3", "Summe"};
   for (int c = 0; c < 4; ++c) {
@@ -224,10 +239,11 @@ void ViewWindow::paintEvent(QPaintEvent* event) {
     const QRect trace(kScopeLeft, top + 16, kScopeWidth, kTraceHeight);
     QString label = QString::fromLatin1(kNames[c]);
     if (c < 3) {
-      const std::uint8_t control = regs[static_cast<std::size_t>(7 * c + 4)];
+      const std::uint8_t control = regs[static_cast<std::size_t>(chip::kVoiceControl[c])];
       const double hz = VoiceHz(regs, c, clockHz_);
+      const bool gate = control & chip::kGateBit;
       label += QStringLiteral("  ") + FromUtf8(WaveformNames(control)) +
-               ((control & 1) ? QStringLiteral("  Gate an") : QStringLiteral("  Gate aus")) +
+               (gate ? QStringLiteral("  Gate an") : QStringLiteral("  Gate aus")) +
                Printf("  %.1f Hz", hz);
       const std::string note = NoteName(hz);
       if (!note.empty()) label += QStringLiteral(" ") + FromUtf8(note);
@@ -266,8 +282,12 @@ void ViewWindow::paintEvent(QPaintEvent* event) {
       p.fillRect(QRect(bar.left(), bar.bottom() + 1 - h, bar.width(), h), kVoiceColour[c]);
     }
   }
+}
 
-  // The spectrum: 20 Hz to 20 kHz on a log axis, 0 to -90 dB.
+// The spectrum: 20 Hz to 20 kHz on a log axis, 0 to -90 dB.
+void ViewWindow::DrawSpectrum(QPainter& p, const QFontMetrics& fm) {
+  const int ascent = fm.ascent();
+  const QColor text = palette().windowText().color();
   const QRect plot(kScopeLeft, kSpectrumTop + 16, kScopeWidth, kSpectrumHeight);
   p.setPen(text);
   p.drawText(kScopeLeft, kSpectrumTop + ascent + 1, QStringLiteral("Spektrum der Summe (dB)"));
@@ -300,9 +320,13 @@ void ViewWindow::paintEvent(QPaintEvent* event) {
     p.setPen(kVoiceColour[3]);
     p.drawPolyline(curve);
   }
+}
 
-  if (event->rect().right() < kRight - 4) return;
-  // The register view: number, name, value, fields; lit when just written.
+// The register view: number, name, value, fields; lit when just written.
+void ViewWindow::DrawRegisters(QPainter& p, const QFontMetrics& fm) {
+  const int ascent = fm.ascent();
+  const QColor text = palette().windowText().color();
+  const ChipRegisters& regs = watch_.Registers();
   const std::int64_t now = clock_.NowNs();
   p.setPen(text);
   p.drawText(
@@ -322,8 +346,12 @@ void ViewWindow::paintEvent(QPaintEvent* event) {
         Printf("%2d  %-18s  %02X  ", reg, t.name.c_str(), regs[static_cast<std::size_t>(reg)]) +
             FromUtf8(t.fields));
   }
+}
 
-  // The write log: the newest at the bottom, times in seconds of the panel's clock.
+// The write log: the newest at the bottom, times in seconds of the panel's clock.
+void ViewWindow::DrawWriteLog(QPainter& p, const QFontMetrics& fm) {
+  const int ascent = fm.ascent();
+  const ChipRegisters& regs = watch_.Registers();
   const WriteLog& log = watch_.Log();
   const int logTop = kScopeTop + 16 + chip::kWritableRegisters * kRowHeight + 10;
   p.drawText(kRight, logTop + ascent,
@@ -340,6 +368,10 @@ void ViewWindow::paintEvent(QPaintEvent* event) {
              Printf("%10.3f s  %2d  %02X  ", static_cast<double>(w.timeNs) / 1e9, w.reg, w.value) +
                  name);
   }
+}
+
+void ViewWindow::DrawSaveMessage(QPainter& p, const QFontMetrics& fm) {
+  const int ascent = fm.ascent();
   if (!saveMessage_.empty()) {
     p.drawText(kRight + 210, kHeight - 30 + ascent + 5,
                fm.elidedText(FromUtf8(saveMessage_), Qt::ElideMiddle, kWidth - kRight - 220));

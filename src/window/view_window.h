@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The window "Ansicht": what the chip does, live. A scope per voice and one of the whole chip, each
 // voice's envelope level, gate, note and frequency, the 25 write registers decoded (each lit for a
@@ -66,6 +67,13 @@ class ViewWindow final : public QWidget {
   void AskAndSave();
   void TakeSamples();
   void DrawText(QPainter& p, int slot, int x, int y, const QString& text);
+  // The parts of a frame, in the order they are drawn.
+  void DrawSourceLine(QPainter& p, const QFontMetrics& fm);
+  void DrawScopes(QPainter& p, const QFontMetrics& fm);
+  void DrawSpectrum(QPainter& p, const QFontMetrics& fm);
+  void DrawRegisters(QPainter& p, const QFontMetrics& fm);
+  void DrawWriteLog(QPainter& p, const QFontMetrics& fm);
+  void DrawSaveMessage(QPainter& p, const QFontMetrics& fm);
 
   struct CachedText {
     QString text;

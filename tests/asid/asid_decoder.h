@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // A reader of ASID register messages for the tests, written from the protocol's description and
 // not from the encoder: it turns a message back into the writes a receiving board applies, in the

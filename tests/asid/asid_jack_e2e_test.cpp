@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The whole program on a board over MIDI: a short headless script with the ASID link to a JACK MIDI
 // client of the test's own, whose decoded writes must be the bus trace's chip writes, message by
 // message, between a start and a stop.

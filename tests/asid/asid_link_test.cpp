@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The ASID link between the board bus and a MIDI output: which messages the flushes make, the
 // start and stop around them, the chip reset, detection, and an output that goes away.
 

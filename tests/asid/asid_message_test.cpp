@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The ASID register message, read back by the test's own decoder: what a board applies must be
 // exactly the batch of writes, in the protocol's order.
 

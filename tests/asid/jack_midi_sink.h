@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // A JACK MIDI client of the test's own with one input port: it keeps every message it receives.
 

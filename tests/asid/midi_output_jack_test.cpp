@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The real MIDI output on a JACK server of the test's own: the virtual port, a named port, a name
 // that matches nothing, and the server going away under a running link.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The atomic replace every save goes through: what it leaves on success and on each failure.
 
 #include "soundfiles/atomic_file.h"

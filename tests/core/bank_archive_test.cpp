@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A bank as one file: the round trip byte for byte, and crafted archives that must be refused
 // with a message naming what is wrong and nothing written.
 

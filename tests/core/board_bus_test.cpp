@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The board's latch protocol, pinned to exact port sequences.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The one-instance lock on a sound directory, held by another process and by nobody.
 
 #include "soundfiles/directory_lock.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Undo and redo of panel edits, replayed through the panel model, and loading a kept version of
 // the slot or the sequence back.
 
@@ -112,20 +113,20 @@ TEST_F(EditUndoTest, AKeptVersionOfTheSlotComesBackAndThePanelsSoundIsKeptFirst)
 
 TEST_F(EditUndoTest, AKeptVersionOfTheSequenceGoesIntoTheStore) {
   // The first save of the sequence creates it; the second keeps the first.
-  sys->sequencer().PatternStore[5][40] = 77;
+  sys->sequencer().SetPatternValue(5, 40, 77);
   ASSERT_TRUE(SaveSequence(sys->sequencer(), sys->SequenceFile(), errors));
-  sys->sequencer().PatternStore[5][40] = 88;
+  sys->sequencer().SetPatternValue(5, 40, 88);
   ASSERT_TRUE(SaveSequence(sys->sequencer(), sys->SequenceFile(), errors));
   const auto versions = sys->SequenceVersions();
   ASSERT_EQ(versions.size(), 1u);
-  sys->sequencer().PatternStore[5][40] = 99;
+  sys->sequencer().SetPatternValue(5, 40, 99);
 
   ASSERT_TRUE(sys->LoadSequenceVersion(versions[0].path));
-  EXPECT_EQ(sys->sequencer().PatternStore[5][40], 77);
+  EXPECT_EQ(sys->sequencer().PatternStore()[5][40], 77);
   ASSERT_EQ(sys->SequenceVersions().size(), 2u) << "the store as it was is kept";
 
   EXPECT_FALSE(sys->LoadSequenceVersion(dir / "no-such-version"));
-  EXPECT_EQ(sys->sequencer().PatternStore[5][40], 77);
+  EXPECT_EQ(sys->sequencer().PatternStore()[5][40], 77);
 }
 
 }  // namespace

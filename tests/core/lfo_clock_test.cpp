@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // "LFO 1" through the whole system: pulse timing in ticks, the on box, the gate boxes and the
 // sequencer boxes.
 
@@ -49,10 +50,11 @@ class LfoTest : public ::testing::Test, protected testing::FakeRig {
   }
   // Step s gets a sound of its own, gates closed, and a trigger on voice v.
   void GiveStep(int s, int v, int length) {
-    Column& c = seq().PatternStore[s];
+    Column c = seq().PatternStore()[s];
     for (int r = 0; r < 32; ++r) c[r] = static_cast<std::uint8_t>((r * 37 + s * 19 + 2) & 0xFE);
     c[32 + 2 * v] = 1;
     c[33 + 2 * v] = static_cast<std::uint8_t>(length);
+    seq().SetColumn(s, c);
   }
 
   std::unique_ptr<System> sys;
@@ -114,7 +116,7 @@ TEST_F(LfoTest, FirstTickEndsTheStartingPulseAndFlushes) {
   EXPECT_EQ(lfo().LfoPulse, -1);
   EXPECT_EQ(lfo().LfoCounter, 0);
   // The count ran out on this tick; the pulse-end flush carries it.
-  EXPECT_EQ(log.RegisterWrites(), (Writes{{4, seq().PatternStore[2][4]}}));
+  EXPECT_EQ(log.RegisterWrites(), (Writes{{4, seq().PatternStore()[2][4]}}));
 }
 
 TEST_F(LfoTest, ANewRateCountsFromTheNextIdleTickAndANewWidthFromTheNextPulse) {
@@ -150,7 +152,7 @@ TEST_F(LfoTest, SwitchedOffNoTickRunsAndSwitchedOnItGoesOnFromTheSameState) {
   EXPECT_TRUE(Green());
   EXPECT_EQ(lfo().LfoPulse, 2);
   EXPECT_EQ(lfo().LfoCounter, 10);
-  EXPECT_EQ(seq().GateCountdown[1], 4);
+  EXPECT_EQ(seq().GateCountdown()[1], 4);
   EXPECT_EQ(image()[11] & 1, 1);
 
   Click("cLFO1on");
@@ -163,7 +165,7 @@ TEST_F(LfoTest, SwitchedOffNoTickRunsAndSwitchedOnItGoesOnFromTheSameState) {
   EXPECT_EQ(led, "GG..");
   EXPECT_EQ(lfo().LfoCounter, 1);
   EXPECT_EQ(image()[11] & 1, 0);  // the count ran out at the fourth tick after switching on
-  EXPECT_EQ(seq().GateCountdown[1], 0);
+  EXPECT_EQ(seq().GateCountdown()[1], 0);
 }
 
 // --- Gate boxes -------------------------------------------------------------------------------
@@ -199,7 +201,7 @@ TEST_F(LfoTest, BothSequencerBoxesStepForwardThenBackEachFiringItsTriggers) {
   GiveStep(4, 0, 4);
   seq().ShowStepControls();
   panel().UserDblClick(panel().Get("F00", 3));
-  const Column four = seq().PatternStore[4];
+  const Column four = seq().PatternStore()[4];
   Click("cLFO1_SEQ1");
   Click("cLFO1_SEQ2");
   std::vector<int> lit;
@@ -229,9 +231,9 @@ TEST_F(LfoTest, BothSequencerBoxesStepForwardThenBackEachFiringItsTriggers) {
   want.insert(want.end(), back.begin(), back.end());
   want.emplace_back(18, three[18] | 1);
   EXPECT_EQ(log.RegisterWrites(), want);
-  EXPECT_EQ(seq().GateCountdown, (std::array<std::uint8_t, 3>{4, 0, 3}));
-  EXPECT_EQ(seq().SelectedStep, 3);
-  EXPECT_EQ(seq().LoadedStep, 3);
+  EXPECT_EQ(seq().GateCountdown(), (std::array<std::uint8_t, 3>{4, 0, 3}));
+  EXPECT_EQ(seq().SelectedStep(), 3);
+  EXPECT_EQ(seq().LoadedStep(), 3);
 }
 
 struct GateStepCase {
@@ -254,7 +256,8 @@ TEST_P(LfoGateStepTest, TheStepChangeDecidesWhatTheChipSeesOfTheLfoGate) {
   panel().UserType(Id("tMax"), std::to_string(c.upper));
   GiveStep(6, 2, 0);
   GiveStep(7, 2, 0);
-  seq().PatternStore[6][36] = seq().PatternStore[7][36] = 0;  // sounds only
+  seq().SetPatternValue(6, 36, 0);  // sounds only
+  seq().SetPatternValue(7, 36, 0);
   panel().UserDblClick(panel().Get("F00", 6));
   Click("cLFO1_Gate1");
   Click("cLFO1_SEQ1");
@@ -263,12 +266,12 @@ TEST_P(LfoGateStepTest, TheStepChangeDecidesWhatTheChipSeesOfTheLfoGate) {
   log.Clear();
   Tick();
   ASSERT_TRUE(Green());
-  EXPECT_EQ(seq().LoadedStep, c.loaded);
-  Column sent = seq().PatternStore[c.loaded];
+  EXPECT_EQ(seq().LoadedStep(), c.loaded);
+  Column sent = seq().PatternStore()[c.loaded];
   EXPECT_EQ(sent[4] & 1, c.gateOpen ? 1 : 0);
   EXPECT_EQ(log.RegisterWrites(), testing::FullFlushWrites(sent));
   EXPECT_EQ(image()[4] & 1, c.gateOpen ? 1 : 0);
-  EXPECT_EQ(seq().PatternStore[6][4] & 1, c.gateOpen ? 1 : 0);
+  EXPECT_EQ(seq().PatternStore()[6][4] & 1, c.gateOpen ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bounds, LfoGateStepTest,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where recordings go, and what they are called.
 
 #include "app/music_folder.h"

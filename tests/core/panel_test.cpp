@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The panel model: initial values, synchronous dispatch, option groups and the user's actions.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Finding the parallel port: exact probe accesses and what the port buttons show.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading the headless script: lines, the end, errors that are not the end, a stop request while
 // waiting; and how outside text is quoted in messages.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The session client's side of the protocol, against a fake manager: what it answers and when.
 
 #include <gtest/gtest.h>

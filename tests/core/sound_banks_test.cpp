@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Banks of sounds: which names may name a bank, names.txt, and the system switching, naming and
 // saving into banks with the slot files and their histories kept as for the first bank.
 

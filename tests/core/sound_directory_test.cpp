@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where the sounds live: the choice between the command line, a portable copy beside the
 // program and the user's data directory, where the factory sounds are found, and the first run
 // that fills the user's directory.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The preset slot files and the sequence file as the system writes and reads them: exact bytes,
 // what a reader accepts, the reports for bad files, and the preset buttons' save-then-load.
 
@@ -108,7 +109,7 @@ class SoundFilesTest : public ::testing::Test, protected testing::FakeRig {
   Bytes StoreBytes() {
     Bytes v;
     for (int s = 0; s < kSteps; ++s) {
-      v.insert(v.end(), seq().PatternStore[s].begin(), seq().PatternStore[s].end());
+      v.insert(v.end(), seq().PatternStore()[s].begin(), seq().PatternStore()[s].end());
     }
     return v;
   }
@@ -141,7 +142,9 @@ TEST_F(SoundFilesTest, SavesWriteOneDecimalALineEachEndedByCrLf) {
   ASSERT_TRUE(sys->presets().SavePreset(4));
   EXPECT_EQ(Slurp("4.6581"), "255\r\n7\r\n" + zeros.substr(6));
 
-  for (auto& column : seq().PatternStore) column.fill(0);
+  for (int column = 0; column <= kClipboardColumn; ++column) {
+    for (int row = 0; row < kRows; ++row) seq().SetPatternValue(column, row, 0);
+  }
   const fs::path file = dir / "out.SQF";
   ASSERT_TRUE(SaveSequence(seq(), file, errors));
   std::string sequence;
@@ -149,8 +152,9 @@ TEST_F(SoundFilesTest, SavesWriteOneDecimalALineEachEndedByCrLf) {
   EXPECT_EQ(Slurp(file), sequence);
   EXPECT_EQ(sequence.size(), 3072u);
 
-  seq().PatternStore[0][39] = 15;
-  seq().PatternStore[kClipboardColumn].fill(9);  // the clipboard is not part of the file
+  seq().SetPatternValue(0, 39, 15);
+  // The clipboard is not part of the file.
+  for (int row = 0; row < kRows; ++row) seq().SetPatternValue(kClipboardColumn, row, 9);
   ASSERT_TRUE(SaveSequence(seq(), file, errors));
   EXPECT_EQ(Slurp(file), sequence.substr(0, 39 * 3) + "15\r\n" + sequence.substr(40 * 3));
   EXPECT_TRUE(errors.messages.empty()) << AllReports();
@@ -186,7 +190,7 @@ TEST_F(SoundFilesTest, AnUpperBoundOf40LoadsAs15AndIsSavedAs15) {
   lines[39] = "40";
   Put("Default.SQF", Join(lines));
   Start();
-  EXPECT_EQ(seq().PatternStore[0][39], 15);
+  EXPECT_EQ(seq().PatternStore()[0][39], 15);
   EXPECT_EQ(panel().Text(Id("tMax")), "15");
   Click("kEnde");
   ASSERT_TRUE(sys->Quit()) << AllReports();
@@ -250,7 +254,7 @@ TEST_P(BadFileTest, IsReportedWithFileAndLineAndLeavesZerosFromTheBadField) {
   const fs::path file = dir / (c.sequence ? "bad.SQF" : "6.6581");
   Put(file.filename().string(), Join(lines));
   const Image imageBefore = image();
-  const int loaded = seq().LoadedStep;
+  const int loaded = seq().LoadedStep();
 
   if (c.sequence) {
     LoadSequence(seq(), file, errors);
@@ -267,7 +271,7 @@ TEST_P(BadFileTest, IsReportedWithFileAndLineAndLeavesZerosFromTheBadField) {
   if (c.sequence) {
     EXPECT_EQ(StoreBytes(), want);
     EXPECT_EQ(image(), imageBefore);
-    EXPECT_EQ(seq().LoadedStep, loaded);
+    EXPECT_EQ(seq().LoadedStep(), loaded);
     // The step controls were refreshed all the same.
     EXPECT_EQ(panel().Text(Id("tMin")), std::to_string(want[38]));
     EXPECT_EQ(panel().Text(Id("tMax")), std::to_string(want[39]));
@@ -323,7 +327,7 @@ TEST_F(SoundFilesTest, ASwitchSavesThePanelsSoundIntoTheSlotLeftAndOnlyReadsTheO
   ASSERT_EQ(image()[4] & 1, 1);
   Set("VCO2_PWM", 1000);
   const Image before = image();
-  const Column step3 = seq().PatternStore[3];
+  const Column step3 = seq().PatternStore()[3];
   log.Clear();
 
   Click("PS5");
@@ -336,8 +340,8 @@ TEST_F(SoundFilesTest, ASwitchSavesThePanelsSoundIntoTheSlotLeftAndOnlyReadsTheO
   EXPECT_EQ(ImageBytes(), loaded);
   EXPECT_EQ(log.RegisterWrites(), testing::FullFlushWrites(loaded));
   EXPECT_EQ(sys->presets().CurrentPreset, 5);
-  EXPECT_EQ(seq().LoadedStep, 3);
-  EXPECT_EQ(seq().PatternStore[3], step3);
+  EXPECT_EQ(seq().LoadedStep(), 3);
+  EXPECT_EQ(seq().PatternStore()[3], step3);
   EXPECT_EQ(panel().Value(Id("VCO2_PWM")), 256 * loaded[10] + loaded[9]);
   EXPECT_TRUE(errors.messages.empty()) << AllReports();
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Earlier versions of the sound files: what a save keeps before it replaces a file, what happens
 // to bad and unreadable files, saving through links, and the sweep of a crashed save's leftovers.
 

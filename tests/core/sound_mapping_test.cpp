@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The 47 sound controls and their register bits, in both directions.
 
 #include <gtest/gtest.h>

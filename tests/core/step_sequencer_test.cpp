@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The step sequencer through the whole system: selection, stepping within the bounds, the bounds
 // boxes, triggers against the LFO's countdowns, copy and paste, and events that arrive while a
 // selection yields.
@@ -91,7 +92,7 @@ class SequencerTest : public ::testing::Test, protected testing::FakeRig {
   Panel& panel() { return sys->panel(); }
   StepSequencer& seq() { return sys->sequencer(); }
   Image& image() { return sys->image().RegisterImage; }
-  Column& column(int s) { return seq().PatternStore[s]; }
+  const Column& column(int s) { return seq().PatternStore()[s]; }
   ControlId Id(const char* name) { return panel().Get(name); }
   ControlId Id(const char* array, int i) { return panel().Get(array, i); }
 
@@ -108,8 +109,8 @@ class SequencerTest : public ::testing::Test, protected testing::FakeRig {
   void Tick() { panel().RaiseTimer(Id("TLFO1")); }
   // Puts the trigger (flag, length) of voice v into step s's store; the controls stay as they are.
   void Trigger(int s, int v, int flag, int length) {
-    column(s)[32 + 2 * v] = static_cast<std::uint8_t>(flag);
-    column(s)[33 + 2 * v] = static_cast<std::uint8_t>(length);
+    seq().SetPatternValue(s, 32 + 2 * v, static_cast<std::uint8_t>(flag));
+    seq().SetPatternValue(s, 33 + 2 * v, static_cast<std::uint8_t>(length));
   }
   // The LFO idle for the next 49 ticks: its first tick (the pulse-end path) already taken.
   void QuietLfo() {
@@ -161,8 +162,8 @@ TEST_P(SteppingTest, MovesWithinTheBoundsAndSelectsTheStep) {
   Type("tMax", std::to_string(c.upper));
   DblClick(c.from);
   for (int i = 0; i < c.presses; ++i) Click(c.forward ? "kStepVor" : "kStepZurueck");
-  EXPECT_EQ(seq().SelectedStep, c.expected);
-  EXPECT_EQ(seq().LoadedStep, c.expected);
+  EXPECT_EQ(seq().SelectedStep(), c.expected);
+  EXPECT_EQ(seq().LoadedStep(), c.expected);
   EXPECT_EQ(GreenLeds(), std::vector<int>{c.expected});
   EXPECT_EQ(Rows(Sound(image()), 0, 32), Rows(column(c.expected), 0, 32));
 }
@@ -193,10 +194,10 @@ TEST_F(SequencerTest, SingleStepBoundsReselectThatStepFiringItsTriggersEachTime)
   });
   for (const char* button : {"kStepVor", "kStepZurueck", "kStepVor"}) {
     Tick();
-    ASSERT_EQ(seq().GateCountdown[1], 2);
+    ASSERT_EQ(seq().GateCountdown()[1], 2);
     Click(button);
-    EXPECT_EQ(seq().GateCountdown[1], 3) << button;
-    EXPECT_EQ(seq().LoadedStep, 6);
+    EXPECT_EQ(seq().GateCountdown()[1], 3) << button;
+    EXPECT_EQ(seq().LoadedStep(), 6);
   }
   EXPECT_EQ(blackened, 0);
   // The re-selections stored the image with the trigger's open gate.
@@ -286,7 +287,7 @@ TEST_F(SequencerTest, StartUpStoresPresetOneIntoStepZeroAndKeepsTheRestOfTheFile
   EXPECT_EQ(Rows(column(0), 32, kRows), Rows(columnsOnFile[0], 32, kRows));
   for (int s = 1; s < kSteps; ++s) EXPECT_EQ(column(s), columnsOnFile[s]) << "step " << s;
   EXPECT_EQ(GreenLeds(), std::vector<int>{0});
-  EXPECT_EQ(seq().LoadedStep, 0);
+  EXPECT_EQ(seq().LoadedStep(), 0);
   EXPECT_EQ(panel().Text(Id("tMin")), "0");
   EXPECT_EQ(panel().Text(Id("tMax")), "15");
 }
@@ -314,7 +315,7 @@ TEST_F(SequencerTest, ReselectingTheLoadedStepStoresItsImageAsItIsAndFiresAgain)
   }
   ASSERT_EQ(want.size(), 33u) << "preset 1 holds two gates open, one closed";
   EXPECT_EQ(log.RegisterWrites(), want);
-  EXPECT_EQ(seq().GateCountdown, (std::array<std::uint8_t, 3>{1, 3, 1}));
+  EXPECT_EQ(seq().GateCountdown(), (std::array<std::uint8_t, 3>{1, 3, 1}));
 }
 
 TEST_F(SequencerTest, LeavingAStepClosesItsStoredGatesAndReadsItsControls) {
@@ -335,8 +336,8 @@ TEST_F(SequencerTest, LeavingAStepClosesItsStoredGatesAndReadsItsControls) {
   EXPECT_EQ(GreenLeds(), std::vector<int>{5});
   EXPECT_EQ(Rows(Sound(image()), 0, 32), Rows(columnsOnFile[5], 0, 32));
   EXPECT_EQ(log.RegisterWrites(), testing::FullFlushWrites(columnsOnFile[5]));
-  EXPECT_EQ(seq().SelectedStep, 5);
-  EXPECT_EQ(seq().LoadedStep, 5);
+  EXPECT_EQ(seq().SelectedStep(), 5);
+  EXPECT_EQ(seq().LoadedStep(), 5);
 }
 
 // --- Triggers ---------------------------------------------------------------------------------
@@ -359,10 +360,10 @@ TEST_P(TriggerTest, FiresOnlyOnFlagOneAndTheCountdownClosesTheGateInTheImage) {
   QuietLfo();
   Trigger(1, 1, 1, 4);
   Trigger(2, 1, c.flag, c.length);
-  if (c.storedOpen) column(2)[11] |= 1;
+  if (c.storedOpen) seq().SetPatternValue(2, 11, column(2)[11] | 1);
   const Column stored = column(2);
   DblClick(1);
-  ASSERT_EQ(seq().GateCountdown[1], 4);
+  ASSERT_EQ(seq().GateCountdown()[1], 4);
   log.Clear();
 
   DblClick(2);
@@ -370,7 +371,7 @@ TEST_P(TriggerTest, FiresOnlyOnFlagOneAndTheCountdownClosesTheGateInTheImage) {
   Writes want = testing::FullFlushWrites(stored);
   if (fires && !c.storedOpen) want.emplace_back(11, stored[11] | 1);  // closed, then opened
   EXPECT_EQ(log.RegisterWrites(), want);
-  EXPECT_EQ(seq().GateCountdown[1], fires ? c.length : 4);
+  EXPECT_EQ(seq().GateCountdown()[1], fires ? c.length : 4);
   EXPECT_EQ(image()[11] & 1, fires || c.storedOpen ? 1 : 0);
 
   log.Clear();
@@ -420,18 +421,18 @@ TEST_F(SequencerTest, AReFireRestartsTheCount) {
 TEST_F(SequencerTest, ATriggerControlOfTheLoadedStepFiresNothingUntilItsNextSelection) {
   DblClick(3);
   const Image before = image();
-  const auto counts = seq().GateCountdown;
+  const auto counts = seq().GateCountdown();
   log.Clear();
   Click("cTrig3", 3);
   Set("sTrig3", 3, 4);
   EXPECT_EQ(column(3)[36], 1);
   EXPECT_EQ(column(3)[37], 4);
   EXPECT_EQ(image(), before);
-  EXPECT_EQ(seq().GateCountdown, counts);
+  EXPECT_EQ(seq().GateCountdown(), counts);
   EXPECT_TRUE(log.ops.empty());
 
   DblClick(3);
-  EXPECT_EQ(seq().GateCountdown[2], 4);
+  EXPECT_EQ(seq().GateCountdown()[2], 4);
   EXPECT_EQ(log.RegisterWrites().back(), std::make_pair(18, before[18] | 1));
 }
 
@@ -441,26 +442,26 @@ TEST_F(SequencerTest, PasteBeforeAnyCopyFillsTheStepWithZeros) {
   for (const int target : {3, 0}) {
     SCOPED_TRACE(target);
     DblClick(target);
-    const auto counts = seq().GateCountdown;
+    const auto counts = seq().GateCountdown();
     log.Clear();
     Click("kPaste");
     EXPECT_EQ(column(target), Column{});
     EXPECT_EQ(image(), Image{});
     EXPECT_EQ(log.RegisterWrites(), testing::FullFlushWrites(Column{}));
-    EXPECT_EQ(seq().GateCountdown, counts);
+    EXPECT_EQ(seq().GateCountdown(), counts);
     EXPECT_EQ(panel().Value(Id("cTrig1", target)), 0);
     EXPECT_EQ(panel().Value(Id("sTrig1", target)), 1);  // the slider's least, the store keeps 0
   }
   EXPECT_EQ(panel().Text(Id("tMin")), "0");
   EXPECT_EQ(panel().Text(Id("tMax")), "0");
   Click("kStepVor");
-  EXPECT_EQ(seq().SelectedStep, 0);
+  EXPECT_EQ(seq().SelectedStep(), 0);
 }
 
 TEST_F(SequencerTest, CopyResendsAndFiresThenPasteCarriesAllRowsAndBringsBoundsIntoStepZero) {
   Trigger(7, 0, 1, 2);
-  column(7)[38] = 3;
-  column(7)[39] = 40;  // a bound only a paste into step 0 can bring
+  seq().SetPatternValue(7, 38, 3);
+  seq().SetPatternValue(7, 39, 40);  // a bound only a paste into step 0 can bring
   seq().ShowStepControls();
   DblClick(7);
   Set("VCO2_F", 1234);  // an edit since the selection
@@ -470,8 +471,8 @@ TEST_F(SequencerTest, CopyResendsAndFiresThenPasteCarriesAllRowsAndBringsBoundsI
 
   Click("kCopy");
   EXPECT_EQ(log.RegisterWrites(), testing::FullFlushWrites(Sound(current)));  // the gate was open already
-  EXPECT_EQ(seq().GateCountdown[0], 2);
-  const Column clip = seq().PatternStore[kClipboardColumn];
+  EXPECT_EQ(seq().GateCountdown()[0], 2);
+  const Column clip = seq().PatternStore()[kClipboardColumn];
   EXPECT_EQ(Rows(clip, 0, 32), Rows(Sound(current), 0, 32));
   EXPECT_EQ(Rows(clip, 32, kRows), Rows(column(7), 32, kRows));
 
@@ -504,14 +505,14 @@ TEST_F(SequencerTest, PasteKeepsTriggerBytesTheControlsCannotShow) {
   DblClick(5);
   Click("kCopy");
   DblClick(6);
-  const auto counts = seq().GateCountdown;
+  const auto counts = seq().GateCountdown();
   Click("kPaste");
-  EXPECT_EQ(column(6), seq().PatternStore[kClipboardColumn]);
+  EXPECT_EQ(column(6), seq().PatternStore()[kClipboardColumn]);
   EXPECT_EQ(column(6)[32], 2);
   EXPECT_EQ(column(6)[33], 9);
   EXPECT_EQ(panel().Value(Id("cTrig1", 6)), 0);
   EXPECT_EQ(panel().Value(Id("sTrig1", 6)), 5);
-  EXPECT_EQ(seq().GateCountdown, counts);
+  EXPECT_EQ(seq().GateCountdown(), counts);
 }
 
 // --- Events that arrive while a selection yields ----------------------------------------------
@@ -534,8 +535,8 @@ TEST_F(SequencerTest, SelectionsSteppingAndTicksHeldDuringASelectionRunAfterItIn
 
   DblClick(3);
   EXPECT_EQ(lit, (std::vector<int>{3, 8, 9, 10}));
-  EXPECT_EQ(seq().SelectedStep, 10);
-  EXPECT_EQ(seq().LoadedStep, 10);
+  EXPECT_EQ(seq().SelectedStep(), 10);
+  EXPECT_EQ(seq().LoadedStep(), 10);
   EXPECT_EQ(GreenLeds(), std::vector<int>{10});
   EXPECT_EQ(sys->lfo().LfoPulse, 2);
   // Each column left holds its own sound: none took the sound of the step loaded after it.
@@ -560,16 +561,16 @@ TEST_F(SequencerTest, ACopyIsOneUnitWithItsSelection) {
   DblClick(7);
   pump.pending.push_back([&] { DblClick(9); });
   Click("kCopy");
-  EXPECT_EQ(Rows(seq().PatternStore[kClipboardColumn], 0, 32), Rows(columnsOnFile[7], 0, 32));
-  EXPECT_EQ(seq().SelectedStep, 9);
-  EXPECT_EQ(seq().LoadedStep, 9);
+  EXPECT_EQ(Rows(seq().PatternStore()[kClipboardColumn], 0, 32), Rows(columnsOnFile[7], 0, 32));
+  EXPECT_EQ(seq().SelectedStep(), 9);
+  EXPECT_EQ(seq().LoadedStep(), 9);
   EXPECT_EQ(column(7), columnsOnFile[7]);
 }
 
 TEST_F(SequencerTest, ControlsPresetsAndEditsRunAtOnceInsideASelection) {
   bool ranInside = false;
   pump.pending.push_back([&] {
-    ASSERT_EQ(seq().LoadedStep, 0) << "the selection of step 5 is still running";
+    ASSERT_EQ(seq().LoadedStep(), 0) << "the selection of step 5 is still running";
     Click("cTrig2", 12);
     EXPECT_EQ(column(12)[34], 1);
     Type("tMax", "9");
@@ -583,7 +584,7 @@ TEST_F(SequencerTest, ControlsPresetsAndEditsRunAtOnceInsideASelection) {
   });
   DblClick(5);
   ASSERT_TRUE(ranInside);
-  EXPECT_EQ(seq().LoadedStep, 5);
+  EXPECT_EQ(seq().LoadedStep(), 5);
   for (int r = 0; r < 32; ++r) EXPECT_EQ(image()[r], Preset2(r)) << "register " << r;
   // Preset 1 took the panel's sound, step 5's with the volume edit.
   std::ifstream saved(dir / "1.6581", std::ios::binary);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Start-up lets window events run before preset 1 is on the panel; nothing the user does then
 // may overwrite a sound file.
 

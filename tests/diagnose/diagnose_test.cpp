@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The diagnostic report against a made-up machine: a /proc/sys/dev/parport tree, /dev nodes, a
 // USB printer adapter, the process's capabilities and a sound directory that another process
 // holds locked. Each case checks the lines a user would act on: what `auto` picks, each port's

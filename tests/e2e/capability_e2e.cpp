@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program with file capabilities, run by a user without them: the capability it needs works,
 // its absence is told with the fix, and a plugin path that user planted is never followed.
 

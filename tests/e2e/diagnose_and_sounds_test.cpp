@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program's --diagnose report and how start-up treats the sound directory it is given.
 
 #include <gtest/gtest.h>

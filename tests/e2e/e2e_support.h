@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Helpers for running the built sidpanel program from outside: a temporary preset directory filled
 // with the shipped sounds, a process runner, a reader for the sound files, a snapshot of a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What goes wrong, seen from outside: script lines that cannot be carried out, saves that fail at
 // "Ende", sound files that cannot be read at start-up, and the command line.
 

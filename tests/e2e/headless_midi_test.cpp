@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Playing from a script: MIDI bytes and the computer keyboard reach the chip as pitch and gate
 // over the sound (the sliders keep the sound), the options pick voices, channel and tuning, glide
 // and arpeggiator, and the controller map file's mistakes are named without stopping the run.

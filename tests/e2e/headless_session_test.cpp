@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Whole sessions: a preset switch, "Ende" and its files, "Init" followed by an edit, and a second
 // run that finds what the first one saved.
 

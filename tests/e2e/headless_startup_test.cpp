@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Start-up as the outside sees it: the caption, the bus trace from detection to the first step's
 // triggers, the printed state, and the timer ticks that only "wait" and "tick" deliver.
 

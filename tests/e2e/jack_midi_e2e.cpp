@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Through a real JACK server (the dummy driver, owned by the test): a MIDI client of the test plays
 // notes into the port "sidpanel" (client "sidpanel-midi") of a headless sidpanel running in real
 // time, and the bus trace shows the register writes of each note.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program in a session: a small session manager of the test's own (liblo, on a port of its
 // own) drives a real-time headless run through announce, open, save and the end.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A home the user cannot write (a read-only home, a kiosk account): the factory sounds play,
 // read from where the program finds them, and everything says that nothing can be saved.
 

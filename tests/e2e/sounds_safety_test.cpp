@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program keeps the user's sounds safe: earlier versions kept, bad and unreadable files
 // never lost, links saved through, one instance per directory, every way out silent, outputs
 // only from runs that succeed, and script trouble reported as such.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window's ways out through the built program on an X server of the test's own: the window
 // destroyed from outside (xdotool windowclose) and SIGTERM both silence the chip, save nothing
 // and end the process.

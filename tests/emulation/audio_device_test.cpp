@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The watch over the sound card, with a fake audio system: a device that fails or stops calling
 // back is noticed and told, opened again as soon as it answers, and the chip sounds on with the
 // registers it had, including those written while it was away.

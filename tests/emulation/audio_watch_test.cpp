@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The watch over the sound card on its own thread, with a fake audio system whose callbacks come
 // from a thread of their own, as a real one's do: the audio thread, the watch and the panel's
 // thread meet here (ThreadSanitizer checks them under `make test-tsan`).

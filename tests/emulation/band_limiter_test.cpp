@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The band-limiting from the chip's clock to 48 kHz: what it passes, what it stops, where each
 // output sample stands in time and how far ahead of it the input must be.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The emulated board's latch decoder and port, fed by the program's own board bus writer: the
 // port traffic of each bus operation must reach the chip as the board's latches would pass it on.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The audio callback must never allocate: an allocation can take a lock inside the allocator and
 // stall the sound card's thread. This executable counts every malloc, calloc and realloc of the
 // process (C++'s new ends in malloc) while it drives the callback, so it has a program of its own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the emulated board sounds like, heard through the WAV file it renders in virtual time:
 // the chip is driven exactly as the program drives it, register writes through the board bus on
 // the emulated port.

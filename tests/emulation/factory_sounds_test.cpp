@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The factory banks as an instrument: every shipped sound plays A3, C4 and E4 in the default
 // voice mode, each note heard and none more than 10 dB below the loudest of the three. The whole
 // program renders each bank headless from MIDI notes, so the test hears what a user would.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The whole program, headless on the emulated board: a script sets up a sound on the panel and a
 // step trigger opens its gate, and the WAV file it renders must carry the note; switching the
 // factory presets while nothing sounds must be silent.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program's live sound through a real JACK server (the dummy driver, so no sound card): the
 // headless program in real time plays into JACK, a client of the test records it, and what it
 // recorded is the note the script played.

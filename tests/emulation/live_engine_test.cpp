@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The road to the sound card: the lock-free queue, and the audio thread's consumer that applies
 // each event at its stamp plus the fixed latency. The callback is called here directly with
 // chosen clock times, so nothing depends on how fast this machine runs.

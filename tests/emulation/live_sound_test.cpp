@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The emulated board playing live on a real sound server: a JACK server of the test's own on the
 // dummy driver, whose process thread runs the live engine while this thread, as the panel does,
 // writes chip registers through the board. Under ThreadSanitizer (make test-tsan) every access the

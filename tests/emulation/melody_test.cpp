@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Every factory sound plays a melody: A3, C4 and E4 one after another, rendered headless on the
 // emulated board in each voice mode that fits the sound, each note heard (within 10 dB of the
 // loudest) and at its pitch.

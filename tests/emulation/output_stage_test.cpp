@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The computer's output after the chip: no DC reaches the file or the sound card, no register
 // setting clips, and changing the level settings of a silent chip is silent unless the authentic
 // output stage keeps the 6581's thump. Rendered straight from the chip renderer, so every case is

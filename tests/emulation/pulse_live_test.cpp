@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program's live sound through a real PulseAudio server of the test's own, on a null sink (no
 // sound card): the headless program in real time plays into it, the sink's monitor is recorded,
 // and the recording holds the note the script played, with the device never taken for lost.

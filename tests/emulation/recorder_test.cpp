@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Recording the live sound: the file holds exactly the samples the sound card got, taken off the
 // audio callback; a sink that fails (a full disk) ends the recording and keeps what was written.
 

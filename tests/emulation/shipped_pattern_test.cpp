@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The shipped sounds, heard: the program renders the shipped pattern headless on the emulated
 // board, and every step the sequencer plays must start a note. A trigger whose gate closes before
 // the chip's envelope has begun its attack leaves a silent step, so each step's onset is looked

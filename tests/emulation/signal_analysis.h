@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Measuring what the emulated chip sounds like: pitch, note onsets, loudness and aliasing, on
 // plain vectors of samples (mono, nominal range -1..1).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The rendered file's format comes from its suffix; a suffix nobody writes is refused, never
 // answered with WAV data under another name. --render-from leaves the start out.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The road of stamped writes to a chip on another thread, with the consumer stepped by hand
 // between the producer's moves, and the chip's reset line as the renderer keeps it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The LFO's rhythm when the window's thread runs late: each tick's writes carry the tick's place
 // on the timer's grid, and the live engine plays them at that place plus its latency. However
 // late (below the latency) and however unevenly the handler runs, every note starts on the grid.

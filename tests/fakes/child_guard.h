@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // A process a test started, ended with everything it started in turn when the guard goes: a
 // failing assertion returns from the test early, and without this its children would run on.

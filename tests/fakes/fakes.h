@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Test doubles for the core's four outside interfaces: a port that records every access (and
 // answers like a set of real ports would), a clock that records the board's waits, an error sink

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs the build into a temporary prefix (and once more under DESTDIR), checks every
 # installed file with the tool for its kind, then runs the installed program as an unprivileged
 # user with an empty home.

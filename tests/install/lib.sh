@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Shared by the install and package tests: checks of an installed tree whose root is $1 (the
 # prefix, holding bin/ and share/).
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds the Debian package from the build and checks its control data (dpkg-deb -I) and its
 # contents (dpkg-deb -c); then unpacks it and runs the program from it as an unprivileged user.
 #   package_test.sh BUILD_DIR SOURCE_DIR VERSION

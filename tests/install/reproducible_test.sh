@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The source tarball and the Debian package, each made twice from the same tree: the same bytes,
 # every member with the commit's time (or SOURCE_DATE_EPOCH's), owned by 0/0, in name order.
 #   reproducible_test.sh BUILD_DIR SOURCE_DIR VERSION

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // MIDI acting on the whole system as a user would: notes, bend, program change, controllers,
 // the clock, and the computer keyboard.
 
@@ -302,28 +303,28 @@ TEST_F(MidiOnTheSystem, TheClockStepsEverySixteenthFromStartUntilStop) {
   midi.SetClockSync(true);
   EXPECT_FALSE(system.lfo().StepsSequencer);
   Send(std::vector<std::uint8_t>(12, 0xF8));
-  EXPECT_EQ(system.sequencer().SelectedStep, 0) << "no stepping before Start";
+  EXPECT_EQ(system.sequencer().SelectedStep(), 0) << "no stepping before Start";
   Send({0xFA});
-  EXPECT_EQ(system.sequencer().SelectedStep, 1) << "Start selects the lower bound";
+  EXPECT_EQ(system.sequencer().SelectedStep(), 1) << "Start selects the lower bound";
   std::vector<int> steps;
   for (int clock = 1; clock <= 24; ++clock) {
     Send({0xF8});
-    if (clock % 6 == 0) steps.push_back(system.sequencer().SelectedStep);
+    if (clock % 6 == 0) steps.push_back(system.sequencer().SelectedStep());
     if (clock % 6 == 5) {
-      EXPECT_EQ(system.sequencer().SelectedStep, steps.empty() ? 1 : steps.back());
+      EXPECT_EQ(system.sequencer().SelectedStep(), steps.empty() ? 1 : steps.back());
     }
   }
   EXPECT_EQ(steps, (std::vector<int>{2, 3, 1, 2}));
   Send({0xFC});
   Send(std::vector<std::uint8_t>(12, 0xF8));
-  EXPECT_EQ(system.sequencer().SelectedStep, 2) << "Stop stops";
+  EXPECT_EQ(system.sequencer().SelectedStep(), 2) << "Stop stops";
   Send({0xFB});
   Send(std::vector<std::uint8_t>(6, 0xF8));
-  EXPECT_EQ(system.sequencer().SelectedStep, 3) << "Continue goes on from there";
+  EXPECT_EQ(system.sequencer().SelectedStep(), 3) << "Continue goes on from there";
   midi.SetClockSync(false);
   EXPECT_TRUE(system.lfo().StepsSequencer);
   Send({0xFA, 0xF8, 0xF8, 0xF8, 0xF8, 0xF8, 0xF8});
-  EXPECT_EQ(system.sequencer().SelectedStep, 3) << "without sync the clock is ignored";
+  EXPECT_EQ(system.sequencer().SelectedStep(), 3) << "without sync the clock is ignored";
 }
 
 TEST_F(MidiOnTheSystem, WhileInTimeTheLfoGatesButDoesNotStep) {
@@ -338,11 +339,11 @@ TEST_F(MidiOnTheSystem, WhileInTimeTheLfoGatesButDoesNotStep) {
     panel.RaiseTimer(timer);
     gated = gated || (Reg()[4] & 1);
   }
-  EXPECT_EQ(system.sequencer().SelectedStep, 0);
+  EXPECT_EQ(system.sequencer().SelectedStep(), 0);
   EXPECT_TRUE(gated);
   midi.SetClockSync(false);
   for (int i = 0; i < 20; ++i) panel.RaiseTimer(timer);
-  EXPECT_NE(system.sequencer().SelectedStep, 0);
+  EXPECT_NE(system.sequencer().SelectedStep(), 0);
 }
 
 TEST_F(MidiOnTheSystem, TheComputerKeyboardPlaysByPositionThroughTheSamePath) {

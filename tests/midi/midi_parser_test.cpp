@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The port's forgiving MIDI reader and the headless script's strict one.
 
 #include "midi/midi_parser.h"

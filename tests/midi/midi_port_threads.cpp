@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // MIDI crossing threads: a JACK client of the test sends messages into the port "sidpanel" of a
 // JACK server of the test's own; they arrive on JACK's thread and cross to this one (the panel's)
 // through the port's ring and wake-up. The messages must come through whole and in order. Under

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The note table, the frequency entry and the slider readouts.
 
 #include "midi/pitch.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Playing over the sound: what the chip gets from notes in each voice mode, what the panel, the
 // image and the files keep, the gate rule against the LFO and the steps, glide and arpeggiator.
 
@@ -210,10 +211,10 @@ TEST_F(Playing, AHeldNoteStaysThroughPresetSwitchesStepsAndInitAndNothingIsSaved
   std::getline(saved, hi);
   EXPECT_EQ(std::stoi(lo) + 256 * std::stoi(hi), 1000) << "slot 1 keeps the sound, not the note";
   panel.UserDblClick(panel.Get("F00", 3));
-  EXPECT_EQ(system.sequencer().SelectedStep, 3);
+  EXPECT_EQ(system.sequencer().SelectedStep(), 3);
   EXPECT_EQ(ChipF(0), R(69));
   EXPECT_TRUE(ChipGate(0));
-  const Column& left = system.sequencer().PatternStore[0];
+  const Column& left = system.sequencer().PatternStore()[0];
   EXPECT_EQ(left[0] | (left[1] << 8), 0) << "the step left keeps the sound it had, not the note";
   EXPECT_EQ(left[4] & 1, 0);
   panel.UserClick(panel.Get("kInit"));

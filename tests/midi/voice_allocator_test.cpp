@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Voice allocation as tables of note sequences.
 
 #include "midi/voice_allocator.h"

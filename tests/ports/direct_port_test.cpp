@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The direct I/O backend over a fake I/O space. These tests run as root in CI, where a real
 // ioperm would succeed, so nothing here reaches the host's I/O space.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The ppdev backend against a fake /proc tree (a temporary directory) and fake devices that log
 // every request they get, so the exact translation of port accesses into ppdev requests shows.
 

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The guest's init: loads the kernel's parallel port drivers, runs the program the ways a user
 # would, and prints what each run said between markers on the console, then powers off.
 export PATH=/bin:/sbin:/usr/bin:/usr/sbin

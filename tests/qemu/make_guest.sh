@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds what the real-kernel test boots: Debian's own kernel (the package downloaded and unpacked,
 # never installed) and a small initramfs holding busybox, the parallel port modules, this build's
 # program with the libraries ldd names, the shipped sounds and the guest's script.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program against the kernel's real parallel port drivers: Debian's kernel boots in QEMU with
 // an emulated ISA port at 0x378 (parport_pc io=0x378 irq=none, ppdev), the guest's init runs the
 // program as root, as a user outside the port's group, as a member of it and as a capable copy

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // A preset directory of our own for one test or one soak run: the shipped sounds copied into a
 // fresh directory, removed again at the end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Saves that go wrong, driven the way the user meets them: "Ende" and the preset buttons, with the
 // disk full, the directory unwritable, a write that fails, and the process killed between writing
 // the new file and putting it in place. Afterwards every file is the old one or the new one,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // sidpanel_soak: the whole system, headless, for a long stretch of virtual time. A generated
 // script drives the headless driver line by line: the LFO at rate 0 and width 0 steps the
 // sequencer on every other tick while random edits of every sound control, preset switches,
@@ -411,13 +412,13 @@ class Soak {
   };
   Held Capture() {
     const auto& seq = system_.sequencer();
-    Held h{seq.SelectedStep,
-           seq.LoadedStep,
+    Held h{seq.SelectedStep(),
+           seq.LoadedStep(),
            {},
            system_.lfo().LfoCounter,
            system_.lfo().LfoPulse,
-           seq.GateCountdown,
-           seq.PatternStore[kClipboardColumn],
+           seq.GateCountdown(),
+           seq.PatternStore()[kClipboardColumn],
            system_.sequencer().Unit().HeldCount()};
     for (const ControlId led : leds_) h.leds.push_back(panel_.FillColor(led));
     return h;
@@ -483,7 +484,7 @@ class Soak {
           QueueAllowed(
               "a trigger box", [this, box] { panel_.UserClick(box); },
               [this, &seq, box, i, v] {
-                return seq.PatternStore[i][kRowTrigger + 2 * v] == panel_.Value(box);
+                return seq.PatternStore()[i][kRowTrigger + 2 * v] == panel_.Value(box);
               });
           break;
         }
@@ -494,7 +495,7 @@ class Soak {
               "a gate length slider",
               [this, slider, length] { panel_.UserSetValue(slider, length); },
               [&seq, i, v, length] {
-                return seq.PatternStore[i][kRowTrigger + 2 * v + 1] == length;
+                return seq.PatternStore()[i][kRowTrigger + 2 * v + 1] == length;
               });
           break;
         }
@@ -505,7 +506,7 @@ class Soak {
           const int row = lower ? kRowLowerBound : kRowUpperBound;
           QueueAllowed(
               "a bounds box", [this, box, text] { panel_.UserType(box, text); },
-              [&seq, row, text] { return seq.PatternStore[0][row] == ParseBoundText(text); });
+              [&seq, row, text] { return seq.PatternStore()[0][row] == ParseBoundText(text); });
           break;
         }
         case 6:
@@ -552,17 +553,17 @@ class Soak {
   void Check() {
     const StepSequencer& seq = system_.sequencer();
     auto& unit = system_.sequencer().Unit();
-    if (seq.LoadedStep != seq.SelectedStep) Fail("LoadedStep differs from SelectedStep");
+    if (seq.LoadedStep() != seq.SelectedStep()) Fail("LoadedStep differs from SelectedStep");
     for (int i = 0; i < 16; ++i) {
-      if ((panel_.FillColor(leds_[i]) == kGreen) != (i == seq.LoadedStep)) {
+      if ((panel_.FillColor(leds_[i]) == kGreen) != (i == seq.LoadedStep())) {
         Fail("step LED " + std::to_string(i) + " does not match the loaded step " +
-             std::to_string(seq.LoadedStep));
+             std::to_string(seq.LoadedStep()));
         break;
       }
     }
     if (unit.InSelection() || unit.HeldCount() != 0) Fail("a selection or held event is left over");
-    const int lower = seq.PatternStore[0][kRowLowerBound],
-              upper = seq.PatternStore[0][kRowUpperBound];
+    const int lower = seq.PatternStore()[0][kRowLowerBound],
+              upper = seq.PatternStore()[0][kRowUpperBound];
     if (lower > 15 || upper > 15) Fail("a bound is no step");
     if (panel_.Text(panel_.Get("tMin")) != std::to_string(lower) ||
         panel_.Text(panel_.Get("tMax")) != std::to_string(upper)) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // A JACK client of the test's own that records what another client plays: one input port,
 // connected to the named output port as soon as it appears, filling a buffer allocated up front.

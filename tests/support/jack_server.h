@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // A JACK server of the test's own, on the dummy driver: MIDI and audio between real JACK clients
 // with no sound card. Each instance gets a name no other test run uses, so parallel test runs (and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The JACK fixture itself: two servers side by side, each reachable by its own name only.
 #include <gtest/gtest.h>
 #include <jack/jack.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The register view's text for a table of register values.
 
 #include "view/register_fields.h"

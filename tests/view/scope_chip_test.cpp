@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The view's chip on rendered tones: each voice's copy holds that voice alone, the scope stands
 // still on a rendered tone, and the envelope levels follow a note through attack, decay, sustain
 // and release.

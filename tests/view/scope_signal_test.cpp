@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The scope trigger, the spectrum, the ring the samples cross in and the frame pacing, on signals
 // made here.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The write log, the port tap that feeds it and the chip state the view shows; the log saved as a
 // bus trace and played back through the board's own decoder.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window as the control table describes it: every control in its frame, at its place and
 // size, with its caption, state and initial value, before start-up has touched anything.
 

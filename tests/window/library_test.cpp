@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The library in the window: the "Bänke" menu, the names on the preset buttons, "Speichern
 // unter …" and hearing sounds from the list without the panel changing.
 

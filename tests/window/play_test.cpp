@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Playing the window: the computer keyboard as a piano by key position, readouts, the frequency
 // entry, the "MIDI" menu and "MIDI lernen"; none of it moves the specified layout.
 
@@ -173,8 +174,9 @@ TEST_F(PlayTest, StepFramesNameTheirNotesAndASelectedStepsNotesShowInTheStatusLi
   QApplication::sendEvent(frame, &ask);
   EXPECT_EQ(frame->toolTip().toStdString(), notes);
   // The store changes (here a voice given a waveform): the next tooltip shows it.
-  system->sequencer().PatternStore[3][11] = 0x10;
-  system->sequencer().PatternStore[3][7] = 0x45, system->sequencer().PatternStore[3][8] = 0x1D;
+  system->sequencer().SetPatternValue(3, 11, 0x10);
+  system->sequencer().SetPatternValue(3, 7, 0x45);
+  system->sequencer().SetPatternValue(3, 8, 0x1D);
   QApplication::sendEvent(frame, &ask);
   EXPECT_EQ(frame->toolTip().toStdString(), vco1 + " \u00b7 A4 \u00b7 \u2013");
 

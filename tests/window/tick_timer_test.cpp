@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The LFO's kernel timer: a short overrun is caught up tick by tick, each tick with its own place
 // on the grid; a long stall collapses into one held tick and the grid goes on.
 

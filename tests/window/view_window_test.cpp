@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The view window offscreen: opened from Main's menu and with F2, Main's client area left where it
 // is, the scope source started and stopped with the view, registers lit when written, and the write
 // log saved.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // A shown window over a whole system with a recording port and virtual time, in a temporary
 // preset directory whose sound files each test knows.

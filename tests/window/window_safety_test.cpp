@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window's ways out, its errors of the parts made before it, the history dialog and the undo
 // shortcuts.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The real widgets driven as a user would: clicks, drags, keys and typing go into the panel as
 // the user's actions, reach the register image and the chip, and the model's own writes come
 // back onto the widgets without raising anything.
@@ -115,7 +116,7 @@ TEST_F(WindowTest, KeysMoveSlidersBySmallAndLargeChangeWithTheMinimumOfAVertical
 
 TEST_F(WindowTest, EveryUserChangeOfAStepSliderReachesTheStoreAtOnce) {
   PanelSlider* s = Slider("sTrig2(5)");
-  auto& stored = system->sequencer().PatternStore[5][35];
+  const auto& stored = system->sequencer().PatternStore()[5][35];
   const auto thumb = [&] { return s->ThumbRect().center(); };
   struct Case {
     const char* what;
@@ -140,7 +141,7 @@ TEST_F(WindowTest, EveryUserChangeOfAStepSliderReachesTheStoreAtOnce) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    stored = 99;  // whatever the handler stores replaces this
+    system->sequencer().SetPatternValue(5, 35, 99);  // whatever the handler stores replaces this
     c.act();
     EXPECT_EQ(s->value(), c.expected);
     EXPECT_EQ(panel().Value(panel().Get("sTrig2(5)")), c.expected);
@@ -167,7 +168,7 @@ TEST_F(WindowTest, TypingABoundSetsItAndTheBoxShowsWhatWasTaken) {
     QTest::keyClicks(e, c.typed);
     EXPECT_EQ(e->text().toStdString(), c.shown);
     EXPECT_EQ(panel().Text(panel().Get(c.box)), c.shown);
-    EXPECT_EQ(system->sequencer().PatternStore[0][c.row], c.stored);
+    EXPECT_EQ(system->sequencer().PatternStore()[0][c.row], c.stored);
   }
   EXPECT_TRUE(writes().empty());
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One QApplication for the whole test run; the offscreen platform unless told otherwise, so the
 // executable also runs (and lists its tests) outside CTest.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // A fixed-capacity ring of bytes from one producer thread (a MIDI system's callback, which must not
 // wait or allocate) to one consumer thread (the panel's).

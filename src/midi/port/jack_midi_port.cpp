@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "midi/port/jack_midi_port.h"
 
 #include <jack/jack.h>

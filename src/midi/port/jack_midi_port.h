@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // MIDI input from JACK through a client of our own: the port "sidpanel" of the client
 // "sidpanel-midi", optionally connected to an existing output port. A server that goes away is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // MIDI input through RtMidi, on the ALSA sequencer or JACK: the virtual input port "sidpanel" (of
 // the client "sidpanel-midi") that any keyboard or sequencer can connect to, and optionally a

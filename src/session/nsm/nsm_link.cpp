@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "session/nsm/nsm_link.h"
 
 #include <lo/lo.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The session link of the NSM protocol: OSC messages over UDP, through liblo, to and from the
 // session manager named by NSM_URL.

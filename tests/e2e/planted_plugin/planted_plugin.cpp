@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A Qt plugin as an attacker would plant it through QT_PLUGIN_PATH: the moment Qt loads it, it
 // writes down the capabilities it runs with and whether it can reach the parallel port at 0x378
 // (a read of its data register, which changes nothing), then ends the process.
