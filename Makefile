@@ -47,6 +47,7 @@ bench: build
 	@for b in $(BUILD)/bench/sidpanel_bench $(wildcard $(BUILD)/bench/*/*_bench); do \
 	  if [ -x $$b ]; then echo "== $$b"; $$b --benchmark_repetitions=5 --benchmark_report_aggregates_only=true; fi; \
 	done
+	@echo "== bench/rest_cpu.sh"; bench/rest_cpu.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -76,9 +76,24 @@ bool AudioDevice::Start(LiveEngine& engine, std::int64_t clockNowNs, std::string
     startedNs_.store(SteadyNowNs(), std::memory_order_relaxed);
     callbacksAtStart_.store(callbacks_.load(std::memory_order_relaxed), std::memory_order_relaxed);
     state_.store(State::Playing, std::memory_order_release);
+    // What the opening found is told now, not at the watch's next look: a short run would end
+    // before it.
+    ReportWarningsLocked();
   }
   if (watch_) watcher_ = std::thread([this] { Watch(); });
   return true;
+}
+
+void AudioDevice::ReportWarningsLocked() {
+  const std::string warnings = backend_->TakeWarnings();
+  std::size_t from = 0;
+  while (from < warnings.size()) {
+    const std::size_t end = warnings.find('\n', from);
+    const std::string line = warnings.substr(from, end - from);
+    if (!line.empty()) Notice("audio warning: " + line);
+    if (end == std::string::npos) break;
+    from = end + 1;
+  }
 }
 
 void AudioDevice::Watch() {
@@ -103,17 +118,7 @@ void AudioDevice::Supervise(std::int64_t steadyNowNs) {
     if (frames >= 0) latencyFrames_.store(frames, std::memory_order_relaxed);
   }
   std::lock_guard<std::mutex> lock(mutex_);
-  const std::string warnings = backend_->TakeWarnings();
-  if (!warnings.empty()) {
-    std::size_t from = 0;
-    while (from < warnings.size()) {
-      const std::size_t end = warnings.find('\n', from);
-      const std::string line = warnings.substr(from, end - from);
-      if (!line.empty()) Notice("audio warning: " + line);
-      if (end == std::string::npos) break;
-      from = end + 1;
-    }
-  }
+  ReportWarningsLocked();
   switch (state_.load(std::memory_order_acquire)) {
     case State::Closed:
       return;

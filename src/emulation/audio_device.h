@@ -91,6 +91,8 @@ class AudioDevice final : private AudioRenderer {
   void Render(float* out, unsigned frames, unsigned channels, bool underflow) override;
   void Notice(std::string text);
   bool OpenLocked(std::string& error);
+  // Tells the backend's warnings as notices; mutex_ held.
+  void ReportWarningsLocked();
   void Watch();
 
   std::unique_ptr<AudioBackend> backend_;
