@@ -93,7 +93,12 @@ void TickTimer::OnReadable() {
 #if defined(__linux__)
   std::uint64_t expiries = 0;
   if (::read(fd_, &expiries, sizeof expiries) != static_cast<ssize_t>(sizeof expiries)) return;
-  if (expiries == 0 || !active_) return;
+  OnExpiries(expiries);
+#endif
+}
+
+void TickTimer::OnExpiries(std::uint64_t expiries) {
+  if (expiries == 0 || !active_ || intervalMs_ <= 0) return;
   const std::int64_t interval = static_cast<std::int64_t>(intervalMs_) * 1'000'000;
   const std::uint64_t first = expired_ + 1;
   expired_ += expiries;
@@ -115,7 +120,6 @@ void TickTimer::OnReadable() {
     // The handler may have stopped the timer or set a new interval: that grid is over.
     if (arming != arming_ || !active_) break;
   }
-#endif
 }
 
 std::int64_t TickTimer::NoLaterThanPendingTick(std::int64_t nowNs) const {

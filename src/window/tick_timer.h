@@ -62,6 +62,11 @@ class TickTimer final : public QObject {
   std::uint64_t Held() const { return held_; }
   std::uint64_t LeftOut() const { return leftOut_; }
 
+  // What the timer does when `expiries` ticks of the current grid fell due since it last looked
+  // (the kernel timer's count): catch them up one by one, or hold a stall as one tick. Kept apart
+  // from the reading so that tests can replay a stall of any length without waiting for one.
+  void OnExpiries(std::uint64_t expiries);
+
  private:
   void Arm();
   void OnReadable();

@@ -37,27 +37,54 @@ struct Recording {
   int blockNextMs = 0;
 };
 
+// Replayed expiry counts: what the kernel timer reports after a handler or the event loop kept the
+// thread busy, without waiting for a real stall (which a loaded machine adds at random).
 TEST(TickTimerTest, AShortOverrunIsCaughtUpTickByTickOnTheGrid) {
   QObject owner;
   TickTimer timer(&owner);
-  ASSERT_TRUE(timer.UsesKernelTimer());
   Recording r(timer);
   timer.SetInterval(5);
   timer.Start();
-  ASSERT_TRUE(SpinUntil([&] { return r.due.size() >= 3; }));
-  // One handler takes 12 ms: two more ticks fall due meanwhile (a third would be 15 ms).
-  r.blockNextMs = 12;
-  const std::size_t before = r.due.size();
-  ASSERT_TRUE(SpinUntil([&] { return r.due.size() >= before + 6; }));
+  for (int i = 0; i < 3; ++i) timer.OnExpiries(1);
+  timer.OnExpiries(3);  // a 12 ms handler: two more ticks fell due meanwhile
+  timer.OnExpiries(1);
   timer.Stop();
-  EXPECT_GE(timer.CaughtUp(), 1u);
+  EXPECT_EQ(timer.CaughtUp(), 2u);
   EXPECT_EQ(timer.Held(), 0u);
+  ASSERT_EQ(r.due.size(), 7u);
   // Not one tick lost: every due time is the one before plus the interval.
   for (std::size_t i = 1; i < r.due.size(); ++i) {
     EXPECT_EQ(r.due[i] - r.due[i - 1], kTickNs) << "tick " << i;
   }
-  // And each came no earlier than it was due.
-  EXPECT_LE(r.due.back(), SteadyNowNs());
+}
+
+TEST(TickTimerTest, TheKernelTimerCatchesUpABlockedHandlerOnTheGrid) {
+  // A real handler blocked for 12 ms. The machine itself may stall this thread past the catch-up
+  // window (then the timer rightly holds a tick instead); such a run proves nothing either way and
+  // is tried again, so the catching up itself is shown on an undisturbed run.
+  bool shown = false;
+  for (int attempt = 0; attempt < 10 && !shown; ++attempt) {
+    QObject owner;
+    TickTimer timer(&owner);
+    ASSERT_TRUE(timer.UsesKernelTimer());
+    Recording r(timer);
+    timer.SetInterval(5);
+    timer.Start();
+    ASSERT_TRUE(SpinUntil([&] { return r.due.size() >= 3; }));
+    r.blockNextMs = 12;
+    const std::size_t before = r.due.size();
+    ASSERT_TRUE(SpinUntil([&] { return r.due.size() >= before + 6; }));
+    timer.Stop();
+    if (timer.Held() != 0) continue;
+    shown = true;
+    EXPECT_GE(timer.CaughtUp(), 1u);
+    for (std::size_t i = 1; i < r.due.size(); ++i) {
+      EXPECT_EQ(r.due[i] - r.due[i - 1], kTickNs) << "tick " << i;
+    }
+    // And each came no earlier than it was due.
+    EXPECT_LE(r.due.back(), SteadyNowNs());
+  }
+  EXPECT_TRUE(shown) << "every run was stalled by the machine";
 }
 
 TEST(TickTimerTest, ALongStallCollapsesIntoOneHeldTickAndTheGridGoesOn) {
@@ -67,18 +94,49 @@ TEST(TickTimerTest, ALongStallCollapsesIntoOneHeldTickAndTheGridGoesOn) {
   timer.SetInterval(5);
   timer.Start();
   ASSERT_TRUE(SpinUntil([&] { return r.due.size() >= 3; }));
+  // A loaded machine may already have stalled this thread once: count from here.
   const std::size_t before = r.due.size();
+  const std::uint64_t heldBefore = timer.Held();
+  const std::uint64_t leftOutBefore = timer.LeftOut();
   // The event loop is blocked for 60 ms (a modal wait): a dozen ticks fall due.
   std::this_thread::sleep_for(std::chrono::milliseconds(60));
   QCoreApplication::processEvents();
   EXPECT_EQ(r.due.size(), before + 1) << "the stall did not collapse into one tick";
-  EXPECT_EQ(timer.Held(), 1u);
-  EXPECT_GE(timer.LeftOut(), 10u);
+  EXPECT_EQ(timer.Held(), heldBefore + 1);
+  EXPECT_GE(timer.LeftOut() - leftOutBefore, 10u);
   ASSERT_TRUE(SpinUntil([&] { return r.due.size() >= before + 4; }));
   timer.Stop();
   // The held tick and those after it lie on the same grid as the ones before.
   for (std::size_t i = 1; i < r.due.size(); ++i) {
     EXPECT_EQ((r.due[i] - r.due[0]) % kTickNs, 0) << "tick " << i;
+  }
+}
+
+TEST(TickTimerTest, WhereCatchingUpEndsAndHoldingBegins) {
+  struct Case {
+    int intervalMs;
+    std::uint64_t expiries;
+    bool held;
+  };
+  // No more than four ticks, and no more than 20 ms of them, are caught up.
+  for (const Case c : {Case{5, 4, false}, Case{5, 5, true}, Case{10, 3, false},
+                       Case{10, 4, true}, Case{1, 5, true}}) {
+    QObject owner;
+    TickTimer timer(&owner);
+    Recording r(timer);
+    timer.SetInterval(c.intervalMs);
+    timer.Start();
+    timer.OnExpiries(1);
+    timer.OnExpiries(c.expiries);
+    timer.OnExpiries(1);
+    timer.Stop();
+    const std::int64_t interval = std::int64_t{c.intervalMs} * 1'000'000;
+    SCOPED_TRACE(::testing::Message() << c.intervalMs << " ms, " << c.expiries << " expiries");
+    EXPECT_EQ(timer.Held(), c.held ? 1u : 0u);
+    EXPECT_EQ(timer.LeftOut(), c.held ? c.expiries - 1 : 0u);
+    ASSERT_EQ(r.due.size(), c.held ? 3u : c.expiries + 2);
+    // Held or not, the tick after the stall is on the grid, at its own place.
+    EXPECT_EQ(r.due.back() - r.due.front(), static_cast<std::int64_t>(c.expiries + 1) * interval);
   }
 }
 

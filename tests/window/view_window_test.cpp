@@ -6,6 +6,7 @@
 #include "window/view_window.h"
 
 #include <QAction>
+#include <QDeadlineTimer>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <fstream>
@@ -144,11 +145,29 @@ TEST_F(ViewWindowTest, FramesFollowTheTicksAndTheHookGoesWithTheView) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
   TickTimer* timer = window->Timer(system->panel().Get("TLFO1"));
   ASSERT_TRUE(timer->afterTick);
-  const std::uint64_t before = view->FramesDrawn();
-  timer->afterTick(SteadyNowNs());
-  EXPECT_EQ(view->FramesDrawn(), before + 1);
-  timer->afterTick(SteadyNowNs());  // the next frame is not due yet
-  EXPECT_EQ(view->FramesDrawn(), before + 1);
+  // No events are processed below, so only the hook can draw. The view's own timer may have drawn
+  // a frame while the window was being shown, and then the hook's frame waits for its due time.
+  const std::uint64_t start = view->FramesDrawn();
+  QDeadlineTimer deadline(5000);
+  while (view->FramesDrawn() == start && !deadline.hasExpired()) timer->afterTick(SteadyNowNs());
+  ASSERT_EQ(view->FramesDrawn(), start + 1) << "the ticks drew no frame";
+  // Right after a frame the next is not due yet (a 60 Hz frame is 16 ms away). A machine that
+  // stalls this thread for longer makes it due rightly, so that run is not judged and is repeated.
+  bool judged = false;
+  for (int attempt = 0; attempt < 20 && !judged; ++attempt) {
+    while (!deadline.hasExpired()) {
+      const std::uint64_t before = view->FramesDrawn();
+      timer->afterTick(SteadyNowNs());
+      if (view->FramesDrawn() != before) break;
+    }
+    const std::int64_t drawnNs = SteadyNowNs();
+    const std::uint64_t drawn = view->FramesDrawn();
+    timer->afterTick(SteadyNowNs());
+    if (SteadyNowNs() - drawnNs > 8'000'000) continue;
+    judged = true;
+    EXPECT_EQ(view->FramesDrawn(), drawn) << "a frame was drawn after every tick";
+  }
+  EXPECT_TRUE(judged) << "every run was stalled by the machine";
   view.reset();
   EXPECT_FALSE(timer->afterTick);
 }
