@@ -2,6 +2,7 @@
 #include "asid/asid_link.h"
 
 #include <algorithm>
+#include <array>
 #include <condition_variable>
 #include <deque>
 #include <iostream>
@@ -9,54 +10,55 @@
 #include <utility>
 
 #include "asid/asid_message.h"
+#include "asid/outgoing_queue.h"
 #include "base/legacy_ports.h"
 
 namespace sidpanel {
 
 namespace {
 constexpr std::uint8_t kFloatingBus = legacy::kFloatingBus;
-
-bool IsControlRegister(std::uint8_t reg) {
-  return reg == 4 || reg == 11 || reg == 18;
-}
-
-using Write = std::pair<std::uint8_t, std::uint8_t>;
-
-struct Pending {
-  std::vector<std::uint8_t> bytes;
-  std::vector<Write> writes;  // a register message's writes in their order; empty for the rest
-};
+using asid::Outgoing;
+using asid::Write;
 }  // namespace
 
 struct AsidLink::State {
-  State(std::unique_ptr<MidiOutput> out, std::string why, Options opts, LostNotice notice)
+  State(std::unique_ptr<MidiOutput> out, std::string why, Options opts, Notice notice)
       : options(opts),
-        lostNotice(std::move(notice)),
+        notice(std::move(notice)),
         output(std::move(out)),
-        problem(std::move(why)) {}
+        cable(output && output->Cable()),
+        queue({opts.backlogBytes, cable ? asid::kCableBytesPerWindow : 0}),
+        problem(std::move(why)) {
+    known.fill(-1);
+  }
 
   void CloseMessageLocked();
-  void QueueLocked(Pending pending);
-  void MergeBacklogLocked();
+  void QueueStateLocked();
   void SenderLoop();
   void MarkLost(const std::string& why);
+  void Tell(const std::string& message) const;
 
   const Options options;
-  const LostNotice lostNotice;
+  const Notice notice;
   std::string portName;
 
   mutable std::mutex mutex;
   std::condition_variable wake;
   std::condition_variable drained;
   std::unique_ptr<MidiOutput> output;  // used by the sender thread only
+  const bool cable;
   asid::RegisterMessage collecting;
   std::vector<Write> collectingWrites;
   std::chrono::steady_clock::time_point lastWrite{};
-  std::deque<Pending> queue;
+  asid::OutgoingQueue queue;
+  // Each register's value as last given to the queue, or -1: what a board connected now needs.
+  std::array<std::int16_t, asid::kCarriedRegisters> known{};
+  bool connectionsChanged = false;
   bool sending = false;
   bool stopping = false;
   bool senderDone = false;
   bool lost = false;
+  bool mergeTold = false;
   std::string problem;
 };
 
@@ -70,7 +72,16 @@ AsidLink::AsidLink(Clock& clock, std::unique_ptr<MidiOutput> output, std::string
     state_->lost = true;
     return;
   }
-  state_->queue.push_back({asid::StartMessage(), {}});
+  // The JACK callback may come after the link has gone: it holds the state, not the link.
+  std::weak_ptr<State> weak = state_;
+  state_->output->WhenConnectionsChange([weak] {
+    if (const auto s = weak.lock()) {
+      std::lock_guard lock(s->mutex);
+      s->connectionsChanged = true;
+      s->wake.notify_all();
+    }
+  });
+  state_->queue.Push({asid::StartMessage(), {}});
   sender_ = std::thread([state = state_] { state->SenderLoop(); });
 }
 
@@ -135,6 +146,7 @@ void AsidLink::OnChipEvent(const ChipEvent& event) {
         s.collecting.Add(event.reg, event.value);
       }
       s.collectingWrites.emplace_back(event.reg, event.value);
+      s.known[event.reg] = event.value;
       s.lastWrite = std::chrono::steady_clock::now();
       break;
     case ChipEvent::Type::ResetAsserted:
@@ -142,6 +154,7 @@ void AsidLink::OnChipEvent(const ChipEvent& event) {
       for (std::uint8_t reg = 0; reg < asid::kCarriedRegisters; ++reg) {
         s.collecting.Add(reg, 0);
         s.collectingWrites.emplace_back(reg, 0);
+        s.known[reg] = 0;
       }
       s.CloseMessageLocked();
       break;
@@ -157,89 +170,108 @@ bool AsidLink::Drain(std::chrono::milliseconds limit) {
   if (s.lost) return false;
   s.CloseMessageLocked();
   s.wake.notify_all();
-  s.drained.wait_for(lock, limit, [&] { return (s.queue.empty() && !s.sending) || s.lost; });
-  return s.queue.empty() && !s.sending && !s.lost;
+  s.drained.wait_for(lock, limit, [&] { return (s.queue.Empty() && !s.sending) || s.lost; });
+  return s.queue.Empty() && !s.sending && !s.lost;
+}
+
+void AsidLink::SendState() {
+  State& s = *state_;
+  std::lock_guard lock(s.mutex);
+  if (s.lost) return;
+  s.QueueStateLocked();
+  s.wake.notify_all();
+}
+
+int AsidLink::Merges() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->queue.Merges();
 }
 
 void AsidLink::State::CloseMessageLocked() {
   if (collecting.Empty()) return;
-  QueueLocked({collecting.Encode(), std::move(collectingWrites)});
+  queue.Push({collecting.Encode(), std::move(collectingWrites)});
   collecting.Clear();
   collectingWrites.clear();
 }
 
-void AsidLink::State::QueueLocked(Pending pending) {
-  queue.push_back(std::move(pending));
-  std::size_t waiting = 0;
-  for (const Pending& p : queue) waiting += p.writes.empty() ? 0 : p.bytes.size();
-  if (waiting > options.backlogBytes) MergeBacklogLocked();
+void AsidLink::State::QueueStateLocked() {
+  // What is being collected goes first, so the state that follows is the latest.
+  CloseMessageLocked();
+  queue.Push({asid::StartMessage(), {}});
+  asid::RegisterMessage all;
+  std::vector<Write> writes;
+  for (std::uint8_t reg = 0; reg < asid::kCarriedRegisters; ++reg) {
+    if (known[reg] < 0) continue;
+    const auto value = static_cast<std::uint8_t>(known[reg]);
+    all.Add(reg, value);
+    writes.emplace_back(reg, value);
+  }
+  if (!all.Empty()) queue.Push({all.Encode(), std::move(writes)});
 }
 
-void AsidLink::State::MergeBacklogLocked() {
-  // The register messages after the start message (there is no other kind in the queue).
-  auto first = queue.begin();
-  for (auto it = queue.begin(); it != queue.end(); ++it) {
-    if (it->writes.empty()) first = std::next(it);
+void AsidLink::State::Tell(const std::string& message) const {
+  if (notice) {
+    notice(message);
+  } else {
+    std::cerr << "sidpanel: " << message << '\n';
   }
-  // Each register's last value in the order registers were first written; a control register
-  // keeps its last two writes, so a gate closed and opened again still restarts its envelope.
-  std::vector<Write> merged;
-  const auto same = [](std::uint8_t reg) {
-    return [reg](const Write& m) { return m.first == reg; };
-  };
-  for (auto it = first; it != queue.end(); ++it) {
-    for (const Write& w : it->writes) {
-      const auto kept = std::count_if(merged.begin(), merged.end(), same(w.first));
-      const int room = IsControlRegister(w.first) ? 2 : 1;
-      if (kept < room) {
-        merged.push_back(w);
-      } else if (room == 1) {
-        std::find_if(merged.begin(), merged.end(), same(w.first))->second = w.second;
-      } else {
-        // Drop the older of the two; the newest goes last, after the one it follows.
-        merged.erase(std::find_if(merged.begin(), merged.end(), same(w.first)));
-        merged.push_back(w);
-      }
-    }
-  }
-  asid::RegisterMessage message;
-  for (const Write& w : merged) message.Add(w.first, w.second);
-  queue.erase(first, queue.end());
-  queue.push_back({message.Encode(), std::move(merged)});
 }
 
 void AsidLink::State::SenderLoop() {
   using Clock = std::chrono::steady_clock;
   std::unique_lock lock(mutex);
+  // Receivers there from the start have the start message coming; only later ones need more.
+  lock.unlock();
+  int connections = output->Connections();
+  lock.lock();
   auto nextWatch = Clock::now() + options.watchInterval;
   while (true) {
     const auto now = Clock::now();
     if (!collecting.Empty() && (stopping || now >= lastWrite + options.quietGap)) {
       CloseMessageLocked();
     }
-    if (!queue.empty() && !lost) {
-      const std::vector<std::uint8_t> message = std::move(queue.front().bytes);
-      queue.pop_front();
-      sending = true;
-      lock.unlock();
-      const bool ok = output->Send(message);
-      const std::string why = ok ? std::string() : output->Problem();
-      if (!ok) MarkLost(why);
-      lock.lock();
-      sending = false;
-      drained.notify_all();
+    auto retryAt = Clock::time_point::max();
+    if (!lost) {
+      if (auto message = queue.Take(now, retryAt)) {
+        sending = true;
+        lock.unlock();
+        const bool ok = output->Send(*message);
+        const std::string why = ok ? std::string() : output->Problem();
+        if (!ok) MarkLost(why);
+        lock.lock();
+        sending = false;
+        drained.notify_all();
+        continue;
+      }
+      if (cable && queue.Merges() > 0 && !mergeTold) {
+        mergeTold = true;
+        lock.unlock();
+        Tell("ASID: more register writes than the MIDI cable to " + portName +
+             " carries (3125 bytes/s); writes to the same register are merged, the chip follows "
+             "a little later");
+        lock.lock();
+        continue;
+      }
+    }
+    if ((stopping && queue.Empty()) || lost) break;
+    if (stopping) {
+      // Ending: what the cable has no room for yet waits for it.
+      wake.wait_until(lock, retryAt);
       continue;
     }
-    if (stopping || lost) break;
-    if (now >= nextWatch) {
+    if (now >= nextWatch || connectionsChanged) {
+      connectionsChanged = false;
       lock.unlock();
       const bool alive = output->Alive();
       if (!alive) MarkLost(output->Problem());
+      const int now_connected = alive ? output->Connections() : -1;
       lock.lock();
+      if (alive && now_connected > connections && connections >= 0) QueueStateLocked();
+      if (now_connected >= 0) connections = now_connected;
       nextWatch = Clock::now() + options.watchInterval;
       continue;
     }
-    auto deadline = nextWatch;
+    auto deadline = std::min(nextWatch, retryAt);
     if (!collecting.Empty()) deadline = std::min(deadline, lastWrite + options.quietGap);
     wake.wait_until(lock, deadline);
   }
@@ -259,18 +291,14 @@ void AsidLink::State::MarkLost(const std::string& why) {
     if (lost) return;
     lost = true;
     problem = why.empty() ? "the MIDI output is gone" : why;
-    queue.clear();
+    queue.Clear();
     collecting.Clear();
     collectingWrites.clear();
     message = "ASID: the MIDI output " + portName + " is gone (" + problem +
               "); the chip gets nothing more until sidpanel is started again";
   }
   drained.notify_all();
-  if (lostNotice) {
-    lostNotice(message);
-  } else {
-    std::cerr << "sidpanel: " << message << '\n';
-  }
+  Tell(message);
 }
 
 }  // namespace sidpanel

@@ -54,8 +54,10 @@ class AsidLink final : public PortIo, private ChipEventSink {
     std::size_t backlogBytes = 128;
   };
 
-  // Called once, on the sender thread, when the output has gone: the message for the user.
-  using LostNotice = std::function<void(const std::string&)>;
+  // A message for the user, called on the sender thread: once when the output has gone, once
+  // when writes first had to be merged to keep within a cable's rate.
+  using Notice = std::function<void(const std::string&)>;
+  using LostNotice = Notice;
 
   // Sends the start message at once (from the sender thread). `output` may be null: the link was
   // not connected (`problem` says why), answers no detection and sends nothing.
@@ -82,6 +84,11 @@ class AsidLink final : public PortIo, private ChipEventSink {
   // Any thread: whether the output has gone, and why.
   bool Lost() const;
   std::string Problem() const;
+  // Any thread. Sends the start message and every register's value as the link last sent it, as
+  // for a board that has just been connected (registers never written are left out).
+  void SendState();
+  // Any thread: how many times waiting writes were merged (a slow output, a cable's rate).
+  int Merges() const;
 
  private:
   // What the panel's thread and the sender share. The sender holds it too, so that a sender left

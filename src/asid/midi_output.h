@@ -4,6 +4,7 @@
 // batching and its handling of a vanished output can be checked without a MIDI system.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,14 @@ class MidiOutput {
   virtual std::string Problem() const = 0;
   // The port's name as the user sees it: the virtual port or the device's port.
   virtual std::string Name() const = 0;
+  // How many receivers the port is connected to, or -1 where that cannot be told. Cheap enough to
+  // be asked a few times a second.
+  virtual int Connections() { return -1; }
+  // Asks to be told (on any thread) when the port's connections may have changed, sooner than the
+  // next time Connections() is asked. Called once, before anything is sent.
+  virtual void WhenConnectionsChange(std::function<void()> changed) { (void)changed; }
+  // Whether the bytes go down a MIDI cable (a hardware port), which carries 3125 bytes a second.
+  virtual bool Cable() const { return false; }
 };
 
 }  // namespace sidpanel

@@ -6,6 +6,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
+#include <functional>
+#include <set>
 #include <mutex>
 #include <vector>
 
@@ -20,10 +24,17 @@ constexpr const char* kClientName = "sidpanel";
 class JackWatch {
  public:
   JackWatch() {
-    jack_status_t status{};
-    client_ = jack_client_open("sidpanel ASID watch", JackNoStartServer, &status);
+    // A server that is there can still refuse one client (seen while it was busy with another
+    // client's arrival): only "no server" is taken at its word.
+    for (int attempt = 0; attempt < 3 && client_ == nullptr; ++attempt) {
+      jack_status_t status{};
+      client_ = jack_client_open("sidpanel ASID watch", JackNoStartServer, &status);
+      if (client_ == nullptr && (status & JackServerFailed) != 0) return;
+      if (client_ == nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     if (client_ == nullptr) return;
     jack_on_info_shutdown(client_, &JackWatch::OnShutdown, this);
+    jack_set_port_connect_callback(client_, &JackWatch::OnConnect, this);
     if (jack_activate(client_) != 0) {
       jack_client_close(client_);
       client_ = nullptr;
@@ -39,12 +50,49 @@ class JackWatch {
   bool Watching() const { return client_ != nullptr; }
   bool ServerGone() const { return gone_; }
 
+  // The full names of the MIDI output ports there are.
+  std::set<std::string> MidiOutputs() {
+    std::set<std::string> names;
+    if (gone_) return names;
+    const char** ports = jack_get_ports(client_, nullptr, JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput);
+    for (int i = 0; ports != nullptr && ports[i] != nullptr; ++i) names.insert(ports[i]);
+    if (ports != nullptr) jack_free(ports);
+    return names;
+  }
+  // How many ports `name` is connected to; -1 when there is no such port.
+  int Connections(const std::string& name) {
+    if (gone_) return -1;
+    jack_port_t* port = jack_port_by_name(client_, name.c_str());
+    if (port == nullptr) return -1;
+    const char** peers = jack_port_get_all_connections(client_, port);
+    int count = 0;
+    while (peers != nullptr && peers[count] != nullptr) ++count;
+    if (peers != nullptr) jack_free(peers);
+    return count;
+  }
+  bool Physical(const std::string& name) {
+    jack_port_t* port = jack_port_by_name(client_, name.c_str());
+    return port != nullptr && (jack_port_flags(port) & JackPortIsPhysical) != 0;
+  }
+  void WhenConnectionsChange(std::function<void()> changed) {
+    std::lock_guard lock(mutex_);
+    changed_ = std::move(changed);
+  }
+
  private:
   static void OnShutdown(jack_status_t, const char*, void* self) {
     static_cast<JackWatch*>(self)->gone_ = true;
   }
+  // On JACK's notification thread: only passes the news on.
+  static void OnConnect(jack_port_id_t, jack_port_id_t, int, void* self) {
+    auto* watch = static_cast<JackWatch*>(self);
+    std::lock_guard lock(watch->mutex_);
+    if (watch->changed_) watch->changed_();
+  }
   jack_client_t* client_ = nullptr;
   std::atomic<bool> gone_{false};
+  std::mutex mutex_;
+  std::function<void()> changed_;
 };
 
 std::string Quoted(const std::string& text) {
@@ -53,17 +101,31 @@ std::string Quoted(const std::string& text) {
 
 class RtMidiOutput final : public MidiOutput {
  public:
+  // `ownPort`: the full name of the virtual port on JACK, empty where it is not known.
   RtMidiOutput(std::unique_ptr<RtMidiOut> out, std::string name, std::string connectedTo,
-               std::unique_ptr<JackWatch> watch)
+               std::unique_ptr<JackWatch> watch, std::string ownPort = {}, bool cable = false)
       : out_(std::move(out)),
         name_(std::move(name)),
         connectedTo_(std::move(connectedTo)),
-        watch_(std::move(watch)) {
+        watch_(std::move(watch)),
+        ownPort_(std::move(ownPort)),
+        cable_(cable) {
     out_->setErrorCallback(&RtMidiOutput::OnError, this);
   }
   // After the JACK server has gone, RtMidi's close waits a second for a process cycle that never
   // comes, then goes on: ending a run that lost its server takes that second longer.
-  ~RtMidiOutput() override = default;
+  ~RtMidiOutput() override {
+    if (watch_) watch_->WhenConnectionsChange(nullptr);
+  }
+
+  int Connections() override {
+    if (!watch_ || ownPort_.empty()) return -1;
+    return watch_->Connections(ownPort_);
+  }
+  void WhenConnectionsChange(std::function<void()> changed) override {
+    if (watch_ && !ownPort_.empty()) watch_->WhenConnectionsChange(std::move(changed));
+  }
+  bool Cable() const override { return cable_; }
 
   bool Send(const std::vector<std::uint8_t>& message) override {
     if (!Alive()) return false;
@@ -120,6 +182,8 @@ class RtMidiOutput final : public MidiOutput {
   std::string name_;
   std::string connectedTo_;
   std::unique_ptr<JackWatch> watch_;
+  std::string ownPort_;
+  bool cable_;
   mutable std::mutex mutex_;
   std::atomic<bool> failed_{false};
   std::string problem_;
@@ -155,9 +219,21 @@ MidiOutputOpening OpenMidiOutput(MidiSystem system, const std::string& match) {
     auto out = std::make_unique<RtMidiOut>(
         system == MidiSystem::Jack ? RtMidi::UNIX_JACK : RtMidi::LINUX_ALSA, kClientName);
     if (match.empty()) {
+      // The port's full name on JACK depends on the client names taken before ours: it is the
+      // "sidpanel ASID" port that was not there before.
+      const std::set<std::string> before = watch ? watch->MidiOutputs() : std::set<std::string>();
       out->openVirtualPort(kAsidPortName);
+      std::string own;
+      if (watch) {
+        const std::string suffix = std::string(":") + kAsidPortName;
+        for (const std::string& name : watch->MidiOutputs()) {
+          if (before.count(name) == 0 && name.size() > suffix.size() &&
+              name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+            own = name;
+        }
+      }
       result.output = std::make_unique<RtMidiOutput>(std::move(out), kAsidPortName, std::string(),
-                                                     std::move(watch));
+                                                     std::move(watch), own);
       return result;
     }
     // sidpanel's own MIDI input is among the ports: sending the chip's writes there would only
@@ -174,8 +250,12 @@ MidiOutputOpening OpenMidiOutput(MidiSystem system, const std::string& match) {
     for (unsigned i = 0; i < names.size(); ++i) {
       if (names[i].find(match) == std::string::npos) continue;
       out->openPort(numbers[i], kAsidPortName);
-      result.output =
-          std::make_unique<RtMidiOutput>(std::move(out), names[i], names[i], std::move(watch));
+      // A device's port is a MIDI cable at its classic rate. On JACK a device's port says so; the
+      // ALSA sequencer's named ports are taken to be devices, since pacing a program's port
+      // costs it nothing but a little lag.
+      const bool cable = watch ? watch->Physical(names[i]) : true;
+      result.output = std::make_unique<RtMidiOutput>(std::move(out), names[i], names[i],
+                                                     std::move(watch), std::string(), cable);
       return result;
     }
     result.problem = std::string("no ") + SystemName(system) + " MIDI port has " + Quoted(match) +

@@ -267,6 +267,7 @@ const HeadlessDriver::CommandEntry HeadlessDriver::kCommands[] = {
     {"glide", &HeadlessDriver::Glide},
     {"midi-mode", &HeadlessDriver::MidiMode},
     {"played", &HeadlessDriver::Played},
+    {"asid", &HeadlessDriver::Asid},
 };
 
 std::string HeadlessDriver::Execute(const std::string& line) {
@@ -525,6 +526,14 @@ std::string HeadlessDriver::Arp(const Command& c) {
   if (std::string e = ApplyArpWords(args, s); !e.empty()) return "arp: " + e;
   player.SetArp(s);
   return {};
+}
+
+std::string HeadlessDriver::Asid(const Command& c) {
+  if (c.args.size() == 1 && c.args[0] == "state") {
+    if (!midi_.ResendAsidState()) return "asid state: the chip link is no ASID board";
+    return {};
+  }
+  return "usage: asid state";
 }
 
 std::string HeadlessDriver::Played(const Command& c) {

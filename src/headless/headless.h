@@ -85,6 +85,7 @@ class HeadlessDriver {
   std::string Glide(const Command& c);
   std::string Arp(const Command& c);
   std::string Played(const Command& c);
+  std::string Asid(const Command& c);
   std::string PianoKey(const Command& c);
   // The control `name` when it exists and is enabled; else the reason.
   std::string EnabledControl(const std::string& name, ControlId& id) const;

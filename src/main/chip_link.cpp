@@ -105,7 +105,9 @@ std::optional<std::string> ChipLink::Build(Clock& clock, const Options& options,
     const MidiSystem system = alsa ? MidiSystem::Alsa : MidiSystem::Jack;
     MidiOutputOpening opened = OpenMidiOutput(system, options.portTarget);
     if (!opened.output) errors_.Report("ASID: " + opened.problem);
-    asid_ = std::make_unique<AsidLink>(clock, std::move(opened.output), opened.problem);
+    asid_ = std::make_unique<AsidLink>(clock, std::move(opened.output), opened.problem,
+                                       AsidLink::Options{},
+                                       [this](const std::string& m) { errors_.Report(m); });
     io_ = asid_.get();
   }
 #ifdef SIDPANEL_HAVE_EMULATION

@@ -52,6 +52,8 @@ class ChipLink {
   std::optional<std::string> Build(Clock& clock, const Options& options, bool liveAudio);
 
   PortIo& Io() { return *io_; }
+  // The ASID link when that is the link (and it was built); else nullptr.
+  AsidLink* Asid() { return asid_.get(); }
   // Whether an emulated chip monitors a real link (--monitor, and the link is ppdev, direct or
   // asid).
   bool Monitored() const { return monitored_; }

@@ -33,8 +33,10 @@ Options:
   --port P          chip link: auto (default: ppdev if it finds a port, else emulated),
                     ppdev, direct (raw I/O, needs CAP_SYS_RAWIO), emulated, none;
                     ppdev:/dev/parportN or direct:0xHHHH for a port card at any address;
-                    asid (a board on MIDI, through the virtual port 'sidpanel ASID') or
-                    asid:NAME (to the first MIDI port whose name contains NAME);
+                    asid (a board on MIDI, through the virtual port 'sidpanel ASID'; a board
+                    connected later gets the start and the whole state) or
+                    asid:NAME (to the first MIDI port whose name contains NAME; a hardware
+                    port gets no more than a MIDI cable carries);
                     a --port named (not auto) that cannot be used ends the run
   --unsafe-port     root only, with direct:0xHHHH: use a base the kernel lists no parallel
                     port at. Dangerous: writes there can hit a disk controller or reset the

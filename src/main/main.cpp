@@ -23,6 +23,7 @@
 #include "app/message_text.h"
 #include "app/script_reader.h"
 #include "app/system.h"
+#include "asid/asid_link.h"
 #include "asid/asid_message.h"
 #include "capabilities.h"
 #include "chip_link.h"
@@ -278,6 +279,7 @@ class Start {
       return BadOption(std::cerr, *mistake);
 
     io_ = &link_->Io();
+    if (AsidLink* asid = link_->Asid()) o_.midi.resendAsidState = [asid] { asid->SendState(); };
     watch_ = WatchLink(*link_, *io_, *baseClock_, o_);
     if (watch_) io_ = &watch_->Io();
     clock_ = baseClock_;

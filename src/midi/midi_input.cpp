@@ -27,6 +27,13 @@ void MidiInput::Apply(const MidiSettings& settings) {
     player_.SetGlide(true);
   }
   player_.SetArp(settings.arp);
+  resendAsidState_ = settings.resendAsidState;
+}
+
+bool MidiInput::ResendAsidState() {
+  if (!resendAsidState_) return false;
+  resendAsidState_();
+  return true;
 }
 
 bool MidiInput::ChooseMode(VoiceMode mode) {

@@ -46,6 +46,9 @@ struct MidiSettings {
   std::filesystem::path mapFile;  // the controller bindings; empty for the default place
   bool clockSync = false;
   Tuning tuning;
+  // Set when the chip link is an ASID board: sends it the start and the whole register state
+  // again (for a board connected after the start).
+  std::function<void()> resendAsidState;
 };
 
 // Thread: the panel's thread.
@@ -86,6 +89,11 @@ class MidiInput {
   // The glide's time as CC 5 sets it: value × 10 ms.
   static constexpr int kGlideMsPerStep = 10;
 
+  // "Zustand senden": the ASID board gets the start and the whole register state again. False
+  // when the chip link is no ASID board.
+  bool ResendAsidState();
+  bool CanResendAsidState() const { return static_cast<bool>(resendAsidState_); }
+
   void Receive(const MidiMessage& m);
   // Raw bytes from a port: running status honoured, everything malformed dropped.
   void ReceivePortBytes(std::span<const std::uint8_t> bytes);
@@ -115,6 +123,7 @@ class MidiInput {
   int rangeSemitones_ = 2, rangeCents_ = 0;
   std::string learnControl_;
   std::function<void(int)> learnDone_;
+  std::function<void()> resendAsidState_;
 };
 
 }  // namespace sidpanel

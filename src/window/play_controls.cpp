@@ -145,6 +145,13 @@ void PlayControls::BuildMenu() {
   clockSync_->setCheckable(true);
   clockSync_->setChecked(midi_.ClockSync());
   connect(clockSync_, &QAction::toggled, this, [this](bool on) { midi_.SetClockSync(on); });
+  if (midi_.CanResendAsidState()) {
+    menu_->addSeparator();
+    sendState_ = menu_->addAction(QStringLiteral("Zustand senden"));
+    connect(sendState_, &QAction::triggered, this, [this] {
+      if (midi_.ResendAsidState()) Status("ASID: Start und alle Register gesendet");
+    });
+  }
   menu_->addSeparator();
   cancelLearn_ = menu_->addAction(PlayControls::tr("MIDI lernen abbrechen"));
   cancelLearn_->setEnabled(false);

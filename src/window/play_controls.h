@@ -46,6 +46,8 @@ class PlayControls final : public QObject {
   QAction* ModeAction(VoiceMode mode) const { return modes_[static_cast<std::size_t>(mode)]; }
   QAction* GlideAction() const { return glide_; }
   QAction* ArpAction() const { return arpOn_; }
+  // "Zustand senden" (the ASID board gets the whole state again); null without an ASID link.
+  QAction* SendStateAction() const { return sendState_; }
   // What the status line says of the notes playing now, empty when none plays.
   std::string PlayedStatus() const;
   // The open frequency entry, nullptr when none is open.
@@ -80,6 +82,7 @@ class PlayControls final : public QObject {
   QMenu* menu_ = nullptr;
   QAction* clockSync_ = nullptr;
   QAction* cancelLearn_ = nullptr;
+  QAction* sendState_ = nullptr;
   std::array<QAction*, kVoiceModes> modes_{};
   QAction* glide_ = nullptr;
   QAction* arpOn_ = nullptr;

@@ -91,6 +91,9 @@ TEST_P(AsidOverJack, TheBoardReceivesTheBusTracesWritesBetweenStartAndStop) {
   int secondWrites = 0;
   for (std::size_t i = started ? 1 : 0; i + 1 < messages.size(); ++i) {
     SCOPED_TRACE("message " + std::to_string(i));
+    // The connection made after the start brings the start again (and the state, which is still
+    // empty then: the board's initialisation has not begun).
+    if (messages[i] == asid::StartMessage()) continue;
     const DecodedMessage d = DecodeAsid(messages[i]);
     ASSERT_EQ(d.error, "");
     ASSERT_LE(next + d.writes.size(), expected.size()) << "more writes than the trace has";

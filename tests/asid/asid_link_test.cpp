@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -37,10 +38,21 @@ class FakeOutput final : public MidiOutput {
     // While set, a send waits (a slow cable); the count says how many sends have begun.
     std::atomic<bool> hold{false};
     std::atomic<int> begun{0};
+    // The receivers connected to the port (-1: cannot be told), and whether it is a MIDI cable.
+    std::atomic<int> connections{-1};
+    bool cable = false;
+    std::mutex changedMutex;
+    std::function<void()> changed;
+    void Connect(int count) {
+      connections = count;
+      std::lock_guard lock(changedMutex);
+      if (changed) changed();
+    }
     std::vector<Bytes> Sent() {
       std::lock_guard lock(mutex);
       return sent;
     }
+    Shared(int connected = -1, bool isCable = false) : connections(connected), cable(isCable) {}
   };
   explicit FakeOutput(Shared& shared) : shared_(shared) {}
   bool Send(const Bytes& message) override {
@@ -54,14 +66,22 @@ class FakeOutput final : public MidiOutput {
   bool Alive() override { return !shared_.gone && !shared_.failNextSend; }
   std::string Problem() const override { return "unplugged"; }
   std::string Name() const override { return "Board MIDI 1"; }
+  int Connections() override { return shared_.connections; }
+  void WhenConnectionsChange(std::function<void()> changed) override {
+    std::lock_guard lock(shared_.changedMutex);
+    shared_.changed = std::move(changed);
+  }
+  bool Cable() const override { return shared_.cable; }
 
  private:
   Shared& shared_;
 };
 
 struct Rig {
-  explicit Rig(AsidLink::Options options = {10s, 5ms}, AsidLink::LostNotice lost = nullptr)
-      : owned(std::make_unique<AsidLink>(clock, std::make_unique<FakeOutput>(out), std::string(),
+  explicit Rig(AsidLink::Options options = {10s, 5ms}, AsidLink::LostNotice lost = nullptr,
+               int connections = -1, bool cable = false)
+      : out(connections, cable),
+        owned(std::make_unique<AsidLink>(clock, std::make_unique<FakeOutput>(out), std::string(),
                                          options, std::move(lost))),
         link(*owned),
         bus(link, clock),
@@ -211,6 +231,56 @@ TEST(AsidLink, AnOutputThatFallsBehindGetsTheLatestValuesMergedNotAnEverLongerQu
   EXPECT_EQ(gate[gate.size() - 2], 0x41);
   EXPECT_EQ(gate.back(), 0x40);
   EXPECT_LT(gate.size(), 40u) << "pulses were merged";
+}
+
+// A board connected to the port after the start (a patchbay, a receiver started later), or the
+// menu's "Zustand senden": the start, then every register as it was last written, in one message.
+TEST(AsidLink, ABoardConnectedLaterGetsTheStartAndTheWholeRegisterState) {
+  for (const bool byConnection : {true, false}) {
+    SCOPED_TRACE(byConnection ? "a connection" : "Zustand senden");
+    Rig rig({10s, 1h}, nullptr, 0);  // the watch's own round never comes: only the news counts
+    rig.bus.WriteChipRegister(0, 0x11);
+    rig.bus.WriteChipRegister(24, 0x1F);
+    rig.bus.WriteChipRegister(4, 0x41);
+    rig.bus.WriteChipRegister(0, 0x12);  // a second message; its value is the one to send
+    rig.bus.WriteChipRegister(4, 0x40);
+    ASSERT_TRUE(rig.link.Drain());
+    const std::size_t before = rig.out.Sent().size();
+    if (byConnection) {
+      rig.out.Connect(1);
+    } else {
+      rig.link.SendState();
+    }
+    std::vector<Bytes> sent;
+    for (int i = 0; i < 2000 && (sent = rig.out.Sent()).size() < before + 2; ++i)
+      std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(rig.link.Drain());
+    sent = rig.out.Sent();
+    ASSERT_EQ(sent.size(), before + 2);
+    EXPECT_EQ(sent[before], asid::StartMessage());
+    EXPECT_EQ(DecodeAsid(sent[before + 1]).writes, ApplyOrder({{0, 0x12}, {4, 0x40}, {24, 0x1F}}));
+  }
+}
+
+TEST(AsidLink, ACableThatCannotCarryTheWritesGetsThemMergedAndTheUserIsToldOnce) {
+  std::mutex mutex;
+  std::vector<std::string> notices;
+  Rig rig({100us, 1h}, [&](const std::string& m) {
+    std::lock_guard lock(mutex);
+    notices.push_back(m);
+  }, -1, true);
+  // Three hundred writes to one register, each its own message: 13 bytes each, far more than
+  // 100 ms of a cable carry.
+  for (int i = 0; i < 300; ++i) rig.bus.WriteChipRegister(2, static_cast<std::uint8_t>(i));
+  ASSERT_TRUE(rig.link.Drain(5s));
+  const auto messages = rig.Messages();
+  ASSERT_FALSE(messages.empty());
+  EXPECT_LT(messages.size(), 100u);
+  EXPECT_EQ(messages.back().back(), (AsidWrite{2, 299 & 0xFF, false}));
+  EXPECT_GT(rig.link.Merges(), 0);
+  std::lock_guard lock(mutex);
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_NE(notices[0].find("3125 bytes/s"), std::string::npos) << notices[0];
 }
 
 struct LostCase {

@@ -54,6 +54,35 @@ TEST_F(JackMidiOutput, TheVirtualPortCarriesStartWritesAndStop) {
   EXPECT_EQ(messages[2], asid::StopMessage());
 }
 
+// The usual way to connect a board: a patchbay, after the panel has started and written its
+// sound. The board gets the start and the whole state at once, then what follows.
+TEST_F(JackMidiOutput, AReceiverConnectedLateGetsTheStartAndTheWholeState) {
+  MidiOutputOpening opened = OpenMidiOutput(MidiSystem::Jack, "");
+  ASSERT_TRUE(opened.output) << opened.problem;
+  VirtualClock clock;
+  AsidLink link(clock, std::move(opened.output));
+  BoardBus bus(link, clock);
+  bus.BasePort = AsidLink::kBase;
+  bus.WriteChipRegister(24, 0x0F);
+  bus.WriteChipRegister(1, 0x22);
+  bus.WriteChipRegister(4, 0x41);
+  ASSERT_TRUE(link.Drain());
+
+  JackMidiSink late("late-board");
+  ASSERT_TRUE(late.Ready());
+  ASSERT_TRUE(late.ConnectFrom(":sidpanel ASID"));
+  const auto messages = late.WaitFor(2);
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0], asid::StartMessage());
+  EXPECT_EQ(DecodeAsid(messages[1]).writes, ApplyOrder({{1, 0x22}, {4, 0x41}, {24, 0x0F}}));
+  // Then the panel's writes as they come.
+  bus.WriteChipRegister(4, 0x40);
+  ASSERT_TRUE(link.Drain());
+  const auto after = late.WaitFor(3);
+  ASSERT_EQ(after.size(), 3u);
+  EXPECT_EQ(DecodeAsid(after[2]).writes, ApplyOrder({{4, 0x40}}));
+}
+
 TEST_F(JackMidiOutput, ANamedPortIsFoundByPartOfItsNameAndAMissingOneListsThePorts) {
   JackMidiSink sink("Board MIDI");
   ASSERT_TRUE(sink.Ready());
