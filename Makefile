@@ -6,7 +6,7 @@ TSAN_BUILD ?= build-tsan
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 
-.PHONY: all deps build run test test-asan test-tsan test-qemu bench fuzz soak clean
+.PHONY: all deps build run test test-asan test-tsan test-qemu check-format bench fuzz soak clean
 
 all: build
 
@@ -22,6 +22,10 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE qemu
+
+# Every C++ file as .clang-format wants it (clang-format 14, as Debian 12 ships it).
+check-format: deps
+	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
 # The ppdev and direct I/O backends against the real kernel drivers, in QEMU (label "qemu").
 test-qemu: build

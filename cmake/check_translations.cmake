@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 cmake_minimum_required(VERSION 3.20)
 # Gathers the translatable texts of the window's sources into the catalogues.
 #   -DLUPDATE=tool -DSOURCES=a.cpp|b.cpp -DTS_FILES=x_de.ts|x_en.ts

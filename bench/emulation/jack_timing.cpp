@@ -155,9 +155,9 @@ struct Session {
     fs::remove_all(dir);
     fs::create_directories(dir / "presets");
     errFile = dir / "stderr.txt";
-    std::vector<std::string> args = {SIDPANEL_PROGRAM, "--headless", "--realtime", "--port",
-                                     "emulated", "--audio", "jack", "--preset-dir",
-                                     (dir / "presets").string()};
+    std::vector<std::string> args = {SIDPANEL_PROGRAM, "--headless",   "--realtime",
+                                     "--port",         "emulated",     "--audio",
+                                     "jack",           "--preset-dir", (dir / "presets").string()};
     if (!gHeldLatencyMs.empty()) {
       args.push_back("--audio-latency");
       args.push_back(gHeldLatencyMs);
@@ -169,8 +169,9 @@ struct Session {
       return false;
     }
     if (gRealTime && !PromoteAudioThread(child.pid)) {
-      std::fprintf(stderr, "jack_timing: cannot give the program's audio thread real-time "
-                           "priority (run with --no-rt to measure without)\n");
+      std::fprintf(stderr,
+                   "jack_timing: cannot give the program's audio thread real-time "
+                   "priority (run with --no-rt to measure without)\n");
       return false;
     }
     return true;
@@ -327,10 +328,11 @@ int Rhythm(int seconds, bool load) {
   }
   int beyond = 0;
   for (double d : off) beyond += d > 1.0 ? 1 : 0;
-  std::printf("rhythm through JACK at 64 frames, %d s, %u busy cores, a slider dragged, the audio "
-              "thread %s, the latency %s:\n",
-              seconds, load ? cores - 1 : 0, gRealTime ? "real-time" : "not real-time",
-              gHeldLatencyMs.empty() ? "adaptive" : ("held at " + gHeldLatencyMs + " ms").c_str());
+  std::printf(
+      "rhythm through JACK at 64 frames, %d s, %u busy cores, a slider dragged, the audio "
+      "thread %s, the latency %s:\n",
+      seconds, load ? cores - 1 : 0, gRealTime ? "real-time" : "not real-time",
+      gHeldLatencyMs.empty() ? "adaptive" : ("held at " + gHeldLatencyMs + " ms").c_str());
   std::printf(
       "  %zu notes; spacing off 65 ms by median %.2f, p99 %.2f, max %.2f samples; "
       "%d notes more than 1 sample off; %d notes lost\n",

@@ -8,17 +8,17 @@
 //
 //   lfo_timing [--seconds N] [--view]   (needs a display; under Xvfb: DISPLAY=:99 lfo_timing)
 
+#include <sys/resource.h>
+
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <chrono>
-#include <memory>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -146,7 +146,8 @@ int main(int argc, char** argv) {
       const std::uint64_t drawn = view->FramesDrawn();
       const auto started = SteadyTime::now();
       frame(tickStartedNs);
-      if (recording && view->FramesDrawn() != drawn) frameWork.push_back(Ms(SteadyTime::now() - started));
+      if (recording && view->FramesDrawn() != drawn)
+        frameWork.push_back(Ms(SteadyTime::now() - started));
     };
     view->show();
     if (!sidpanel::bench::WaitExposed(*view)) {
@@ -171,7 +172,8 @@ int main(int argc, char** argv) {
   if (view) framesBefore = view->FramesDrawn();
   const std::int64_t viewCpuBefore = feed.ThreadCpuNs();
 #endif
-  double cpuBegin = CpuMs(RUSAGE_SELF), guiCpuBegin = CpuMs(RUSAGE_THREAD), cpuEnd = 0, guiCpuEnd = 0;
+  double cpuBegin = CpuMs(RUSAGE_SELF), guiCpuBegin = CpuMs(RUSAGE_THREAD), cpuEnd = 0,
+         guiCpuEnd = 0;
   std::uint64_t framesAfter = 0;
   recording = true;
   begin = SteadyTime::now();
@@ -227,7 +229,8 @@ int main(int argc, char** argv) {
               Percentile(work, 50), Percentile(work, 99),
               work.empty() ? 0.0 : *std::max_element(work.begin(), work.end()));
   std::printf("CPU, whole program  %.1f %% of one core\n", (cpuEnd - cpuBegin) / elapsed * 100.0);
-  std::printf("CPU, window thread  %.1f %% of one core\n", (guiCpuEnd - guiCpuBegin) / elapsed * 100.0);
+  std::printf("CPU, window thread  %.1f %% of one core\n",
+              (guiCpuEnd - guiCpuBegin) / elapsed * 100.0);
 #ifdef SIDPANEL_BENCH_VIEW
   if (withView) {
     const double viewCpuMs = static_cast<double>(feed.ThreadCpuNs() - viewCpuBefore) / 1e6;

@@ -18,10 +18,11 @@ namespace {
 // Every signal whose default action ends the process and that can be caught, except the ones a
 // fault raises (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS: after them nothing is
 // safe to do) and the real-time ones, which libraries may use for their own ends.
-constexpr int kSignals[] = {SIGTERM, SIGINT,    SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
-                            SIGVTALRM, SIGPROF, SIGPIPE, SIGXCPU, SIGXFSZ, SIGPOLL, SIGPWR,
+constexpr int kSignals[] = {
+    SIGTERM,   SIGINT,  SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
+    SIGVTALRM, SIGPROF, SIGPIPE, SIGXCPU, SIGXFSZ, SIGPOLL, SIGPWR,
 #ifdef SIGSTKFLT
-                            SIGSTKFLT,
+    SIGSTKFLT,
 #endif
 };
 

@@ -9,7 +9,9 @@
 
 namespace sidpanel {
 
-std::vector<std::string> System::Banks() const { return ListBanks(presetDir_); }
+std::vector<std::string> System::Banks() const {
+  return ListBanks(presetDir_);
+}
 
 SlotNames System::NamesOf(const std::string& bank) const {
   if (bank == presets_.Bank()) return presets_.Names();
@@ -51,7 +53,8 @@ bool System::NameSlot(int n, const std::string& name) {
   return presets_.SetName(n, name);
 }
 
-bool System::SaveSoundAs(const std::string& bank, int slot, const std::optional<std::string>& name) {
+bool System::SaveSoundAs(const std::string& bank, int slot,
+                         const std::optional<std::string>& name) {
   if (!started_ || mapping_.PanelBusy()) return false;
   if (slot < 1 || slot > 9) {
     errors_.Report("there is no slot " + std::to_string(slot) + " (1 to 9)");

@@ -7,11 +7,33 @@ namespace {
 // Slot order: the registers in ascending order with the three control registers taken out, then
 // volume and filter mode (24), then the control registers, then their second writes.
 constexpr std::array<std::uint8_t, kSlots> kSlotRegisters = {
-    0,  1,  2,  3,  5,  6,  7,   // mask byte 0
-    8,  9,  10, 12, 13, 14, 15,  // mask byte 1
-    16, 17, 19, 20, 21, 22, 23,  // mask byte 2
-    chip::kModeVolume, chip::kVoiceControl[0], chip::kVoiceControl[1], chip::kVoiceControl[2],
-    chip::kVoiceControl[0], chip::kVoiceControl[1],
+    0,
+    1,
+    2,
+    3,
+    5,
+    6,
+    7,  // mask byte 0
+    8,
+    9,
+    10,
+    12,
+    13,
+    14,
+    15,  // mask byte 1
+    16,
+    17,
+    19,
+    20,
+    21,
+    22,
+    23,  // mask byte 2
+    chip::kModeVolume,
+    chip::kVoiceControl[0],
+    chip::kVoiceControl[1],
+    chip::kVoiceControl[2],
+    chip::kVoiceControl[0],
+    chip::kVoiceControl[1],
     chip::kVoiceControl[2],  // mask byte 3: the last three are the second writes
 };
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "asid/outgoing_queue.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // What waits to be sent to an ASID board, and when it may go: the link's queue without its thread
 // or its clock, so that how it merges and paces can be checked with a clock of the test's own.

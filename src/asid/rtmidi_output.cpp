@@ -7,10 +7,10 @@
 
 #include <atomic>
 #include <chrono>
-#include <thread>
 #include <functional>
-#include <set>
 #include <mutex>
+#include <set>
+#include <thread>
 #include <vector>
 
 namespace sidpanel {

@@ -10,9 +10,9 @@ namespace sidpanel {
 struct ChipEvent {
   enum class Type : std::uint8_t { Write, ResetAsserted, ResetReleased };
   Type type = Type::Write;
-  std::uint8_t reg = 0;    // Write only: chip register 0..31
-  std::uint8_t value = 0;  // Write only
-  std::int64_t timeNs = 0; // clock time of the port access that caused it
+  std::uint8_t reg = 0;     // Write only: chip register 0..31
+  std::uint8_t value = 0;   // Write only
+  std::int64_t timeNs = 0;  // clock time of the port access that caused it
 
   friend bool operator==(const ChipEvent&, const ChipEvent&) = default;
 };

@@ -267,9 +267,8 @@ void DiagnoseParallelPorts(const DiagnoseEnv& env, DiagnoseReport& report) {
 void DiagnoseRawIo(const DiagnoseEnv& env, DiagnoseReport& report) {
 #if defined(__x86_64__) || defined(__i386__)
   if (HasCapability(env, kCapSysRawio)) {
-    report.Line(
-        "possible: this process has CAP_SYS_RAWIO (--port direct reaches " +
-        legacy::CandidateList(" and ") + ")");
+    report.Line("possible: this process has CAP_SYS_RAWIO (--port direct reaches " +
+                legacy::CandidateList(" and ") + ")");
     // Reaching the addresses is no use without a port behind them.
     const auto ports = KernelPorts(env);
     if (std::any_of(ports.begin(), ports.end(),

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "diagnose/diagnose.h"
 #include "base/audio_rate.h"
+#include "diagnose/diagnose.h"
 
 #ifdef SIDPANEL_DIAGNOSE_RTAUDIO
 #include <alsa/asoundlib.h>

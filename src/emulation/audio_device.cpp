@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "emulation/audio_device.h"
 
-#include "emulation/recorder.h"
-
 #include <pthread.h>
 #include <sched.h>
 #include <sys/eventfd.h>
@@ -10,9 +8,10 @@
 
 #include <chrono>
 
-#include "base/clock.h"
 #include "base/audio_rate.h"
+#include "base/clock.h"
 #include "emulation/live_engine.h"
+#include "emulation/recorder.h"
 
 namespace sidpanel {
 
@@ -45,8 +44,7 @@ bool AudioDevice::OpenLocked(std::string& error) {
   if (wrongRate_) {
     backend_->Close();
     error = "the sound device (" + info.api + ", " + info.device + ") runs at " +
-            std::to_string(info.rate) + " Hz, not at the " +
-            std::to_string(kOutputRateHz) +
+            std::to_string(info.rate) + " Hz, not at the " + std::to_string(kOutputRateHz) +
             " Hz the chip's sound is made at (asked for, refused by the device); it would play out "
             "of tune, so it is not used: set the device or its sound server to " +
             std::to_string(kOutputRateHz) + " Hz";

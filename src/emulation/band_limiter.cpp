@@ -44,8 +44,8 @@ BandLimiter::BandLimiter(std::int64_t inputRate, std::int64_t outputRate)
       // Tap j takes input sample whole - (kHalfTaps - 1) + j; tau is the instant minus its time.
       const double tau = offset + (kHalfTaps - 1) - j;
       const double x = tau / kHalfTaps;
-      const double window = x * x < 1.0 ? BesselI0(kKaiserBeta * std::sqrt(1.0 - x * x)) / windowNorm
-                                         : 0.0;
+      const double window =
+          x * x < 1.0 ? BesselI0(kKaiserBeta * std::sqrt(1.0 - x * x)) / windowNorm : 0.0;
       const double arg = 2.0 * std::numbers::pi * fc * tau;
       const double sinc = tau == 0.0 ? 2.0 * fc : std::sin(arg) / (std::numbers::pi * tau);
       row[j] = sinc * window;

@@ -10,12 +10,13 @@ namespace sidpanel {
 ChipEngines::ChipEngines(const char* builderName, int copies, EmulationOptions::Chip chip,
                          const std::string& what)
     : environment_(&context_), builder_(builderName) {
-  if (!builder_ || builder_.create(static_cast<unsigned>(copies)) < static_cast<unsigned>(copies) || !builder_) {
+  if (!builder_ || builder_.create(static_cast<unsigned>(copies)) < static_cast<unsigned>(copies) ||
+      !builder_) {
     throw std::runtime_error(what + " could not be created: " + builder_.error());
   }
   for (int copy = 0; copy < copies; ++copy) {
-    sidemu* c = builder_.lock(&environment_,
-                              chip == EmulationOptions::Chip::Mos8580 ? SID2_MOS8580 : SID2_MOS6581);
+    sidemu* c = builder_.lock(
+        &environment_, chip == EmulationOptions::Chip::Mos8580 ? SID2_MOS8580 : SID2_MOS6581);
     if (c == nullptr) {
       const std::string error = builder_.error();
       Release();

@@ -39,9 +39,9 @@ constexpr std::int64_t kSteadyCycles = 10'000;
 struct ChipRenderer::Engine {
   Engine(EmulationOptions::Chip chip, std::int64_t clockHz, bool silentCopy)
       : chips("sidpanel", 1, chip, "the chip emulation"),
-        silent(silentCopy ? std::make_unique<ChipEngines>("sidpanel silent", 1, chip,
-                                                          "the chip emulation")
-                          : nullptr),
+        silent(silentCopy
+                   ? std::make_unique<ChipEngines>("sidpanel silent", 1, chip, "the chip emulation")
+                   : nullptr),
         limiter(clockHz, kOutputRateHz),
         stage(kOutputRateHz) {}
 

@@ -55,7 +55,8 @@ class ChipRenderer {
   void Apply(const ChipEvent& event);
   // Clocks the chip up to `cycle` (nothing when it is not ahead of Cycle()).
   void RunTo(std::int64_t cycle, SampleSink& sink);
-  // End of input: hands over the samples still waiting for cycles after the end (as silence). The renderer takes no input after.
+  // End of input: hands over the samples still waiting for cycles after the end (as silence). The
+  // renderer takes no input after.
   void Drain(SampleSink& sink);
 
   // The value last written to `reg` (0..31) as the chip took it; 0 after a reset.

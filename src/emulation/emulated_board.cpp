@@ -17,9 +17,9 @@ class EmulatedBoard::Router final : public ChipEventSink {
       : clock_(clock), reports_(errors), port_(clock, *this) {
     BoardSound sound;
     if (!options.wavPath.empty()) {
-      wav_ = std::make_unique<WavRenderer>(options.chip, options.standard, options.wavPath,
-                                           options.renderFromNs, options.wavName,
-                                           options.outputStage);
+      wav_ =
+          std::make_unique<WavRenderer>(options.chip, options.standard, options.wavPath,
+                                        options.renderFromNs, options.wavName, options.outputStage);
       sound.wav = wav_->Ok();
       if (!sound.wav) reports_.WavCannotStart(wav_->Error());
     }
@@ -93,7 +93,9 @@ std::vector<std::string> EmulatedBoard::Poll() {
   return router_->Poll();
 }
 
-bool EmulatedBoard::SetRecorder(Recorder* recorder) { return router_->SetRecorder(recorder); }
+bool EmulatedBoard::SetRecorder(Recorder* recorder) {
+  return router_->SetRecorder(recorder);
+}
 
 int EmulatedBoard::NoticeFd() const {
   return router_->NoticeFd();

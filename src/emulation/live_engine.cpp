@@ -108,8 +108,8 @@ bool LiveEngine::Push(const ChipEvent& event, std::int64_t pushedAtNs) {
   bool newMaximum = false;
   if (lateness > kOnTimeNs) {
     const std::int64_t second = pushedAtNs / kNsPerSecond;
-    LatenessSecond& slot = lateness_[((second % kLatenessSeconds) + kLatenessSeconds) %
-                                     kLatenessSeconds];
+    LatenessSecond& slot =
+        lateness_[((second % kLatenessSeconds) + kLatenessSeconds) % kLatenessSeconds];
     if (slot.second != second) slot = {second, 0};
     slot.maxNs = std::max(slot.maxNs, lateness);
     newMaximum = lateness > latenessMaxNs_;
@@ -143,9 +143,8 @@ void LiveEngine::Adapt(std::int64_t nowNs) {
   // Where the latency goes when it moves: half as much lateness again and some room, so that the
   // next late write under the same load still fits. It moves only when a write came near to not
   // fitting, not whenever the lateness grows: every move shifts the notes after it.
-  const std::int64_t target =
-      std::min(ahead + lateness + lateness / 2, ahead + kLatenessCapNs) + kLatencyMarginNs +
-      kRiseRoomNs;
+  const std::int64_t target = std::min(ahead + lateness + lateness / 2, ahead + kLatenessCapNs) +
+                              kLatencyMarginNs + kRiseRoomNs;
   if (!adaptedOnce_) {
     // The starting value was a guess made before anything was measured: no rhythm has been
     // played on a measured latency yet, so it goes either way at once.

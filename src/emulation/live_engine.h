@@ -6,13 +6,12 @@
 // keeps the spacing of the stamps, only shifted by the latency.
 //
 // The latency follows what it must cover: how far the callback clocks the chip ahead of the sound
-// card (one period and the band-limiting's look-ahead, measured on the audio thread) plus how late the
-// panel's writes reach the queue after their stamp (the latest of the last minute and half as much
-// again, up to 20 ms, measured as they come).
-// It rises at once when either grows and sinks only after both have stayed lower for a while, so
-// a steady rhythm keeps one constant shift. The guess it starts with is replaced as soon as the
-// first callbacks have been measured: the first edits after start-up are heard as soon as later
-// ones.
+// card (one period and the band-limiting's look-ahead, measured on the audio thread) plus how late
+// the panel's writes reach the queue after their stamp (the latest of the last minute and half as
+// much again, up to 20 ms, measured as they come). It rises at once when either grows and sinks
+// only after both have stayed lower for a while, so a steady rhythm keeps one constant shift. The
+// guess it starts with is replaced as soon as the first callbacks have been measured: the first
+// edits after start-up are heard as soon as later ones.
 
 #include <atomic>
 #include <cstddef>
@@ -38,9 +37,9 @@ class LiveEngine {
   // chip's own lead over the sound card would not fit in it: below that every write is late.
   enum class Latency { Adaptive, Held };
 
-  // Thread: the panel's thread, before the audio thread starts. Warms the chip and the band-limiting
-  // up, so that the callback never finds them allocating. Throws std::runtime_error like
-  // ChipRenderer.
+  // Thread: the panel's thread, before the audio thread starts. Warms the chip and the
+  // band-limiting up, so that the callback never finds them allocating. Throws std::runtime_error
+  // like ChipRenderer.
   LiveEngine(EmulationOptions::Chip chip, EmulationOptions::Standard standard,
              std::int64_t latencyNs, Latency rule = Latency::Adaptive,
              EmulationOptions::OutputStage stage = EmulationOptions::OutputStage::Clean);

@@ -17,8 +17,8 @@ constexpr std::int64_t kChipAheadNs = 1'500'000;
 constexpr std::int64_t kJitterRoomNs = 2'000'000;
 
 std::int64_t StartingLatencyNs(unsigned frames) {
-  return static_cast<std::int64_t>(frames) * 1'000'000'000 / kOutputRateHz +
-         kChipAheadNs + kJitterRoomNs;
+  return static_cast<std::int64_t>(frames) * 1'000'000'000 / kOutputRateHz + kChipAheadNs +
+         kJitterRoomNs;
 }
 }  // namespace
 
@@ -146,6 +146,8 @@ void LiveSound::Supervise(std::int64_t steadyNowNs) {
   device_->Supervise(steadyNowNs);
 }
 
-void LiveSound::SetRecorder(Recorder* recorder) { device_->SetRecorder(recorder); }
+void LiveSound::SetRecorder(Recorder* recorder) {
+  device_->SetRecorder(recorder);
+}
 
 }  // namespace sidpanel

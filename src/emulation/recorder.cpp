@@ -65,7 +65,8 @@ std::unique_ptr<RecordingSink> OpenRecordingFile(const std::filesystem::path& pa
   SF_INFO info{};
   info.samplerate = rate;
   info.channels = 1;
-  info.format = (format == RecordingFormat::Flac ? SF_FORMAT_FLAC : SF_FORMAT_WAV) | SF_FORMAT_PCM_16;
+  info.format =
+      (format == RecordingFormat::Flac ? SF_FORMAT_FLAC : SF_FORMAT_WAV) | SF_FORMAT_PCM_16;
   SNDFILE* file = sf_open_fd(fd, SFM_WRITE, &info, SF_FALSE);
   if (file == nullptr) {
     error = "cannot write " + path.string() + ": " + sf_strerror(nullptr);
@@ -78,7 +79,9 @@ std::unique_ptr<RecordingSink> OpenRecordingFile(const std::filesystem::path& pa
   return std::make_unique<SoundFileSink>(file, fd);
 }
 
-Recorder::~Recorder() { Stop(); }
+Recorder::~Recorder() {
+  Stop();
+}
 
 void Recorder::Tap(const float* out, std::size_t frames, int channels) {
   if (!taking_.load(std::memory_order_acquire)) return;

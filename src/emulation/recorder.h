@@ -37,10 +37,10 @@ std::unique_ptr<RecordingSink> OpenRecordingFile(const std::filesystem::path& pa
 
 struct RecordingStatus {
   bool active = false;
-  std::uint64_t frames = 0;  // written to the sink
-  float peak = 0;            // the largest |sample| so far, 0..1 (and more when it clips)
-  std::uint64_t dropped = 0; // samples the ring had no room for (the writer fell behind)
-  std::string error;         // why the recording ended by itself, empty while well
+  std::uint64_t frames = 0;   // written to the sink
+  float peak = 0;             // the largest |sample| so far, 0..1 (and more when it clips)
+  std::uint64_t dropped = 0;  // samples the ring had no room for (the writer fell behind)
+  std::string error;          // why the recording ended by itself, empty while well
 };
 
 class Recorder {

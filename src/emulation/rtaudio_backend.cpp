@@ -20,8 +20,8 @@
 #include <thread>
 #include <vector>
 
-#include "emulation/audio_backend.h"
 #include "base/audio_rate.h"
+#include "emulation/audio_backend.h"
 
 #if (defined(RTAUDIO_VERSION_MAJOR) && RTAUDIO_VERSION_MAJOR >= 6) || \
     (defined(SIDPANEL_RTAUDIO_MAJOR) && SIDPANEL_RTAUDIO_MAJOR >= 6)

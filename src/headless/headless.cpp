@@ -303,8 +303,8 @@ std::string HeadlessDriver::Set(const Command& c) {
   switch (d.kind) {
     case Kind::Slider:
       if (v < d.min || v > d.max) {
-        return "value " + args[1] + " is outside " + d.name + "'s range " +
-               std::to_string(d.min) + ".." + std::to_string(d.max);
+        return "value " + args[1] + " is outside " + d.name + "'s range " + std::to_string(d.min) +
+               ".." + std::to_string(d.max);
       }
       break;
     case Kind::CheckBox:
@@ -407,8 +407,8 @@ std::string HeadlessDriver::State(const Command& c) {
   std::snprintf(base, sizeof base, "0x%03x", static_cast<unsigned>(system_.bus().BasePort));
   out_ << "SelectedStep=" << s.SelectedStep() << " LoadedStep=" << s.LoadedStep()
        << " CurrentPreset=" << system_.presets().CurrentPreset << " BasePort=" << base
-       << " GateCountdown=" << int(s.GateCountdown()[0]) << ',' << int(s.GateCountdown()[1])
-       << ',' << int(s.GateCountdown()[2]) << " LfoCounter=" << system_.lfo().LfoCounter
+       << " GateCountdown=" << int(s.GateCountdown()[0]) << ',' << int(s.GateCountdown()[1]) << ','
+       << int(s.GateCountdown()[2]) << " LfoCounter=" << system_.lfo().LfoCounter
        << " LfoPulse=" << system_.lfo().LfoPulse << '\n';
   return {};
 }
@@ -473,7 +473,8 @@ std::string HeadlessDriver::Name(const Command& c) {
   const std::string& line = c.line;
   const std::size_t start = line.find_first_not_of(" \t", c.name.size());
   const auto numberEnd = start == std::string::npos ? start : line.find_first_of(" \t", start);
-  const std::string number = start == std::string::npos ? "" : line.substr(start, numberEnd - start);
+  const std::string number =
+      start == std::string::npos ? "" : line.substr(start, numberEnd - start);
   long long n = 0;
   if (!ParseInt(number, n) || n < 1 || n > 9) return "usage: name N TEXT (N is 1 to 9)";
   const std::string text = numberEnd == std::string::npos ? "" : line.substr(numberEnd + 1);
@@ -494,7 +495,8 @@ std::string HeadlessDriver::MidiMode(const Command& c) {
   const auto& args = c.args;
   if (args.size() != 1) return "usage: midi-mode sound|poly|mono|unison|multi";
   const auto mode = ParseVoiceMode(args[0]);
-  if (!mode) return "unknown voice mode " + QuoteText(args[0]) + " (sound, poly, mono, unison, multi)";
+  if (!mode)
+    return "unknown voice mode " + QuoteText(args[0]) + " (sound, poly, mono, unison, multi)";
   midi_.ChooseMode(*mode);
   return {};
 }

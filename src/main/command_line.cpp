@@ -209,14 +209,14 @@ std::string ToBytes(const QString& text) {
   return text.toLatin1().toStdString();
 }
 
-const char* const kFlags[] = {"help",       "version",    "headless",   "realtime",   "diagnose",
-                              "midi-clock", "no-connect", "arp-latch",  "unsafe-port"};
-const char* const kValued[] = {"port",         "preset-dir", "script",  "bus-trace", "wav",
-                               "chip",         "clock",      "midi-in", "midi-api",  "midi-mode",
-                               "midi-channel", "midi-map",   "tuning",  "audio",     "audio-device",
-                               "audio-buffer", "audio-latency", "render-from", "unison-detune",
-                               "glide",        "arp",        "arp-rate", "arp-octaves",
-                               "output-stage", "lang"};
+const char* const kFlags[] = {"help",       "version",    "headless",  "realtime",   "diagnose",
+                              "midi-clock", "no-connect", "arp-latch", "unsafe-port"};
+const char* const kValued[] = {
+    "port",         "preset-dir",    "script",      "bus-trace",     "wav",
+    "chip",         "clock",         "midi-in",     "midi-api",      "midi-mode",
+    "midi-channel", "midi-map",      "tuning",      "audio",         "audio-device",
+    "audio-buffer", "audio-latency", "render-from", "unison-detune", "glide",
+    "arp",          "arp-rate",      "arp-octaves", "output-stage",  "lang"};
 
 // A whole decimal number in [min, max], nothing else.
 std::optional<long long> Number(const std::string& text, long long min, long long max) {
@@ -494,13 +494,13 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o, std::ostr
     } else if (qname == "midi-mode") {
       const auto mode = ParseVoiceMode(v);
       if (!mode) {
-        return BadOption(err,
-                         "unknown voice mode '" + v + "' (sound, poly, mono, unison, multi)");
+        return BadOption(err, "unknown voice mode '" + v + "' (sound, poly, mono, unison, multi)");
       }
       o.midi.mode = mode;
     } else if (qname == "unison-detune") {
       const auto cents = Number(v, 0, 100);
-      if (!cents) return BadOption(err, "--unison-detune wants cents from 0 to 100, not '" + v + "'");
+      if (!cents)
+        return BadOption(err, "--unison-detune wants cents from 0 to 100, not '" + v + "'");
       o.midi.unisonDetuneCents = static_cast<double>(*cents);
     } else if (qname == "glide") {
       const auto ms = Number(v, 0, 10000);
@@ -520,7 +520,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o, std::ostr
         o.midi.arp.rateMs = static_cast<int>(*ms);
         o.midi.arp.division = 0;
       } else {
-        return BadOption(err, "--arp-rate wants 5 to 10000 ms, or 1/8, 1/16, 1/32, not '" + v + "'");
+        return BadOption(err,
+                         "--arp-rate wants 5 to 10000 ms, or 1/8, 1/16, 1/32, not '" + v + "'");
       }
     } else if (qname == "arp-octaves") {
       const auto n = Number(v, 1, 3);

@@ -2,8 +2,8 @@
 #include "link_watch.h"
 
 #ifdef SIDPANEL_HAVE_EMULATION
-#include "emulation/scope_feed.h"
 #include "chiplink/chip_clock.h"
+#include "emulation/scope_feed.h"
 #else
 namespace sidpanel {
 class ScopeFeed {};

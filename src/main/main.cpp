@@ -114,8 +114,7 @@ int RunBankFile(const Options& o, const SoundDirectory& sounds, const SoundPlace
       std::cerr << "sidpanel: " << *failed << '\n';
       return 1;
     }
-    std::cout << "sidpanel: bank \"" << *o.exportBank << "\" exported to " << *o.exportFile
-              << '\n';
+    std::cout << "sidpanel: bank \"" << *o.exportBank << "\" exported to " << *o.exportFile << '\n';
     return 0;
   }
   // A new bank is a write into the sound directory: the one-program rule holds for it too.
@@ -133,8 +132,8 @@ int RunBankFile(const Options& o, const SoundDirectory& sounds, const SoundPlace
     std::cerr << "sidpanel: " << imported.error << '\n';
     return 1;
   }
-  std::cout << "sidpanel: " << *o.importFile << " imported as bank \"" << imported.bank
-            << "\" in " << sounds.path.string() << '\n';
+  std::cout << "sidpanel: " << *o.importFile << " imported as bank \"" << imported.bank << "\" in "
+            << sounds.path.string() << '\n';
   return 0;
 }
 
@@ -240,7 +239,7 @@ class Start {
     // The steady clocks count from here, as the link's start-up has passed.
     steady_.emplace();
     unsettled_.emplace();
-    baseClock_ = virtualTime_                  ? static_cast<Clock*>(&virtualClock_)
+    baseClock_ = virtualTime_               ? static_cast<Clock*>(&virtualClock_)
                  : link_->WithoutHardware() ? static_cast<Clock*>(&*unsettled_)
                                             : &*steady_;
   }
@@ -329,7 +328,8 @@ class Start {
     }
     places_.session = opened->path;
     // The session's own settings, beside its sounds, unless the command line names others.
-    if (o_.midi.mapFile.empty()) o_.midi.mapFile = std::filesystem::path(opened->path) / "midi.conf";
+    if (o_.midi.mapFile.empty())
+      o_.midi.mapFile = std::filesystem::path(opened->path) / "midi.conf";
     std::cerr << "sidpanel: in the session \"" << opened->name << "\" as " << opened->clientId
               << '\n';
   }
@@ -410,9 +410,9 @@ class Start {
     };
     extras.recordNow = [this, shown] { return shown(link_->RecordingNow()); };
     extras.recordStop = [this, shown] { return shown(link_->StopRecording()); };
-    return Finish(RunWindow(argc_, argv_, *io_, *clock_, sounds_.path, io_->Describe(),
-                            soundsText_, startupNotes_.kept, &o_.midi, midiPort_.get(),
-                            &watch_->View(), &extras));
+    return Finish(RunWindow(argc_, argv_, *io_, *clock_, sounds_.path, io_->Describe(), soundsText_,
+                            startupNotes_.kept, &o_.midi, midiPort_.get(), &watch_->View(),
+                            &extras));
 #else
     std::cerr << "sidpanel: this build has no window; use --headless\n";
     return 2;

@@ -83,16 +83,17 @@ OutputFile::~OutputFile() {
 }
 
 std::string OutputFile::Failed(const std::string& doing, int err) const {
-  return doing + " the " + what_ + " file '" + target_.string() + "' failed: " +
-         (err != 0 ? std::strerror(err) : "a write failed");
+  return doing + " the " + what_ + " file '" + target_.string() +
+         "' failed: " + (err != 0 ? std::strerror(err) : "a write failed");
 }
 
 std::optional<std::string> OutputFile::Prepare() {
   if (inPlace_ || made_) return std::nullopt;
-  const int fd = ::open(writePath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
-                        0666);
-  if (fd < 0) return "cannot write the " + what_ + " file '" + target_.string() + "': " +
-                     std::strerror(errno);
+  const int fd =
+      ::open(writePath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+  if (fd < 0)
+    return "cannot write the " + what_ + " file '" + target_.string() +
+           "': " + std::strerror(errno);
   ::close(fd);
   made_ = true;
   return std::nullopt;
@@ -105,8 +106,8 @@ std::optional<std::string> OutputFile::OpenStream() {
                              : O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW;
   const int fd = ::open(writePath_.c_str(), flags, 0666);
   if (fd < 0) {
-    return "cannot write the " + what_ + " file '" + target_.string() + "': " +
-           std::strerror(errno);
+    return "cannot write the " + what_ + " file '" + target_.string() +
+           "': " + std::strerror(errno);
   }
   made_ = true;
   buffer_ = std::make_unique<Buffer>(fd);

@@ -3,8 +3,8 @@
 
 #include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <system_error>
 
@@ -89,9 +89,9 @@ void ControllerMap::Load(const std::filesystem::path& file, std::vector<std::str
   if (!bytes && err == ENOENT) return;
   if (!bytes) {
     const std::string why = err == EISDIR || err == ENODEV ? "is not a regular file"
-                            : err == EFBIG ? "is longer than a megabyte"
-                                           : std::string("cannot be read (") +
-                                                 std::strerror(err) + ")";
+                            : err == EFBIG
+                                ? "is longer than a megabyte"
+                                : std::string("cannot be read (") + std::strerror(err) + ")";
     problems.push_back(file.string() + ": " + why + "; the default MIDI controllers stay");
     return;
   }

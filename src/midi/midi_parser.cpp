@@ -54,8 +54,7 @@ MidiByteReader::Step MidiByteReader::Feed(std::uint8_t b) {
     // Real-time: one byte, anywhere, even inside another message, leaving that alone.
     if (midi::DataBytesAfter(b) < 0) {
       step.fault = Fault::kNotStatus;
-    } else if (b == midi::kClock || b == midi::kStart || b == midi::kContinue ||
-               b == midi::kStop) {
+    } else if (b == midi::kClock || b == midi::kStart || b == midi::kContinue || b == midi::kStop) {
       step.message = MidiMessage{b, 0, 0};
     }
     return step;
@@ -101,7 +100,8 @@ MidiByteReader::Step MidiByteReader::Feed(std::uint8_t b) {
   }
   data_[have_++] = b;
   if (have_ == need_) {
-    if (status_ < 0xF0) step.message = MidiMessage{status_, data_[0], need_ == 2 ? data_[1] : std::uint8_t{0}};
+    if (status_ < 0xF0)
+      step.message = MidiMessage{status_, data_[0], need_ == 2 ? data_[1] : std::uint8_t{0}};
     have_ = 0;
     need_ = 0;
   }

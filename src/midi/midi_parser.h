@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
-// MIDI bytes to messages. One reader of bytes, and two uses of it: the port's, which honours running
-// status and drops anything it does not use (SysEx, active sensing, system common, a message cut
-// short by a new status), and the headless script's, which takes one line of hex bytes and refuses
-// anything malformed.
+// MIDI bytes to messages. One reader of bytes, and two uses of it: the port's, which honours
+// running status and drops anything it does not use (SysEx, active sensing, system common, a
+// message cut short by a new status), and the headless script's, which takes one line of hex bytes
+// and refuses anything malformed.
 
 #include <cstdint>
 #include <optional>

@@ -46,9 +46,8 @@ class TableBuilder {
     return Add(Kind::CommandButton, std::move(name), std::move(parent), std::move(caption), g,
                Event::Click);
   }
-  ControlDef& Slider(std::string name, std::string parent, Geometry g, int min, int max,
-                     int small, int large, int initial, int tickEvery, Event event,
-                     bool vertical = false) {
+  ControlDef& Slider(std::string name, std::string parent, Geometry g, int min, int max, int small,
+                     int large, int initial, int tickEvery, Event event, bool vertical = false) {
     ControlDef& d = Add(Kind::Slider, std::move(name), std::move(parent), "", g, event);
     d.min = min;
     d.max = max;
@@ -194,21 +193,21 @@ std::vector<ControlDef> BuildTable() {
 
   for (int i = 0; i < 16; ++i) {
     const std::string frame = Member("F00", i);
-    MakeArrayMember(t.Frame(frame, "fSequencer", "Step " + std::to_string(i),
-                            {60 + 840 * i, 240, 855, 2175}),
-                    "F00", i);
+    MakeArrayMember(
+        t.Frame(frame, "fSequencer", "Step " + std::to_string(i), {60 + 840 * i, 240, 855, 2175}),
+        "F00", i);
     t.defs.back().event = Event::DblClick;
     MakeArrayMember(t.Led(Member("SQQ_Led", i), frame, {120, 180, 135, 135}), "SQQ_Led", i);
     for (int v = 1; v <= 3; ++v) {
       const std::string sn = "sTrig" + std::to_string(v);
       const std::string cn = "cTrig" + std::to_string(v);
       const int y = 420 + 600 * (v - 1);
-      MakeArrayMember(t.Slider(Member(sn, i), frame, {60, y, 735, 195}, 1, 5, 1, 1, 1, 1,
-                               Event::SliderClick),
-                      sn, i);
-      MakeArrayMember(t.Check(Member(cn, i), frame, "Trig" + std::to_string(v),
-                              {120, y + 240, 675, 195}),
-                      cn, i);
+      MakeArrayMember(
+          t.Slider(Member(sn, i), frame, {60, y, 735, 195}, 1, 5, 1, 1, 1, 1, Event::SliderClick),
+          sn, i);
+      MakeArrayMember(
+          t.Check(Member(cn, i), frame, "Trig" + std::to_string(v), {120, y + 240, 675, 195}), cn,
+          i);
     }
   }
   return t.defs;

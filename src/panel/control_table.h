@@ -10,12 +10,30 @@
 namespace sidpanel {
 
 enum class Kind : std::uint8_t {
-  Window, Frame, Label, Slider, CheckBox, OptionButton, TextBox, CommandButton, Timer, Led
+  Window,
+  Frame,
+  Label,
+  Slider,
+  CheckBox,
+  OptionButton,
+  TextBox,
+  CommandButton,
+  Timer,
+  Led
 };
 
 // The event a control raises for the logic. A slider raises either its value notification or its
 // click notification (never both), or none.
-enum class Event : std::uint8_t { None, Click, Change, ValueNotification, SliderClick, DblClick, Timer, Load };
+enum class Event : std::uint8_t {
+  None,
+  Click,
+  Change,
+  ValueNotification,
+  SliderClick,
+  DblClick,
+  Timer,
+  Load
+};
 
 struct Rgb {
   std::uint8_t r = 0, g = 0, b = 0;
@@ -31,9 +49,9 @@ struct Geometry {
 };
 
 struct ControlDef {
-  std::string name;     // as the window's design spells it; arrays as "cTrig1(4)"; empty for labels
-  std::string array;    // array name ("cTrig1") for array members, else empty
-  int index = -1;       // array index 0..15, else -1
+  std::string name;   // as the window's design spells it; arrays as "cTrig1(4)"; empty for labels
+  std::string array;  // array name ("cTrig1") for array members, else empty
+  int index = -1;     // array index 0..15, else -1
   Kind kind = Kind::Label;
   std::string parent;   // name of the containing frame; empty for top level (and the window)
   std::string caption;  // caption or initial text

@@ -220,10 +220,10 @@ void Panel::RemoveUserActionObserver(int token) {
 bool Panel::UserSetValue(ControlId id, int value) {
   State& s = controls_[id];
   if (!s.enabled) return false;
-  const bool fits = s.def->kind == Kind::Slider
-                        ? value >= s.def->min && value <= s.def->max
-                        : s.def->kind == Kind::CheckBox ? value == 0 || value == 1
-                        : s.def->kind == Kind::OptionButton ? value == 1 : false;
+  const bool fits = s.def->kind == Kind::Slider         ? value >= s.def->min && value <= s.def->max
+                    : s.def->kind == Kind::CheckBox     ? value == 0 || value == 1
+                    : s.def->kind == Kind::OptionButton ? value == 1
+                                                        : false;
   if (!fits) return false;
   const UserActionScope scope([this, id](bool after) { NotifyUser(id, after); });
   switch (s.def->kind) {
@@ -252,7 +252,10 @@ bool Panel::UserClick(ControlId id) {
   State& s = controls_[id];
   if (!s.enabled) return false;
   switch (s.def->kind) {
-    case Kind::CommandButton: case Kind::CheckBox: case Kind::OptionButton: case Kind::Slider:
+    case Kind::CommandButton:
+    case Kind::CheckBox:
+    case Kind::OptionButton:
+    case Kind::Slider:
       break;
     default:
       return false;
@@ -291,7 +294,9 @@ bool Panel::UserType(ControlId id, std::string text) {
   return true;
 }
 
-bool Panel::UserEscape() { return cancel_ != kNoControl && UserClick(cancel_); }
+bool Panel::UserEscape() {
+  return cancel_ != kNoControl && UserClick(cancel_);
+}
 
 void Panel::RaiseLoad() {
   const ControlId main = Find("Main");

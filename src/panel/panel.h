@@ -66,9 +66,9 @@ class Panel {
   bool UserSetValue(ControlId id, int value);
   // Command button: Click. Check box: toggle. Option button: select. Slider: click notification.
   bool UserClick(ControlId id);
-  bool UserDblClick(ControlId id);  // a frame's DblClick
+  bool UserDblClick(ControlId id);                // a frame's DblClick
   bool UserType(ControlId id, std::string text);  // a text box's whole text
-  bool UserEscape();                // clicks the cancel button
+  bool UserEscape();                              // clicks the cancel button
   // Driver-raised events of the window and its timer.
   void RaiseLoad();
   void RaiseTimer(ControlId timer);
@@ -94,7 +94,7 @@ class Panel {
     std::string caption;  // window, frames, buttons, option buttons, check boxes
     bool enabled = true;
     Rgb fill = kBlack;
-    int group = -1;       // option group (index of the parent frame), -1 for none
+    int group = -1;  // option group (index of the parent frame), -1 for none
     Handler handler;
   };
 

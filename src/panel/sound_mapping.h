@@ -15,7 +15,7 @@ namespace sidpanel {
 
 struct SoundField {
   enum class Type : std::uint8_t {
-    Word,    // 16-bit value: low byte in reg, floor(value / 256) in reg + 1 (frequency, pulse width)
+    Word,  // 16-bit value: low byte in reg, floor(value / 256) in reg + 1 (frequency, pulse width)
     Cutoff,  // 11 bits: value AND 7 in reg, floor(value / 8) in reg + 1
     Bit,     // one bit (mask) of reg
     Nibble,  // the high or low nibble of reg, stored as 15 - value when inverted
@@ -23,9 +23,9 @@ struct SoundField {
   const char* name;
   Type type;
   std::uint8_t reg;
-  std::uint8_t mask = 0;    // Bit
-  bool high = false;        // Nibble: bits 4-7
-  bool inverted = false;    // Nibble: envelope sliders, top of travel (0) is the nibble 15
+  std::uint8_t mask = 0;  // Bit
+  bool high = false;      // Nibble: bits 4-7
+  bool inverted = false;  // Nibble: envelope sliders, top of travel (0) is the nibble 15
 };
 
 // In the order ShowImage sets the controls.

@@ -9,11 +9,10 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <ctime>
 #include <mutex>
-
-#include <cerrno>
 #include <vector>
 
 namespace sidpanel {
@@ -37,9 +36,8 @@ class SystemParportDevice final : public ParportDevice {
     // would fail for as long as it is loaded. A shared claim waits only while another driver is
     // in the middle of a job on the port, and a job that does not end must not hang start-up.
     if (claimed_) return 0;
-    const int rc = CallWithin(kClaimLimit, [this] {
-      return ::ioctl(fd_, PPCLAIM) < 0 ? errno : 0;
-    });
+    const int rc =
+        CallWithin(kClaimLimit, [this] { return ::ioctl(fd_, PPCLAIM) < 0 ? errno : 0; });
     if (rc == 0) claimed_ = true;
     return rc;
   }
@@ -142,7 +140,7 @@ int CallWithin(std::chrono::milliseconds limit, const std::function<int()>& call
   sigaddset(&timerOnly, ClaimTimerSignal());
   ::pthread_sigmask(SIG_UNBLOCK, &timerOnly, nullptr);
 
-  sigevent event {};
+  sigevent event{};
   event.sigev_notify = SIGEV_THREAD_ID;
   event.sigev_signo = ClaimTimerSignal();
   event._sigev_un._tid = static_cast<pid_t>(::syscall(SYS_gettid));
@@ -150,7 +148,7 @@ int CallWithin(std::chrono::milliseconds limit, const std::function<int()>& call
   // Without a timer the call runs as it would have anyway.
   if (::timer_create(CLOCK_MONOTONIC, &event, &timer) != 0) return call();
   g_timerFired = 0;
-  itimerspec when {};
+  itimerspec when{};
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(limit);
   when.it_value.tv_sec = static_cast<time_t>(seconds.count());
   when.it_value.tv_nsec = static_cast<long>(

@@ -216,7 +216,8 @@ std::string PpdevPort::ClaimFailure(const std::filesystem::path& node,
   std::ifstream in(proc / "devices" / "active");
   std::string holder;
   std::getline(in, holder);
-  while (!holder.empty() && std::isspace(static_cast<unsigned char>(holder.back()))) holder.pop_back();
+  while (!holder.empty() && std::isspace(static_cast<unsigned char>(holder.back())))
+    holder.pop_back();
   const std::string who = holder.empty() || holder == "none"
                               ? std::string("another driver")
                               : "the driver \"" + Excerpt(holder) + "\"";

@@ -30,8 +30,8 @@ class PpdevPort final : public PortIo {
   // that HasPorts() can decide the automatic backend choice and every problem (a refused open, a
   // refused claim, a malformed base-addr file) is reported during start-up, once. Only one port
   // is ever claimed: each is handed back when another is used, so a printer on a port the board
-  // is not on can print; a claim another driver blocks gives up after a second, naming it. Never throws for a missing or
-  // odd /proc tree: no parport driver simply means no ports.
+  // is not on can print; a claim another driver blocks gives up after a second, naming it. Never
+  // throws for a missing or odd /proc tree: no parport driver simply means no ports.
   explicit PpdevPort(ErrorSink& errors, std::filesystem::path procRoot = kDefaultProcRoot,
                      std::filesystem::path devRoot = kDefaultDevRoot,
                      std::unique_ptr<ParportDeviceOpener> opener = MakeSystemParportOpener());

@@ -41,7 +41,8 @@ void LfoClock::OnLfoSwitch() {
 void LfoClock::LfoTick() {
   auto& image = image_.RegisterImage;
   for (int v = 0; v < 3; ++v) {
-    if (sequencer_.CountDownGate(v)) image[kVoiceControl[v]] &= static_cast<std::uint8_t>(~kGateBit);
+    if (sequencer_.CountDownGate(v))
+      image[kVoiceControl[v]] &= static_cast<std::uint8_t>(~kGateBit);
   }
 
   if (LfoPulse > 0) {

@@ -10,8 +10,8 @@ void SelectionUnit::Submit(Kind kind, std::function<void()> action) {
     action();
     return;
   }
-  if (kind == Kind::Tick &&
-      std::any_of(held_.begin(), held_.end(), [](const auto& h) { return h.first == Kind::Tick; })) {
+  if (kind == Kind::Tick && std::any_of(held_.begin(), held_.end(),
+                                        [](const auto& h) { return h.first == Kind::Tick; })) {
     return;
   }
   held_.emplace_back(kind, std::move(action));

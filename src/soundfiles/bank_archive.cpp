@@ -62,7 +62,8 @@ bool IsSlotMember(std::string_view name) {
 // Why a member's path is not one a bank holds, or nullopt for one of its ten names.
 std::optional<std::string> CheckMemberPath(std::string_view name) {
   if (IsSlotMember(name) || name == kNamesFile) return std::nullopt;
-  if (!name.empty() && name.front() == '/') return "member " + Quote(name) + " has an absolute path";
+  if (!name.empty() && name.front() == '/')
+    return "member " + Quote(name) + " has an absolute path";
   // Any ".." component climbs; Windows separators count as well, some archivers write them.
   std::string normal(name);
   std::replace(normal.begin(), normal.end(), '\\', '/');
@@ -73,7 +74,8 @@ std::optional<std::string> CheckMemberPath(std::string_view name) {
     }
     start = end + 1;
   }
-  if (normal.size() > 1 && normal[1] == ':') return "member " + Quote(name) + " has an absolute path";
+  if (normal.size() > 1 && normal[1] == ':')
+    return "member " + Quote(name) + " has an absolute path";
   return "member " + Quote(name) +
          " is no part of a bank (a bank holds 1.6581 to 9.6581 and names.txt)";
 }
@@ -131,7 +133,8 @@ std::optional<std::string> ExportBank(const fs::path& soundDir, std::string_view
   if (archive_write_close(a.get()) != ARCHIVE_OK) {
     return std::string("cannot make the archive: ") + archive_error_string(a.get());
   }
-  if (const auto failed = WriteFileAtomically(file, out)) return "the bank was not exported: " + *failed;
+  if (const auto failed = WriteFileAtomically(file, out))
+    return "the bank was not exported: " + *failed;
   return std::nullopt;
 }
 
@@ -236,9 +239,8 @@ ImportedBank ImportBank(const fs::path& soundDir, const fs::path& file,
   const fs::path banks = soundDir / kBanksFolder;
   fs::create_directories(banks, ec);
   if (ec) return refuse("cannot create " + banks.string() + ": " + ec.message());
-  const fs::path staged =
-      banks / (".import-" + std::to_string(static_cast<long>(::getpid())) + "-" +
-               HistoryStamp(std::chrono::system_clock::now()));
+  const fs::path staged = banks / (".import-" + std::to_string(static_cast<long>(::getpid())) +
+                                   "-" + HistoryStamp(std::chrono::system_clock::now()));
   fs::remove_all(staged, ec);
   if (!fs::create_directory(staged, ec) || ec) {
     return refuse("cannot create " + staged.string() + ": " + ec.message());

@@ -104,8 +104,8 @@ int TakeLockFile(const fs::path& dir, DirectoryLock::Result& result,
   const fs::path file = dir / ".lock";
   const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0644);
   if (fd < 0) {
-    result.message = "cannot lock the sound directory \"" + dir.string() + "\": " +
-                     whyNotDirectory + ", and its lock file \"" + file.string() +
+    result.message = "cannot lock the sound directory \"" + dir.string() +
+                     "\": " + whyNotDirectory + ", and its lock file \"" + file.string() +
                      "\" cannot be opened (" + std::strerror(errno) +
                      "). Without a lock a second program could overwrite its sounds: make the "
                      "directory readable (chmod u+r), or use --preset-dir for another directory.";
@@ -202,7 +202,8 @@ std::optional<pid_t> DirectoryLock::Holder(const fs::path& dir) {
     if (holder) return holder;
   }
   // The fallback lock on .lock, which a holder that could not open the directory took.
-  const int lockFd = ::open((dir / ".lock").c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  const int lockFd =
+      ::open((dir / ".lock").c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (lockFd < 0) return std::nullopt;
   struct flock probe {};
   probe.l_type = F_WRLCK;

@@ -38,7 +38,8 @@ bool LoadNumberFile(const std::filesystem::path& file, std::span<std::uint8_t> o
                                    : ": cannot be read (" + Reason(err) + ")";
       errors.Report(file.string() + what +
                     "; its values are taken as 0. It will not be replaced: a sound saved for it "
-                    "goes into " + HistoryDir(file).string() + " instead");
+                    "goes into " +
+                    HistoryDir(file).string() + " instead");
     }
     return false;
   }
@@ -74,9 +75,9 @@ bool SaveWithHistory(const std::filesystem::path& file, const std::string& conte
     // instead, so that neither is lost and the user is not stuck.
     const KeptVersion kept = KeepVersion(file, contents);
     if (kept.path.empty()) {
-      errors.Report("cannot save \"" + file.string() + "\": it cannot be read (" + Reason(err) +
-                    ") and is not replaced, and keeping the sound in the history failed: " +
-                    kept.error);
+      errors.Report(
+          "cannot save \"" + file.string() + "\": it cannot be read (" + Reason(err) +
+          ") and is not replaced, and keeping the sound in the history failed: " + kept.error);
       return false;
     }
     errors.Report(file.string() + ": cannot be read (" + Reason(err) +
@@ -86,8 +87,9 @@ bool SaveWithHistory(const std::filesystem::path& file, const std::string& conte
   if (old && *old != contents) {
     const KeptVersion kept = KeepVersion(file, *old);
     if (kept.path.empty()) {
-      errors.Report("cannot save \"" + file.string() + "\": keeping a copy of the old file failed (" +
-                    kept.error + "); the old file is left as it was");
+      errors.Report("cannot save \"" + file.string() +
+                    "\": keeping a copy of the old file failed (" + kept.error +
+                    "); the old file is left as it was");
       return false;
     }
   }
@@ -141,7 +143,9 @@ std::filesystem::path PresetSlots::SlotFile(int n) const {
   return dir_ / (std::to_string(n) + ".6581");
 }
 
-bool PresetSlots::SavePreset(int n) { return SaveNumberFile(SlotFile(n), image_.RegisterImage, errors_); }
+bool PresetSlots::SavePreset(int n) {
+  return SaveNumberFile(SlotFile(n), image_.RegisterImage, errors_);
+}
 
 void PresetSlots::LoadPreset(int n) {
   std::filesystem::path file = SlotFile(n);

@@ -67,7 +67,9 @@ std::optional<std::string> CheckText(std::string_view text) {
   return std::nullopt;
 }
 
-std::string Timestamp() { return HistoryStamp(std::chrono::system_clock::now()); }
+std::string Timestamp() {
+  return HistoryStamp(std::chrono::system_clock::now());
+}
 
 }  // namespace
 
@@ -186,8 +188,7 @@ int RenameNoReplace(const fs::path& staged, const fs::path& target) {
 std::string FreeBankName(const fs::path& soundDir, const std::string& wanted) {
   const auto taken = [&](const std::string& name) {
     std::error_code ec;
-    return fs::exists(fs::symlink_status(BankDirectory(soundDir, name), ec)) ||
-           name == kFirstBank;
+    return fs::exists(fs::symlink_status(BankDirectory(soundDir, name), ec)) || name == kFirstBank;
   };
   if (!taken(wanted)) return wanted;
   for (int n = 2;; ++n) {
@@ -212,8 +213,8 @@ std::optional<std::string> CreateBank(const fs::path& soundDir, std::string_view
   if (ec) return "cannot create " + (soundDir / kBanksFolder).string() + ": " + ec.message();
   // Filled beside its place and moved there in one step: no half-made bank ever shows.
   const fs::path staged =
-      soundDir / kBanksFolder / (".new-" + std::to_string(static_cast<long>(::getpid())) + "-" +
-                                 Timestamp());
+      soundDir / kBanksFolder /
+      (".new-" + std::to_string(static_cast<long>(::getpid())) + "-" + Timestamp());
   fs::create_directory(staged, ec);
   if (ec) return "cannot create " + staged.string() + ": " + ec.message();
   const std::string silent = FormatNumberLines(std::array<std::uint8_t, 32>{});
@@ -236,7 +237,8 @@ std::optional<std::string> RenameBank(const fs::path& soundDir, std::string_view
   if (!BankExists(soundDir, from)) return "there is no bank \"" + std::string(from) + "\"";
   if (const auto bad = CheckBankName(to)) return *bad;
   const int err = RenameNoReplace(BankDirectory(soundDir, from), BankDirectory(soundDir, to));
-  if (err == EEXIST || err == ENOTEMPTY) return "there is a bank \"" + std::string(to) + "\" already";
+  if (err == EEXIST || err == ENOTEMPTY)
+    return "there is a bank \"" + std::string(to) + "\" already";
   if (err != 0) return "cannot rename the bank: " + std::string(std::strerror(err));
   return std::nullopt;
 }

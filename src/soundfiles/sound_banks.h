@@ -2,9 +2,10 @@
 #pragma once
 // Banks of sounds. The sound directory itself is the first bank, "Standard"; every further bank is
 // a directory Banks/NAME/ in it with its own nine slot files in the same format. Each bank's slots
-// may carry names, kept beside them in names.txt: UTF-8, line N names slot N, an empty line no name,
-// a missing file no names at all. A bank's history lives in its own directory (Banks/NAME/.history/),
-// as the first bank's does in the sound directory, so the versions of slot 1 of two banks never mix.
+// may carry names, kept beside them in names.txt: UTF-8, line N names slot N, an empty line no
+// name, a missing file no names at all. A bank's history lives in its own directory
+// (Banks/NAME/.history/), as the first bank's does in the sound directory, so the versions of slot
+// 1 of two banks never mix.
 
 #include <array>
 #include <filesystem>
@@ -52,15 +53,14 @@ std::string FormatSlotNames(const SlotNames& names);
 // Reads the bank's names; a missing file is no names, a bad one is reported (and gives no names).
 SlotNames ReadSlotNames(const std::filesystem::path& bankDir, ErrorSink& errors);
 // Writes the bank's names.txt atomically, its old content into the history first.
-bool SaveSlotNames(const std::filesystem::path& bankDir, const SlotNames& names,
-                   ErrorSink& errors);
+bool SaveSlotNames(const std::filesystem::path& bankDir, const SlotNames& names, ErrorSink& errors);
 
 // New bank `name` with nine silent slots (32 zeros each) and no names; the name must be free.
 // Returns the reason when refused or failed (nothing is left behind then).
 std::optional<std::string> CreateBank(const std::filesystem::path& soundDir, std::string_view name);
 // Renames bank `from` to `to`, which must be free (never replacing a bank). Not the first bank.
-std::optional<std::string> RenameBank(const std::filesystem::path& soundDir,
-                                      std::string_view from, std::string_view to);
+std::optional<std::string> RenameBank(const std::filesystem::path& soundDir, std::string_view from,
+                                      std::string_view to);
 // Takes bank `name` out of the list. Nothing is lost: each of its files first goes into its own
 // history as the newest version, then the whole directory, history and all, moves to
 // Banks/.deleted/NAME.STAMP/. Not the first bank.

@@ -187,8 +187,7 @@ namespace {
 void RemoveStaleSetUps(const fs::path& dir) {
   std::error_code ec;
   const std::string name = dir.filename().string();
-  for (fs::directory_iterator it(dir.parent_path(), ec), end; !ec && it != end;
-       it.increment(ec)) {
+  for (fs::directory_iterator it(dir.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code e;
     if (IsStaleSetUpName(it->path().filename().string(), name) && !it->is_symlink(e) &&
         it->is_directory(e)) {
@@ -241,7 +240,8 @@ void PrepareSoundDirectory(const SoundDirectory& dir, const SoundPlaces& places,
     // directory named on the command line or carried beside the program is left as the user
     // keeps it.
     if (ours) {
-      if (const auto factory = FindFactorySounds(places)) AddFactoryBanks(dir.path, *factory, errors);
+      if (const auto factory = FindFactorySounds(places))
+        AddFactoryBanks(dir.path, *factory, errors);
     }
     return;
   }
@@ -255,7 +255,8 @@ void PrepareSoundDirectory(const SoundDirectory& dir, const SoundPlaces& places,
       errors.Report("the sound directory " + dir.path.string() + " is a symbolic link to " +
                     end->string() +
                     ", which does not exist: the panel starts with no sounds, and \"Ende\" will "
-                    "create " + end->string() + " and save there");
+                    "create " +
+                    end->string() + " and save there");
     } else {
       errors.Report("the sound directory " + dir.path.string() +
                     " does not exist: the panel starts with no sounds, and \"Ende\" will create "
@@ -304,7 +305,8 @@ void PrepareSoundDirectory(const SoundDirectory& dir, const SoundPlaces& places,
   }
   if (const std::vector<std::string> banks = FactoryBanks(*factory); copied && !banks.empty()) {
     copied = ::mkdir((temp / kBanksFolder).c_str(), 0755) == 0;
-    if (!copied) why = "cannot create " + (temp / kBanksFolder).string() + ": " + std::strerror(errno);
+    if (!copied)
+      why = "cannot create " + (temp / kBanksFolder).string() + ": " + std::strerror(errno);
     for (const std::string& bank : banks) {
       if (!copied) break;
       copied = CopyBank(BankDirectory(*factory, bank), BankDirectory(temp, bank), why);

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "view/port_tap.h"
 
-#include "chiplink/board_bus.h"
 #include "base/legacy_ports.h"
+#include "chiplink/board_bus.h"
 
 namespace sidpanel {
 
@@ -24,7 +24,9 @@ constexpr std::uint8_t kResetReleased = 0xE0;
 }  // namespace
 
 struct PortTap::Copy {
-  Copy(PortIo& port, Clock& clock) : clock(clock), bus(port, this->clock) { bus.BasePort = legacy::kLpt1Base; }
+  Copy(PortIo& port, Clock& clock) : clock(clock), bus(port, this->clock) {
+    bus.BasePort = legacy::kLpt1Base;
+  }
   NoWaits clock;
   BoardBus bus;
 };

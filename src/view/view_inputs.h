@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <string>
 
+#include "chiplink/chip_clock.h"
 #include "view/chip_watch.h"
 #include "view/port_tap.h"
 #include "view/scope_source.h"
-#include "chiplink/chip_clock.h"
 
 namespace sidpanel {
 

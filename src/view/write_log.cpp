@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "view/write_log.h"
 
+#include "base/legacy_ports.h"
 #include "chiplink/board_bus.h"
 #include "chiplink/bus_trace.h"
-#include "base/legacy_ports.h"
 
 namespace sidpanel {
 

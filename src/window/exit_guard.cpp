@@ -14,10 +14,7 @@
 namespace sidpanel {
 
 ExitGuard::ExitGuard(MainWindow& window, System& system)
-    : QObject(&window),
-      window_(window),
-      system_(system),
-      silenceAtExit_([this] {
+    : QObject(&window), window_(window), system_(system), silenceAtExit_([this] {
         ended_ = true;
         system_.Silence();
       }) {

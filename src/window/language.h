@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The window's language: German (the panel's own) or English. The catalogues are built into the
 // program; the choice is kept in the settings file beside the controller map, and the command

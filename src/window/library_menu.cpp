@@ -84,9 +84,8 @@ void BrowseDialog::Refresh() {
     const SlotNames names = system_.NamesOf(bank);
     for (int slot = 1; slot <= 9; ++slot) {
       const std::string& name = names[static_cast<std::size_t>(slot - 1)];
-      auto* item = new QListWidgetItem(FromUtf8(bank) + QStringLiteral(" · ") +
-                                           SlotLabel(slot, name),
-                                       list_);
+      auto* item = new QListWidgetItem(
+          FromUtf8(bank) + QStringLiteral(" · ") + SlotLabel(slot, name), list_);
       item->setData(kBankRole, FromUtf8(bank));
       item->setData(kSlotRole, slot);
     }
@@ -247,8 +246,7 @@ std::string LibraryMenu::SoundLine() const {
 void LibraryMenu::Changed() {
   const SlotNames& names = system_.presets().Names();
   for (int slot = 1; slot <= 9; ++slot) {
-    QWidget* button =
-        window_.ControlWidget(system_.panel().Get("PS" + std::to_string(slot)));
+    QWidget* button = window_.ControlWidget(system_.panel().Get("PS" + std::to_string(slot)));
     const std::string& name = names[static_cast<std::size_t>(slot - 1)];
     button->setToolTip(LibraryMenu::tr("Preset %1 (Bank %2)")
                            .arg(SlotLabel(slot, name), FromUtf8(system_.CurrentBank())));

@@ -13,8 +13,8 @@
 #include <QRadioButton>
 #include <QShortcut>
 #include <QSignalBlocker>
-#include <QStatusBar>
 #include <QSocketNotifier>
+#include <QStatusBar>
 #include <QTimer>
 #include <algorithm>
 #include <cstdlib>
@@ -27,10 +27,10 @@
 #include "window/history_dialog.h"
 #include "window/language.h"
 #include "window/library_menu.h"
-#include "window/recording_menu.h"
 #include "window/panel_widgets.h"
 #include "window/play_controls.h"
 #include "window/qt_services.h"
+#include "window/recording_menu.h"
 #include "window/step_readouts.h"
 #include "window/tick_timer.h"
 #include "window/view_window.h"
@@ -560,8 +560,8 @@ int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
     }
     // The line is as wide as the window and no wider: the brief form, its end giving way if it
     // must; the tooltip has it all.
-    timing->setText(timing->fontMetrics().elidedText(QString::fromStdString(brief),
-                                                     Qt::ElideRight, window.Client()->width() / 3));
+    timing->setText(timing->fontMetrics().elidedText(QString::fromStdString(brief), Qt::ElideRight,
+                                                     window.Client()->width() / 3));
     timing->setToolTip(QString::fromStdString(text));
   });
   timingWatch.start();

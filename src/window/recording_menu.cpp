@@ -99,7 +99,8 @@ void RecordingMenu::Stop() {
   timer_->stop();
   running_ = false;
   record_->setChecked(false);
-  const WindowRun::Recording last = hooks_.recordStop ? hooks_.recordStop() : WindowRun::Recording{};
+  const WindowRun::Recording last =
+      hooks_.recordStop ? hooks_.recordStop() : WindowRun::Recording{};
   label_->hide();
   if (!last.error.empty()) {
     window_.ShowError("Die Aufnahme " + file_.string() + " endete: " + last.error +

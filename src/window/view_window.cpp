@@ -17,11 +17,11 @@
 #include <cstdio>
 #include <sstream>
 
+#include "base/audio_rate.h"
+#include "chiplink/chip_registers.h"
 #include "soundfiles/atomic_file.h"
 #include "window/main_window.h"
 #include "window/tick_timer.h"
-#include "base/audio_rate.h"
-#include "chiplink/chip_registers.h"
 
 namespace sidpanel {
 

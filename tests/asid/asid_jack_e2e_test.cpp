@@ -122,10 +122,9 @@ TEST(AsidGlide, TheStepsStayWithinWhatAMidiCableCarries) {
   const std::string script = "midi-mode unison\nglide " + std::to_string(kGlideMs) +
                              "\nmidi 90 30 64\nwait 50\nmidi 90 54 64\nwait " +
                              std::to_string(kGlideMs + 100) + "\nende\n";
-  const e2e::Outcome run =
-      box.Headless(script, "asid:asid-board",
-                   {"--realtime", "--midi-api", "jack", "--midi-map",
-                    (box.root() / "midi.conf").string()});
+  const e2e::Outcome run = box.Headless(
+      script, "asid:asid-board",
+      {"--realtime", "--midi-api", "jack", "--midi-map", (box.root() / "midi.conf").string()});
   ASSERT_EQ(run.status, 0) << run.err;
   // The glide's messages: the three voices' frequencies and nothing else.
   std::size_t steps = 0, bytes = 0;

@@ -265,10 +265,13 @@ TEST(AsidLink, ABoardConnectedLaterGetsTheStartAndTheWholeRegisterState) {
 TEST(AsidLink, ACableThatCannotCarryTheWritesGetsThemMergedAndTheUserIsToldOnce) {
   std::mutex mutex;
   std::vector<std::string> notices;
-  Rig rig({100us, 1h}, [&](const std::string& m) {
-    std::lock_guard lock(mutex);
-    notices.push_back(m);
-  }, -1, true);
+  Rig rig(
+      {100us, 1h},
+      [&](const std::string& m) {
+        std::lock_guard lock(mutex);
+        notices.push_back(m);
+      },
+      -1, true);
   // Three hundred writes to one register, each its own message: 13 bytes each, far more than
   // 100 ms of a cable carry.
   for (int i = 0; i < 300; ++i) rig.bus.WriteChipRegister(2, static_cast<std::uint8_t>(i));

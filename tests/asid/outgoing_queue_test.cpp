@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The link's queue with a clock of the test's own: on a MIDI cable no 100 ms carry more than the
 // cable does, whatever the panel writes, and the board still ends where the panel is.
 
@@ -33,7 +34,8 @@ struct Sent {
 // Every `period` for `length`, a message writing the pulse widths of the three voices (the
 // pattern a pulse-width sweep makes); the sender takes what it may each millisecond, as the link's
 // sender wakes for it.
-Sent Sweep(std::size_t windowBytes, std::chrono::milliseconds period, std::chrono::milliseconds length) {
+Sent Sweep(std::size_t windowBytes, std::chrono::milliseconds period,
+           std::chrono::milliseconds length) {
   OutgoingQueue queue({1 << 20, windowBytes});
   Sent run;
   const TimePoint t0{};
@@ -41,7 +43,8 @@ Sent Sweep(std::size_t windowBytes, std::chrono::milliseconds period, std::chron
   for (auto t = 0ms; t < length + 1s; t += 1ms) {
     if (t < length && t % period == 0ms) {
       const auto v = static_cast<std::uint8_t>(counter++ * 37);
-      queue.Push(Message({{2, v}, {3, static_cast<std::uint8_t>(v & 0x0F)}, {9, v}, {10, 1}, {16, v}, {17, 2}}));
+      queue.Push(Message(
+          {{2, v}, {3, static_cast<std::uint8_t>(v & 0x0F)}, {9, v}, {10, 1}, {16, v}, {17, 2}}));
     }
     TimePoint retry;
     while (auto bytes = queue.Take(t0 + t, retry)) run.sent.emplace_back(t0 + t, *bytes);
@@ -60,7 +63,8 @@ std::size_t MostBytesInAnyWindow(const Sent& run) {
   std::size_t most = 0;
   for (std::size_t i = 0; i < run.sent.size(); ++i) {
     std::size_t bytes = 0;
-    for (std::size_t j = i; j < run.sent.size() && run.sent[j].first < run.sent[i].first + 100ms; ++j)
+    for (std::size_t j = i; j < run.sent.size() && run.sent[j].first < run.sent[i].first + 100ms;
+         ++j)
       bytes += run.sent[j].second.size();
     most = std::max(most, bytes);
   }

@@ -34,7 +34,8 @@ void Put(const fs::path& p, const std::string& bytes) {
 
 std::string Slot(int n) {
   std::array<std::uint8_t, 32> r{};
-  for (int i = 0; i < 32; ++i) r[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(n * 10 + i);
+  for (int i = 0; i < 32; ++i)
+    r[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(n * 10 + i);
   return FormatNumberLines(r);
 }
 
@@ -44,7 +45,7 @@ struct Member {
   std::string name;
   std::string bytes;
   unsigned type = AE_IFREG;
-  std::string link;          // for AE_IFLNK, or a hard link's target
+  std::string link;  // for AE_IFLNK, or a hard link's target
 };
 
 std::vector<Member> GoodMembers() {
@@ -74,7 +75,8 @@ std::string MakeArchive(const std::vector<Member>& members, bool tar = false) {
     if (m.type == AE_IFREG && !m.link.empty()) archive_entry_set_hardlink(e, m.link.c_str());
     if (m.type == AE_IFREG) archive_entry_set_size(e, static_cast<la_int64_t>(m.bytes.size()));
     archive_write_header(a, e);
-    if (m.type == AE_IFREG && !m.bytes.empty()) archive_write_data(a, m.bytes.data(), m.bytes.size());
+    if (m.type == AE_IFREG && !m.bytes.empty())
+      archive_write_data(a, m.bytes.data(), m.bytes.size());
     archive_entry_free(e);
   }
   archive_write_close(a);
@@ -161,23 +163,26 @@ TEST_F(BankArchive, HostileFilesAreRefusedNamingWhatIsWrong) {
   std::vector<Member> eleven = GoodMembers();
   eleven.push_back({"extra.txt", "x"});
   const std::vector<Case> cases = {
-      {"climbing name", MakeArchive(with([](auto& m) { m[0].name = "../1.6581"; })),
-       "climbs out"},
+      {"climbing name", MakeArchive(with([](auto& m) { m[0].name = "../1.6581"; })), "climbs out"},
       {"deep climb", MakeArchive(with([](auto& m) { m[0].name = "a/../../x"; })), "climbs out"},
       {"backslash climb", MakeArchive(with([](auto& m) { m[0].name = "..\\x"; })), "climbs out"},
-      {"absolute", MakeArchive(with([](auto& m) { m[0].name = "/etc/1.6581"; })),
-       "absolute path"},
+      {"absolute", MakeArchive(with([](auto& m) { m[0].name = "/etc/1.6581"; })), "absolute path"},
       {"a folder", MakeArchive(with([](auto& m) { m[0].name = "bank/1.6581"; })),
        "no part of a bank"},
       {"a symlink", MakeArchive(with([](auto& m) {
          m[0] = {"1.6581", "", AE_IFLNK, "/etc/passwd"};
        })),
        "symbolic link"},
-      {"a hard link", MakeArchive(with([](auto& m) { m[1].link = "1.6581"; }), true),
-       "hard link"},
-      {"a directory", MakeArchive(with([](auto& m) { m[0] = {"1.6581", "", AE_IFDIR}; })),
+      {"a hard link", MakeArchive(with([](auto& m) { m[1].link = "1.6581"; }), true), "hard link"},
+      {"a directory", MakeArchive(with([](auto& m) {
+         m[0] = {"1.6581", "", AE_IFDIR};
+       })),
        "no part of a bank"},
-      {"a fifo", MakeArchive(with([](auto& m) { m[0] = {"1.6581", "", AE_IFIFO}; }), true),
+      {"a fifo",
+       MakeArchive(with([](auto& m) {
+                     m[0] = {"1.6581", "", AE_IFIFO};
+                   }),
+                   true),
        "not a plain file"},
       {"huge member", MakeArchive(with([&](auto& m) { m[0].bytes = big; })), "more than"},
       {"missing slot", MakeArchive(with([](auto& m) { m.erase(m.begin() + 4); })), "no 5.6581"},
@@ -185,7 +190,10 @@ TEST_F(BankArchive, HostileFilesAreRefusedNamingWhatIsWrong) {
        "3.6581: line 2"},
       {"short slot", MakeArchive(with([](auto& m) { m[8].bytes = "1\r\n2\r\n"; })),
        "9.6581: line 3"},
-      {"twice", MakeArchive(with([](auto& m) { m.push_back(m[0]); m.erase(m.begin() + 9); })),
+      {"twice", MakeArchive(with([](auto& m) {
+         m.push_back(m[0]);
+         m.erase(m.begin() + 9);
+       })),
        "comes twice"},
       {"too many", MakeArchive(eleven), "more than the ten"},
       {"bad names", MakeArchive(with([](auto& m) { m[9].bytes = "ok\n\x1b[31mred\n"; })),

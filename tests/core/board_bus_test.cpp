@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The board's latch protocol, pinned to exact port sequences.
 
+#include "chiplink/board_bus.h"
+
 #include <gtest/gtest.h>
 
-#include "chiplink/board_bus.h"
 #include "fakes.h"
 #include "panel/register_image.h"
 
@@ -55,12 +56,14 @@ struct RegisterCase {
   std::uint8_t reg, value, rest, strobe;
 };
 
-class RegisterWriteTest : public BoardBusTest, public ::testing::WithParamInterface<RegisterCase> {};
+class RegisterWriteTest : public BoardBusTest,
+                          public ::testing::WithParamInterface<RegisterCase> {};
 
 TEST_P(RegisterWriteTest, LoadsValueThenNumberAroundTheStrobe) {
   const auto& c = GetParam();
   bus.WriteChipRegister(c.reg, c.value);
-  EXPECT_EQ(log.ops, Concat({Load(0, c.value), Load(1, c.rest), Load(1, c.strobe), Load(1, c.rest)}));
+  EXPECT_EQ(log.ops,
+            Concat({Load(0, c.value), Load(1, c.rest), Load(1, c.strobe), Load(1, c.rest)}));
   EXPECT_EQ(log.RegisterWrites(), (std::vector<std::pair<int, int>>{{c.reg, c.value}}));
 }
 
@@ -71,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(Edges, RegisterWriteTest,
 
 TEST_F(BoardBusTest, LatchSelectionUsesTheTwoLowBitsOnly) {
   bus.WriteLatch(3, 0x80);
-  EXPECT_EQ(log.ops, (std::vector<testing::BusOp>{Out(C, 0x0C), Out(D, 0x80), Out(C, 0x08), Out(C, 0x0C)}));
+  EXPECT_EQ(log.ops,
+            (std::vector<testing::BusOp>{Out(C, 0x0C), Out(D, 0x80), Out(C, 0x08), Out(C, 0x0C)}));
   log.Clear();
   bus.WriteLatch(5, 0x42);  // 5 selects latch 1
   EXPECT_EQ(log.ops, Load(1, 0x42));
@@ -114,7 +118,8 @@ TEST_F(FlushTest, ChangeOnlyWritesDifferencesInAscendingOrderLowByteFirst) {
   image.RegisterImage[0] = 0x45;
   image.RegisterImage[24] = 0x1F;
   image.FlushImage(ChipImage::Flush::ChangedOnly);
-  EXPECT_EQ(log.RegisterWrites(), (std::vector<std::pair<int, int>>{{0, 0x45}, {1, 0x1D}, {24, 0x1F}}));
+  EXPECT_EQ(log.RegisterWrites(),
+            (std::vector<std::pair<int, int>>{{0, 0x45}, {1, 0x1D}, {24, 0x1F}}));
   EXPECT_EQ(image.SentImage, image.RegisterImage);
 }
 

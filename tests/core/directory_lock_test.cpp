@@ -3,8 +3,8 @@
 
 #include "soundfiles/directory_lock.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -87,8 +87,8 @@ TEST(DirectoryLockTest, ADirectoryTheUserMayNotWriteIsToldAsSuchNotAsInUse) {
 testing::ChildGuard Holder(const fs::path& dir, int ready, int done) {
   const pid_t pid = ::fork();
   if (pid == 0) {
-    if (::geteuid() == 0 && (::setresgid(65534, 65534, 65534) != 0 ||
-                             ::setresuid(65534, 65534, 65534) != 0)) {
+    if (::geteuid() == 0 &&
+        (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0)) {
       ::_exit(9);
     }
     const auto held = DirectoryLock::Take(dir);

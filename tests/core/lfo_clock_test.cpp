@@ -21,7 +21,6 @@ namespace {
 
 using Writes = std::vector<std::pair<int, int>>;
 
-
 // A started system whose preset directory does not exist: every sound and step is zero until a
 // test puts something into the store.
 class LfoTest : public ::testing::Test, protected testing::FakeRig {

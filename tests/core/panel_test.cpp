@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The panel model: initial values, synchronous dispatch, option groups and the user's actions.
 
+#include "panel/panel.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include "panel/panel.h"
 
 namespace sidpanel {
 namespace {
@@ -27,11 +27,11 @@ TEST_F(PanelTest, InitialValuesOfANewWindow) {
     const char* name;
     int value;
   };
-  const Case cases[] = {{"LFO1Rate", 10}, {"LFO1PW", 2},   {"VCO1_A", 15},  {"VCO2_D", 15},
-                        {"VCO3_S", 15},   {"VCO3_R", 15},  {"VCO1_F", 0},   {"VCO2_PWM", 0},
-                        {"Filter_Cutoff", 0}, {"sVolume", 0}, {"cLFO1on", 1}, {"PS1", 1},
-                        {"PS2", 0},       {"cLPT1", 0},    {"sTrig3(15)", 1}, {"cTrig1(0)", 0},
-                        {"VCo2_cSaw", 0}, {"TLFO1", 5}};
+  const Case cases[] = {{"LFO1Rate", 10},     {"LFO1PW", 2},  {"VCO1_A", 15},    {"VCO2_D", 15},
+                        {"VCO3_S", 15},       {"VCO3_R", 15}, {"VCO1_F", 0},     {"VCO2_PWM", 0},
+                        {"Filter_Cutoff", 0}, {"sVolume", 0}, {"cLFO1on", 1},    {"PS1", 1},
+                        {"PS2", 0},           {"cLPT1", 0},   {"sTrig3(15)", 1}, {"cTrig1(0)", 0},
+                        {"VCo2_cSaw", 0},     {"TLFO1", 5}};
   for (const auto& c : cases) EXPECT_EQ(panel.Value(panel.Get(c.name)), c.value) << c.name;
   EXPECT_EQ(panel.Text(panel.Get("tMin")), "0");
   EXPECT_EQ(panel.Text(panel.Get("tMax")), "15");

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Finding the parallel port: exact probe accesses and what the port buttons show.
 
+#include "chiplink/port_detection.h"
+
 #include <gtest/gtest.h>
 
 #include "app/port_buttons.h"
-#include "chiplink/port_detection.h"
 #include "fakes.h"
 
 namespace sidpanel {
@@ -33,7 +34,8 @@ TEST_P(DetectionTest, FindsEachPortAndTheButtonsShowThemWithTheLastOneChosen) {
   }
   Panel panel;
   ShowDetectedPorts(panel, found);
-  const std::pair<const char*, int> buttons[] = {{"cLPT1", 0x378}, {"cLPT2", 0x278}, {"cLPT3", 0x3BC}};
+  const std::pair<const char*, int> buttons[] = {
+      {"cLPT1", 0x378}, {"cLPT2", 0x278}, {"cLPT3", 0x3BC}};
   for (const auto& [name, base] : buttons) {
     const ControlId id = panel.Get(name);
     const std::string plain = std::string("LPT") + name[4] + ":";
@@ -55,9 +57,9 @@ TEST(ProbePort, APassingPortGetsTheWholeProbeAndAFailingOneStopsAfterItsReadBack
   testing::RecordingPort port(log, {0x378});
   EXPECT_FALSE(ProbePort(port, 0x378).empty());
   const std::vector<testing::BusOp> passing = {
-      Out(0x37A, 0x00), Out(0x378, 0xFF), In(0x378, 0xFF), Out(0x378, 0x00), In(0x378, 0x00),
-      Out(0x37A, 0x00), In(0x77A, 0xFF), Out(0x77A, 0x34), In(0x77A, 0xFF),
-      Out(0x37A, 0x20), Out(0x378, 0x00), In(0x378, 0x00), Out(0x378, 0xFF), In(0x378, 0xFF)};
+      Out(0x37A, 0x00), Out(0x378, 0xFF), In(0x378, 0xFF),  Out(0x378, 0x00), In(0x378, 0x00),
+      Out(0x37A, 0x00), In(0x77A, 0xFF),  Out(0x77A, 0x34), In(0x77A, 0xFF),  Out(0x37A, 0x20),
+      Out(0x378, 0x00), In(0x378, 0x00),  Out(0x378, 0xFF), In(0x378, 0xFF)};
   EXPECT_EQ(log.ops, passing);
 
   log.Clear();

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The session client's side of the protocol, against a fake manager: what it answers and when.
 
+#include "session/session_client.h"
+
 #include <gtest/gtest.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
-
-#include "session/session_client.h"
 
 namespace sidpanel {
 namespace {
@@ -34,7 +34,9 @@ class FakeSessionLink final : public SessionLink {
     taken.swap(queued_);
     return taken;
   }
-  void Reply(const std::string& what, const std::string&) override { answers.push_back("ok " + what); }
+  void Reply(const std::string& what, const std::string&) override {
+    answers.push_back("ok " + what);
+  }
   void Fail(const std::string& what, const std::string& m) override {
     answers.push_back("error " + what + ": " + m);
   }

@@ -42,7 +42,10 @@ std::string Sound(int value) {
 }
 
 TEST(BankNames, WhatMayNameABank) {
-  for (const char* good : {"Bass", "Fl\xC3\xA4" "chen", "My bank 2", "a.b", "x..y"}) {
+  for (const char* good : {"Bass",
+                           "Fl\xC3\xA4"
+                           "chen",
+                           "My bank 2", "a.b", "x..y"}) {
     EXPECT_EQ(CheckBankName(good), std::nullopt) << good;
   }
   const std::string tooLong(kMaxBankName + 1, 'x');
@@ -79,8 +82,8 @@ TEST(SlotNamesFile, ReadsWhatEditorsWriteAndRefusesWhatNamesNoSlot) {
   };
   const std::vector<Case> cases = {
       {"Lead\nBass\n\n\n\n\n\n\nPad\n", std::nullopt, "Lead", "Pad"},
-      {"\xEF\xBB\xBFLead\r\n\r\n", std::nullopt, "Lead", ""},  // BOM, CR LF, short file
-      {"Lead", std::nullopt, "Lead", ""},                     // no last line end
+      {"\xEF\xBB\xBFLead\r\n\r\n", std::nullopt, "Lead", ""},       // BOM, CR LF, short file
+      {"Lead", std::nullopt, "Lead", ""},                           // no last line end
       {"1\n2\n3\n4\n5\n6\n7\n8\n9\n\n\n", std::nullopt, "1", "9"},  // blank lines after nine
       {"1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n", "line 10: there are only nine slots", "", ""},
       {"ok\nbad\xFF\n", "line 2: the name is not valid UTF-8", "", ""},

@@ -4,7 +4,6 @@
 // that fills the user's directory.
 
 #include "soundfiles/sound_directory.h"
-#include "soundfiles/sound_banks.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -17,6 +16,7 @@
 #include <string>
 
 #include "fakes.h"
+#include "soundfiles/sound_banks.h"
 
 namespace sidpanel {
 namespace {
@@ -239,8 +239,8 @@ TEST_F(SoundDirectoryTest, ADanglingLinkAsTheDirectoryIsMadeWhereItPoints) {
   EXPECT_TRUE(Mentions(errors.messages, "symbolic link to " + (root / "elsewhere/sounds").string() +
                                             ", which does not exist"))
       << errors.messages.front();
-  EXPECT_TRUE(Mentions(errors.messages, "\"Ende\" will create " +
-                                            (root / "elsewhere/sounds").string()));
+  EXPECT_TRUE(
+      Mentions(errors.messages, "\"Ende\" will create " + (root / "elsewhere/sounds").string()));
   EXPECT_FALSE(CreateSoundDirectory(d.path));
   EXPECT_TRUE(fs::is_symlink(root / "link"));
   EXPECT_TRUE(fs::is_directory(root / "elsewhere" / "sounds"));

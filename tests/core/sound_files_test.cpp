@@ -387,19 +387,19 @@ TEST_P(FailingSaveTest, KeepsTheSlotAndTheSoundAndSaysSo) {
   EXPECT_EQ(Slurp("1.6581").substr(0, 8), "52\r\n18\r\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Breakages, FailingSaveTest,
-    ::testing::Values(FailingSave{"directory replaced by a file",
-                                  [](const fs::path& d) {
-                                    fs::remove_all(d);
-                                    std::ofstream(d) << "not a directory\n";
-                                  }},
-                      FailingSave{"directory removed",
-                                  [](const fs::path& d) { fs::remove_all(d); }},
-                      FailingSave{"write fails", [](const fs::path&) {
-                                    SetAtomicWriteHookForTesting(
-                                        [](const fs::path&) { return false; });
-                                  }}));
+INSTANTIATE_TEST_SUITE_P(Breakages, FailingSaveTest,
+                         ::testing::Values(FailingSave{"directory replaced by a file",
+                                                       [](const fs::path& d) {
+                                                         fs::remove_all(d);
+                                                         std::ofstream(d) << "not a directory\n";
+                                                       }},
+                                           FailingSave{
+                                               "directory removed",
+                                               [](const fs::path& d) { fs::remove_all(d); }},
+                                           FailingSave{"write fails", [](const fs::path&) {
+                                                         SetAtomicWriteHookForTesting(
+                                                             [](const fs::path&) { return false; });
+                                                       }}));
 
 }  // namespace
 }  // namespace sidpanel

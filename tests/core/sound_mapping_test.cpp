@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The 47 sound controls and their register bits, in both directions.
 
+#include "panel/sound_mapping.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
 #include <set>
 
 #include "fakes.h"
-#include "panel/sound_mapping.h"
 
 namespace sidpanel {
 namespace {
@@ -29,15 +30,18 @@ class MappingTest : public ::testing::Test {
 
   // An image with a bit set in every field, loaded the way a preset is: shown, then sent.
   void LoadBusyImage() {
-    for (int i = 0; i < 32; ++i) image.RegisterImage[i] = static_cast<std::uint8_t>(0x5A ^ (i * 37));
-    image.RegisterImage[3] = 0x0A;   // pulse widths the panel can hold
+    for (int i = 0; i < 32; ++i)
+      image.RegisterImage[i] = static_cast<std::uint8_t>(0x5A ^ (i * 37));
+    image.RegisterImage[3] = 0x0A;  // pulse widths the panel can hold
     image.RegisterImage[10] = 0x03;
     image.RegisterImage[17] = 0x0F;
     image.RegisterImage[21] = 0x05;  // cutoff low bits within 0..7
     mapping.ShowImage();
     log.Clear();
   }
-  void Edit(const char* name, int value) { ASSERT_TRUE(panel.UserSetValue(panel.Get(name), value)) << name; }
+  void Edit(const char* name, int value) {
+    ASSERT_TRUE(panel.UserSetValue(panel.Get(name), value)) << name;
+  }
 };
 
 TEST_F(MappingTest, EachEditRewritesOnlyItsFieldAndSendsOnlyWhatChanged) {
@@ -141,7 +145,8 @@ TEST_F(MappingTest, ReadPanelRebuildsRegistersUpTo24AndKeepsTheRest) {
   std::vector<int> values;
   for (ControlId id = 0; id < panel.Count(); ++id) values.push_back(panel.Value(id));
   mapping.ShowImage();
-  for (ControlId id = 0; id < panel.Count(); ++id) EXPECT_EQ(panel.Value(id), values[id]) << panel.Def(id).name;
+  for (ControlId id = 0; id < panel.Count(); ++id)
+    EXPECT_EQ(panel.Value(id), values[id]) << panel.Def(id).name;
 }
 
 TEST_F(MappingTest, BytesAControlCannotShowStayUntilTheNextEditOrRead) {

@@ -56,7 +56,6 @@ Column FileColumn(int s) {
   return c;
 }
 
-
 // A started system on a recording port, with its own preset directory.
 class SequencerTest : public ::testing::Test, protected testing::FakeRig {
  protected:
@@ -470,7 +469,8 @@ TEST_F(SequencerTest, CopyResendsAndFiresThenPasteCarriesAllRowsAndBringsBoundsI
   log.Clear();
 
   Click("kCopy");
-  EXPECT_EQ(log.RegisterWrites(), testing::FullFlushWrites(Sound(current)));  // the gate was open already
+  EXPECT_EQ(log.RegisterWrites(),
+            testing::FullFlushWrites(Sound(current)));  // the gate was open already
   EXPECT_EQ(seq().GateCountdown()[0], 2);
   const Column clip = seq().PatternStore()[kClipboardColumn];
   EXPECT_EQ(Rows(clip, 0, 32), Rows(Sound(current), 0, 32));

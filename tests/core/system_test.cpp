@@ -2,12 +2,13 @@
 // Start-up lets window events run before preset 1 is on the panel; nothing the user does then
 // may overwrite a sound file.
 
+#include "app/system.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 
-#include "app/system.h"
 #include "fakes.h"
 
 namespace sidpanel {

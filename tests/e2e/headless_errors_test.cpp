@@ -91,11 +91,9 @@ INSTANTIATE_TEST_SUITE_P(
         // The library of banks.
         BadLine{"bank Nope", {"no bank", "\"Nope\""}}, BadLine{"bank", {"usage: bank NAME"}},
         BadLine{"bank ../presets", {"no bank"}}, BadLine{"name 0 Lead", {"usage: name N TEXT"}},
-        BadLine{"name", {"usage: name N TEXT"}},
-        BadLine{"get PS1.Names", {"\"Names\""}},
+        BadLine{"name", {"usage: name N TEXT"}}, BadLine{"get PS1.Names", {"\"Names\""}},
         // MIDI and the computer keyboard.
-        BadLine{"midi", {"midi", "no bytes"}},
-        BadLine{"midi 90 3c", {"incomplete"}},
+        BadLine{"midi", {"midi", "no bytes"}}, BadLine{"midi 90 3c", {"incomplete"}},
         BadLine{"midi 3c 64", {"\"3c\"", "no status"}},
         BadLine{"midi 90 3c 1g", {"\"1g\"", "two hex digits"}},
         BadLine{"midi 90 3c 100", {"\"100\"", "two hex digits"}},
@@ -181,11 +179,10 @@ TEST_P(FailedSaveTest, TellsTheUserTriesTheOtherFileAndExitsWithOne) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FailedSaveTest,
-    ::testing::Values(
-        FailedSave{"PresetDirIsAFile", "", false, {"1.6581", "Default.SQF"}, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, FailedSaveTest,
+                         ::testing::Values(FailedSave{
+                             "PresetDirIsAFile", "", false, {"1.6581", "Default.SQF"}, {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Sound files that cannot be read at start-up
 
@@ -343,8 +340,8 @@ TEST(CommandLineTest, HelpAndVersionThatCannotBeWrittenFail) {
                {"--version", ">&-", "Bad file descriptor"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.option) + " " + c.redirect);
-    const Outcome run =
-        box.Exec({c.option}, "", {"/bin/sh", "-c", std::string("exec \"$0\" \"$@\" ") + c.redirect});
+    const Outcome run = box.Exec(
+        {c.option}, "", {"/bin/sh", "-c", std::string("exec \"$0\" \"$@\" ") + c.redirect});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, std::string("sidpanel: write error: ") + c.reason + "\n");
   }

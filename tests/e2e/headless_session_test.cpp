@@ -129,8 +129,8 @@ TEST_F(SessionTest, EndeSavesTheCurrentSlotAfterASwitch) {
 TEST_F(SessionTest, InitResetsTheBoardAndSendsNothingUntilTheNextEdit) {
   const Outcome run = box.Headless("click kInit\nreg\nsent\nstate\nset sVolume 5\nreg\n");
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(CommandTrace(run), Concat({InitBoardLines(), RegisterWriteLines(24, 5),
-                                       RegisterWriteLines(24, 0)}));
+  EXPECT_EQ(CommandTrace(run),
+            Concat({InitBoardLines(), RegisterWriteLines(24, 5), RegisterWriteLines(24, 0)}));
   const std::string zeros = Join(std::vector<int>(32, 0));
   std::vector<int> afterEdit(32, 0);
   afterEdit[24] = 5;

@@ -324,8 +324,8 @@ TEST(JackNames, ASecondProgramSaysItsNamesAreTakenAndNoConnectConnectsNothing) {
   ASSERT_TRUE(server.Running()) << server.Error() << "\n" << server.Log();
   server.UseInThisProcess();
   Sandbox box;
-  const std::vector<std::string> args = {"--headless", "--realtime", "--port", "emulated",
-                                         "--audio",    "jack",       "--midi-api", "jack",
+  const std::vector<std::string> args = {"--headless",   "--realtime",  "--port",     "emulated",
+                                         "--audio",      "jack",        "--midi-api", "jack",
                                          "--no-connect", "--preset-dir"};
   auto first = args;
   first.push_back(box.presets().string());
@@ -364,7 +364,8 @@ TEST(JackNames, ASecondProgramSaysItsNamesAreTakenAndNoConnectConnectsNothing) {
       << two.err;
   EXPECT_NE(two.err.find("JACK already has a client named 'sidpanel'"), std::string::npos)
       << two.err;
-  EXPECT_EQ(ReadBytes(one.err).find("already has a client"), std::string::npos) << ReadBytes(one.err);
+  EXPECT_EQ(ReadBytes(one.err).find("already has a client"), std::string::npos)
+      << ReadBytes(one.err);
   ::kill(one.pid, SIGTERM);
   box.Wait(one, 20, false);
 }

@@ -37,7 +37,9 @@ class TestManager {
     for (Received& r : received_) lo_address_free(r.from);
     lo_server_free(server_);
   }
-  std::string Url() const { return "osc.udp://127.0.0.1:" + std::to_string(lo_server_get_port(server_)) + "/"; }
+  std::string Url() const {
+    return "osc.udp://127.0.0.1:" + std::to_string(lo_server_get_port(server_)) + "/";
+  }
   lo_server Server() const { return server_; }
 
   // Waits up to 20 s for a message with this path (and, for /reply and /error, this first
@@ -111,13 +113,14 @@ TEST(NsmSession, AnnounceOpenSaveAndTheEnd) {
   const lo_address client = announce->from;
   lo_send_from(client, manager.Server(), LO_TT_IMMEDIATE, "/reply", "ssss", "/nsm/server/announce",
                "welcome", "test manager", ":server-control:");
-  lo_send_from(client, manager.Server(), LO_TT_IMMEDIATE, "/nsm/client/open", "sss",
-               place.c_str(), "Studio", "nTEST");
+  lo_send_from(client, manager.Server(), LO_TT_IMMEDIATE, "/nsm/client/open", "sss", place.c_str(),
+               "Studio", "nTEST");
 
   // A new place is made and filled with the factory sounds before the answer.
   ASSERT_NE(manager.WaitFor("/reply", "/nsm/client/open"), nullptr) << ReadBytes(run.err);
   for (const char* name : {"1.6581", "9.6581", "Default.SQF"}) {
-    EXPECT_EQ(ReadBytes(place / name), ReadBytes(fs::path(SIDPANEL_SHIPPED_PRESETS) / name)) << name;
+    EXPECT_EQ(ReadBytes(place / name), ReadBytes(fs::path(SIDPANEL_SHIPPED_PRESETS) / name))
+        << name;
   }
   EXPECT_TRUE(Sandbox::WaitFor(run, "sounds: " + place.string() + " (the session's)"))
       << ReadBytes(run.err);
@@ -139,8 +142,8 @@ TEST(NsmSession, AnnounceOpenSaveAndTheEnd) {
   ASSERT_TRUE(Sandbox::WaitFor(run, "5"));
   lo_server stranger = lo_server_new(nullptr, nullptr);
   lo_send_from(client, stranger, LO_TT_IMMEDIATE, "/nsm/client/save", "");
-  lo_send_from(client, manager.Server(), LO_TT_IMMEDIATE, "/nsm/client/open", "sss",
-               place.c_str(), "Studio", "nTEST");
+  lo_send_from(client, manager.Server(), LO_TT_IMMEDIATE, "/nsm/client/open", "sss", place.c_str(),
+               "Studio", "nTEST");
   EXPECT_NE(manager.WaitFor("/error", "/nsm/client/open"), nullptr);
   EXPECT_EQ(lo_server_recv_noblock(stranger, 0), 0) << "the stranger got an answer";
   lo_server_free(stranger);

@@ -310,9 +310,9 @@ TEST_F(SoundSafetyTest, AnOutputIntoAMissingDirectoryIsRefusedBeforeTheRunNaming
   for (const std::string option : {"--wav", "--bus-trace"}) {
     const std::string path = missing + (option == "--wav" ? "/x.wav" : "/trace.txt");
     const auto before = Snapshot(box.presets());
-    const Outcome run = box.Exec({"--headless", "--port", "emulated", "--preset-dir",
-                                  box.presets().string(), option, path},
-                                 "set sVolume 3\nende\n");
+    const Outcome run = box.Exec(
+        {"--headless", "--port", "emulated", "--preset-dir", box.presets().string(), option, path},
+        "set sVolume 3\nende\n");
     EXPECT_EQ(run.status, 2) << option << ": " << run.err;
     EXPECT_TRUE(Contains(run.err, "'" + path + "'")) << run.err;
     EXPECT_TRUE(Contains(run.err, std::strerror(ENOENT))) << run.err;
@@ -330,10 +330,10 @@ TEST_F(SoundSafetyTest, ADirectoryThatCanBeWrittenButNotReadSavesAndSaysSo) {
   }
   ASSERT_EQ(::chown(box.presets().c_str(), 65534, 65534), 0);
   ASSERT_EQ(::chmod(box.presets().c_str(), 0333), 0);
-  const Outcome run = box.Exec(
-      {"--headless", "--port", "emulated", "--preset-dir", box.presets().string()},
-      "set sVolume 3\ntype tMax 7\nende\n",
-      {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+  const Outcome run =
+      box.Exec({"--headless", "--port", "emulated", "--preset-dir", box.presets().string()},
+               "set sVolume 3\ntype tMax 7\nende\n",
+               {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
   ::chmod(box.presets().c_str(), 0755);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_FALSE(Contains(run.err, "could not be saved")) << run.err;

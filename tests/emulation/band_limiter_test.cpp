@@ -45,17 +45,15 @@ TEST_P(BandLimiterAtClock, PassesTheBandInTimeStopsAboveHalfTheRateAndLooksAhead
   const std::int64_t clock = ChipClockHz(GetParam());
   struct Case {
     double hz;
-    double atMost;   // largest |output| after the start, or -1
-    double maxError; // largest distance from the ideal sine at the output's instants, or -1
+    double atMost;    // largest |output| after the start, or -1
+    double maxError;  // largest distance from the ideal sine at the output's instants, or -1
   };
   const Case cases[] = {
-      {440.0, -1, 2e-3},     // in the band: unchanged, and on time (the filter's delay is gone)
-      {7000.0, -1, 2e-3},
-      {15000.0, -1, 5e-3},
-      {25000.0, 3e-4, -1},   // would fold onto 23 kHz
-      {30000.0, 3e-4, -1},   // onto 18 kHz
-      {47000.0, 3e-4, -1},   // onto 1 kHz
-      {97000.0, 3e-4, -1},   // two output rates up, onto 1 kHz
+      {440.0, -1, 2e-3},  // in the band: unchanged, and on time (the filter's delay is gone)
+      {7000.0, -1, 2e-3},  {15000.0, -1, 5e-3}, {25000.0, 3e-4, -1},  // would fold onto 23 kHz
+      {30000.0, 3e-4, -1},                                            // onto 18 kHz
+      {47000.0, 3e-4, -1},                                            // onto 1 kHz
+      {97000.0, 3e-4, -1},  // two output rates up, onto 1 kHz
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.hz);

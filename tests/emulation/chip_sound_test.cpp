@@ -35,7 +35,8 @@ std::size_t At(std::int64_t ns) {
 }
 
 std::string TempWav(const std::string& name) {
-  return (std::filesystem::path(::testing::TempDir()) / ("sidpanel_emulation_" + std::to_string(::getpid()) + "_" + name + ".wav"))
+  return (std::filesystem::path(::testing::TempDir()) /
+          ("sidpanel_emulation_" + std::to_string(::getpid()) + "_" + name + ".wav"))
       .string();
 }
 

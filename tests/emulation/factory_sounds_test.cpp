@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 constexpr int kRate = 48000;
 constexpr int kHoldMs = 500;
 constexpr int kSkipMs = 30;
-constexpr int kGapMs = 3000;  // longer than any shipped release
+constexpr int kGapMs = 3000;            // longer than any shipped release
 constexpr int kNotes[] = {57, 60, 64};  // A3, C4, E4
 const char* const kNoteNames[] = {"A3", "C4", "E4"};
 
@@ -47,14 +47,14 @@ TEST_P(FactoryBank, EverySoundPlaysEveryNote) {
   // first one, which loads its slot 1 with its gates closed. Every slot then plays the three
   // notes, each held and followed by a gap; the times of the note-ons are kept for the measure.
   std::string script = "set cLFO1on 0\nbank " + bank + "\nwait 1000\n";
-  std::vector<std::pair<int, long>> onsets;  // (slot, ms from the script's start)
+  std::vector<std::pair<int, long> > onsets;  // (slot, ms from the script's start)
   long ms = 1000;
   char line[64];
   for (int slot = 1; slot <= 9; ++slot) {
     if (slot > 1) script += "click PS" + std::to_string(slot) + "\n";
     for (int note : kNotes) {
-      std::snprintf(line, sizeof line, "midi 90 %02x 7f\nwait %d\nmidi 80 %02x 00\nwait %d\n",
-                    note, kHoldMs, note, kGapMs);
+      std::snprintf(line, sizeof line, "midi 90 %02x 7f\nwait %d\nmidi 80 %02x 00\nwait %d\n", note,
+                    kHoldMs, note, kGapMs);
       script += line;
       onsets.emplace_back(slot, ms);
       ms += kHoldMs + kGapMs;
@@ -63,9 +63,9 @@ TEST_P(FactoryBank, EverySoundPlaysEveryNote) {
   std::ofstream(dir / "script.txt") << script;
   const fs::path wav = dir / "out.wav";
   const pid_t child = testing::SpawnChild(
-      {SIDPANEL_PROGRAM, "--headless", "--port", "emulated", "--midi-mode", "sound",
-       "--preset-dir", (dir / "presets").string(), "--script", (dir / "script.txt").string(),
-       "--wav", wav.string(), "--render-from", "700"},
+      {SIDPANEL_PROGRAM, "--headless", "--port", "emulated", "--midi-mode", "sound", "--preset-dir",
+       (dir / "presets").string(), "--script", (dir / "script.txt").string(), "--wav", wav.string(),
+       "--render-from", "700"},
       {}, dir / "output.txt");
   ASSERT_GT(child, 0);
   ASSERT_EQ(testing::WaitChild(child), 0) << testing::FileText(dir / "output.txt");
@@ -87,8 +87,8 @@ TEST_P(FactoryBank, EverySoundPlaysEveryNote) {
     for (int i = 0; i < 3; ++i) {
       SCOPED_TRACE(bank + " slot " + std::to_string(slot) + " " + kNoteNames[i]);
       EXPECT_GT(db[i], -45.0) << "not heard";
-      EXPECT_GE(db[i], loudest - 10.0) << "A3 " << db[0] << " dB, C4 " << db[1] << " dB, E4 "
-                                       << db[2] << " dB";
+      EXPECT_GE(db[i], loudest - 10.0)
+          << "A3 " << db[0] << " dB, C4 " << db[1] << " dB, E4 " << db[2] << " dB";
     }
   }
   fs::remove_all(dir);

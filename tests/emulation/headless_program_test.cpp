@@ -72,7 +72,8 @@ TEST(HeadlessProgram, PresetSwitchesOfASilentChipAreSilentUnlessTheStageIsAuthen
   for (const int n : {2, 3, 4, 5, 6, 7, 8, 9, 1})
     script += "click PS" + std::to_string(n) + "\nwait " + std::to_string(kEachMs) + "\n";
   const auto peakDbfs = [&](const std::string& stage) {
-    const fs::path dir = fs::path(::testing::TempDir()) / ("sidpanel_silent_switch_" + std::to_string(::getpid()) + "_" + stage);
+    const fs::path dir = fs::path(::testing::TempDir()) /
+                         ("sidpanel_silent_switch_" + std::to_string(::getpid()) + "_" + stage);
     fs::remove_all(dir);
     fs::create_directories(dir / "presets");
     for (const auto& entry : fs::directory_iterator(SIDPANEL_SHIPPED_PRESETS)) {

@@ -177,10 +177,8 @@ TEST(LiveEngine, ACycleThatCameLateAndCaughtUpMovesNothingOneThatStaysOffMovesTh
     std::uint64_t resyncs;
   };
   for (const Case& c : {Case{"one late cycle, the next ones back to back", 1, 0},
-                        Case{"two late cycles", 2, 0},
-                        Case{"periods lost for good", 1'000, 1}}) {
-    LiveEngine engine(EmulationOptions::Chip::Mos6581, EmulationOptions::Standard::Pal,
-                      kLatencyNs);
+                        Case{"two late cycles", 2, 0}, Case{"periods lost for good", 1'000, 1}}) {
+    LiveEngine engine(EmulationOptions::Chip::Mos6581, EmulationOptions::Standard::Pal, kLatencyNs);
     Callbacks callbacks(engine);
     for (int i = 0; i < 20; ++i) callbacks.Run();
     for (int i = 0; i < 20; ++i) callbacks.Run(i < c.lateCallbacks ? 2 * kMs : 0);
@@ -356,7 +354,10 @@ TEST(LiveEngine, TheStartingGuessGivesWayToTheMeasuredLatencyOnceTheFirstCallbac
   std::vector<float> buffer(frames * 2);
   long count = 0;
   const auto nowNs = [&] { return std::llround(static_cast<double>(count) * periodNs); };
-  const auto run = [&] { engine.Fill(buffer.data(), frames, 2, nowNs()); ++count; };
+  const auto run = [&] {
+    engine.Fill(buffer.data(), frames, 2, nowNs());
+    ++count;
+  };
   // Too few callbacks to go by: the guess stays.
   for (int i = 0; i < 10; ++i) run();
   engine.Push(Write(24, 0x0F, nowNs()), nowNs());

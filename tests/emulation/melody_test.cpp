@@ -94,9 +94,9 @@ struct Run {
 
 void PlayMelody(const Run& r) {
   // The process number keeps two suites on one machine out of each other's directories.
-  const fs::path dir = fs::path(::testing::TempDir()) /
-                       ("sidpanel_melody_" + std::to_string(::getpid()) + "_" +
-                        std::to_string(r.preset) + "_" + r.mode);
+  const fs::path dir =
+      fs::path(::testing::TempDir()) / ("sidpanel_melody_" + std::to_string(::getpid()) + "_" +
+                                        std::to_string(r.preset) + "_" + r.mode);
   fs::remove_all(dir);
   fs::create_directories(dir / "presets");
   for (const auto& entry : fs::directory_iterator(SIDPANEL_SHIPPED_PRESETS)) {

@@ -116,8 +116,8 @@ TEST_F(RecorderTest, TheFileHoldsWhatTheSoundCardGotAndNothingBeforeOrAfter) {
   std::string error;
   const fs::path file = dir / "take.wav";
   ASSERT_TRUE(recorder.Start(OpenRecordingFile(file, 48000, RecordingFormat::Wav, error))) << error;
-  EXPECT_FALSE(recorder.Start(OpenRecordingFile(dir / "second.wav", 48000, RecordingFormat::Wav,
-                                                error)))
+  EXPECT_FALSE(
+      recorder.Start(OpenRecordingFile(dir / "second.wav", 48000, RecordingFormat::Wav, error)))
       << "one recording at a time";
   card->Play(400, heard);
   const RecordingStatus end = recorder.Stop();
@@ -139,8 +139,8 @@ TEST_F(RecorderTest, TheFileHoldsWhatTheSoundCardGotAndNothingBeforeOrAfter) {
   EXPECT_EQ(OpenRecordingFile(file, 48000, RecordingFormat::Flac, error), nullptr);
   EXPECT_NE(error.find("take.wav"), std::string::npos);
   // FLAC too.
-  ASSERT_TRUE(recorder.Start(OpenRecordingFile(dir / "take.flac", 48000, RecordingFormat::Flac,
-                                               error)));
+  ASSERT_TRUE(
+      recorder.Start(OpenRecordingFile(dir / "take.flac", 48000, RecordingFormat::Flac, error)));
   card->Play(100, heard);
   EXPECT_EQ(recorder.Stop().frames, 100u * 128);
   EXPECT_EQ(testing::ReadWav((dir / "take.flac").string()).size(), 100u * 128);

@@ -3,8 +3,8 @@
 // answered with WAV data under another name. --render-from leaves the start out.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <sndfile.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -47,8 +47,9 @@ TEST(SoundFileFormats, TheSuffixChoosesTheFormatAndTheFileStartsWhereAsked) {
   std::string error;
   if (SoundFileFormat("x.mp3", error)) cases.push_back({".mp3", SF_FORMAT_MPEG, false});
   for (const Case& c : cases) {
-    const std::string path =
-        (fs::path(::testing::TempDir()) / ("sidpanel_format_" + std::to_string(::getpid()) + c.suffix)).string();
+    const std::string path = (fs::path(::testing::TempDir()) /
+                              ("sidpanel_format_" + std::to_string(::getpid()) + c.suffix))
+                                 .string();
     fs::remove(path);
     {
       // A 440 Hz triangle from 0 ms; the file starts at 300 ms and ends at 1300 ms.

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "base/clock.h"
-#include "base/port_io.h"
 #include "base/error_sink.h"
 #include "base/event_pump.h"
+#include "base/port_io.h"
 
 namespace sidpanel::testing {
 
@@ -32,9 +32,15 @@ struct BusOp {
 };
 std::ostream& operator<<(std::ostream& out, const BusOp& op);
 
-inline BusOp Out(std::uint16_t address, std::uint8_t value) { return {BusOp::Type::Out, address, value, 0}; }
-inline BusOp In(std::uint16_t address, std::uint8_t value) { return {BusOp::Type::In, address, value, 0}; }
-inline BusOp Sleep(int ms) { return {BusOp::Type::Sleep, 0, 0, ms}; }
+inline BusOp Out(std::uint16_t address, std::uint8_t value) {
+  return {BusOp::Type::Out, address, value, 0};
+}
+inline BusOp In(std::uint16_t address, std::uint8_t value) {
+  return {BusOp::Type::In, address, value, 0};
+}
+inline BusOp Sleep(int ms) {
+  return {BusOp::Type::Sleep, 0, 0, ms};
+}
 
 // Every port access and wait in order.
 struct BusLog {
@@ -50,7 +56,8 @@ struct BusLog {
 // address reads 0xFF, as a floating bus does. Bases in `stuckHigh` read 0xFF after any write.
 class RecordingPort final : public PortIo {
  public:
-  explicit RecordingPort(BusLog& log, std::set<int> present = {0x378}) : log_(log), present_(std::move(present)) {}
+  explicit RecordingPort(BusLog& log, std::set<int> present = {0x378})
+      : log_(log), present_(std::move(present)) {}
   std::uint8_t Inp32(std::uint16_t address) override;
   void Out32(std::uint16_t address, std::uint8_t value) override;
   std::string Describe() const override { return "recording test port"; }

@@ -647,16 +647,14 @@ TEST(CallWithinTest, ABlockingCallGivesUpAtTheLimitAndAQuickOneIsLeftAlone) {
   ASSERT_EQ(::pipe(fds), 0);
   char byte;
   const auto start = std::chrono::steady_clock::now();
-  const int rc = CallWithin(std::chrono::milliseconds(100), [&] {
-    return ::read(fds[0], &byte, 1) < 0 ? errno : 0;
-  });
+  const int rc = CallWithin(std::chrono::milliseconds(100),
+                            [&] { return ::read(fds[0], &byte, 1) < 0 ? errno : 0; });
   const auto took = std::chrono::steady_clock::now() - start;
   EXPECT_EQ(rc, ETIMEDOUT);
   EXPECT_GE(took, std::chrono::milliseconds(100));
   ASSERT_EQ(::write(fds[1], "x", 1), 1);
-  EXPECT_EQ(CallWithin(std::chrono::milliseconds(100), [&] {
-              return ::read(fds[0], &byte, 1) < 0 ? errno : 0;
-            }),
+  EXPECT_EQ(CallWithin(std::chrono::milliseconds(100),
+                       [&] { return ::read(fds[0], &byte, 1) < 0 ? errno : 0; }),
             0);
   EXPECT_EQ(CallWithin(std::chrono::milliseconds(100), [] { return EBUSY; }), EBUSY);
   ::close(fds[0]);

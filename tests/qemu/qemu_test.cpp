@@ -191,8 +191,9 @@ TEST_F(RealKernelTest, ThePortGetsExactlyTheChipWritesOfTheProgramsOwnBusTraces)
               Board(Lines(Shown("direct.trace"))), Board(Lines(Shown("shared.trace")))});
   ASSERT_GT(ours.size(), 100u) << "the runs wrote to the chip";
   // Ours, in order, and besides them only latch loads: parport_pc's probe at load, its claims
-  // and releases, and the printer driver's reset and job move the control line the board's latch strobe sits on (latch 3 takes
-  // what the data lines hold then), but the kernel never writes a chip register or the reset.
+  // and releases, and the printer driver's reset and job move the control line the board's latch
+  // strobe sits on (latch 3 takes what the data lines hold then), but the kernel never writes a
+  // chip register or the reset.
   const std::vector<std::string> port = Board(TheGuest().portTrace);
   std::vector<std::string> extra;
   std::size_t next = 0;

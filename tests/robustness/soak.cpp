@@ -613,9 +613,8 @@ class Soak {
       Fail("the chip put out samples that are not finite or far out of range");
     }
     // The renderer lags by its band-limiting's look-ahead (0.3 ms) and the piece it renders in.
-    const double behind =
-        static_cast<double>(clock_.NowNs()) * kOutputRateHz / kSecondNs -
-        static_cast<double>(chip_->Samples());
+    const double behind = static_cast<double>(clock_.NowNs()) * kOutputRateHz / kSecondNs -
+                          static_cast<double>(chip_->Samples());
     if (behind > 0.05 * kOutputRateHz) Fail("the chip is not clocked along");
 #endif
   }

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The JACK fixture itself: two servers side by side, each reachable by its own name only.
+#include "jack_server.h"
+
 #include <gtest/gtest.h>
 #include <jack/jack.h>
-
-#include "jack_server.h"
 
 namespace {
 

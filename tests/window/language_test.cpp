@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window in German and in English, and the catalogues knowing every caption of the panel.
 
 #include "window/language.h"

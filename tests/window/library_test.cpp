@@ -5,11 +5,11 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QLabel>
 #include <QPushButton>
 
 #include "soundfiles/sound_banks.h"
@@ -33,8 +33,8 @@ class LibraryWindowTest : public WindowFixture {
     }
     std::ofstream(presetDir / "Banks" / "Bass" / "names.txt") << "Sub\n\nGrowl\n";
     InstallFileMenu(*window, *system);
-    library = std::make_unique<LibraryMenu>(
-        *window, *system, [this](const std::string& line) { topLine = line; });
+    library = std::make_unique<LibraryMenu>(*window, *system,
+                                            [this](const std::string& line) { topLine = line; });
   }
   void TearDown() override {
     library.reset();

@@ -102,8 +102,7 @@ TEST_F(PlayTest, ReadoutsInTheTooltipAndTheStatusLineWhileMoved) {
   EXPECT_EQ(W("Filter_Cutoff")->toolTip().toStdString(), CutoffText(Value("Filter_Cutoff")));
   Slider("VCO3_R")->setFocus();
   QTest::keyClick(Slider("VCO3_R"), Qt::Key_Up);
-  EXPECT_EQ(window->StatusText().toStdString(),
-            "VCO3_R: " + DecayReleaseText(Value("VCO3_R")));
+  EXPECT_EQ(window->StatusText().toStdString(), "VCO3_R: " + DecayReleaseText(Value("VCO3_R")));
 }
 
 TEST_F(PlayTest, TheFrequencyEntryTakesHzNotesAndRegisterValues) {

@@ -119,8 +119,8 @@ TEST(TickTimerTest, WhereCatchingUpEndsAndHoldingBegins) {
     bool held;
   };
   // No more than four ticks, and no more than 20 ms of them, are caught up.
-  for (const Case c : {Case{5, 4, false}, Case{5, 5, true}, Case{10, 3, false},
-                       Case{10, 4, true}, Case{1, 5, true}}) {
+  for (const Case c : {Case{5, 4, false}, Case{5, 5, true}, Case{10, 3, false}, Case{10, 4, true},
+                       Case{1, 5, true}}) {
     QObject owner;
     TickTimer timer(&owner);
     Recording r(timer);
