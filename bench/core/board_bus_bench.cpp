@@ -5,21 +5,14 @@
 #include <benchmark/benchmark.h>
 
 #include "chiplink/board_bus.h"
+#include "discarding_port.h"
 #include "panel/register_image.h"
 
 namespace {
 
 using namespace sidpanel;
 
-class DiscardingPort final : public PortIo {
- public:
-  std::uint8_t Inp32(std::uint16_t) override { return 0xFF; }
-  void Out32(std::uint16_t address, std::uint8_t value) override {
-    benchmark::DoNotOptimize(address);
-    benchmark::DoNotOptimize(value);
-  }
-  std::string Describe() const override { return "discarding"; }
-};
+using bench::DiscardingPort;
 
 struct Rig {
   DiscardingPort port;

@@ -13,21 +13,14 @@
 #include <vector>
 
 #include "app/system.h"
+#include "discarding_port.h"
 #include "midi/midi_input.h"
 
 namespace {
 
 using namespace sidpanel;
 
-class DiscardingPort final : public PortIo {
- public:
-  std::uint8_t Inp32(std::uint16_t) override { return 0xFF; }
-  void Out32(std::uint16_t address, std::uint8_t value) override {
-    benchmark::DoNotOptimize(address);
-    benchmark::DoNotOptimize(value);
-  }
-  std::string Describe() const override { return "discarding"; }
-};
+using bench::DiscardingPort;
 
 class NothingPending final : public EventPump {
  public:

@@ -21,15 +21,10 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  return testing::FileBytes(p);
 }
-
 void Put(const fs::path& p, const std::string& bytes) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << bytes;
+  testing::PutFile(p, bytes);
 }
 
 // A slot file whose every register holds `value`, except register 24 (volume 15, no filter).

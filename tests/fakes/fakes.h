@@ -117,4 +117,10 @@ std::vector<std::pair<int, int>> FullFlushWrites(std::span<const std::uint8_t> r
 // temporary directory); any leftover of an earlier run is removed first.
 std::filesystem::path FreshTestDir(const std::string& prefix);
 
+// A file's whole content, byte for byte ("" when it cannot be read).
+std::string FileBytes(const std::filesystem::path& p);
+
+// Writes `bytes` as the whole file, making its directories first.
+void PutFile(const std::filesystem::path& p, const std::string& bytes);
+
 }  // namespace sidpanel::testing
