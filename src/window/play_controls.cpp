@@ -340,7 +340,7 @@ void PlayControls::ReadPort() {
 }
 
 void PlayControls::OpenFrequencyEntry(int voice) {
-  if (entry_) entry_->close();
+  if (QLineEdit* open = FrequencyEntry()) open->close();
   const ControlId id = frequency_[static_cast<std::size_t>(voice)];
   QWidget* slider = window_.ControlWidget(id);
   auto* e = new QLineEdit;
@@ -379,7 +379,7 @@ bool PlayControls::eventFilter(QObject* watched, QEvent* event) {
       (type == QEvent::ShortcutOverride || type == QEvent::KeyPress) &&
       static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
     event->accept();
-    if (type == QEvent::KeyPress) entry_->close();
+    if (QLineEdit* entry = FrequencyEntry(); entry && type == QEvent::KeyPress) entry->close();
     return true;
   }
   if (type == QEvent::KeyPress) {

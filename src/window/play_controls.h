@@ -51,7 +51,7 @@ class PlayControls final : public QObject {
   // What the status line says of the notes playing now, empty when none plays.
   std::string PlayedStatus() const;
   // The open frequency entry, nullptr when none is open.
-  QLineEdit* FrequencyEntry() const { return entry_; }
+  QLineEdit* FrequencyEntry() const { return qobject_cast<QLineEdit*>(entry_.data()); }
   void OpenFrequencyEntry(int voice);
   // What a control's readout says now; empty for controls without one.
   std::string Readout(ControlId id) const;
@@ -92,7 +92,9 @@ class PlayControls final : public QObject {
   std::vector<std::pair<QAction*, std::pair<int, int>>> arpRates_;  // (ms, division)
   std::vector<std::pair<QAction*, int>> arpOctaves_;
   TickTimer* playTimer_ = nullptr;
-  QPointer<QLineEdit> entry_;
+  // Held as a QObject: the event filter sees the entry's events while it is being destroyed, when
+  // it is no longer a QLineEdit, and a QPointer of the subclass would cast it as one.
+  QPointer<QObject> entry_;
   QPointer<QMenu> contextMenu_;
   std::array<ControlId, 3> frequency_{};
   std::vector<ControlId> readouts_;

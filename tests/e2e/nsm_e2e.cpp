@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -67,8 +69,14 @@ class TestManager {
     Received r;
     r.path = path;
     for (int i = 0; i < argc; ++i) {
-      if (types[i] == 's') r.texts.emplace_back(&argv[i]->s);
-      if (types[i] == 'i') r.numbers.push_back(argv[i]->i);
+      // The arguments lie as the wire packs them, not aligned for lo_arg: read their bytes.
+      const char* bytes = reinterpret_cast<const char*>(argv[i]);
+      if (types[i] == 's') r.texts.emplace_back(bytes);
+      if (types[i] == 'i') {
+        std::int32_t n;
+        std::memcpy(&n, bytes, sizeof n);
+        r.numbers.push_back(n);
+      }
     }
     const lo_address source = lo_message_get_source(m);
     r.from = lo_address_new(lo_address_get_hostname(source), lo_address_get_port(source));

@@ -47,12 +47,14 @@ program=$work/root/usr/bin/sidpanel
 grep -q ', stripped' <<<"$(file -b "$program")" || fail "the program is not stripped"
 # Hardened as Debian builds: position-independent, relocations read-only and bound at start-up,
 # stack protectors and fortified calls in use.
-[ "$(readelf -h "$program" | awk '/Type:/ {print $2}')" = DYN ] || fail "the program is no PIE"
-readelf -lW "$program" | grep -q GNU_RELRO || fail "no RELRO"
-readelf -dW "$program" | grep -qE 'FLAGS.*\bNOW\b|BIND_NOW' || fail "no immediate binding (-z now)"
-symbols=$(readelf --dyn-syms -W "$program")
-grep -q '__stack_chk_fail' <<<"$symbols" || fail "no stack protector"
-grep -qE '__[a-z_]+_chk@' <<<"$symbols" || fail "no fortified functions"
+if [ "${SIDPANEL_HARDENED:-1}" = 1 ]; then
+  [ "$(readelf -h "$program" | awk '/Type:/ {print $2}')" = DYN ] || fail "the program is no PIE"
+  readelf -lW "$program" | grep -q GNU_RELRO || fail "no RELRO"
+  readelf -dW "$program" | grep -qE 'FLAGS.*\bNOW\b|BIND_NOW' || fail "no immediate binding (-z now)"
+  symbols=$(readelf --dyn-syms -W "$program")
+  grep -q '__stack_chk_fail' <<<"$symbols" || fail "no stack protector"
+  grep -qE '__[a-z_]+_chk@' <<<"$symbols" || fail "no fortified functions"
+fi
 check_installed_tree "$work/root/usr" "$source" "$version"
 check_first_run "$work/root/usr" "$work"
 

@@ -36,7 +36,9 @@ std::set<std::string> Addresses(const char* host) {
 
 std::string Text(lo_arg** argv, const char* types, int i, int argc) {
   if (i >= argc || types[i] != 's') return {};
-  return &argv[i]->s;
+  // liblo packs its arguments as the wire has them, so an argument need not be aligned for the
+  // union it is typed as: read it as the bytes it is.
+  return reinterpret_cast<const char*>(argv[i]);
 }
 
 class NsmLink final : public SessionLink {
