@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e_support.h"
@@ -100,6 +101,21 @@ struct Ender {
   }
 };
 
+// Waits until the program's standard output ends with `answer` (its last answers, whole lines).
+// Matching a bare number anywhere in its output or log would pass before the command was read.
+bool WaitForAnswer(const Sandbox::Running& run, const std::string& answer) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < deadline) {
+    const std::string out = ReadBytes(run.out);
+    if (out == answer || (out.size() > answer.size() && out.ends_with(answer) &&
+                          out[out.size() - answer.size() - 1] == '\n')) {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
 int Volume(const fs::path& slot) {
   return ReadNumbers(slot).at(24) & 15;
 }
@@ -137,7 +153,7 @@ TEST(NsmSession, AnnounceOpenSaveAndTheEnd) {
   const int shipped = Volume(place / "1.6581");
   const int edited = shipped == 3 ? 4 : 3;
   Sandbox::Send(run, "set sVolume " + std::to_string(edited) + "\nget sVolume.Value\n");
-  ASSERT_TRUE(Sandbox::WaitFor(run, std::to_string(edited)));
+  ASSERT_TRUE(WaitForAnswer(run, std::to_string(edited) + "\n")) << ReadBytes(run.out);
   lo_send_from(client, manager.Server(), LO_TT_IMMEDIATE, "/nsm/client/save", "");
   ASSERT_NE(manager.WaitFor("/reply", "/nsm/client/save"), nullptr) << ReadBytes(run.err);
   EXPECT_EQ(Volume(place / "1.6581"), edited);
@@ -147,7 +163,7 @@ TEST(NsmSession, AnnounceOpenSaveAndTheEnd) {
   // Anyone but the manager is not listened to: a "save" from another port changes nothing. (The
   // manager's second "open", refused, comes after it, so its answer means the other was read.)
   Sandbox::Send(run, "set sVolume 5\nget sVolume.Value\n");
-  ASSERT_TRUE(Sandbox::WaitFor(run, "5"));
+  ASSERT_TRUE(WaitForAnswer(run, "5\n")) << ReadBytes(run.out);
   lo_server stranger = lo_server_new(nullptr, nullptr);
   lo_send_from(client, stranger, LO_TT_IMMEDIATE, "/nsm/client/save", "");
   lo_send_from(client, manager.Server(), LO_TT_IMMEDIATE, "/nsm/client/open", "sss", place.c_str(),
