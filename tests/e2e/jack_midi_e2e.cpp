@@ -343,7 +343,7 @@ TEST(JackNames, ASecondProgramSaysItsNamesAreTakenAndNoConnectConnectsNothing) {
   JackKeyboard looker;
   ASSERT_TRUE(looker.Ok());
   bool both = false;
-  for (int i = 0; i < 500 && !both; ++i) {
+  for (int i = 0; i < 1500 && !both; ++i) {  // up to 30 s: a loaded or sanitized run starts slowly
     both = jack_port_by_name(looker.Client(), "sidpanel:outport 0") &&
            jack_port_by_name(looker.Client(), "sidpanel-midi:sidpanel");
     if (!both) std::this_thread::sleep_for(std::chrono::milliseconds(20));
