@@ -72,13 +72,10 @@ class PulseServer {
 };
 #endif
 
-TEST(PulseLive, TheHeadlessProgramPlaysIntoPulseAudioAtTheRightPitchAndNeverLosesIt) {
-#ifndef SIDPANEL_PROGRAM
-  GTEST_SKIP() << "the sidpanel program is not part of this build";
-#else
-  const fs::path dir =
-      fs::path(::testing::TempDir()) / ("sidpanel_pulse_live_" + std::to_string(getpid()));
-  std::string err;
+#ifdef SIDPANEL_PROGRAM
+// One run of the program into a server of its own: its standard error in `err`, the sink's
+// monitor in `x`.
+void PlayHeldNoteIntoPulse(const fs::path& dir, std::string& err, std::vector<float>& x) {
   fs::remove_all(dir);
   fs::create_directories(dir / "presets");
   {
@@ -111,46 +108,69 @@ TEST(PulseLive, TheHeadlessProgramPlaysIntoPulseAudioAtTheRightPitchAndNeverLose
   ASSERT_NE(out, std::string::npos) << err;
   const double outMs = std::stod(err.substr(err.rfind(' ', out - 1) + 1));
   EXPECT_GT(outMs, 0.0) << err;
-  const std::vector<float> x = testing::ReadWav((dir / "out.wav").string());
-  const int rate = 48000;
-  ASSERT_GT(x.size(), static_cast<std::size_t>(rate) * 2)
+  x = testing::ReadWav((dir / "out.wav").string());
+  ASSERT_GT(x.size(), static_cast<std::size_t>(48000) * 2)
       << "recorded " << x.size() << " samples; " << testing::FileText(dir / "parecord.log");
-  const testing::EndingNote note = testing::MeasureEndingNote(x, rate);
-  ASSERT_GT(note.soundingSamples, static_cast<std::size_t>(rate) + rate / 5) << "no note recorded";
-  ASSERT_GT(note.acRms, 0.02) << "silent";
-  // A busy machine can leave the audio thread too late for a period, which the server fills with
-  // silence: the pitch is measured where the note sounds without a gap, and every gap must have
-  // been told (time lost), not heard as a note played flat.
-  const std::size_t end = note.soundingSamples - rate / 10;
+}
+#endif
+
+TEST(PulseLive, TheHeadlessProgramPlaysIntoPulseAudioAtTheRightPitchAndNeverLosesIt) {
+#ifndef SIDPANEL_PROGRAM
+  GTEST_SKIP() << "the sidpanel program is not part of this build";
+#else
+  const fs::path dir =
+      fs::path(::testing::TempDir()) / ("sidpanel_pulse_live_" + std::to_string(getpid()));
+  const int rate = 48000;
   std::vector<double> hz;
   int gapped = 0;
-  for (std::size_t from = end - rate; from + rate / 10 <= end; from += rate / 10) {
-    bool gap = false;
-    for (std::size_t i = from, quiet = 0; i < from + rate / 10 && !gap; ++i) {
+  // A busy machine can leave the audio thread too late for period after period, which the server
+  // fills with silence: the pitch is measured where the note sounds without a gap, and every gap
+  // must have been told (time lost), not heard as a note played flat. A run the program told had
+  // lost so much time that too little of the note is left whole is played again, a few times at
+  // most; a run with gaps nobody told fails at once.
+  for (int run = 0; run < 4; ++run) {
+    std::string err;
+    std::vector<float> x;
+    PlayHeldNoteIntoPulse(dir, err, x);
+    if (::testing::Test::HasFatalFailure()) return;
+    const testing::EndingNote note = testing::MeasureEndingNote(x, rate);
+    ASSERT_GT(note.soundingSamples, static_cast<std::size_t>(rate) + rate / 5)
+        << "no note recorded";
+    ASSERT_GT(note.acRms, 0.02) << "silent";
+    const std::size_t end = note.soundingSamples - rate / 10;
+    hz.clear();
+    gapped = 0;
+    for (std::size_t from = end - rate; from + rate / 10 <= end; from += rate / 10) {
+      bool gap = false;
+      for (std::size_t i = from, quiet = 0; i < from + rate / 10 && !gap; ++i) {
+        quiet = std::abs(x[i]) < 1e-4f ? quiet + 1 : 0;
+        gap = quiet >= 16;
+      }
+      if (gap) {
+        ++gapped;
+      } else {
+        hz.push_back(testing::ZeroCrossingHz(x, rate, from, from + rate / 10));
+      }
+    }
+    // Silence in the note's middle, in all, against what the program told. (The program sees
+    // late callbacks; a server's own thread coming late and running our few milliseconds of
+    // buffer dry it cannot see, so this is shown, not judged.)
+    std::size_t start = 0;
+    while (start < end && std::abs(x[start]) < 0.005f) ++start;
+    std::size_t silent = 0;
+    for (std::size_t i = start, quiet = 0; i < end; ++i) {
       quiet = std::abs(x[i]) < 1e-4f ? quiet + 1 : 0;
-      gap = quiet >= 16;
+      if (quiet == 16) silent += 16;
+      if (quiet > 16) ++silent;
     }
-    if (gap) {
-      ++gapped;
-    } else {
-      hz.push_back(testing::ZeroCrossingHz(x, rate, from, from + rate / 10));
+    const bool told = err.find(" ms lost") != std::string::npos ||
+                      err.find("went without sound") != std::string::npos;
+    if (silent > 0) {
+      std::cout << "note: run " << run + 1 << ": " << silent * 1000 / rate
+                << " ms of silence in the recording; " << (told ? "told" : "not seen by the program")
+                << "\n";
     }
-  }
-  // Silence in the note's middle, in all, against what the program told. (The program sees late
-  // callbacks; a server's own thread coming late and running our few milliseconds of buffer dry
-  // it cannot see, so this is shown, not judged.)
-  std::size_t start = 0;
-  while (start < end && std::abs(x[start]) < 0.005f) ++start;
-  std::size_t silent = 0;
-  for (std::size_t i = start, quiet = 0; i < end; ++i) {
-    quiet = std::abs(x[i]) < 1e-4f ? quiet + 1 : 0;
-    if (quiet == 16) silent += 16;
-    if (quiet > 16) ++silent;
-  }
-  if (silent > 0) {
-    std::cout << "note: " << silent * 1000 / rate << " ms of silence in the recording; "
-              << (err.find(" ms lost") != std::string::npos ? "told" : "not seen by the program")
-              << "\n";
+    if (hz.size() >= 3u || !told) break;
   }
   ASSERT_GE(hz.size(), 3u) << "the note had gaps in " << gapped << " of 10 tenths";
   std::sort(hz.begin(), hz.end());
