@@ -167,8 +167,8 @@ TEST(PulseLive, TheHeadlessProgramPlaysIntoPulseAudioAtTheRightPitchAndNeverLose
                       err.find("went without sound") != std::string::npos;
     if (silent > 0) {
       std::cout << "note: run " << run + 1 << ": " << silent * 1000 / rate
-                << " ms of silence in the recording; " << (told ? "told" : "not seen by the program")
-                << "\n";
+                << " ms of silence in the recording; "
+                << (told ? "told" : "not seen by the program") << "\n";
     }
     if (hz.size() >= 3u || !told) break;
   }
