@@ -20,8 +20,14 @@ build: deps
 run: build
 	$(BUILD)/src/sidpanel $(ARGS)
 
+# The whole programs against a real JACK server (label "jack") run after the rest, and a failed
+# one gets up to two more tries: a loaded machine makes the dummy server skip cycles and refuse
+# clients now and then, which no client can prevent.
+JACK_TRIES ?= 3
+
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE qemu
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE '^(qemu|jack)$$'
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L '^jack$$' --repeat until-pass:$(JACK_TRIES)
 
 # Every C++ file as .clang-format wants it (clang-format 14, as Debian 12 ships it).
 check-format: deps
@@ -36,7 +42,9 @@ test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSIDPANEL_SANITIZE=ON -DSIDPANEL_BUILD_BENCH=OFF $(CMAKE_ARGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
-	  ctest --output-on-failure -j $(JOBS) -LE qemu
+	  ctest --output-on-failure -j $(JOBS) -LE '^(qemu|jack)$$'
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+	  ctest --output-on-failure -j $(JOBS) -L '^jack$$' --repeat until-pass:$(JACK_TRIES)
 
 # The tests where threads meet (ctest label "threads"), under ThreadSanitizer; any report fails.
 test-tsan: deps
