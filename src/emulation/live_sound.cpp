@@ -47,6 +47,9 @@ Message WithTroubles(Message text, const LiveStatus& s) {
 }  // namespace
 
 Message DescribeLive(const LiveStatus& s) {
+  if (s.waiting)
+    return Message::Of(TRANSLATABLE("Message", "Audio: %1 not there yet, waiting for it"),
+                       s.device);
   if (!s.playing)
     return Message::Of(TRANSLATABLE("Message", "Audio: %1 lost, trying again"), s.device);
   return WithTroubles(
@@ -56,6 +59,7 @@ Message DescribeLive(const LiveStatus& s) {
 }
 
 Message DescribeLiveBrief(const LiveStatus& s) {
+  if (s.waiting) return Message::Of(TRANSLATABLE("Message", "Audio waiting"));
   if (!s.playing) return Message::Of(TRANSLATABLE("Message", "Audio lost"));
   Message text = Message::Of(TRANSLATABLE("Message", "Audio %1 + %2 ms"), Tenths(s.engineLatencyNs),
                              Tenths(s.outputLatencyNs));
@@ -69,22 +73,34 @@ std::unique_ptr<LiveSound> LiveSound::Start(Clock& clock, const EmulationOptions
   if (!backend) backend = MakeSystemAudioBackend();
   auto device = std::make_unique<AudioDevice>(std::move(backend), options.audio, watch);
   std::string error;
-  if (!device->Open(error)) {
+  const bool opened = device->Open(error);
+  // "auto" that finds nothing means a machine without sound; a system the user named is one
+  // that is expected to come (a sound server not up yet, or restarting).
+  const bool wait = !opened && options.audio.api != AudioRequest::Api::Auto;
+  if (!opened && !wait) {
     errors.Report("emulated board: no sound: " + error + "; the board works on silently");
     return nullptr;
   }
   std::unique_ptr<LiveEngine> engine;
   try {
+    // Until a device answers, its period is taken to be the one asked for.
+    const unsigned frames = opened ? device->Frames() : options.audio.frames;
     engine =
         options.fixedLatencyNs > 0
             ? std::make_unique<LiveEngine>(options.chip, options.standard, options.fixedLatencyNs,
                                            LiveEngine::Latency::Held, options.outputStage)
             : std::make_unique<LiveEngine>(options.chip, options.standard,
-                                           StartingLatencyNs(device->Frames()),
-                                           LiveEngine::Latency::Adaptive, options.outputStage);
+                                           StartingLatencyNs(frames), LiveEngine::Latency::Adaptive,
+                                           options.outputStage);
   } catch (const std::runtime_error& e) {
     errors.Report(std::string("emulated board: no sound: ") + e.what());
     return nullptr;
+  }
+  if (wait) {
+    errors.Report("emulated board: no sound yet: " + error +
+                  "; waiting for it, trying every second (the board plays silently meanwhile)");
+    device->WaitForDevice(*engine, clock.NowNs());
+    return std::unique_ptr<LiveSound>(new LiveSound(std::move(device), std::move(engine)));
   }
   if (!device->Start(*engine, clock.NowNs(), error)) {
     errors.Report("emulated board: no sound: " + error + "; the board works on silently");
@@ -131,6 +147,7 @@ LiveStatus LiveSound::Status() const {
   LiveStatus s;
   s.device = device_->Name();
   s.playing = device_->CurrentState() == AudioDevice::State::Playing;
+  s.waiting = device_->CurrentState() == AudioDevice::State::Waiting;
   s.frames = device_->Frames();
   s.engineLatencyNs = engine_->LatencyNs();
   s.outputLatencyNs = device_->OutputLatencyNs();

@@ -690,6 +690,14 @@ Lizenz: GPL-2.0-or-later (GNU General Public License, Version 2 oder jede späte
         <source>could not set up the sound directory: %1; the factory sounds in %2 are loaded read only, and nothing can be saved</source>
         <translation>das Klangverzeichnis konnte nicht eingerichtet werden: %1; die Werksklänge in %2 werden nur gelesen, und nichts kann gespeichert werden</translation>
     </message>
+    <message>
+        <source>Audio: %1 not there yet, waiting for it</source>
+        <translation>Audio: %1 noch nicht da, wartet darauf</translation>
+    </message>
+    <message>
+        <source>Audio waiting</source>
+        <translation>Audio wartet</translation>
+    </message>
 </context>
 <context>
     <name>PlayControls</name>

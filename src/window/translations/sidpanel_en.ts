@@ -690,6 +690,14 @@ Licence: GPL-2.0-or-later (GNU General Public License, version 2 or any later ve
         <source>could not set up the sound directory: %1; the factory sounds in %2 are loaded read only, and nothing can be saved</source>
         <translation>could not set up the sound directory: %1; the factory sounds in %2 are loaded read only, and nothing can be saved</translation>
     </message>
+    <message>
+        <source>Audio: %1 not there yet, waiting for it</source>
+        <translation>Audio: %1 not there yet, waiting for it</translation>
+    </message>
+    <message>
+        <source>Audio waiting</source>
+        <translation>Audio waiting</translation>
+    </message>
 </context>
 <context>
     <name>PlayControls</name>
