@@ -41,6 +41,7 @@ std::string Troubles(const LiveStatus& s) {
 }  // namespace
 
 std::string DescribeLive(const LiveStatus& s) {
+  if (s.waiting) return "Audio: " + s.device + " not there yet, waiting for it";
   if (!s.playing) return "Audio: " + s.device + " lost, trying again";
   return "Audio: " + s.device + ", " + std::to_string(s.frames) + " frames, " +
          Ms(s.engineLatencyNs) + " + " + Ms(s.outputLatencyNs) + " out, late " +
@@ -48,6 +49,7 @@ std::string DescribeLive(const LiveStatus& s) {
 }
 
 std::string DescribeLiveBrief(const LiveStatus& s) {
+  if (s.waiting) return "Audio waiting";
   if (!s.playing) return "Audio lost";
   char latency[64];
   std::snprintf(latency, sizeof latency, "Audio %.1f + %.1f ms",
@@ -64,22 +66,34 @@ std::unique_ptr<LiveSound> LiveSound::Start(Clock& clock, const EmulationOptions
   if (!backend) backend = MakeSystemAudioBackend();
   auto device = std::make_unique<AudioDevice>(std::move(backend), options.audio, watch);
   std::string error;
-  if (!device->Open(error)) {
+  const bool opened = device->Open(error);
+  // "auto" that finds nothing means a machine without sound; a system the user named is one
+  // that is expected to come (a sound server not up yet, or restarting).
+  const bool wait = !opened && options.audio.api != AudioRequest::Api::Auto;
+  if (!opened && !wait) {
     errors.Report("emulated board: no sound: " + error + "; the board works on silently");
     return nullptr;
   }
   std::unique_ptr<LiveEngine> engine;
   try {
+    // Until a device answers, its period is taken to be the one asked for.
+    const unsigned frames = opened ? device->Frames() : options.audio.frames;
     engine =
         options.fixedLatencyNs > 0
             ? std::make_unique<LiveEngine>(options.chip, options.standard, options.fixedLatencyNs,
                                            LiveEngine::Latency::Held, options.outputStage)
             : std::make_unique<LiveEngine>(options.chip, options.standard,
-                                           StartingLatencyNs(device->Frames()),
-                                           LiveEngine::Latency::Adaptive, options.outputStage);
+                                           StartingLatencyNs(frames), LiveEngine::Latency::Adaptive,
+                                           options.outputStage);
   } catch (const std::runtime_error& e) {
     errors.Report(std::string("emulated board: no sound: ") + e.what());
     return nullptr;
+  }
+  if (wait) {
+    errors.Report("emulated board: no sound yet: " + error +
+                  "; waiting for it, trying every second (the board plays silently meanwhile)");
+    device->WaitForDevice(*engine, clock.NowNs());
+    return std::unique_ptr<LiveSound>(new LiveSound(std::move(device), std::move(engine)));
   }
   if (!device->Start(*engine, clock.NowNs(), error)) {
     errors.Report("emulated board: no sound: " + error + "; the board works on silently");
@@ -126,6 +140,7 @@ LiveStatus LiveSound::Status() const {
   LiveStatus s;
   s.device = device_->Name();
   s.playing = device_->CurrentState() == AudioDevice::State::Playing;
+  s.waiting = device_->CurrentState() == AudioDevice::State::Waiting;
   s.frames = device_->Frames();
   s.engineLatencyNs = engine_->LatencyNs();
   s.outputLatencyNs = device_->OutputLatencyNs();

@@ -79,6 +79,16 @@ ChipLink::ChipLink(const Options& options, ErrorSink& next) : errors_(next), kin
     auto direct = std::make_unique<DirectPort>(errors);
     if (!direct->HasAccess()) unusable_ = "--port direct: no parallel port can be used";
     hardware_ = std::move(direct);
+  } else if (kind_ == "asid") {
+    // As for MIDI input: without --midi-api, the ALSA sequencer where there is one, else JACK.
+    const bool alsa = options.midiApi == "alsa" ||
+                      (options.midiApi == "auto" && ::access("/dev/snd/seq", R_OK | W_OK) == 0);
+    asidOutput_ = std::make_unique<MidiOutputOpening>(
+        OpenMidiOutput(alsa ? MidiSystem::Alsa : MidiSystem::Jack, options.portTarget));
+    // A board named on the command line that is not there stops the run as a missing parallel
+    // port does; the virtual port waits for whoever connects to it.
+    if (!asidOutput_->output && !options.portTarget.empty())
+      unusable_ = "--port " + asked + ": " + asidOutput_->problem;
   }
   if (unusable_) unusable_ = errors.With(*unusable_);
   if (hardware_) io_ = hardware_.get();
@@ -98,12 +108,9 @@ std::optional<std::string> ChipLink::Build(Clock& clock, const Options& options,
       monitored_ = true;
     }
   }
-  if (kind_ == "asid") {
-    // As for MIDI input: without --midi-api, the ALSA sequencer where there is one, else JACK.
-    const bool alsa = options.midiApi == "alsa" ||
-                      (options.midiApi == "auto" && ::access("/dev/snd/seq", R_OK | W_OK) == 0);
-    const MidiSystem system = alsa ? MidiSystem::Alsa : MidiSystem::Jack;
-    MidiOutputOpening opened = OpenMidiOutput(system, options.portTarget);
+  if (kind_ == "asid" && asidOutput_) {
+    MidiOutputOpening opened = std::move(*asidOutput_);
+    asidOutput_.reset();
     if (!opened.output) errors_.Report("ASID: " + opened.problem);
     asid_ = std::make_unique<AsidLink>(clock, std::move(opened.output), opened.problem,
                                        AsidLink::Options{},
