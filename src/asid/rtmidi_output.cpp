@@ -78,6 +78,18 @@ class JackWatch {
     std::lock_guard lock(mutex_);
     changed_ = std::move(changed);
   }
+  // Returns once the server has begun `cycles` more process cycles (at most 100 ms).
+  void AwaitCycles(int cycles) {
+    if (client_ == nullptr || gone_) return;
+    const jack_nframes_t period = jack_get_buffer_size(client_);
+    const jack_nframes_t from = jack_last_frame_time(client_);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+    while (!gone_ &&
+           jack_last_frame_time(client_) - from < static_cast<jack_nframes_t>(cycles) * period &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
 
  private:
   static void OnShutdown(jack_status_t, const char*, void* self) {
@@ -116,11 +128,27 @@ class RtMidiOutput final : public MidiOutput {
   // comes, then goes on: ending a run that lost its server takes that second longer.
   ~RtMidiOutput() override {
     if (watch_) watch_->WhenConnectionsChange(nullptr);
+    // RtMidi frees its port's ring before it closes its JACK client, so a process cycle that had
+    // begun before the port was closed could still read the freed ring (a crash at the end of a
+    // run, seen on a loaded machine). So the port is closed first, and the cycles that may have
+    // seen it open are let pass before the library tears the rest down.
+    if (watch_ && !watch_->ServerGone()) {
+      try {
+        out_->closePort();
+      } catch (const RtMidiError&) {
+      }
+      watch_->AwaitCycles(3);
+    }
   }
 
   int Connections() override {
     if (!watch_ || ownPort_.empty()) return -1;
-    return watch_->Connections(ownPort_);
+    const int count = watch_->Connections(ownPort_);
+    // The server makes a new connection part of its process cycles a cycle or two after it says
+    // so; what is sent before that is lost to the new receiver. Its news waits for that.
+    if (count > known_) watch_->AwaitCycles(3);
+    known_ = count;
+    return count;
   }
   void WhenConnectionsChange(std::function<void()> changed) override {
     if (watch_ && !ownPort_.empty()) watch_->WhenConnectionsChange(std::move(changed));
@@ -183,6 +211,7 @@ class RtMidiOutput final : public MidiOutput {
   std::string connectedTo_;
   std::unique_ptr<JackWatch> watch_;
   std::string ownPort_;
+  int known_ = 0;  // connections last counted
   bool cable_;
   mutable std::mutex mutex_;
   std::atomic<bool> failed_{false};
@@ -250,6 +279,9 @@ MidiOutputOpening OpenMidiOutput(MidiSystem system, const std::string& match) {
     for (unsigned i = 0; i < names.size(); ++i) {
       if (names[i].find(match) == std::string::npos) continue;
       out->openPort(numbers[i], kAsidPortName);
+      // The connection carries messages only from a later process cycle on; the start message
+      // must not go out before.
+      if (watch) watch->AwaitCycles(3);
       // A device's port is a MIDI cable at its classic rate. On JACK a device's port says so; the
       // ALSA sequencer's named ports are taken to be devices, since pacing a program's port
       // costs it nothing but a little lag.
