@@ -535,7 +535,13 @@ std::string HeadlessDriver::Asid(const Command& c) {
     if (!midi_.ResendAsidState()) return "asid state: the chip link is no ASID board";
     return {};
   }
-  return "usage: asid state";
+  if (c.args.size() == 1 && c.args[0] == "status") {
+    const std::string status = midi_.AsidStatus();
+    if (status.empty()) return "asid status: the chip link is no ASID board";
+    out_ << status << '\n';
+    return {};
+  }
+  return "usage: asid state|status";
 }
 
 std::string HeadlessDriver::Played(const Command& c) {

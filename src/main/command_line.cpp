@@ -144,6 +144,8 @@ Headless commands:
   keydown KEY       press a key of the computer keyboard's piano, by its letter on a US
   keyup KEY         layout (z s x d ... for the lower octave, q 2 w 3 ... for the upper one,
                     [ and ] move the octave); release it
+  asid state        with --port asid: send the board the start and the whole state again
+  asid status       with --port asid: print its port, connections, dropped and merged
 
 With --port emulated or none, time is virtual: scripts run fast and render the same every
 time. A line that cannot be carried out prints "line N:" and the reason and ends the run

@@ -49,6 +49,8 @@ struct MidiSettings {
   // Set when the chip link is an ASID board: sends it the start and the whole register state
   // again (for a board connected after the start).
   std::function<void()> resendAsidState;
+  // Set with it: how the ASID link is doing, one line (its port, connections, drops, merges).
+  std::function<std::string()> asidStatus;
 };
 
 // Thread: the panel's thread.
@@ -93,6 +95,8 @@ class MidiInput {
   // when the chip link is no ASID board.
   bool ResendAsidState();
   bool CanResendAsidState() const { return static_cast<bool>(resendAsidState_); }
+  // The ASID link's status line; empty when the chip link is no ASID board.
+  std::string AsidStatus() const { return asidStatus_ ? asidStatus_() : std::string(); }
 
   void Receive(const MidiMessage& m);
   // Raw bytes from a port: running status honoured, everything malformed dropped.
@@ -124,6 +128,7 @@ class MidiInput {
   std::string learnControl_;
   std::function<void(int)> learnDone_;
   std::function<void()> resendAsidState_;
+  std::function<std::string()> asidStatus_;
 };
 
 }  // namespace sidpanel

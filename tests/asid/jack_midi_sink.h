@@ -5,6 +5,7 @@
 #include <jack/jack.h>
 #include <jack/midiport.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <mutex>
@@ -22,6 +23,7 @@ class JackMidiSink {
     if (client_ == nullptr) return;
     port_ = jack_port_register(client_, "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
     jack_set_process_callback(client_, &JackMidiSink::Process, this);
+    jack_set_xrun_callback(client_, &JackMidiSink::OnXrun, this);
     if (port_ == nullptr || jack_activate(client_) != 0) {
       jack_client_close(client_);
       client_ = nullptr;
@@ -34,6 +36,9 @@ class JackMidiSink {
   JackMidiSink& operator=(const JackMidiSink&) = delete;
 
   bool Ready() const { return client_ != nullptr; }
+  // Cycles the server says a client missed while this one was there: what was sent in them may
+  // never have reached anyone (the server's doing, not the sender's).
+  int Xruns() const { return xruns_.load(); }
   std::string PortName() const { return jack_port_name(port_); }
 
   // Connects the first output port whose name ends with `suffix` to this sink; waits up to 5 s for
@@ -92,6 +97,12 @@ class JackMidiSink {
     return 0;
   }
 
+  static int OnXrun(void* self) {
+    ++static_cast<JackMidiSink*>(self)->xruns_;
+    return 0;
+  }
+
+  std::atomic<int> xruns_{0};
   jack_client_t* client_ = nullptr;
   jack_port_t* port_ = nullptr;
   std::mutex mutex_;
