@@ -135,11 +135,9 @@ TEST_F(HeadlessMidi, GlideArpeggiatorAndModeAreScriptCommands) {
   EXPECT_EQ(Frequency(out[4], 0), a4);
   EXPECT_NEAR(Frequency(out[5], 0), 2 * a4, 2);
   // The choice of mode is kept in the controller map's file.
-  std::ifstream map(box.root() / "midi.conf");
-  std::stringstream text;
-  text << map.rdbuf();
-  EXPECT_NE(text.str().find("mode mono"), std::string::npos) << text.str();
-  EXPECT_NE(text.str().find("7 sVolume"), std::string::npos) << text.str();
+  const std::string map = ReadBytes(box.root() / "midi.conf");
+  EXPECT_NE(map.find("mode mono"), std::string::npos) << map;
+  EXPECT_NE(map.find("7 sVolume"), std::string::npos) << map;
   for (const char* bad : {"arp rate 1\n", "arp pattern sideways\n", "glide soon\n",
                           "midi-mode duo\n", "played 1\n"}) {
     EXPECT_EQ(Run(bad).status, 2) << bad;
