@@ -344,6 +344,13 @@ TEST(AsidLink, ACableThatCannotCarryTheWritesGetsThemMergedAndTheUserIsToldOnce)
   EXPECT_LT(messages.size(), 100u);
   EXPECT_EQ(messages.back().back(), (AsidWrite{2, 299 & 0xFF, false}));
   EXPECT_GT(rig.link.Merges(), 0);
+  // The notice comes from the sender once it has nothing to send, which may be after the drain.
+  const auto told = [&] {
+    std::lock_guard lock(mutex);
+    return !notices.empty();
+  };
+  for (int i = 0; i < 5000 && !told(); ++i) std::this_thread::sleep_for(1ms);
+  rig.End();
   std::lock_guard lock(mutex);
   ASSERT_EQ(notices.size(), 1u);
   EXPECT_NE(notices[0].find("3125 bytes/s"), std::string::npos) << notices[0];
