@@ -42,7 +42,7 @@ class JackMidiSink {
   std::string PortName() const { return jack_port_name(port_); }
 
   // Connects the first output port whose name ends with `suffix` to this sink; waits up to 5 s for
-  // such a port to appear.
+  // such a port to appear and take the connection.
   bool ConnectFrom(const std::string& suffix) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (std::chrono::steady_clock::now() < deadline) {
@@ -58,7 +58,10 @@ class JackMidiSink {
         }
       }
       if (ports != nullptr) jack_free(ports);
-      if (!found.empty()) return jack_connect(client_, found.c_str(), PortName().c_str()) == 0;
+      // A port is listed from its registration on, but takes connections only once its client
+      // is active: a refusal is tried again.
+      if (!found.empty() && jack_connect(client_, found.c_str(), PortName().c_str()) == 0)
+        return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return false;
