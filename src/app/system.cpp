@@ -143,6 +143,11 @@ void System::Silence() {
   // know to be a board.
   if (!started_) return;
   image_.RegisterImage[chip::kModeVolume] = 0;
+  // A player holding the chip is silenced too: the program must not leave it sounding.
+  if (image_.Held()) {
+    image_.WriteHeld(chip::kModeVolume, 0);
+    return;
+  }
   image_.FlushImage(ChipImage::Flush::ChangedOnly);
 }
 

@@ -10,7 +10,13 @@ void ChipImage::ClearImages() {
   SentImage.fill(0);
 }
 
+void ChipImage::WriteHeld(std::uint8_t reg, std::uint8_t value) {
+  bus_.WriteChipRegister(reg, value);
+  if (reg < SentImage.size()) SentImage[reg] = value;
+}
+
 void ChipImage::FlushImage(Flush mode) {
+  if (held_) return;
   const bool full = mode == Flush::All;
   Image chip = RegisterImage;
   std::array<bool, 3> restrike{};
