@@ -4,9 +4,9 @@
 #include <system_error>
 
 #include "app/port_buttons.h"
+#include "base/translatable.h"
 #include "chiplink/chip_registers.h"
 #include "chiplink/port_detection.h"
-#include "panel/translatable.h"
 #include "soundfiles/sequence_file.h"
 #include "soundfiles/sound_banks.h"
 #include "soundfiles/sound_directory.h"
@@ -89,8 +89,8 @@ System::Saved System::SaveAll(std::string& problem) {
   std::error_code ec;
   if (const std::error_code made = CreateSoundDirectory(presetDir_)) {
     // Say where and why once; the saves below then name their files.
-    errors_.Report("cannot create the sound directory " + presetDir_.string() + ": " +
-                   made.message());
+    errors_.Report(Message::Of(TRANSLATABLE("Message", "cannot create the sound directory %1: %2"),
+                               presetDir_.string(), SystemError(made)));
   }
   if (guard_ && std::filesystem::is_directory(presetDir_, ec)) {
     if (const auto refused = guard_()) {
@@ -122,14 +122,17 @@ void System::Ende() {
       break;
     case Saved::kRefused:
       endeFailed_ = true;
-      errors_.Report("Not ended: nothing was saved and nothing was lost.");
+      errors_.Report(Message::Of(
+          TRANSLATABLE("Message", "Not ended: nothing was saved and nothing was lost.")));
       return;
     case Saved::kFailed:
       // Ending now would lose the sound: stay open and let the user make room and try again.
       endeFailed_ = true;
       errors_.Report(
-          "Not ended: the sound could not be saved (see above). Nothing was lost; "
-          "fix the problem and press \"Ende\" again.");
+          Message::Of(TRANSLATABLE("Message",
+                                   "Not ended: the sound could not be saved (see above). "
+                                   "Nothing was lost; fix the problem and press "
+                                   "\"Ende\" again.")));
       return;
   }
   endeFailed_ = false;

@@ -37,10 +37,10 @@ struct LiveStatus {
 };
 
 // The whole account: "Audio: JACK, system, 64 frames, 2.5 ms + 2.7 ms out, late 0".
-std::string DescribeLive(const LiveStatus& status);
+Message DescribeLive(const LiveStatus& status);
 // The part that fits in a crowded status line: the latency and whatever is wrong, such as
 // "Audio 2.5 + 2.7 ms, late 3, not real-time" or "Audio lost".
-std::string DescribeLiveBrief(const LiveStatus& status);
+Message DescribeLiveBrief(const LiveStatus& status);
 
 // Thread: the panel's thread, for every member function; the engine runs on the audio thread.
 class LiveSound {

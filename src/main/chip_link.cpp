@@ -30,6 +30,7 @@ namespace {
 class KeepingSink final : public ErrorSink {
  public:
   explicit KeepingSink(ErrorSink& next) : next_(next) {}
+  using ErrorSink::Report;
   void Report(const std::string& message) override {
     next_.Report(message);
     kept_ += kept_.empty() ? "" : "\n";
@@ -184,7 +185,7 @@ int ChipLink::LiveNoticeFd() const {
   return -1;
 }
 
-std::string ChipLink::LiveStatusText(bool brief) const {
+Message ChipLink::LiveStatusText(bool brief) const {
 #ifdef SIDPANEL_HAVE_EMULATION
   if (board_) {
     if (const std::optional<LiveStatus> live = board_->Live())

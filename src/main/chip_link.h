@@ -75,7 +75,7 @@ class ChipLink {
   static std::optional<std::string> CheckSoundFile(const std::string& path);
   // How the live sound is doing: the whole account, or in brief for the window's status line
   // (empty without live sound).
-  std::string LiveStatusText(bool brief = false) const;
+  Message LiveStatusText(bool brief = false) const;
 
   // Recording what the emulated board plays (the live sound's own samples, or the audible
   // monitor's). Why it cannot be recorded (a real chip without an audible monitor, no live

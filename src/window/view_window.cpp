@@ -22,6 +22,7 @@
 #include "soundfiles/atomic_file.h"
 #include "window/main_window.h"
 #include "window/tick_timer.h"
+#include "window/ui_text.h"
 
 namespace sidpanel {
 
@@ -79,7 +80,7 @@ ViewWindow::ViewWindow(const ChipWatch& watch, Clock& clock, ScopeSource* scopes
       spectrum_(scopes ? scopes->SampleRate() : kOutputRateHz, kScopeWidth / 2),
       db_(spectrum_.Points(), Spectrum::kFloorDb) {
   setObjectName(QStringLiteral("Ansicht"));
-  setWindowTitle(tr("Ansicht"));
+  Say(this, Ui("ViewWindow", "Ansicht"));
   setFixedSize(kWidth, kHeight);
   // The view never keeps the program running: closing "Main" ends it as before.
   setAttribute(Qt::WA_QuitOnClose, false);
@@ -90,7 +91,8 @@ ViewWindow::ViewWindow(const ChipWatch& watch, Clock& clock, ScopeSource* scopes
   setFont(f);
   for (auto& t : traces_) t.assign(kScopeWidth, 0.0f);
 
-  save_ = new QPushButton(tr("Als Bus-Trace speichern …"), this);
+  save_ = new QPushButton(this);
+  Say(save_, Ui("ViewWindow", "Als Bus-Trace speichern …"));
   save_->setObjectName(QStringLiteral("kViewSave"));
   save_->setGeometry(kRight, kHeight - 30, 200, 24);
   connect(save_, &QPushButton::clicked, this, [this] { AskAndSave(); });
@@ -382,9 +384,9 @@ void ViewWindow::DrawSaveMessage(QPainter& p, const QFontMetrics& fm) {
 }
 
 QAction* AddViewMenu(MainWindow& main, ViewWindow& view) {
-  QMenu* menu = main.menuBar()->addMenu(ViewWindow::tr("Ansicht"));
+  QMenu* menu = AddMenu(main.menuBar(), Ui("ViewWindow", "Ansicht"));
   main.FitToClient();
-  QAction* action = menu->addAction(ViewWindow::tr("Ansicht zeigen"));
+  QAction* action = AddAction(menu, Ui("ViewWindow", "Ansicht zeigen"));
   action->setObjectName(QStringLiteral("actionAnsicht"));
   action->setShortcut(QKeySequence(Qt::Key_F2));
   // F2 works in either window.

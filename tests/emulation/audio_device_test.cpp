@@ -217,8 +217,8 @@ TEST_F(AudioDeviceWatch, ANamedAudioSystemThatIsNotThereYetIsWaitedForAndPlaysWh
   EXPECT_NE(errors.messages[0].find("no such device"), std::string::npos) << errors.messages[0];
   EXPECT_NE(errors.messages[0].find("waiting for it"), std::string::npos) << errors.messages[0];
   EXPECT_TRUE(live->Status().waiting);
-  EXPECT_EQ(DescribeLive(live->Status()), "Audio: JACK not there yet, waiting for it");
-  EXPECT_EQ(DescribeLiveBrief(live->Status()), "Audio waiting");
+  EXPECT_EQ(DescribeLive(live->Status()).Text(), "Audio: JACK not there yet, waiting for it");
+  EXPECT_EQ(DescribeLiveBrief(live->Status()).Text(), "Audio waiting");
 
   // Written while nothing plays: the chip has it when the sound comes.
   ChipEvent e;

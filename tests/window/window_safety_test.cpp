@@ -103,7 +103,7 @@ TEST_F(WindowSafetyTest, TheRelayBringsErrorsReportedBeforeAndAfterTheWindowList
   std::ostringstream err;
   ErrorRelay relay(err);
   relay.Report("emulated board: the sound card is not taking chip writes (queue full)");
-  relay.Attach([this](const std::string& kind, const std::string& message) {
+  relay.Attach([this](const std::string& kind, const Message& message) {
     window->ShowError(kind, message);
   });
   relay.Report("/dev/parport0: writing the data register failed");
