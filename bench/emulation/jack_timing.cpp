@@ -302,8 +302,8 @@ int Startup(int runs) {
       "--port",         "emulated",     "--audio",
       "jack",           "--preset-dir", (dir / "presets").string()};
   const std::vector<std::string> tone = {JACK_TONE_PROGRAM};
-  const std::string script =
-      "set cLFO1on 0\n" + VoiceSetup() + "set sVolume 15\nclick cTrig1(0)\ndblclick F00(0)\nwait 3000\n";
+  const std::string script = "set cLFO1on 0\n" + VoiceSetup() +
+                             "set sVolume 15\nclick cTrig1(0)\ndblclick F00(0)\nwait 3000\n";
   std::vector<double> ours, theirs, ratios;
   for (int r = 0; r < runs; ++r) {
     const double a = FirstSoundMs(server, program, "sidpanel:", script, dir / "stderr.txt");
