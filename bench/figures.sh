@@ -67,11 +67,12 @@ else
 fi
 
 # --- The window and the view --------------------------------------------------------------------
-# Start-up against a minimal Qt window, the view's CPU against the window without it, the LFO's
-# tick against its period: bench/window/figures.sh, when it is there.
-if [ -x "$here/window/figures.sh" ]; then
+# At rest, with the view open and at start-up, each against a minimal Qt window in the same run:
+# bench/window_cost.sh (the window's figures go there).
+if [ -x "$here/window_cost.sh" ]; then
   echo
-  "$here/window/figures.sh" "$build" || status=1
+  echo "== the window (bench/window_cost.sh)"
+  "$here/window_cost.sh" "$build" || status=1
 fi
 
 # --- The rest of the benchmarks, as they print themselves ---------------------------------------

@@ -8,9 +8,11 @@
 #include <QAction>
 #include <QDeadlineTimer>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <fstream>
 
+#include "view/frame_pacer.h"
 #include "window/tick_timer.h"
 #include "window_fixture.h"
 
@@ -140,6 +142,40 @@ TEST_F(ViewWindowTest, ARegisterIsLitWhenWrittenAndFadesAfterwards) {
   EXPECT_EQ(watch.Registers()[5] >> 4, 15 - 3);
 }
 
+// A frame paints what changed and nothing else, and what is on the screen then is what a full
+// paint of the same state gives.
+TEST_F(ViewWindowTest, AFramePaintsOnlyWhatChangedAndTheScreenMatchesAFullPaint) {
+  view->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+  clock.AdvanceNs(2'000'000'000);
+  const auto frames = [&](int n) {
+    QRegion area;
+    for (int i = 0; i < n; ++i) {
+      view->DrawFrame();
+      area += view->LastFrameArea();
+    }
+    return area;
+  };
+  // The first frames take the samples; the fake's ring then stays as it is.
+  EXPECT_TRUE(frames(2).contains(QPoint(100, 90))) << "the first scope was not drawn";
+  EXPECT_TRUE(frames(2).isEmpty());
+  // A write to VCO 1's attack: its register row, lit, and nothing else.
+  system->panel().UserSetValue(system->panel().Get("VCO1_A"), 3);
+  const QRegion written = frames(2);
+  const int row5 = 30 + 16 + 5 * 15 + 7;
+  EXPECT_TRUE(written.contains(QPoint(600, row5)));
+  EXPECT_FALSE(written.contains(QPoint(600, row5 + 15))) << "row 6 was painted";
+  EXPECT_FALSE(written.contains(QPoint(100, 90))) << "an unchanged scope was painted";
+  // The log got its new line too.
+  EXPECT_TRUE(written.contains(QPoint(600, 30 + 16 + 25 * 15 + 10 + 3)));
+  QCoreApplication::processEvents();
+  const QImage onScreen =
+      view->screen()->grabWindow(view->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage full = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(onScreen.size(), full.size());
+  EXPECT_TRUE(onScreen == full) << "the painted parts left the screen unlike a full paint";
+}
+
 TEST_F(ViewWindowTest, FramesFollowTheTicksAndTheHookGoesWithTheView) {
   view->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
@@ -151,19 +187,25 @@ TEST_F(ViewWindowTest, FramesFollowTheTicksAndTheHookGoesWithTheView) {
   QDeadlineTimer deadline(5000);
   while (view->FramesDrawn() == start && !deadline.hasExpired()) timer->afterTick(SteadyNowNs());
   ASSERT_EQ(view->FramesDrawn(), start + 1) << "the ticks drew no frame";
-  // Right after a frame the next is not due yet (a 60 Hz frame is 16 ms away). A machine that
-  // stalls this thread for longer makes it due rightly, so that run is not judged and is repeated.
+  // Right after a frame the next is not due yet: it is due a 60 Hz frame (16.7 ms) after the
+  // instant this one fell due. That instant lies after the start of the last light tick
+  // that drew nothing (a heavy one may pass a due frame on), so the run is judged only when the
+  // check's tick ends within 8 ms of that start. A machine that stalls this thread for longer (or
+  // makes every tick heavy) makes the next frame due rightly: such a run is repeated.
   bool judged = false;
   for (int attempt = 0; attempt < 20 && !judged; ++attempt) {
+    std::int64_t notDueYetNs = -1;
+    std::uint64_t drawn = view->FramesDrawn();
     while (!deadline.hasExpired()) {
-      const std::uint64_t before = view->FramesDrawn();
-      timer->afterTick(SteadyNowNs());
-      if (view->FramesDrawn() != before) break;
+      const std::int64_t beganNs = SteadyNowNs();
+      timer->afterTick(beganNs);
+      const bool light = SteadyNowNs() - beganNs <= FramePacer::kHeavyTickNs;
+      if (view->FramesDrawn() != drawn) break;
+      notDueYetNs = light ? beganNs : -1;
     }
-    const std::int64_t drawnNs = SteadyNowNs();
-    const std::uint64_t drawn = view->FramesDrawn();
+    drawn = view->FramesDrawn();
     timer->afterTick(SteadyNowNs());
-    if (SteadyNowNs() - drawnNs > 8'000'000) continue;
+    if (notDueYetNs < 0 || SteadyNowNs() - notDueYetNs > 8'000'000) continue;
     judged = true;
     EXPECT_EQ(view->FramesDrawn(), drawn) << "a frame was drawn after every tick";
   }

@@ -814,6 +814,62 @@ Lizenz: GPL-2.0-or-later (GNU General Public License, Version 2 oder jede späte
         <translation>Stimmen: Multi (Kanal 1–3 auf VCO 1–3)</translation>
     </message>
     <message>
+        <source>ASID vom Eingang</source>
+        <translation>ASID vom Eingang</translation>
+    </message>
+    <message>
+        <source>Stimme 1 stumm</source>
+        <translation>Stimme 1 stumm</translation>
+    </message>
+    <message>
+        <source>Stimme 2 stumm</source>
+        <translation>Stimme 2 stumm</translation>
+    </message>
+    <message>
+        <source>Stimme 3 stumm</source>
+        <translation>Stimme 3 stumm</translation>
+    </message>
+    <message>
+        <source>Filter halten (Cutoff und Resonanz des Panels)</source>
+        <translation>Filter halten (Cutoff und Resonanz des Panels)</translation>
+    </message>
+    <message>
+        <source>weniger Werte, als die Masken ankündigen</source>
+        <translation>weniger Werte, als die Masken ankündigen</translation>
+    </message>
+    <message>
+        <source>mehr Werte, als die Masken ankündigen</source>
+        <translation>mehr Werte, als die Masken ankündigen</translation>
+    </message>
+    <message>
+        <source>ein Byte mit gesetztem oberstem Bit</source>
+        <translation>ein Byte mit gesetztem oberstem Bit</translation>
+    </message>
+    <message>
+        <source>ein unbekannter ASID-Befehl</source>
+        <translation>ein unbekannter ASID-Befehl</translation>
+    </message>
+    <message>
+        <source>länger als jede ASID-Nachricht</source>
+        <translation>länger als jede ASID-Nachricht</translation>
+    </message>
+    <message>
+        <source>Registerdaten vor dem Start</source>
+        <translation>Registerdaten vor dem Start</translation>
+    </message>
+    <message>
+        <source>ASID: spielt</source>
+        <translation>ASID: spielt</translation>
+    </message>
+    <message>
+        <source>ASID: beendet</source>
+        <translation>ASID: beendet</translation>
+    </message>
+    <message>
+        <source>%1 · %2 Nachrichten verworfen (zuletzt: %3)</source>
+        <translation>%1 · %2 Nachrichten verworfen (zuletzt: %3)</translation>
+    </message>
+    <message>
         <source>Zustand senden</source>
         <translation>Zustand senden</translation>
     </message>

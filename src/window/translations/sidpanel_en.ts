@@ -814,6 +814,62 @@ Licence: GPL-2.0-or-later (GNU General Public License, version 2 or any later ve
         <translation>Voices: multi (channels 1–3 on VCO 1–3)</translation>
     </message>
     <message>
+        <source>ASID vom Eingang</source>
+        <translation>ASID from the input</translation>
+    </message>
+    <message>
+        <source>Stimme 1 stumm</source>
+        <translation>Mute voice 1</translation>
+    </message>
+    <message>
+        <source>Stimme 2 stumm</source>
+        <translation>Mute voice 2</translation>
+    </message>
+    <message>
+        <source>Stimme 3 stumm</source>
+        <translation>Mute voice 3</translation>
+    </message>
+    <message>
+        <source>Filter halten (Cutoff und Resonanz des Panels)</source>
+        <translation>Hold the filter (the panel&apos;s cutoff and resonance)</translation>
+    </message>
+    <message>
+        <source>weniger Werte, als die Masken ankündigen</source>
+        <translation>fewer values than the masks announce</translation>
+    </message>
+    <message>
+        <source>mehr Werte, als die Masken ankündigen</source>
+        <translation>more values than the masks announce</translation>
+    </message>
+    <message>
+        <source>ein Byte mit gesetztem oberstem Bit</source>
+        <translation>a byte with its top bit set</translation>
+    </message>
+    <message>
+        <source>ein unbekannter ASID-Befehl</source>
+        <translation>an unknown ASID command</translation>
+    </message>
+    <message>
+        <source>länger als jede ASID-Nachricht</source>
+        <translation>longer than any ASID message</translation>
+    </message>
+    <message>
+        <source>Registerdaten vor dem Start</source>
+        <translation>register data before the start</translation>
+    </message>
+    <message>
+        <source>ASID: spielt</source>
+        <translation>ASID: playing</translation>
+    </message>
+    <message>
+        <source>ASID: beendet</source>
+        <translation>ASID: stopped</translation>
+    </message>
+    <message>
+        <source>%1 · %2 Nachrichten verworfen (zuletzt: %3)</source>
+        <translation>%1 · %2 messages refused (last: %3)</translation>
+    </message>
+    <message>
         <source>Zustand senden</source>
         <translation>Send state</translation>
     </message>
