@@ -41,10 +41,11 @@ class JackMidiSink {
   int Xruns() const { return xruns_.load(); }
   std::string PortName() const { return jack_port_name(port_); }
 
-  // Connects the first output port whose name ends with `suffix` to this sink; waits up to 5 s for
-  // such a port to appear and take the connection.
+  // Connects the first output port whose name ends with `suffix` to this sink; waits up to 30 s
+  // (a guard against a hang: a loaded machine may take seconds) for such a port to appear and
+  // take the connection.
   bool ConnectFrom(const std::string& suffix) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < deadline) {
       const char** ports =
           jack_get_ports(client_, nullptr, JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput);
@@ -71,9 +72,9 @@ class JackMidiSink {
     std::lock_guard lock(mutex_);
     return messages_;
   }
-  // Waits (up to `limit`) until at least `count` messages have come.
+  // Waits (up to `limit`, a guard against a hang) until at least `count` messages have come.
   std::vector<std::vector<std::uint8_t>> WaitFor(
-      std::size_t count, std::chrono::milliseconds limit = std::chrono::milliseconds(5000)) {
+      std::size_t count, std::chrono::milliseconds limit = std::chrono::milliseconds(30000)) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < deadline) {
       {
