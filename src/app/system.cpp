@@ -142,7 +142,7 @@ void System::Silence() {
   // Before start-up has found the port there is nothing of ours on the chip, and no port we
   // know to be a board.
   if (!started_) return;
-  image_.RegisterImage[chip::kModeVolume] = 0;
+  image_.SetRegister(chip::kModeVolume, 0);
   image_.FlushImage(ChipImage::Flush::ChangedOnly);
 }
 

@@ -102,23 +102,26 @@ int SoundMapping::Show(const SoundField& f, const Image& image) const {
 
 void SoundMapping::Edit(std::size_t field) {
   if (panelBusy_) return;
-  Store(SoundFields()[field], panel_.Value(ids_[field]), image_.RegisterImage);
+  Image image = image_.RegisterImage();
+  Store(SoundFields()[field], panel_.Value(ids_[field]), image);
+  image_.SetSound(image);
   image_.FlushImage(ChipImage::Flush::ChangedOnly);
 }
 
 void SoundMapping::ReadPanel() {
   // Every bit of registers 0 to 24 belongs to some control except the gate and test bits, which
   // end up clear; 25 to 31 travel untouched.
-  Image& image = image_.RegisterImage;
+  Image image = image_.RegisterImage();
   for (int i = 0; i <= 24; ++i) image[i] = 0;
   const auto& fields = SoundFields();
   for (std::size_t i = 0; i < fields.size(); ++i) Store(fields[i], panel_.Value(ids_[i]), image);
+  image_.SetSound(image);
 }
 
 void SoundMapping::ShowImage() {
   panelBusy_ = true;
   const auto& fields = SoundFields();
-  const Image& image = image_.RegisterImage;
+  const Image& image = image_.RegisterImage();
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (fields[i].type == SoundField::Type::Bit) {
       panel_.SetValue(ids_[i], 0);

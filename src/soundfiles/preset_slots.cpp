@@ -144,7 +144,7 @@ std::filesystem::path PresetSlots::SlotFile(int n) const {
 }
 
 bool PresetSlots::SavePreset(int n) {
-  return SaveNumberFile(SlotFile(n), image_.RegisterImage, errors_);
+  return SaveNumberFile(SlotFile(n), image_.RegisterImage(), errors_);
 }
 
 void PresetSlots::LoadPreset(int n) {
@@ -152,7 +152,10 @@ void PresetSlots::LoadPreset(int n) {
   std::error_code ec;
   if (!fallback_.empty() && bank_ == kFirstBank && !std::filesystem::exists(file, ec))
     file = fallback_ / file.filename();
-  LoadNumberFile(file, image_.RegisterImage, errors_);
+  // What a bad file leaves is what was read so far over the image as it was.
+  Image sound = image_.RegisterImage();
+  LoadNumberFile(file, sound, errors_);
+  image_.SetSound(sound);
 }
 
 void PresetSlots::OnPresetClick(int n) {

@@ -44,7 +44,7 @@ class PlayTest : public WindowFixture {
   }
   int Value(const char* name) { return panel().Value(panel().Get(name)); }
   int ChipF(int v) {
-    const Image& sent = system->image().SentImage;
+    const Image& sent = system->image().SentImage();
     return sent[7 * v] | (sent[7 * v + 1] << 8);
   }
 
@@ -59,7 +59,7 @@ TEST_F(PlayTest, KeysPlayByPositionWhateverTheLayoutAndRepeatIsNoNewNote) {
   Key(QEvent::KeyPress, 52, QStringLiteral("y"));
   EXPECT_EQ(ChipF(0), NoteRegister(48, Tuning{}));
   EXPECT_EQ(Value("VCO1_F"), before) << "a note never moves the slider";
-  EXPECT_EQ(system->image().SentImage[4] & 1, 1);
+  EXPECT_EQ(system->image().SentImage()[4] & 1, 1);
   // What the voice plays, over what the sound holds, where a musician looks.
   EXPECT_EQ(W("VCO1_F")->toolTip(),
             QString::fromStdString("spielt C3 \u00b7 Klang " + NearestNoteName(before, Tuning{})));
@@ -70,7 +70,7 @@ TEST_F(PlayTest, KeysPlayByPositionWhateverTheLayoutAndRepeatIsNoNewNote) {
   Key(QEvent::KeyPress, 52, QStringLiteral("y"), true);
   EXPECT_EQ(writes(), Writes{}) << "auto-repeat";
   Key(QEvent::KeyRelease, 52, QStringLiteral("y"));
-  EXPECT_EQ(system->image().SentImage[4] & 1, 0);
+  EXPECT_EQ(system->image().SentImage()[4] & 1, 0);
   // ']' moves the octave up: 'q' (scan code 24) is then C5.
   Key(QEvent::KeyPress, 35, QStringLiteral("+"));
   Key(QEvent::KeyRelease, 35, QStringLiteral("+"));
