@@ -4,10 +4,10 @@
 #include <system_error>
 
 #include "app/port_buttons.h"
+#include "app/sequence_file.h"
 #include "chiplink/chip_registers.h"
 #include "chiplink/port_detection.h"
 #include "panel/translatable.h"
-#include "soundfiles/sequence_file.h"
 #include "soundfiles/sound_banks.h"
 #include "soundfiles/sound_directory.h"
 #include "soundfiles/sound_history.h"

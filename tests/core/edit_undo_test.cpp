@@ -8,10 +8,10 @@
 #include <fstream>
 #include <string>
 
+#include "app/sequence_file.h"
 #include "app/system.h"
 #include "fakes.h"
 #include "soundfiles/number_file.h"
-#include "soundfiles/sequence_file.h"
 
 namespace sidpanel {
 namespace {

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "app/sequence_file.h"
 #include "app/system.h"
 #include "fakes.h"
 #include "soundfiles/atomic_file.h"
-#include "soundfiles/sequence_file.h"
 
 namespace sidpanel {
 namespace {
