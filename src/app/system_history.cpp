@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "app/system.h"
-#include "soundfiles/atomic_file.h"
+#include "base/atomic_file.h"
 #include "soundfiles/number_file.h"
 
 namespace sidpanel {

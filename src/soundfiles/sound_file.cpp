@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "soundfiles/atomic_file.h"
+#include "base/atomic_file.h"
 #include "soundfiles/number_file.h"
 #include "soundfiles/sound_history.h"
 

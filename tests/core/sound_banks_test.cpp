@@ -10,8 +10,8 @@
 #include <sstream>
 
 #include "app/system.h"
+#include "base/atomic_file.h"
 #include "fakes.h"
-#include "soundfiles/atomic_file.h"
 #include "soundfiles/number_file.h"
 #include "soundfiles/sound_history.h"
 

@@ -15,8 +15,8 @@
 
 #include "app/sequence_file.h"
 #include "app/system.h"
+#include "base/atomic_file.h"
 #include "fakes.h"
-#include "soundfiles/atomic_file.h"
 
 namespace sidpanel {
 namespace {

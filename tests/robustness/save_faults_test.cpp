@@ -21,10 +21,10 @@
 #include <vector>
 
 #include "app/system.h"
+#include "base/atomic_file.h"
 #include "fakes.h"
 #include "panel/sound_mapping.h"
 #include "preset_dir.h"
-#include "soundfiles/atomic_file.h"
 #include "soundfiles/number_file.h"
 
 namespace sidpanel::robustness {
