@@ -61,10 +61,11 @@ normalize() {
     -e 's#[0-9]{8}T[0-9]{6}\.[0-9]{3}Z#STAMP#g' -e 's#(process|PID|pid) [0-9]+#\1 N#g' "$1"
 }
 
-# files DIR: one line per file below DIR: its path (time stamps in it taken out) and md5.
+# files DIR: one line per file below DIR: its path and the md5 of its contents (time stamps taken
+# out of both: history versions are named by the wall clock, and the unsaved note names one).
 files() {
   (cd "$1" && find . -type f ! -name .lock | while read -r f; do
-    echo "$f $(md5sum <"$f" | cut -c1-32)"
+    echo "$f $(sed -E 's#[0-9]{8}T[0-9]{6}\.[0-9]{3}Z#STAMP#g' "$f" | md5sum | cut -c1-32)"
   done | sed -E 's#[0-9]{8}T[0-9]{6}\.[0-9]{3}Z#STAMP#g' | sort)
 }
 
@@ -117,7 +118,12 @@ run_all() {
     --script "$here/compare/a_lfo.txt"
   run_case "$bin" "$out" export --port none --preset-dir "$out/export/presets" \
     --export-bank Standard "$out/export/bank.zip"
-  [ -f "$out/export/bank.zip" ] && cp "$out/export/bank.zip" "$out/import.zip"
+  # An archive's members carry the time they were written: compare their names, sizes and bytes.
+  if [ -f "$out/export/bank.zip" ]; then
+    cp "$out/export/bank.zip" "$out/import.zip"
+    (cd "$out/export" && unzip -Z1 bank.zip >members && unzip -p bank.zip | md5sum >contents &&
+      unzip -Zl bank.zip | awk 'NF > 8 {print $4, $NF}' >sizes && rm bank.zip)
+  fi
   run_case "$bin" "$out" import --port none --preset-dir "$out/import/presets" \
     --import-bank "$out/import.zip" Copy
 }
