@@ -60,6 +60,7 @@ bench: build
 	  if [ -x $$b ]; then echo "== $$b"; $$b --benchmark_repetitions=5 --benchmark_report_aggregates_only=true; fi; \
 	done
 	@echo "== bench/rest_cpu.sh"; bench/rest_cpu.sh $(BUILD)
+	@echo "== bench/window_cost.sh"; bench/window_cost.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

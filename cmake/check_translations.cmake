@@ -7,8 +7,10 @@ cmake_minimum_required(VERSION 3.20)
 #   catalogue lacks a translation; touch STAMP when both are complete.
 string(REPLACE "|" ";" sources "${SOURCES}")
 string(REPLACE "|" ";" catalogues "${TS_FILES}")
-# The core marks its captions with TRANSLATABLE(context, text), a no-op without the toolkit.
-set(options -silent -locations none -no-obsolete -tr-function-alias QT_TRANSLATE_NOOP+=TRANSLATABLE)
+# The core marks its texts with TRANSLATABLE(context, text), a no-op without the toolkit; the
+# window names the entries its objects keep with Ui(context, text).
+set(options -silent -locations none -no-obsolete -tr-function-alias
+            QT_TRANSLATE_NOOP+=TRANSLATABLE,QT_TRANSLATE_NOOP+=Ui)
 
 if(UPDATE)
   execute_process(COMMAND ${LUPDATE} ${options} ${sources} -ts ${catalogues} RESULT_VARIABLE rc)
@@ -16,6 +18,35 @@ if(UPDATE)
     message(FATAL_ERROR "lupdate failed (${rc})")
   endif()
   return()
+endif()
+
+# A window text given as a literal, not through tr, Ui or Untranslated, is in no catalogue and
+# would show in the source's language whatever the user chose. The check reads the first argument
+# of the calls that show text (lines joined, so a call the formatter broke is seen whole).
+set(shows "setText|setTitle|setWindowTitle|setToolTip|setStatusTip|setPlaceholderText|addAction|"
+          "addMenu|addButton|addRow|ShowError|ShowNotice|Status|new QLabel|new QAction|new QMenu|"
+          "new QPushButton|new QCheckBox|QMessageBox::[A-Za-z]+ *,")
+string(REPLACE ";" "" shows "${shows}")
+# The literal ends the argument (a kind such as ShowError("midi", …) is no text).
+set(literal "(QStringLiteral|QString::fromUtf8|QString::fromStdString|QLatin1String|std::string)? *\\(? *\"[^\"]*[A-Za-z][^\"]*\" *[)+]")
+set(bare)
+foreach(source ${sources})
+  if(NOT source MATCHES "/src/window/")
+    continue()
+  endif()
+  file(READ ${source} text)
+  string(REGEX REPLACE "//[^\n]*" "" text "${text}")
+  string(REGEX REPLACE "\n[ \t]*" " " text "${text}")
+  string(REGEX MATCHALL "[^A-Za-z0-9_](${shows}) *\\(? *${literal}" hits "${text}")
+  get_filename_component(name ${source} NAME)
+  foreach(hit ${hits})
+    list(APPEND bare "  ${name}: ${hit}")
+  endforeach()
+endforeach()
+if(bare)
+  list(JOIN bare "\n" listed)
+  message(FATAL_ERROR "These window texts bypass the catalogues (use tr, Ui, or Untranslated for "
+                      "a text that is the same in every language):\n${listed}")
 endif()
 
 file(REMOVE_RECURSE ${WORK})

@@ -7,7 +7,9 @@ set -euo pipefail
 PACKAGES=(
   cmake g++ make pkg-config clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev libkissfft-dev
+  # bench/window_cost.sh: the watcher that times a window to the screen.
+  libxcb1-dev
   # The window's two catalogues: lupdate and lrelease with their CMake support, and the toolkit's
   # own German and English texts for its file dialogs.
   qt6-tools-dev qt6-l10n-tools qt6-translations-l10n

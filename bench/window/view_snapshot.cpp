@@ -4,11 +4,15 @@
 // chip in real time, and saves the picture.
 //
 //   QT_QPA_PLATFORM=offscreen view_snapshot OUT.png
+//   view_snapshot --screen OUT.png   (on an X display: what the X server shows, after a second of
+//                                     frames drawn as the running view draws them)
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <string>
 
 #include "bench_support.h"
 #include "emulation/scope_feed.h"
@@ -20,10 +24,12 @@
 int main(int argc, char** argv) {
   using namespace sidpanel;
   QApplication app(argc, argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: view_snapshot OUT.png\n");
+  const bool screen = argc == 3 && std::string(argv[1]) == "--screen";
+  if (argc != 2 && !screen) {
+    std::fprintf(stderr, "usage: view_snapshot [--screen] OUT.png\n");
     return 2;
   }
+  const char* out = argv[argc - 1];
   QTemporaryDir dir;
   bench::WriteSoundFiles(dir.path().toStdString());
   bench::ReadBackPort port;
@@ -60,8 +66,22 @@ int main(int argc, char** argv) {
   QDeadlineTimer settle(700);
   while (!settle.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   view.DrawFrame();
-  if (!view.grab().save(QString::fromLocal8Bit(argv[1]))) {
-    std::fprintf(stderr, "view_snapshot: cannot write %s\n", argv[1]);
+  QPixmap shot;
+  if (screen) {
+    // Frames as the running view draws them, each painting only what changed; then the window's
+    // pixels as the X server has them.
+    for (int i = 0; i < 60; ++i) {
+      QDeadlineTimer frame(16);
+      while (!frame.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+      view.DrawFrame();
+    }
+    QCoreApplication::processEvents();
+    shot = view.screen()->grabWindow(view.winId());
+  } else {
+    shot = view.grab();
+  }
+  if (!shot.save(QString::fromLocal8Bit(out))) {
+    std::fprintf(stderr, "view_snapshot: cannot write %s\n", out);
     return 1;
   }
   return errors.count == 0 ? 0 : 1;

@@ -13,9 +13,14 @@ std::string ErrorRelay::KindOf(const std::string& message) {
 }
 
 void ErrorRelay::Report(const std::string& message) {
+  Report(Message(message));
+}
+
+void ErrorRelay::Report(const Message& message) {
   std::lock_guard lock(mutex_);
-  err_ << "sidpanel: " << message << '\n' << std::flush;
-  const std::string kind = KindOf(message);
+  const std::string text = message.Text();
+  err_ << "sidpanel: " << text << '\n' << std::flush;
+  const std::string kind = KindOf(text);
   if (listener_) {
     listener_(kind, message);
   } else {

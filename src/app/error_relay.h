@@ -19,11 +19,13 @@ namespace sidpanel {
 class ErrorRelay final : public ErrorSink {
  public:
   // kind: "port", "audio", "queue" (chip writes the sound card did not take), ...
-  using Listener = std::function<void(const std::string& kind, const std::string& message)>;
+  using Listener = std::function<void(const std::string& kind, const Message& message)>;
 
   explicit ErrorRelay(std::ostream& err) : err_(err) {}
 
   void Report(const std::string& message) override;
+  void Report(const Message& message) override;
+  using ErrorSink::Report;
   // The listener is called on the reporting thread; messages reported before it was attached are
   // passed to it at once, in order. An empty listener detaches.
   void Attach(Listener listener);
@@ -35,7 +37,7 @@ class ErrorRelay final : public ErrorSink {
   std::ostream& err_;
   std::mutex mutex_;
   Listener listener_;
-  std::vector<std::pair<std::string, std::string>> early_;
+  std::vector<std::pair<std::string, Message>> early_;
 };
 
 }  // namespace sidpanel

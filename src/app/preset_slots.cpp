@@ -24,7 +24,7 @@ void PresetSlots::UseBank(const std::string& name, std::filesystem::path dir) {
 bool PresetSlots::SetName(int n, const std::string& name) {
   if (n < 1 || n > 9) return false;
   if (const auto bad = CheckSlotName(name)) {
-    errors_.Report("Preset " + std::to_string(n) + " keeps its name: " + *bad);
+    errors_.Report(Message::Of(TRANSLATABLE("Message", "Preset %1 keeps its name: %2"), n, *bad));
     return false;
   }
   SlotNames names = names_;
@@ -68,8 +68,11 @@ void PresetSlots::OnPresetClick(int n) {
   mapping_.ReadPanel();
   if (!SavePreset(CurrentPreset)) {
     // Loading the new slot now would throw away the sound that could not be saved: stay.
-    errors_.Report("Preset " + std::to_string(n) + " was not loaded, so that the sound of preset " +
-                   std::to_string(CurrentPreset) + " is not lost.");
+    errors_.Report(
+        Message::Of(TRANSLATABLE("Message",
+                                 "Preset %1 was not loaded, so that the sound of preset %2 "
+                                 "is not lost."),
+                    n, CurrentPreset));
     panel_.SetValue(buttons_[CurrentPreset - 1], 1);
     return;
   }

@@ -5,9 +5,9 @@
 
 #include "app/port_buttons.h"
 #include "app/sequence_file.h"
+#include "base/translatable.h"
 #include "chiplink/chip_registers.h"
 #include "chiplink/port_detection.h"
-#include "panel/translatable.h"
 #include "soundfiles/sound_banks.h"
 #include "soundfiles/sound_directory.h"
 #include "soundfiles/sound_history.h"
@@ -89,8 +89,8 @@ System::Saved System::SaveAll(std::string& problem) {
   std::error_code ec;
   if (const std::error_code made = CreateSoundDirectory(presetDir_)) {
     // Say where and why once; the saves below then name their files.
-    errors_.Report("cannot create the sound directory " + presetDir_.string() + ": " +
-                   made.message());
+    errors_.Report(Message::Of(TRANSLATABLE("Message", "cannot create the sound directory %1: %2"),
+                               presetDir_.string(), SystemError(made)));
   }
   if (guard_ && std::filesystem::is_directory(presetDir_, ec)) {
     if (const auto refused = guard_()) {
@@ -122,14 +122,17 @@ void System::Ende() {
       break;
     case Saved::kRefused:
       endeFailed_ = true;
-      errors_.Report("Not ended: nothing was saved and nothing was lost.");
+      errors_.Report(Message::Of(
+          TRANSLATABLE("Message", "Not ended: nothing was saved and nothing was lost.")));
       return;
     case Saved::kFailed:
       // Ending now would lose the sound: stay open and let the user make room and try again.
       endeFailed_ = true;
       errors_.Report(
-          "Not ended: the sound could not be saved (see above). Nothing was lost; "
-          "fix the problem and press \"Ende\" again.");
+          Message::Of(TRANSLATABLE("Message",
+                                   "Not ended: the sound could not be saved (see above). "
+                                   "Nothing was lost; fix the problem and press "
+                                   "\"Ende\" again.")));
       return;
   }
   endeFailed_ = false;
@@ -143,6 +146,11 @@ void System::Silence() {
   // know to be a board.
   if (!started_) return;
   image_.SetRegister(chip::kModeVolume, 0);
+  // A player holding the chip is silenced too: the program must not leave it sounding.
+  if (image_.Held()) {
+    image_.WriteHeld(chip::kModeVolume, 0);
+    return;
+  }
   image_.FlushImage(ChipImage::Flush::ChangedOnly);
 }
 

@@ -16,6 +16,7 @@ std::vector<std::string> System::Banks() const {
 SlotNames System::NamesOf(const std::string& bank) const {
   if (bank == presets_.Bank()) return presets_.Names();
   struct Quiet final : ErrorSink {
+    using ErrorSink::Report;
     void Report(const std::string&) override {}
   } quiet;
   return ReadSlotNames(BankDirectory(presetDir_, bank), quiet);
@@ -24,13 +25,15 @@ SlotNames System::NamesOf(const std::string& bank) const {
 bool System::SwitchBank(const std::string& name, int slot) {
   if (!started_ || mapping_.PanelBusy() || slot < 1 || slot > 9) return false;
   if (!BankExists(presetDir_, name)) {
-    errors_.Report("there is no bank \"" + name + "\"");
+    errors_.Report(Message::Of(TRANSLATABLE("Message", "there is no bank \"%1\""), name));
     return false;
   }
   mapping_.ReadPanel();
   if (!presets_.SavePreset(presets_.CurrentPreset)) {
-    errors_.Report("The bank \"" + name + "\" was not loaded, so that the sound of preset " +
-                   std::to_string(presets_.CurrentPreset) + " is not lost.");
+    errors_.Report(Message::Of(TRANSLATABLE("Message",
+                                            "The bank \"%1\" was not loaded, so that the sound "
+                                            "of preset %2 is not lost."),
+                               name, presets_.CurrentPreset));
     return false;
   }
   presets_.UseBank(name, BankDirectory(presetDir_, name));
@@ -47,7 +50,7 @@ bool System::SwitchBank(const std::string& name, int slot) {
 
 bool System::NameSlot(int n, const std::string& name) {
   if (n < 1 || n > 9) {
-    errors_.Report("there is no slot " + std::to_string(n) + " (1 to 9)");
+    errors_.Report(Message::Of(TRANSLATABLE("Message", "there is no slot %1 (1 to 9)"), n));
     return false;
   }
   return presets_.SetName(n, name);
@@ -57,16 +60,16 @@ bool System::SaveSoundAs(const std::string& bank, int slot,
                          const std::optional<std::string>& name) {
   if (!started_ || mapping_.PanelBusy()) return false;
   if (slot < 1 || slot > 9) {
-    errors_.Report("there is no slot " + std::to_string(slot) + " (1 to 9)");
+    errors_.Report(Message::Of(TRANSLATABLE("Message", "there is no slot %1 (1 to 9)"), slot));
     return false;
   }
   if (!BankExists(presetDir_, bank)) {
-    errors_.Report("there is no bank \"" + bank + "\"");
+    errors_.Report(Message::Of(TRANSLATABLE("Message", "there is no bank \"%1\""), bank));
     return false;
   }
   if (name) {
     if (const auto bad = CheckSlotName(*name)) {
-      errors_.Report("The sound was not saved: " + *bad);
+      errors_.Report(Message::Of(TRANSLATABLE("Message", "The sound was not saved: %1"), *bad));
       return false;
     }
   }
@@ -85,7 +88,7 @@ bool System::SaveSoundAs(const std::string& bank, int slot,
 
 bool System::CreateBank(const std::string& name) {
   if (const auto failed = sidpanel::CreateBank(presetDir_, name)) {
-    errors_.Report("No bank made: " + *failed);
+    errors_.Report(Message::Of(TRANSLATABLE("Message", "No bank made: %1"), *failed));
     return false;
   }
   return true;
@@ -93,7 +96,7 @@ bool System::CreateBank(const std::string& name) {
 
 bool System::RenameBank(const std::string& from, const std::string& to) {
   if (const auto failed = sidpanel::RenameBank(presetDir_, from, to)) {
-    errors_.Report("The bank keeps its name: " + *failed);
+    errors_.Report(Message::Of(TRANSLATABLE("Message", "The bank keeps its name: %1"), *failed));
     return false;
   }
   if (from == presets_.Bank()) {
@@ -106,7 +109,7 @@ bool System::RenameBank(const std::string& from, const std::string& to) {
 bool System::DeleteBank(const std::string& name) {
   if (name == presets_.Bank() && !SwitchBank(std::string(kFirstBank))) return false;
   if (const auto failed = sidpanel::DeleteBank(presetDir_, name)) {
-    errors_.Report("The bank stays: " + *failed);
+    errors_.Report(Message::Of(TRANSLATABLE("Message", "The bank stays: %1"), *failed));
     return false;
   }
   return true;

@@ -23,14 +23,16 @@ bool ReadVersion(const std::filesystem::path& version, std::array<std::uint8_t, 
   int err = 0;
   const auto bytes = ReadWholeFile(version, err);
   if (!bytes) {
-    errors.Report(version.string() + ": cannot be read (" + std::strerror(err) +
-                  "); nothing was loaded");
+    errors.Report(
+        Message::Of(TRANSLATABLE("Message", "%1: cannot be read (%2); nothing was loaded"),
+                    version.string(), SystemError(err)));
     return false;
   }
   std::istringstream in(*bytes);
   if (const auto problem = ReadNumberFields(in, values)) {
-    errors.Report(version.string() + ": line " + std::to_string(problem->line) + ": " +
-                  problem->what + "; the values from there on are taken as 0");
+    errors.Report(Message::Of(
+        TRANSLATABLE("Message", "%1: line %2: %3; the values from there on are taken as 0"),
+        version.string(), problem->line, problem->what));
   }
   return true;
 }
@@ -74,8 +76,11 @@ void System::KeepUnsavedSound() {
   if (std::equal(inSlot.begin(), inSlot.end(), sound.begin())) return;
   const KeptVersion kept = KeepVersion(slot, FormatNumberLines(sound), true);
   if (kept.path.empty()) {
-    errors_.Report("The sound on the panel was not saved, and keeping it in the history failed: " +
-                   kept.error);
+    errors_.Report(
+        Message::Of(TRANSLATABLE("Message",
+                                 "The sound on the panel was not saved, and keeping it in "
+                                 "the history failed: %1"),
+                    kept.error));
     return;
   }
   const std::filesystem::path notes = UnsavedNotes(presetDir_);
@@ -84,8 +89,9 @@ void System::KeepUnsavedSound() {
   text += kept.path.lexically_relative(presetDir_).string() + "\n";
   if (auto failed = WriteFileAtomically(notes, text)) {
     // The version is kept all the same; only the next start will not mention it.
-    errors_.Report("The sound on the panel was not saved; it is kept in " + kept.path.string() +
-                   " (" + *failed + ")");
+    errors_.Report(Message::Of(
+        TRANSLATABLE("Message", "The sound on the panel was not saved; it is kept in %1 (%2)"),
+        kept.path.string(), *failed));
   }
 }
 
@@ -108,10 +114,12 @@ void System::TellOfUnsavedSounds() {
     }
     ++told;
     errors_.Report(
-        "When the program was last left without \"Ende\", the sound on the panel "
-        "was not saved; it is kept as " +
-        version.string() +
-        " (\"Datei\" > \"Verlauf\" in the window, \"history\" headless, loads it)");
+        Message::Of(TRANSLATABLE("Message",
+                                 "When the program was last left without \"Ende\", the sound "
+                                 "on the panel was not saved; it is kept as %1 "
+                                 "(\"Datei\" > \"Verlauf\" in the window, "
+                                 "\"history\" headless, loads it)"),
+                    version.string()));
   }
 }
 
@@ -131,8 +139,10 @@ bool System::LoadSlotVersion(const std::filesystem::path& version) {
   const auto slot = presets_.SlotFile(presets_.CurrentPreset);
   const KeptVersion kept = KeepVersion(slot, FormatNumberLines(image_.RegisterImage()));
   if (kept.path.empty()) {
-    errors_.Report("The version was not loaded, so that the sound on the panel is not lost: " +
-                   kept.error);
+    errors_.Report(Message::Of(TRANSLATABLE("Message",
+                                            "The version was not loaded, so that the sound on the "
+                                            "panel is not lost: %1"),
+                               kept.error));
     return false;
   }
   image_.SetSound(values);
@@ -147,7 +157,9 @@ bool System::LoadSequenceVersion(const std::filesystem::path& version) {
   if (!ReadVersion(version, values, errors_)) return false;
   const KeptVersion kept = KeepVersion(sequenceFile_, FormatNumberLines(sequencer_.Steps()));
   if (kept.path.empty()) {
-    errors_.Report("The version was not loaded, so that the pattern is not lost: " + kept.error);
+    errors_.Report(Message::Of(
+        TRANSLATABLE("Message", "The version was not loaded, so that the pattern is not lost: %1"),
+        kept.error));
     return false;
   }
   sequencer_.LoadSteps(values);

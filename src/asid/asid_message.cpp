@@ -112,4 +112,67 @@ std::vector<std::uint8_t> RegisterMessage::Encode() const {
   return out;
 }
 
+std::string MalformedText(Malformed why) {
+  switch (why) {
+    case Malformed::kMissingValues:
+      return "the masks claim more values than follow";
+    case Malformed::kExtraValues:
+      return "more values follow than the masks claim";
+    case Malformed::kTopBit:
+      return "a byte inside the message has its top bit set";
+    case Malformed::kUnknownCommand:
+      return "an unknown ASID command";
+    case Malformed::kTooLong:
+      return "longer than any ASID message";
+    case Malformed::kNotStarted:
+      return "register data before the start";
+    case Malformed::kNone:
+      break;
+  }
+  return {};
+}
+
+IncomingMessage DecodeIncoming(std::span<const std::uint8_t> sysex, bool cut, bool tooLong) {
+  IncomingMessage in;
+  if (sysex.size() < 2 || sysex[0] != kSysExStart || sysex[1] != kManufacturer) return in;
+  const auto refuse = [&in](Malformed why) {
+    in.kind = Incoming::kMalformed;
+    in.why = why;
+    in.writes.clear();
+    return in;
+  };
+  // A status byte inside a system exclusive message ends it; the reader hands on what came
+  // before, so "cut" is how a byte with its top bit set shows here.
+  if (cut) return refuse(Malformed::kTopBit);
+  if (tooLong) return refuse(Malformed::kTooLong);
+  const bool ended = sysex.back() == kSysExEnd;
+  const std::span<const std::uint8_t> body = sysex.subspan(1, sysex.size() - (ended ? 2 : 1));
+  for (const std::uint8_t b : body) {
+    if (b & 0x80) return refuse(Malformed::kTopBit);
+  }
+  if (!ended || body.size() < 2) return refuse(Malformed::kMissingValues);
+  const std::uint8_t command = body[1];
+  if (command == kStartCommand || command == kStopCommand) {
+    if (body.size() > 2) return refuse(Malformed::kExtraValues);
+    in.kind = command == kStartCommand ? Incoming::kStart : Incoming::kStop;
+    return in;
+  }
+  if (command != kRegisterCommand) return refuse(Malformed::kUnknownCommand);
+  // 2D 4E, four mask bytes, four top-bit bytes, then the values.
+  constexpr std::size_t kValues = 10;
+  if (body.size() < kValues) return refuse(Malformed::kMissingValues);
+  std::size_t next = kValues;
+  for (int s = 0; s < kSlots; ++s) {
+    const std::uint8_t bit = static_cast<std::uint8_t>(1u << (s % 7));
+    if ((body[2 + s / 7] & bit) == 0) continue;
+    if (next >= body.size()) return refuse(Malformed::kMissingValues);
+    const bool top = (body[6 + s / 7] & bit) != 0;
+    in.writes.emplace_back(kSlotRegisters[s],
+                           static_cast<std::uint8_t>(body[next++] | (top ? 0x80 : 0)));
+  }
+  if (next != body.size()) return refuse(Malformed::kExtraValues);
+  in.kind = Incoming::kRegisters;
+  return in;
+}
+
 }  // namespace sidpanel::asid

@@ -14,6 +14,9 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "chiplink/chip_registers.h"
@@ -64,5 +67,31 @@ class RegisterMessage {
   std::array<std::int16_t, kSlots> slots_;  // value, or -1 for an empty slot
   int count_ = 0;
 };
+
+// What an incoming system exclusive message is to a receiver, and, for register data, the writes
+// it carries in the order they are applied.
+enum class Incoming : std::uint8_t { kNotAsid, kStart, kStop, kRegisters, kMalformed };
+enum class Malformed : std::uint8_t {
+  kNone,
+  kMissingValues,   // the masks claim more values than follow (or the header is cut short)
+  kExtraValues,     // more values follow than the masks claim
+  kTopBit,          // a byte with its top bit set inside the message
+  kUnknownCommand,  // a command byte this receiver does not know
+  kTooLong,         // longer than any ASID message, so cut off where it was read
+  kNotStarted,      // register data before any start: judged by the receiver, not here
+};
+// A short phrase for a status line or a script's answer.
+std::string MalformedText(Malformed why);
+
+struct IncomingMessage {
+  Incoming kind = Incoming::kNotAsid;
+  Malformed why = Malformed::kNone;
+  std::vector<std::pair<std::uint8_t, std::uint8_t>> writes;  // register, value
+};
+
+// `sysex` is the message from F0 on, with its F7 unless a status byte cut it short (`cut`);
+// `tooLong` when only its beginning was kept.
+IncomingMessage DecodeIncoming(std::span<const std::uint8_t> sysex, bool cut = false,
+                               bool tooLong = false);
 
 }  // namespace sidpanel::asid

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "base/message.h"
+
 namespace sidpanel {
 
 // Thread: the panel's thread.
@@ -12,6 +14,9 @@ class ErrorSink {
  public:
   virtual ~ErrorSink() = default;
   virtual void Report(const std::string& message) = 0;
+  // A message whose wording a window can show in the user's language; by default its text.
+  virtual void Report(const Message& message) { Report(message.Text()); }
+  void Report(const char* message) { Report(std::string(message)); }
 };
 
 }  // namespace sidpanel

@@ -15,6 +15,23 @@
 
 namespace sidpanel {
 
+namespace {
+// The audio system as the user named it, for a device not opened yet.
+std::string RequestedApiName(AudioRequest::Api api) {
+  switch (api) {
+    case AudioRequest::Api::Jack:
+      return "JACK";
+    case AudioRequest::Api::Pulse:
+      return "PulseAudio";
+    case AudioRequest::Api::Alsa:
+      return "ALSA";
+    case AudioRequest::Api::Auto:
+      break;
+  }
+  return "the sound card";
+}
+}  // namespace
+
 AudioDevice::AudioDevice(std::unique_ptr<AudioBackend> backend, AudioRequest request, bool watch,
                          std::int64_t watchEveryNs)
     : backend_(std::move(backend)),
@@ -78,8 +95,25 @@ bool AudioDevice::Start(LiveEngine& engine, std::int64_t clockNowNs, std::string
     // before it.
     ReportWarningsLocked();
   }
-  if (watch_) watcher_ = std::thread([this] { Watch(); });
+  StartWatch();
   return true;
+}
+
+void AudioDevice::WaitForDevice(LiveEngine& engine, std::int64_t clockNowNs) {
+  engine_ = &engine;
+  clockOffsetNs_ = clockNowNs - SteadyNowNs();
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    // A wrong rate was said by the caller with the rest of the first failure.
+    wrongRateTold_ = wrongRate_;
+    lastTryNs_ = SteadyNowNs();
+    state_.store(State::Waiting, std::memory_order_release);
+  }
+  StartWatch();
+}
+
+void AudioDevice::StartWatch() {
+  if (watch_) watcher_ = std::thread([this] { Watch(); });
 }
 
 void AudioDevice::ReportWarningsLocked() {
@@ -145,31 +179,38 @@ void AudioDevice::Supervise(std::int64_t steadyNowNs) {
              "; trying to open it again");
       return;
     }
-    case State::Lost: {
-      if (steadyNowNs - lastTryNs_ < kRetryEveryNs) return;
-      lastTryNs_ = steadyNowNs;
-      std::string error;
-      if (!OpenLocked(error)) {
-        // A device that came back at another rate is said once; it is tried again meanwhile.
-        if (wrongRate_ && !wrongRateTold_) Notice(error);
-        wrongRateTold_ = wrongRate_;
-        return;
-      }
-      wrongRateTold_ = false;
-      std::string why;
-      if (!backend_->Start(why)) {
-        backend_->Close();
-        return;
-      }
-      startedNs_.store(steadyNowNs, std::memory_order_relaxed);
-      callbacksAtStart_.store(callbacks_.load(std::memory_order_relaxed),
-                              std::memory_order_relaxed);
+    case State::Lost:
+      if (!TryAgainLocked(steadyNowNs)) return;
       reopens_.fetch_add(1, std::memory_order_relaxed);
-      state_.store(State::Playing, std::memory_order_release);
       Notice("the sound device is back (" + info_.api + ", " + info_.device + ")");
       return;
-    }
+    case State::Waiting:
+      if (!TryAgainLocked(steadyNowNs)) return;
+      Notice("the sound device plays now (" + info_.api + ", " + info_.device + ")");
+      return;
   }
+}
+
+bool AudioDevice::TryAgainLocked(std::int64_t steadyNowNs) {
+  if (steadyNowNs - lastTryNs_ < kRetryEveryNs) return false;
+  lastTryNs_ = steadyNowNs;
+  std::string error;
+  if (!OpenLocked(error)) {
+    // A device that answers at another rate is said once; it is tried again meanwhile.
+    if (wrongRate_ && !wrongRateTold_) Notice(error);
+    wrongRateTold_ = wrongRate_;
+    return false;
+  }
+  wrongRateTold_ = false;
+  std::string why;
+  if (!backend_->Start(why)) {
+    backend_->Close();
+    return false;
+  }
+  startedNs_.store(steadyNowNs, std::memory_order_relaxed);
+  callbacksAtStart_.store(callbacks_.load(std::memory_order_relaxed), std::memory_order_relaxed);
+  state_.store(State::Playing, std::memory_order_release);
+  return true;
 }
 
 void AudioDevice::Render(float* out, unsigned frames, unsigned channels, bool underflow) {
@@ -226,6 +267,7 @@ AudioStreamInfo AudioDevice::Info() const {
 
 std::string AudioDevice::Name() const {
   std::lock_guard<std::mutex> lock(mutex_);
+  if (info_.api.empty()) return RequestedApiName(request_.api);
   return info_.api + ", " + info_.device;
 }
 

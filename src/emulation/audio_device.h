@@ -39,7 +39,9 @@ class AudioDevice final : private AudioRenderer {
   // How often a sound server is asked for its own latency while the stream plays.
   static constexpr std::int64_t kLatencyAskEveryNs = 1'000'000'000;
 
-  enum class State { Closed, Playing, Lost };
+  // Waiting: the device did not answer when the program started; the watch keeps trying it as it
+  // tries a lost one.
+  enum class State { Closed, Playing, Lost, Waiting };
 
   static constexpr std::int64_t kWatchEveryNs = 200'000'000;
 
@@ -59,6 +61,9 @@ class AudioDevice final : private AudioRenderer {
   // Starts the callback feeding `engine`. `clockNowNs` is the panel clock's time now: the callback
   // keeps that clock's time from steady time and never calls the panel's Clock itself.
   bool Start(LiveEngine& engine, std::int64_t clockNowNs, std::string& error);
+  // Instead of Open and Start when Open failed: the watch tries the device every kRetryEveryNs
+  // and starts it feeding `engine` once it answers ("plays now" is told then).
+  void WaitForDevice(LiveEngine& engine, std::int64_t clockNowNs);
 
   // Looks after a started stream at steady time `steadyNowNs`: notices a failure reported by the
   // audio system or callbacks that stopped coming, closes the stream, and opens it again when the
@@ -69,7 +74,7 @@ class AudioDevice final : private AudioRenderer {
   State CurrentState() const { return state_.load(std::memory_order_acquire); }
   // What was opened last (api, device, frames, latency).
   AudioStreamInfo Info() const;
-  // "JACK, system" (valid after Open).
+  // "JACK, system" (valid after Open); the audio system asked for ("JACK") until one was opened.
   std::string Name() const;
   // Frames per callback that the audio system granted (valid after Open).
   unsigned Frames() const { return frames_.load(std::memory_order_relaxed); }
@@ -94,6 +99,9 @@ class AudioDevice final : private AudioRenderer {
   // Tells the backend's warnings as notices; mutex_ held.
   void ReportWarningsLocked();
   void Watch();
+  void StartWatch();
+  // Opens and starts the stream again (lost or never opened); mutex_ held. False: not yet.
+  bool TryAgainLocked(std::int64_t steadyNowNs);
 
   std::unique_ptr<AudioBackend> backend_;
   const AudioRequest request_;

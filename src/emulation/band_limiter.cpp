@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "emulation/band_limiter.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -73,6 +75,13 @@ void BandLimiter::Schedule() {
 }
 
 float BandLimiter::Next() {
+  const float y = Sum();
+  ++next_;
+  Schedule();
+  return y;
+}
+
+float BandLimiter::Sum() const {
   const float* c = table_.data() + static_cast<std::size_t>(phase_) * kTaps;
   // Before the first input sample the ring holds silence: those slots are not written until
   // long after the first outputs are done.
@@ -83,10 +92,56 @@ float BandLimiter::Next() {
   for (int j = 0; j < kTaps; j += 8) {
     for (int i = 0; i < 8; ++i) acc[i] += c[j + i] * x[j + i];
   }
-  const float y = ((acc[0] + acc[4]) + (acc[1] + acc[5])) + ((acc[2] + acc[6]) + (acc[3] + acc[7]));
-  ++next_;
-  Schedule();
-  return y;
+  return ((acc[0] + acc[4]) + (acc[1] + acc[5])) + ((acc[2] + acc[6]) + (acc[3] + acc[7]));
+}
+
+void BandLimiter::FillRing(float sample, std::int64_t upTo) {
+  // Once a whole ring of the run is in, every slot already holds the value.
+  const std::int64_t last = std::min(upTo, runStart_ + static_cast<std::int64_t>(kRing));
+  for (std::int64_t i = pushed_; i < last; ++i) {
+    const std::size_t slot = static_cast<std::size_t>(i) & kRingMask;
+    ring_[slot] = sample;
+    ring_[slot + kRing] = sample;
+  }
+  pushed_ = std::max(pushed_, upTo);
+}
+
+std::size_t BandLimiter::PushSteady(float sample, std::int64_t count, float* out, std::size_t room,
+                                    std::int64_t& taken) {
+  // Compared as bits: 0.0f and -0.0f give sums that differ in sign.
+  const std::uint32_t bits = std::bit_cast<std::uint32_t>(sample);
+  if (pushed_ != runEnd_ || bits != runBits_) {
+    runStart_ = pushed_;
+    runBits_ = bits;
+  }
+  if (bits != cacheBits_) {
+    cacheBits_ = bits;
+    cached_.fill(false);
+  }
+  const std::int64_t start = pushed_;
+  const std::int64_t end = pushed_ + count;
+  std::size_t made = 0;
+  while (made < room && readyAt_ <= end) {
+    FillRing(sample, readyAt_);
+    float y;
+    if (whole_ - (kHalfTaps - 1) >= runStart_) {
+      const auto p = static_cast<std::size_t>(phase_);
+      if (!cached_[p]) {
+        cache_[p] = Sum();
+        cached_[p] = true;
+      }
+      y = cache_[p];
+    } else {
+      y = Sum();
+    }
+    out[made++] = y;
+    ++next_;
+    Schedule();
+  }
+  if (made < room) FillRing(sample, end);
+  runEnd_ = pushed_;
+  taken = pushed_ - start;
+  return made;
 }
 
 std::size_t BandLimiter::Drain(float* out, std::size_t room) {

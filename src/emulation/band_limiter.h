@@ -6,6 +6,7 @@
 // is ready as soon as the input reaches half the filter's length past that instant: a fixed,
 // short look-ahead and no bursts, which is what the live latency has to cover.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -33,6 +34,15 @@ class BandLimiter {
     return true;
   }
 
+  // Takes up to `count` copies of `sample` at once, as that many Push calls would, and writes the
+  // outputs that become ready to `out`, at most `room` of them (it stops taking input at the
+  // input sample that makes the last of them ready). Returns how many were written; `taken` says
+  // how many inputs were taken. Once the whole window holds the one value, each output is the
+  // one its sub-sample position gave before with that value: the same sum of the same numbers,
+  // looked up instead of summed again, so a held input costs next to nothing.
+  std::size_t PushSteady(float sample, std::int64_t count, float* out, std::size_t room,
+                         std::int64_t& taken);
+
   // End of input: the output samples whose instants lie before its end, with silence after it.
   // Writes at most `room` of them; returns how many (0 once all are out). Push is not called after.
   std::size_t Drain(float* out, std::size_t room);
@@ -47,7 +57,9 @@ class BandLimiter {
   static constexpr std::size_t kRingMask = kRing - 1;
 
   float Next();
+  float Sum() const;
   void Schedule();
+  void FillRing(float sample, std::int64_t upTo);
 
   std::int64_t inputRate_;
   std::int64_t outputRate_;
@@ -59,6 +71,14 @@ class BandLimiter {
   int phase_ = 0;             // and the tabled sub-sample position
   std::int64_t readyAt_ = 0;  // input samples needed for it
   std::int64_t end_ = -1;     // the input's end, once draining
+  // The latest run of PushSteady: the inputs from runStart_ up to runEnd_ are all runBits_.
+  std::int64_t runStart_ = 0;
+  std::int64_t runEnd_ = -1;
+  std::uint32_t runBits_ = 0;
+  // The outputs a window of one value (cacheBits_) gives, by sub-sample position.
+  std::uint32_t cacheBits_ = 0;
+  std::array<float, kPhases> cache_{};
+  std::array<bool, kPhases> cached_{};
 };
 
 }  // namespace sidpanel

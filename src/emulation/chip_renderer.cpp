@@ -2,6 +2,7 @@
 #include "emulation/chip_renderer.h"
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 
 #include "base/clock.h"
@@ -33,6 +34,17 @@ constexpr int kFirstLevelRegister = chip::kFilterCutoff;
 // the filter behind it is still moving, so holding alone proves nothing.
 constexpr std::int64_t kSettleCycles = 200'000;
 constexpr std::int64_t kSteadyCycles = 10'000;
+
+// Cycles per envelope step at each release setting. A release from the top takes 756 such steps
+// once the exponential slow-down near zero is counted; the rate counter may first have to run
+// through all its 15 bits (a rate lowered below its count) and the slow-down's own count may be
+// part-way. Twice that bound leaves room for any doubt about the figures.
+constexpr std::array<std::int64_t, 16> kReleasePeriod = {
+    9, 32, 63, 95, 149, 220, 267, 313, 392, 977, 1954, 3126, 3907, 11720, 19532, 31251};
+constexpr std::int64_t ReleaseBound(int release) {
+  return 2 * (0x8000 + (756 + 30) * kReleasePeriod[static_cast<std::size_t>(release & 15)]);
+}
+constexpr std::int64_t kNever = INT64_MAX;
 
 }  // namespace
 
@@ -103,9 +115,44 @@ void ChipRenderer::ResetChip() {
     e.Wake();
   }
   written_.fill(0);
+  // The reset leaves every envelope at zero, held there until the next gate.
+  quietFrom_.fill(cycle_);
+}
+
+void ChipRenderer::NoteVoiceWrite(int reg, std::uint8_t value) {
+  const int voice = reg / chip::kVoiceStride;
+  const int offset = reg % chip::kVoiceStride;
+  const int control = voice * chip::kVoiceStride + chip::kVoiceControlOffset;
+  const bool gated = (written_[static_cast<std::size_t>(control)] & chip::kGateBit) != 0;
+  std::int64_t& quiet = quietFrom_[static_cast<std::size_t>(voice)];
+  if (offset == chip::kVoiceControlOffset) {
+    if (value & chip::kGateBit) {
+      quiet = kNever;
+    } else if (gated) {
+      quiet = cycle_ + ReleaseBound(written_[static_cast<std::size_t>(control + 2)]);
+    }
+  } else if ((offset == chip::kVoiceControlOffset + 1 || offset == chip::kVoiceControlOffset + 2) &&
+             !gated && quiet != kNever) {
+    // A new rate during the release: its count may start over from where it stood.
+    const int release = offset == chip::kVoiceControlOffset + 2
+                            ? value
+                            : written_[static_cast<std::size_t>(control + 2)];
+    quiet = std::max(quiet, cycle_ + ReleaseBound(release));
+  }
+}
+
+bool ChipRenderer::Quiet() const {
+  const Engine& e = *engine_;
+  if (e.silent && e.silentRuns) return false;
+  for (const std::int64_t from : quietFrom_) {
+    if (from > cycle_) return false;
+  }
+  return true;
 }
 
 void ChipRenderer::Apply(const ChipEvent& event) {
+  resting_ = false;
+  heldFor_ = 0;
   switch (event.type) {
     case ChipEvent::Type::ResetAsserted:
       inReset_ = true;
@@ -117,6 +164,7 @@ void ChipRenderer::Apply(const ChipEvent& event) {
     case ChipEvent::Type::Write: {
       if (inReset_) break;  // the chip ignores its bus while held in reset
       const int reg = event.reg & 31;
+      if (reg < chip::kVoices * chip::kVoiceStride) NoteVoiceWrite(reg, event.value);
       written_[reg] = event.value;
       if (reg < chip::kWritableRegisters) {
         engine_->chips[0].write(static_cast<uint_least8_t>(reg), event.value);
@@ -132,16 +180,51 @@ void ChipRenderer::Apply(const ChipEvent& event) {
 
 void ChipRenderer::RunTo(std::int64_t cycle, SampleSink& sink) {
   Engine& e = *engine_;
-  for (; cycle_ < cycle; ++cycle_) {
+  while (cycle_ < cycle && !resting_) {
     // output() first clocks the engine up to the context's time: one cycle per sample.
     ++e.chips.Context().now;
     int level = e.chips[0].output(kOutputBits);
     if (e.silent) level -= e.SilentLevel();
+    if (level != heldLevel_) {
+      heldLevel_ = level;
+      heldFor_ = 0;
+    } else if (++heldFor_ >= kRestCycles && allowRest_ && Quiet()) {
+      resting_ = true;
+    }
+    ++cycle_;
     const float sample = static_cast<float>(level) * kScale;
     if (e.limiter.Push(sample, e.output[e.filled]) && ++e.filled == kOutputRoom) FlushBlock(sink);
   }
+  if (resting_) RunAtRest(cycle, sink);
   // Whatever is ready goes out now: the live engine waits for it.
   if (e.filled > 0) FlushBlock(sink);
+}
+
+void ChipRenderer::RunAtRest(std::int64_t cycle, SampleSink& sink) {
+  Engine& e = *engine_;
+  if (cycle_ >= cycle) return;
+  const float sample = static_cast<float>(heldLevel_) * kScale;
+  const std::int64_t from = cycle_;
+  while (cycle_ < cycle) {
+    std::int64_t taken = 0;
+    e.filled += e.limiter.PushSteady(sample, cycle - cycle_, e.output.data() + e.filled,
+                                     kOutputRoom - e.filled, taken);
+    cycle_ += taken;
+    if (e.filled == kOutputRoom) FlushBlock(sink);
+  }
+  restedCycles_ += cycle_ - from;
+  // The engine is clocked along, one piece at a time (it still steps cycle by cycle inside), so
+  // that its oscillators and counters stand where they would and a write after a long rest does
+  // not first have to clock through all of it.
+  e.chips.Context().now += cycle_ - from;
+  int level = e.chips[0].output(kOutputBits);
+  if (e.silent) level -= e.silentLevel;
+  if (level != heldLevel_) {
+    ++restMisses_;
+    resting_ = false;
+    heldLevel_ = level;
+    heldFor_ = 0;
+  }
 }
 
 void ChipRenderer::FlushBlock(SampleSink& sink) {

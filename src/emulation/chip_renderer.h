@@ -59,6 +59,21 @@ class ChipRenderer {
   // renderer takes no input after.
   void Drain(SampleSink& sink);
 
+  // Whether a chip at rest may be run ahead in whole pieces (the default): the render is the same
+  // sample for sample either way, only cheaper. At rest means: every voice's envelope is at zero
+  // for certain (from what was written and when; a gate, or a release that may not be over yet,
+  // keeps the chip awake), the silent copy has settled, no write has come for kRestCycles and
+  // the output has held one value all that time. Then the voices add a constant each and the
+  // filters, fed a constant, hold still: the engine is still clocked cycle by cycle (its state
+  // goes on as it would, for the next note), but it is no longer read each cycle, and the
+  // band-limiting of a held value is looked up. Any write or reset wakes it.
+  void AllowRest(bool allow) { allowRest_ = allow; }
+  static constexpr std::int64_t kRestCycles = 1 << 17;
+  // Cycles run at rest so far, and how often the output was found to have moved at the end of a
+  // piece run at rest (0 unless the reasoning above is wrong: those samples were sent held).
+  std::int64_t RestedCycles() const { return restedCycles_; }
+  std::int64_t RestMisses() const { return restMisses_; }
+
   // The value last written to `reg` (0..31) as the chip took it; 0 after a reset.
   std::uint8_t Written(int reg) const { return written_[reg & 31]; }
   bool InReset() const { return inReset_; }
@@ -67,12 +82,23 @@ class ChipRenderer {
   struct Engine;
   void FlushBlock(SampleSink& sink);
   void ResetChip();
+  void NoteVoiceWrite(int reg, std::uint8_t value);
+  bool Quiet() const;
+  void RunAtRest(std::int64_t cycle, SampleSink& sink);
 
   std::unique_ptr<Engine> engine_;
   std::int64_t clockHz_;
   std::int64_t cycle_ = 0;
   bool inReset_ = false;
   std::array<std::uint8_t, 32> written_{};
+  bool allowRest_ = true;
+  bool resting_ = false;
+  int heldLevel_ = 0;         // the output level, silent copy taken away
+  std::int64_t heldFor_ = 0;  // cycles it has held, with no write in between
+  // From which cycle on each voice's envelope is at zero for certain (never, while gated).
+  std::array<std::int64_t, 3> quietFrom_{};
+  std::int64_t restedCycles_ = 0;
+  std::int64_t restMisses_ = 0;
 };
 
 }  // namespace sidpanel

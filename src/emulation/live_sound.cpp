@@ -29,33 +29,42 @@ std::string Ms(std::int64_t ns) {
   return text;
 }
 
-// What else is wrong: ", gaps 2, resending, not real-time", or nothing.
-std::string Troubles(const LiveStatus& s) {
-  std::string text;
-  if (s.underflows > 0) text += ", gaps " + std::to_string(s.underflows);
-  if (s.lostNs > 0) text += ", " + Ms(s.lostNs) + " lost";
-  if (s.outOfStep) text += ", resending";
-  if (!s.realTime) text += ", not real-time";
+std::string Tenths(std::int64_t ns) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", static_cast<double>(ns) / 1e6);
+  return text;
+}
+
+// `text` and what else is wrong: ", gaps 2, resending, not real-time", or nothing.
+Message WithTroubles(Message text, const LiveStatus& s) {
+  if (s.underflows > 0)
+    text = Message::Of(TRANSLATABLE("Message", "%1, gaps %2"), text, s.underflows);
+  if (s.lostNs > 0) text = Message::Of(TRANSLATABLE("Message", "%1, %2 lost"), text, Ms(s.lostNs));
+  if (s.outOfStep) text = Message::Of(TRANSLATABLE("Message", "%1, resending"), text);
+  if (!s.realTime) text = Message::Of(TRANSLATABLE("Message", "%1, not real-time"), text);
   return text;
 }
 }  // namespace
 
-std::string DescribeLive(const LiveStatus& s) {
-  if (!s.playing) return "Audio: " + s.device + " lost, trying again";
-  return "Audio: " + s.device + ", " + std::to_string(s.frames) + " frames, " +
-         Ms(s.engineLatencyNs) + " + " + Ms(s.outputLatencyNs) + " out, late " +
-         std::to_string(s.late) + Troubles(s);
+Message DescribeLive(const LiveStatus& s) {
+  if (s.waiting)
+    return Message::Of(TRANSLATABLE("Message", "Audio: %1 not there yet, waiting for it"),
+                       s.device);
+  if (!s.playing)
+    return Message::Of(TRANSLATABLE("Message", "Audio: %1 lost, trying again"), s.device);
+  return WithTroubles(
+      Message::Of(TRANSLATABLE("Message", "Audio: %1, %2 frames, %3 + %4 out, late %5"), s.device,
+                  s.frames, Ms(s.engineLatencyNs), Ms(s.outputLatencyNs), s.late),
+      s);
 }
 
-std::string DescribeLiveBrief(const LiveStatus& s) {
-  if (!s.playing) return "Audio lost";
-  char latency[64];
-  std::snprintf(latency, sizeof latency, "Audio %.1f + %.1f ms",
-                static_cast<double>(s.engineLatencyNs) / 1e6,
-                static_cast<double>(s.outputLatencyNs) / 1e6);
-  std::string text = latency;
-  if (s.late > 0) text += ", late " + std::to_string(s.late);
-  return text + Troubles(s);
+Message DescribeLiveBrief(const LiveStatus& s) {
+  if (s.waiting) return Message::Of(TRANSLATABLE("Message", "Audio waiting"));
+  if (!s.playing) return Message::Of(TRANSLATABLE("Message", "Audio lost"));
+  Message text = Message::Of(TRANSLATABLE("Message", "Audio %1 + %2 ms"), Tenths(s.engineLatencyNs),
+                             Tenths(s.outputLatencyNs));
+  if (s.late > 0) text = Message::Of(TRANSLATABLE("Message", "%1, late %2"), text, s.late);
+  return WithTroubles(text, s);
 }
 
 std::unique_ptr<LiveSound> LiveSound::Start(Clock& clock, const EmulationOptions& options,
@@ -64,22 +73,34 @@ std::unique_ptr<LiveSound> LiveSound::Start(Clock& clock, const EmulationOptions
   if (!backend) backend = MakeSystemAudioBackend();
   auto device = std::make_unique<AudioDevice>(std::move(backend), options.audio, watch);
   std::string error;
-  if (!device->Open(error)) {
+  const bool opened = device->Open(error);
+  // "auto" that finds nothing means a machine without sound; a system the user named is one
+  // that is expected to come (a sound server not up yet, or restarting).
+  const bool wait = !opened && options.audio.api != AudioRequest::Api::Auto;
+  if (!opened && !wait) {
     errors.Report("emulated board: no sound: " + error + "; the board works on silently");
     return nullptr;
   }
   std::unique_ptr<LiveEngine> engine;
   try {
+    // Until a device answers, its period is taken to be the one asked for.
+    const unsigned frames = opened ? device->Frames() : options.audio.frames;
     engine =
         options.fixedLatencyNs > 0
             ? std::make_unique<LiveEngine>(options.chip, options.standard, options.fixedLatencyNs,
                                            LiveEngine::Latency::Held, options.outputStage)
             : std::make_unique<LiveEngine>(options.chip, options.standard,
-                                           StartingLatencyNs(device->Frames()),
-                                           LiveEngine::Latency::Adaptive, options.outputStage);
+                                           StartingLatencyNs(frames), LiveEngine::Latency::Adaptive,
+                                           options.outputStage);
   } catch (const std::runtime_error& e) {
     errors.Report(std::string("emulated board: no sound: ") + e.what());
     return nullptr;
+  }
+  if (wait) {
+    errors.Report("emulated board: no sound yet: " + error +
+                  "; waiting for it, trying every second (the board plays silently meanwhile)");
+    device->WaitForDevice(*engine, clock.NowNs());
+    return std::unique_ptr<LiveSound>(new LiveSound(std::move(device), std::move(engine)));
   }
   if (!device->Start(*engine, clock.NowNs(), error)) {
     errors.Report("emulated board: no sound: " + error + "; the board works on silently");
@@ -126,6 +147,7 @@ LiveStatus LiveSound::Status() const {
   LiveStatus s;
   s.device = device_->Name();
   s.playing = device_->CurrentState() == AudioDevice::State::Playing;
+  s.waiting = device_->CurrentState() == AudioDevice::State::Waiting;
   s.frames = device_->Frames();
   s.engineLatencyNs = engine_->LatencyNs();
   s.outputLatencyNs = device_->OutputLatencyNs();

@@ -24,6 +24,7 @@ class Recorder;
 struct LiveStatus {
   std::string device;  // "JACK, system"
   bool playing = false;
+  bool waiting = false;  // the device never answered yet; it is tried every second
   unsigned frames = 0;
   std::int64_t engineLatencyNs = 0;  // stamp to the sound card's buffer
   std::int64_t outputLatencyNs = 0;  // the audio system's own, after that
@@ -36,16 +37,19 @@ struct LiveStatus {
 };
 
 // The whole account: "Audio: JACK, system, 64 frames, 2.5 ms + 2.7 ms out, late 0".
-std::string DescribeLive(const LiveStatus& status);
+Message DescribeLive(const LiveStatus& status);
 // The part that fits in a crowded status line: the latency and whatever is wrong, such as
 // "Audio 2.5 + 2.7 ms, late 3, not real-time" or "Audio lost".
-std::string DescribeLiveBrief(const LiveStatus& status);
+Message DescribeLiveBrief(const LiveStatus& status);
 
 // Thread: the panel's thread, for every member function; the engine runs on the audio thread.
 class LiveSound {
  public:
   // Opens the sound card and starts the engine on it, at `clock`'s time now. Null when there is no
-  // sound, which is told through `errors` in one line (the board then works on silently).
+  // sound, which is told through `errors` in one line (the board then works on silently). An
+  // audio system named by the user (not "auto") that does not answer yet (a sound server still
+  // starting or restarting) is waited for instead: told so in one line, tried every second, and
+  // told again when it plays.
   // `backend`: the audio system (the system's own when null); `watch`: supervise the stream on a
   // thread of its own (tests pass false and call Supervise).
   static std::unique_ptr<LiveSound> Start(Clock& clock, const EmulationOptions& options,

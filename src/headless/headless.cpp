@@ -487,7 +487,7 @@ std::string HeadlessDriver::MidiBytes(const Command& c) {
   // The whole line is checked before any of it is played.
   const MidiLine parsed = ParseMidiHexLine(std::string_view(c.line).substr(c.name.size()));
   if (!parsed.error.empty()) return "midi: " + parsed.error + " (usage: midi HH HH ...)";
-  for (const MidiMessage& m : parsed.messages) midi_.Receive(m);
+  midi_.ReceiveInOrder(parsed.messages, parsed.sysex);
   return {};
 }
 
@@ -531,11 +531,48 @@ std::string HeadlessDriver::Arp(const Command& c) {
 }
 
 std::string HeadlessDriver::Asid(const Command& c) {
-  if (c.args.size() == 1 && c.args[0] == "state") {
+  const auto& args = c.args;
+  AsidPlayer& in = midi_.Asid();
+  const char* usage = "usage: asid [state | mute 1|2|3 on|off | filter hold|stream]";
+  if (args.empty()) {
+    // What came in at the MIDI input, and the performance controls.
+    const AsidPlayer::Counts& n = in.Count();
+    out_ << "stream " << (in.Playing() ? "playing" : "stopped") << '\n';
+    out_ << "played " << n.played << '\n';
+    out_ << "refused " << n.refused;
+    if (n.refused > 0) out_ << " (last: " << asid::MalformedText(in.LastRefusal()) << ')';
+    out_ << '\n';
+    out_ << "too-long " << n.tooLong << '\n';
+    std::string muted;
+    for (int v = 0; v < 3; ++v) {
+      if (in.Muted(v)) muted += (muted.empty() ? "" : " ") + std::to_string(v + 1);
+    }
+    out_ << "muted " << (muted.empty() ? "-" : muted) << '\n';
+    out_ << "filter " << (in.FilterHeld() ? "hold" : "stream") << '\n';
+    return {};
+  }
+  if (args.size() == 1 && args[0] == "state") {
     if (!midi_.ResendAsidState()) return "asid state: the chip link is no ASID board";
     return {};
   }
-  return "usage: asid state";
+  if (args.size() == 3 && args[0] == "mute") {
+    if (args[1].size() != 1 || args[1][0] < '1' || args[1][0] > '3') {
+      return "asid mute: " + QuoteText(args[1]) + " is no voice (1, 2 or 3)";
+    }
+    if (args[2] != "on" && args[2] != "off") {
+      return "asid mute: " + QuoteText(args[2]) + " is not on or off";
+    }
+    in.SetMuted(args[1][0] - '1', args[2] == "on");
+    return {};
+  }
+  if (args.size() == 2 && args[0] == "filter") {
+    if (args[1] != "hold" && args[1] != "stream") {
+      return "asid filter: " + QuoteText(args[1]) + " is not hold or stream";
+    }
+    in.SetFilterHeld(args[1] == "hold");
+    return {};
+  }
+  return usage;
 }
 
 std::string HeadlessDriver::Played(const Command& c) {

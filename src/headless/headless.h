@@ -42,6 +42,7 @@ class HeadlessDriver {
   class StreamErrors final : public ErrorSink {
    public:
     explicit StreamErrors(std::ostream& err) : err_(err) {}
+    using ErrorSink::Report;
     void Report(const std::string& message) override { err_ << "sidpanel: " << message << '\n'; }
 
    private:

@@ -30,6 +30,7 @@ namespace {
 class KeepingSink final : public ErrorSink {
  public:
   explicit KeepingSink(ErrorSink& next) : next_(next) {}
+  using ErrorSink::Report;
   void Report(const std::string& message) override {
     next_.Report(message);
     kept_ += kept_.empty() ? "" : "\n";
@@ -79,6 +80,16 @@ ChipLink::ChipLink(const Options& options, ErrorSink& next) : errors_(next), kin
     auto direct = std::make_unique<DirectPort>(errors);
     if (!direct->HasAccess()) unusable_ = "--port direct: no parallel port can be used";
     hardware_ = std::move(direct);
+  } else if (kind_ == "asid") {
+    // As for MIDI input: without --midi-api, the ALSA sequencer where there is one, else JACK.
+    const bool alsa = options.midiApi == "alsa" ||
+                      (options.midiApi == "auto" && ::access("/dev/snd/seq", R_OK | W_OK) == 0);
+    asidOutput_ = std::make_unique<MidiOutputOpening>(
+        OpenMidiOutput(alsa ? MidiSystem::Alsa : MidiSystem::Jack, options.portTarget));
+    // A board named on the command line that is not there stops the run as a missing parallel
+    // port does; the virtual port waits for whoever connects to it.
+    if (!asidOutput_->output && !options.portTarget.empty())
+      unusable_ = "--port " + asked + ": " + asidOutput_->problem;
   }
   if (unusable_) unusable_ = errors.With(*unusable_);
   if (hardware_) io_ = hardware_.get();
@@ -98,12 +109,9 @@ std::optional<std::string> ChipLink::Build(Clock& clock, const Options& options,
       monitored_ = true;
     }
   }
-  if (kind_ == "asid") {
-    // As for MIDI input: without --midi-api, the ALSA sequencer where there is one, else JACK.
-    const bool alsa = options.midiApi == "alsa" ||
-                      (options.midiApi == "auto" && ::access("/dev/snd/seq", R_OK | W_OK) == 0);
-    const MidiSystem system = alsa ? MidiSystem::Alsa : MidiSystem::Jack;
-    MidiOutputOpening opened = OpenMidiOutput(system, options.portTarget);
+  if (kind_ == "asid" && asidOutput_) {
+    MidiOutputOpening opened = std::move(*asidOutput_);
+    asidOutput_.reset();
     if (!opened.output) errors_.Report("ASID: " + opened.problem);
     asid_ = std::make_unique<AsidLink>(clock, std::move(opened.output), opened.problem,
                                        AsidLink::Options{},
@@ -177,7 +185,7 @@ int ChipLink::LiveNoticeFd() const {
   return -1;
 }
 
-std::string ChipLink::LiveStatusText(bool brief) const {
+Message ChipLink::LiveStatusText(bool brief) const {
 #ifdef SIDPANEL_HAVE_EMULATION
   if (board_) {
     if (const std::optional<LiveStatus> live = board_->Live())

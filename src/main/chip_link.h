@@ -21,6 +21,7 @@ namespace sidpanel {
 class EmulatedBoard;
 class AsidLink;
 class Recorder;
+struct MidiOutputOpening;
 
 // Thread: the panel's thread.
 class ChipLink {
@@ -28,14 +29,16 @@ class ChipLink {
   // Picks the link --port asks for. "auto" is ppdev when it finds a port, else the emulated board;
   // "ppdev" stays ppdev even when it finds nothing (detection then finds no port). A named port
   // (ppdev:/dev/parportN, direct:0xHHHH) is the only one opened and probed. Opening a real
-  // backend reports its trouble through `errors`.
+  // backend reports its trouble through `errors`. The ASID link's MIDI output is opened here too,
+  // so that a named one that is not there is Unusable.
   ChipLink(const Options& options, ErrorSink& errors);
   ~ChipLink();
   ChipLink(const ChipLink&) = delete;
   ChipLink& operator=(const ChipLink&) = delete;
 
   // When the user asked for a parallel port backend by name (--port ppdev, direct, or one of
-  // their named ports) and it has no port to drive: why, with what fixes it (the backend's own
+  // their named ports) or a board on a named MIDI port (--port asid:NAME) and it has no port to
+  // drive: why, with what fixes it (the backend's own
   // messages went to the error sink before). The run then stops rather than go on with no chip;
   // "auto" falls back to the emulated board instead.
   const std::optional<std::string>& Unusable() const { return unusable_; }
@@ -72,7 +75,7 @@ class ChipLink {
   static std::optional<std::string> CheckSoundFile(const std::string& path);
   // How the live sound is doing: the whole account, or in brief for the window's status line
   // (empty without live sound).
-  std::string LiveStatusText(bool brief = false) const;
+  Message LiveStatusText(bool brief = false) const;
 
   // Recording what the emulated board plays (the live sound's own samples, or the audible
   // monitor's). Why it cannot be recorded (a real chip without an audible monitor, no live
@@ -100,6 +103,7 @@ class ChipLink {
   std::unique_ptr<EmulatedBoard> board_;
   std::unique_ptr<EmulatedBoard> monitorBoard_;
   bool monitored_ = false;
+  std::unique_ptr<MidiOutputOpening> asidOutput_;  // opened with the link, taken by Build
   std::unique_ptr<AsidLink> asid_;
   PortIo* io_ = &nullPort_;
 };

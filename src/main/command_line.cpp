@@ -135,12 +135,22 @@ Headless commands:
   name N TEXT       name slot N of the current bank (the rest of the line; empty: no name),
                     saved at once, the old names into the history
   get PSn.Name      print the name of slot n of the current bank
-  midi HH HH ...    MIDI bytes in hex (complete messages), played as if from the MIDI port
+  midi HH HH ...    MIDI bytes in hex (complete messages), played as if from the MIDI port;
+                    ASID (F0 2D 4C F7 start, F0 2D 4E ... F7 registers, F0 2D 4D F7 stop)
+                    plays on the chip link
   midi-mode MODE    the voice mode (sound, poly, mono, unison, multi), as the menu sets it
   glide MS|on|off   the glide's time in milliseconds (and on), or the glide on or off
   arp WORDS         the arpeggiator: on, off, rate MS, sync 8|16|32|off, pattern NAME,
                     octaves N, latch on|off (several in one line); "arp" alone prints them
   played            print what each voice plays: "VCO1 spielt A4 · Klang C4", or "VCO1 -"
+  asid              print what came in as ASID at the MIDI input: the stream (playing or
+                    stopped), the messages played, refused (with why the last was) and too
+                    long, the muted voices and the filter (hold or stream)
+  asid mute N on|off
+                    while a stream plays, voice N (1-3) gets no gate and no level
+  asid filter hold|stream
+                    keep the panel's cutoff and resonance, or let the stream set them
+  asid state        with --port asid: the board gets the start and the whole state again
   keydown KEY       press a key of the computer keyboard's piano, by its letter on a US
   keyup KEY         layout (z s x d ... for the lower octave, q 2 w 3 ... for the upper one,
                     [ and ] move the octave); release it

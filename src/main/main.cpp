@@ -76,6 +76,7 @@ struct FileDescriptor {
 // Keeps what start-up found for the window, which shows it once it is up.
 class StderrAndKeep final : public ErrorSink {
  public:
+  using ErrorSink::Report;
   void Report(const std::string& message) override {
     std::cerr << "sidpanel: " << message << '\n';
     kept.push_back(message);
@@ -454,7 +455,7 @@ class Start {
     }
     const int status = Finish(RunHeadless(run, script, std::cout, std::cerr));
     // A real-time run that played live says at its end how the sound went.
-    if (const std::string live = link_->LiveStatusText(); !live.empty())
+    if (const std::string live = link_->LiveStatusText().Text(); !live.empty())
       std::cerr << "sidpanel: " << live << '\n';
     return status;
   }

@@ -12,7 +12,8 @@ MidiInput::MidiInput(Panel& panel, ChipImage& image, StepSequencer& sequencer, L
       sequencer_(sequencer),
       lfo_(lfo),
       errors_(errors),
-      player_(panel, image) {}
+      player_(panel, image),
+      asid_(image, sequencer.Mapping()) {}
 
 void MidiInput::Apply(const MidiSettings& settings) {
   player_.SetTuning(settings.tuning);
@@ -73,10 +74,21 @@ void MidiInput::CancelLearn() {
 
 void MidiInput::ReceivePortBytes(std::span<const std::uint8_t> bytes) {
   pending_.clear();
-  parser_.Feed(bytes, pending_);
+  pendingSysEx_.clear();
+  parser_.Feed(bytes, pending_, &pendingSysEx_);
   // A handler below may yield to the event loop, which can bring more bytes: work on a copy.
   const std::vector<MidiMessage> messages = pending_;
-  for (const MidiMessage& m : messages) Receive(m);
+  const std::vector<SysExMessage> sysex = pendingSysEx_;
+  ReceiveInOrder(messages, sysex);
+}
+
+void MidiInput::ReceiveInOrder(const std::vector<MidiMessage>& messages,
+                               const std::vector<SysExMessage>& sysex) {
+  std::size_t next = 0;
+  for (std::size_t i = 0; i <= messages.size(); ++i) {
+    for (; next < sysex.size() && sysex[next].position <= i; ++next) Receive(sysex[next]);
+    if (i < messages.size()) Receive(messages[i]);
+  }
 }
 
 void MidiInput::Receive(const MidiMessage& m) {

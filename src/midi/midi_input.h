@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/error_sink.h"
+#include "midi/asid_player.h"
 #include "midi/controller_map.h"
 #include "midi/midi_parser.h"
 #include "midi/note_player.h"
@@ -58,6 +59,8 @@ class MidiInput {
             ErrorSink& errors);
 
   NotePlayer& Player() { return player_; }
+  // ASID arriving at the input.
+  AsidPlayer& Asid() { return asid_; }
   ControllerMap& Controllers() { return controllers_; }
 
   // 0..15, or kOmni for every channel.
@@ -95,8 +98,13 @@ class MidiInput {
   bool CanResendAsidState() const { return static_cast<bool>(resendAsidState_); }
 
   void Receive(const MidiMessage& m);
-  // Raw bytes from a port: running status honoured, everything malformed dropped.
+  void Receive(const SysExMessage& m) { asid_.Receive(m); }
+  // Raw bytes from a port: running status honoured, everything malformed dropped, SysEx to the
+  // ASID player, each in the order it came.
   void ReceivePortBytes(std::span<const std::uint8_t> bytes);
+  // Messages and SysEx as a reader gave them, each SysEx at its position among the messages.
+  void ReceiveInOrder(const std::vector<MidiMessage>& messages,
+                      const std::vector<SysExMessage>& sysex);
 
  private:
   void ControlChange(int cc, int value);
@@ -109,9 +117,11 @@ class MidiInput {
   LfoClock& lfo_;
   ErrorSink& errors_;
   NotePlayer player_;
+  AsidPlayer asid_;
   ControllerMap controllers_;
   MidiStreamParser parser_;
   std::vector<MidiMessage> pending_;
+  std::vector<SysExMessage> pendingSysEx_;
   std::filesystem::path mapFile_;
   int channel_ = kOmni;
   bool clockSync_ = false;

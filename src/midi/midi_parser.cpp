@@ -38,6 +38,8 @@ void MidiByteReader::Start(std::uint8_t status) {
   if (status == midi::kSysEx) {
     inSysEx_ = true;
     running_ = 0;
+    sysex_ = SysExMessage{};
+    sysex_.bytes.push_back(status);
     return;
   }
   status_ = status;
@@ -62,10 +64,18 @@ MidiByteReader::Step MidiByteReader::Feed(std::uint8_t b) {
   if (b & 0x80) {
     if (inSysEx_ && b == midi::kSysExEnd) {
       inSysEx_ = false;
+      if (!sysex_.tooLong) sysex_.bytes.push_back(b);
+      done_ = std::move(sysex_);
+      step.sysexEnded = true;
       return step;
     }
     if (inSysEx_) {
       step.fault = Fault::kSysExUnended;
+      if (policy_ == Policy::kForgiving) {
+        sysex_.cut = true;
+        done_ = std::move(sysex_);
+        step.sysexEnded = true;
+      }
     } else if (midi::DataBytesAfter(b) < 0) {
       step.fault = Fault::kNotStatus;
     } else if (b == midi::kSysExEnd) {
@@ -88,7 +98,14 @@ MidiByteReader::Step MidiByteReader::Feed(std::uint8_t b) {
     return step;
   }
   // A data byte.
-  if (inSysEx_) return step;
+  if (inSysEx_) {
+    if (sysex_.bytes.size() < kMaxSysExBytes) {
+      sysex_.bytes.push_back(b);
+    } else {
+      sysex_.tooLong = true;
+    }
+    return step;
+  }
   if (need_ == 0) {
     if (running_ == 0) {
       step.fault = Fault::kOrphan;
@@ -108,13 +125,25 @@ MidiByteReader::Step MidiByteReader::Feed(std::uint8_t b) {
   return step;
 }
 
+SysExMessage MidiByteReader::TakeSysEx() {
+  SysExMessage taken = std::move(done_);
+  done_ = SysExMessage{};
+  return taken;
+}
+
 void MidiStreamParser::Reset() {
   reader_ = MidiByteReader(MidiByteReader::Policy::kForgiving);
 }
 
-void MidiStreamParser::Feed(std::span<const std::uint8_t> bytes, std::vector<MidiMessage>& out) {
+void MidiStreamParser::Feed(std::span<const std::uint8_t> bytes, std::vector<MidiMessage>& out,
+                            std::vector<SysExMessage>* sysex) {
   for (const std::uint8_t b : bytes) {
-    if (auto message = reader_.Feed(b).message) out.push_back(*message);
+    const MidiByteReader::Step step = reader_.Feed(b);
+    if (step.sysexEnded && sysex != nullptr) {
+      sysex->push_back(reader_.TakeSysEx());
+      sysex->back().position = out.size();
+    }
+    if (step.message) out.push_back(*step.message);
   }
 }
 
@@ -153,6 +182,7 @@ MidiLine ParseMidiHexLine(std::string_view text) {
   std::size_t pos = 0;
   const auto fail = [&](std::string why) {
     result.messages.clear();
+    result.sysex.clear();
     result.error = std::move(why);
     return result;
   };
@@ -171,6 +201,10 @@ MidiLine ParseMidiHexLine(std::string_view text) {
     const auto b = static_cast<std::uint8_t>(HexDigit(token[0]) * 16 + HexDigit(token[1]));
     const MidiByteReader::Step step = reader.Feed(b);
     if (step.fault != MidiByteReader::Fault::kNone) return fail(where + FaultText(step.fault));
+    if (step.sysexEnded) {
+      result.sysex.push_back(reader.TakeSysEx());
+      result.sysex.back().position = result.messages.size();
+    }
     if (step.message) result.messages.push_back(*step.message);
   }
   if (index == 0) return fail("no bytes");

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // MIDI bytes to messages. One reader of bytes, and two uses of it: the port's, which honours
-// running status and drops anything it does not use (SysEx, active sensing, system common, a
-// message cut short by a new status), and the headless script's, which takes one line of hex bytes
-// and refuses anything malformed.
+// running status and drops anything it does not use (active sensing, system common, a message cut
+// short by a new status), and the headless script's, which takes one line of hex bytes and refuses
+// anything malformed. Both hand on system exclusive messages (ASID comes that way), each kept up to
+// a bound.
 
 #include <cstdint>
 #include <optional>
@@ -37,6 +38,20 @@ inline constexpr std::uint8_t kSysEx = 0xF0, kSysExEnd = 0xF7, kClock = 0xF8, kS
 int DataBytesAfter(std::uint8_t status);
 }  // namespace midi
 
+// The most of one system exclusive message that is kept: ASID's longest is 40 bytes, and a sender
+// of something far longer (a sample dump) must not make the panel's thread hold it all.
+inline constexpr std::size_t kMaxSysExBytes = 256;
+
+// A system exclusive message as it came: F0, the body and F7, unless a status byte cut it short.
+struct SysExMessage {
+  std::vector<std::uint8_t> bytes;
+  bool cut = false;      // ended by a status byte (which the reader then read on from)
+  bool tooLong = false;  // longer than kMaxSysExBytes: `bytes` holds its beginning
+  // How many channel or real-time messages of the same feed came before it.
+  std::size_t position = 0;
+  friend bool operator==(const SysExMessage&, const SysExMessage&) = default;
+};
+
 // The one reading of MIDI bytes, one at a time: running status, SysEx, real-time bytes inside
 // other messages. What it does with a byte that breaks the rules is the caller's choice: the strict
 // reader stops there (the byte changes nothing), the forgiving one drops what the byte spoils and
@@ -55,12 +70,15 @@ class MidiByteReader {
   struct Step {
     Fault fault = Fault::kNone;
     std::optional<MidiMessage> message;  // a channel or real-time message made whole
+    bool sysexEnded = false;  // a SysEx ended with this byte (by F7, or cut short by a status)
   };
 
   explicit MidiByteReader(Policy policy) : policy_(policy) {}
   Step Feed(std::uint8_t byte);
   bool InSysEx() const { return inSysEx_; }
   bool Incomplete() const { return need_ > 0; }
+  // The last SysEx, once a step says it ended (`cut` when a status byte ended it).
+  SysExMessage TakeSysEx();
 
  private:
   void Start(std::uint8_t status);
@@ -69,6 +87,8 @@ class MidiByteReader {
   std::uint8_t running_ = 0;  // channel status for running status, 0 when none
   std::uint8_t status_ = 0;   // of the message in progress
   bool inSysEx_ = false;
+  SysExMessage sysex_;  // the one being read
+  SysExMessage done_;   // the last one ended
   std::uint8_t data_[2] = {0, 0};
   int have_ = 0;
   int need_ = 0;  // data bytes of the message in progress, 0 when none
@@ -80,8 +100,10 @@ class MidiByteReader {
 // Thread: one thread at a time.
 class MidiStreamParser {
  public:
-  // Feeds bytes; appends each completed message to `out`.
-  void Feed(std::span<const std::uint8_t> bytes, std::vector<MidiMessage>& out);
+  // Feeds bytes; appends each completed message to `out`, and each SysEx that ended to `sysex`
+  // (when given), its position counted in `out`.
+  void Feed(std::span<const std::uint8_t> bytes, std::vector<MidiMessage>& out,
+            std::vector<SysExMessage>* sysex = nullptr);
   void Reset();
 
  private:
@@ -89,12 +111,13 @@ class MidiStreamParser {
 };
 
 // The headless script's reader: "90 3c 64 80 3c 00" (hex bytes, either case, blank separated).
-// Running status inside the line is allowed; a complete SysEx (F0 .. F7) is accepted and ignored.
+// Running status inside the line is allowed; a complete SysEx (F0 .. F7) is handed on in `sysex`.
 // A token that is not two hex digits, a data byte with no status before it, an undefined status
 // byte or a message left incomplete at the end is an error, whose reason is returned.
 struct MidiLine {
   std::vector<MidiMessage> messages;
-  std::string error;  // empty when the line was good
+  std::vector<SysExMessage> sysex;  // each with its place among `messages`
+  std::string error;                // empty when the line was good
 };
 MidiLine ParseMidiHexLine(std::string_view text);
 

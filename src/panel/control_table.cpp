@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "panel/translatable.h"
+#include "base/translatable.h"
 
 namespace sidpanel {
 

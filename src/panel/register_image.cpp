@@ -19,7 +19,13 @@ void ChipImage::SetGate(int voice, bool open) {
   }
 }
 
+void ChipImage::WriteHeld(std::uint8_t reg, std::uint8_t value) {
+  bus_.WriteChipRegister(reg, value);
+  if (reg < sentImage_.size()) sentImage_[reg] = value;
+}
+
 void ChipImage::FlushImage(Flush mode) {
+  if (held_) return;
   const bool full = mode == Flush::All;
   Image chip = registerImage_;
   std::array<bool, 3> restrike{};

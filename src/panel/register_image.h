@@ -50,14 +50,22 @@ class ChipImage {
   void SetOverlay(ImageOverlay* overlay) { overlay_ = overlay; }
 
   void ClearImages();
-  // Sends the registers `mode` names, in ascending address order.
+  // Sends the registers `mode` names, in ascending address order; nothing while the chip is held.
   void FlushImage(Flush mode);
+
+  // While something from outside plays the chip (a stream of register writes from a player), the
+  // panel's flushes send nothing: the image keeps the panel's sound for when the chip is given
+  // back. The holder writes through WriteHeld, which SentImage records as a flush would.
+  void Hold(bool held) { held_ = held; }
+  bool Held() const { return held_; }
+  void WriteHeld(std::uint8_t reg, std::uint8_t value);
 
  private:
   BoardBus& bus_;
   ImageOverlay* overlay_ = nullptr;
   Image registerImage_{};
   Image sentImage_{};
+  bool held_ = false;
 };
 
 }  // namespace sidpanel

@@ -111,15 +111,29 @@ void SoundMapping::Edit(std::size_t field) {
 void SoundMapping::ReadPanel() {
   // Every bit of registers 0 to 24 belongs to some control except the gate and test bits, which
   // end up clear; 25 to 31 travel untouched.
-  Image image = image_.RegisterImage();
+  const Image own = image_.RegisterImage();
+  Image image = own;
   for (int i = 0; i <= 24; ++i) image[i] = 0;
   const auto& fields = SoundFields();
-  for (std::size_t i = 0; i < fields.size(); ++i) Store(fields[i], panel_.Value(ids_[i]), image);
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    // The controls show another sound: the panel's own is what they would show after ShowImage.
+    const int value = showingOther_ ? Show(fields[i], own) : panel_.Value(ids_[i]);
+    Store(fields[i], value, image);
+  }
   image_.SetSound(image);
+}
+
+void SoundMapping::ShowOther(const Image& sound) {
+  panelBusy_ = true;
+  showingOther_ = true;
+  const auto& fields = SoundFields();
+  for (std::size_t i = 0; i < fields.size(); ++i) panel_.SetValue(ids_[i], Show(fields[i], sound));
+  panelBusy_ = false;
 }
 
 void SoundMapping::ShowImage() {
   panelBusy_ = true;
+  showingOther_ = false;
   const auto& fields = SoundFields();
   const Image& image = image_.RegisterImage();
   for (std::size_t i = 0; i < fields.size(); ++i) {

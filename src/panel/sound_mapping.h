@@ -42,6 +42,11 @@ class SoundMapping {
 
   void ReadPanel();
   void ShowImage();
+  // Shows a sound that is not the panel's (a stream a player sends): the controls follow it as
+  // they follow a loaded sound, but the image keeps the panel's own sound, nothing is flushed,
+  // and ReadPanel reads that own sound until ShowImage puts it back on the controls.
+  void ShowOther(const Image& sound);
+  bool ShowingOther() const { return showingOther_; }
 
  private:
   void Edit(std::size_t field);
@@ -53,6 +58,7 @@ class SoundMapping {
   EventPump& pump_;
   std::vector<ControlId> ids_;
   bool panelBusy_ = false;
+  bool showingOther_ = false;
 };
 
 }  // namespace sidpanel

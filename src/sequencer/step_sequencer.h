@@ -32,6 +32,7 @@ int ParseBoundText(std::string_view text);
 class StepSequencer {
  public:
   StepSequencer(Panel& panel, ChipImage& image, SoundMapping& mapping);
+  SoundMapping& Mapping() { return mapping_; }
 
   // The pattern store (the 16 steps and the clipboard column), the step selected and the one on
   // the panel, and each voice's gate countdown: every layer reads them, and changes them only

@@ -161,13 +161,15 @@ SlotNames ReadSlotNames(const fs::path& bankDir, ErrorSink& errors) {
   const auto bytes = ReadWholeFile(file, err, 1 << 20);
   if (!bytes) {
     if (err != ENOENT) {
-      errors.Report(file.string() + ": cannot be read (" + std::strerror(err) +
-                    "); the sounds have no names");
+      errors.Report(
+          Message::Of(TRANSLATABLE("Message", "%1: cannot be read (%2); the sounds have no names"),
+                      file.string(), SystemError(err)));
     }
     return names;
   }
   if (const auto bad = ParseSlotNames(*bytes, names)) {
-    errors.Report(file.string() + ": " + *bad + "; the sounds have no names");
+    errors.Report(Message::Of(TRANSLATABLE("Message", "%1: %2; the sounds have no names"),
+                              file.string(), *bad));
     names = {};
   }
   return names;

@@ -123,13 +123,16 @@ void AddFactoryBanks(const fs::path& dir, const fs::path& factory, ErrorSink& er
     std::string why;
     if (!CopyBank(BankDirectory(factory, bank), staged, why)) {
       fs::remove_all(staged, ec);
-      errors.Report("the factory bank \"" + bank + "\" was not added: " + why);
+      errors.Report(Message::Of(
+          TRANSLATABLE("Message", "the factory bank \"%1\" was not added: %2"), bank, why));
       continue;
     }
     if (const int err = RenameNoReplace(staged, target); err != 0) {
       fs::remove_all(staged, ec);
       if (err != EEXIST && err != ENOTEMPTY) {
-        errors.Report("the factory bank \"" + bank + "\" was not added: " + std::strerror(err));
+        errors.Report(
+            Message::Of(TRANSLATABLE("Message", "the factory bank \"%1\" was not added: %2"), bank,
+                        SystemError(err)));
       }
       continue;
     }
@@ -231,8 +234,11 @@ void PrepareSoundDirectory(const SoundDirectory& dir, const SoundPlaces& places,
   if (ours) RemoveStaleSetUps(dir.path);
   const bool exists = fs::exists(dir.path, ec);
   if (exists && !fs::is_directory(dir.path, ec)) {
-    errors.Report("the sound directory " + dir.path.string() +
-                  " is not a directory: no sound can be read or saved there");
+    errors.Report(
+        Message::Of(TRANSLATABLE("Message",
+                                 "the sound directory %1 is not a directory: no sound can be "
+                                 "read or saved there"),
+                    dir.path.string()));
     return;
   }
   if (exists) {
@@ -248,38 +254,45 @@ void PrepareSoundDirectory(const SoundDirectory& dir, const SoundPlaces& places,
   if (!ours) {
     const auto end = LinkEnd(dir.path);
     if (!end) {
-      errors.Report("the sound directory " + dir.path.string() +
-                    " is a symbolic link that cannot be followed: no sound can be read or saved "
-                    "there");
+      errors.Report(
+          Message::Of(TRANSLATABLE("Message",
+                                   "the sound directory %1 is a symbolic link that cannot be "
+                                   "followed: no sound can be read or saved there"),
+                      dir.path.string()));
     } else if (*end != dir.path) {
-      errors.Report("the sound directory " + dir.path.string() + " is a symbolic link to " +
-                    end->string() +
-                    ", which does not exist: the panel starts with no sounds, and \"Ende\" will "
-                    "create " +
-                    end->string() + " and save there");
+      errors.Report(
+          Message::Of(TRANSLATABLE("Message",
+                                   "the sound directory %1 is a symbolic link to %2, which "
+                                   "does not exist: the panel starts with no sounds, "
+                                   "and \"Ende\" will create %2 and save there"),
+                      dir.path.string(), end->string()));
     } else {
-      errors.Report("the sound directory " + dir.path.string() +
-                    " does not exist: the panel starts with no sounds, and \"Ende\" will create "
-                    "it and save there");
+      errors.Report(
+          Message::Of(TRANSLATABLE("Message",
+                                   "the sound directory %1 does not exist: the panel starts "
+                                   "with no sounds, and \"Ende\" will create it and "
+                                   "save there"),
+                      dir.path.string()));
     }
     return;
   }
 
   const auto factory = FindFactorySounds(places);
   if (!factory) {
-    errors.Report(
-        "no factory sounds found (neither beside the program in "
-        "../share/sidpanel/Presets nor in " +
-        places.sourcePresets.string() +
-        "): the panel starts with no sounds, and "
-        "\"Ende\" will create " +
-        dir.path.string() + " and save there");
+    errors.Report(Message::Of(TRANSLATABLE("Message",
+                                           "no factory sounds found (neither beside the program in "
+                                           "../share/sidpanel/Presets nor in %1): the panel "
+                                           "starts with no sounds, and \"Ende\" will create "
+                                           "%2 and save there"),
+                              places.sourcePresets.string(), dir.path.string()));
     return;
   }
   if (const auto e = MakeParents(dir.path.parent_path())) {
-    errors.Report("cannot create " + dir.path.parent_path().string() + ": " + e.message() +
-                  "; the factory sounds in " + factory->string() +
-                  " are loaded read only, and nothing can be saved");
+    errors.Report(
+        Message::Of(TRANSLATABLE("Message",
+                                 "cannot create %1: %2; the factory sounds in %3 are loaded "
+                                 "read only, and nothing can be saved"),
+                    dir.path.parent_path().string(), SystemError(e), factory->string()));
     return;
   }
   // Filled beside the target and renamed into place in one step.
@@ -287,9 +300,12 @@ void PrepareSoundDirectory(const SoundDirectory& dir, const SoundPlaces& places,
                                                   std::to_string(static_cast<long>(::getpid())));
   fs::remove_all(temp, ec);
   if (::mkdir(temp.c_str(), 0755) != 0) {
-    errors.Report("cannot create " + temp.string() + ": " + std::strerror(errno) +
-                  "; the factory sounds in " + factory->string() +
-                  " are loaded read only, and nothing can be saved");
+    const int err = errno;
+    errors.Report(
+        Message::Of(TRANSLATABLE("Message",
+                                 "cannot create %1: %2; the factory sounds in %3 are loaded "
+                                 "read only, and nothing can be saved"),
+                    temp.string(), SystemError(err), factory->string()));
     return;
   }
   std::string why;
@@ -323,8 +339,11 @@ void PrepareSoundDirectory(const SoundDirectory& dir, const SoundPlaces& places,
   }
   fs::remove_all(temp, ec);
   if (!copied) {
-    errors.Report("could not set up the sound directory: " + why + "; the factory sounds in " +
-                  factory->string() + " are loaded read only, and nothing can be saved");
+    errors.Report(Message::Of(TRANSLATABLE("Message",
+                                           "could not set up the sound directory: %1; the factory "
+                                           "sounds in %2 are loaded read only, and nothing "
+                                           "can be saved"),
+                              why, factory->string()));
   }
 }
 

@@ -16,9 +16,9 @@ namespace sidpanel {
 
 namespace {
 
-std::string Reason(int err) {
-  if (err == ENODEV) return "it is not a regular file";
-  return std::strerror(err);
+Message Reason(int err) {
+  if (err == ENODEV) return Message::Of(TRANSLATABLE("Message", "it is not a regular file"));
+  return SystemError(err);
 }
 
 }  // namespace
@@ -31,32 +31,38 @@ bool LoadNumberFile(const std::filesystem::path& file, std::span<std::uint8_t> o
   if (!bytes) {
     std::fill(out.begin(), out.end(), std::uint8_t{0});
     if (err == ENOENT) {
-      errors.Report(file.string() + ": cannot be read (" + Reason(err) +
-                    "); its values are taken as 0");
+      errors.Report(
+          Message::Of(TRANSLATABLE("Message", "%1: cannot be read (%2); its values are taken as 0"),
+                      file.string(), Reason(err)));
     } else {
-      const std::string what = err == EISDIR || err == ENODEV
-                                   ? ": is not a regular file"
-                                   : ": cannot be read (" + Reason(err) + ")";
-      errors.Report(file.string() + what +
-                    "; its values are taken as 0. It will not be replaced: a sound saved for it "
-                    "goes into " +
-                    HistoryDir(file).string() + " instead");
+      const Message what =
+          err == EISDIR || err == ENODEV
+              ? Message::Of(TRANSLATABLE("Message", "%1: is not a regular file"), file.string())
+              : Message::Of(TRANSLATABLE("Message", "%1: cannot be read (%2)"), file.string(),
+                            Reason(err));
+      errors.Report(
+          Message::Of(TRANSLATABLE("Message",
+                                   "%1; its values are taken as 0. It will not be replaced: a "
+                                   "sound saved for it goes into %2 instead"),
+                      what, HistoryDir(file).string()));
     }
     return false;
   }
   std::istringstream in(*bytes);
   if (const auto problem = ReadNumberFields(in, out)) {
-    std::string message = file.string() + ": line " + std::to_string(problem->line) + ": " +
-                          problem->what + "; the values from there on are taken as 0";
+    const Message message = Message::Of(
+        TRANSLATABLE("Message", "%1: line %2: %3; the values from there on are taken as 0"),
+        file.string(), problem->line, problem->what);
     // The next save would write those zeros over the user's numbers: the file as it is goes into
     // the history first.
     const KeptVersion kept = KeepVersion(file, *bytes);
     if (!kept.path.empty()) {
-      message += "; the file as it was is kept in " + kept.path.string();
+      errors.Report(Message::Of(TRANSLATABLE("Message", "%1; the file as it was is kept in %2"),
+                                message, kept.path.string()));
     } else {
-      message += "; keeping a copy of it failed: " + kept.error;
+      errors.Report(Message::Of(TRANSLATABLE("Message", "%1; keeping a copy of it failed: %2"),
+                                message, kept.error));
     }
-    errors.Report(message);
     return false;
   }
   return true;
@@ -77,20 +83,28 @@ bool SaveWithHistory(const std::filesystem::path& file, const std::string& conte
     const KeptVersion kept = KeepVersion(file, contents);
     if (kept.path.empty()) {
       errors.Report(
-          "cannot save \"" + file.string() + "\": it cannot be read (" + Reason(err) +
-          ") and is not replaced, and keeping the sound in the history failed: " + kept.error);
+          Message::Of(TRANSLATABLE("Message",
+                                   "cannot save \"%1\": it cannot be read (%2) and is not "
+                                   "replaced, and keeping the sound in the history "
+                                   "failed: %3"),
+                      file.string(), Reason(err), kept.error));
       return false;
     }
-    errors.Report(file.string() + ": cannot be read (" + Reason(err) +
-                  "), so it was not replaced; the sound is kept in " + kept.path.string());
+    errors.Report(
+        Message::Of(TRANSLATABLE("Message",
+                                 "%1: cannot be read (%2), so it was not replaced; the sound "
+                                 "is kept in %3"),
+                    file.string(), Reason(err), kept.path.string()));
     return true;
   }
   if (old && *old != contents) {
     const KeptVersion kept = KeepVersion(file, *old);
     if (kept.path.empty()) {
-      errors.Report("cannot save \"" + file.string() +
-                    "\": keeping a copy of the old file failed (" + kept.error +
-                    "); the old file is left as it was");
+      errors.Report(
+          Message::Of(TRANSLATABLE("Message",
+                                   "cannot save \"%1\": keeping a copy of the old file failed "
+                                   "(%2); the old file is left as it was"),
+                      file.string(), kept.error));
       return false;
     }
   }
@@ -98,9 +112,13 @@ bool SaveWithHistory(const std::filesystem::path& file, const std::string& conte
     // The sound must outlive the failure (a slot that is a link into a directory that is gone, a
     // full disk): it goes into the file's history, which lies in the sound directory itself.
     const KeptVersion kept = KeepVersion(file, contents);
-    errors.Report(*error + (kept.path.empty()
-                                ? "; keeping the sound in the history failed too: " + kept.error
-                                : "; the sound is kept in " + kept.path.string()));
+    errors.Report(
+        kept.path.empty()
+            ? Message::Of(
+                  TRANSLATABLE("Message", "%1; keeping the sound in the history failed too: %2"),
+                  *error, kept.error)
+            : Message::Of(TRANSLATABLE("Message", "%1; the sound is kept in %2"), *error,
+                          kept.path.string()));
     return false;
   }
   return true;

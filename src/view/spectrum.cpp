@@ -1,32 +1,37 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "view/spectrum.h"
 
+#include <kiss_fftr.h>
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <stdexcept>
 
 namespace sidpanel {
+
+struct Spectrum::Plan {
+  explicit Plan(std::size_t n) : config(kiss_fftr_alloc(static_cast<int>(n), 0, nullptr, nullptr)) {
+    if (!config) throw std::bad_alloc();
+    bins.resize(n / 2 + 1);
+  }
+  ~Plan() { kiss_fftr_free(config); }
+  Plan(const Plan&) = delete;
+  Plan& operator=(const Plan&) = delete;
+  kiss_fftr_cfg config;
+  std::vector<kiss_fft_cpx> bins;
+};
 
 Spectrum::Spectrum(double sampleRate, std::size_t points, double loHz, double hiHz)
     : binHz_(sampleRate / static_cast<double>(kFftSize)),
       window_(kFftSize),
-      twiddle_(kFftSize / 2),
-      reversed_(kFftSize),
-      work_(kFftSize),
+      plan_(std::make_unique<Plan>(kFftSize)),
+      input_(kFftSize),
       magnitude_(kFftSize / 2 + 1) {
   const double pi = std::numbers::pi;
   for (std::size_t i = 0; i < kFftSize; ++i) {
-    window_[i] = 0.5 - 0.5 * std::cos(2.0 * pi * static_cast<double>(i) / kFftSize);
-  }
-  for (std::size_t i = 0; i < kFftSize / 2; ++i) {
-    twiddle_[i] = std::polar(1.0, -2.0 * pi * static_cast<double>(i) / kFftSize);
-  }
-  int bits = 0;
-  while ((std::size_t{1} << bits) < kFftSize) ++bits;
-  for (std::size_t i = 0; i < kFftSize; ++i) {
-    std::size_t r = 0;
-    for (int b = 0; b < bits; ++b) r |= ((i >> b) & 1) << (bits - 1 - b);
-    reversed_[i] = r;
+    window_[i] =
+        static_cast<float>(0.5 - 0.5 * std::cos(2.0 * pi * static_cast<double>(i) / kFftSize));
   }
   points = std::max<std::size_t>(points, 2);
   const double ratio = std::log(hiHz / loHz);
@@ -44,21 +49,7 @@ Spectrum::Spectrum(double sampleRate, std::size_t points, double loHz, double hi
   }
 }
 
-void Spectrum::Fft() {
-  for (std::size_t i = 0; i < kFftSize; ++i) {
-    if (i < reversed_[i]) std::swap(work_[i], work_[reversed_[i]]);
-  }
-  for (std::size_t len = 2; len <= kFftSize; len <<= 1) {
-    const std::size_t stride = kFftSize / len;
-    for (std::size_t start = 0; start < kFftSize; start += len) {
-      for (std::size_t k = 0; k < len / 2; ++k) {
-        const std::complex<double> t = twiddle_[k * stride] * work_[start + k + len / 2];
-        work_[start + k + len / 2] = work_[start + k] - t;
-        work_[start + k] += t;
-      }
-    }
-  }
-}
+Spectrum::~Spectrum() = default;
 
 void Spectrum::Compute(std::span<const float> samples, std::span<float> db) {
   const std::size_t have = std::min(samples.size(), kFftSize);
@@ -71,12 +62,15 @@ void Spectrum::Compute(std::span<const float> samples, std::span<float> db) {
   mean = have ? mean / static_cast<double>(have) : 0.0;
   for (std::size_t i = 0; i < kFftSize; ++i) {
     const double v = i < pad ? 0.0 : from[i - pad] - mean;
-    work_[i] = {v * window_[i], 0.0};
+    input_[i] = static_cast<float>(v) * window_[i];
   }
-  Fft();
+  kiss_fftr(plan_->config, input_.data(), plan_->bins.data());
   // A Hann window keeps half of a sine's amplitude, which the FFT spreads over N / 2 per side.
   const double scale = 4.0 / static_cast<double>(kFftSize);
-  for (std::size_t k = 0; k < magnitude_.size(); ++k) magnitude_[k] = std::abs(work_[k]) * scale;
+  for (std::size_t k = 0; k < magnitude_.size(); ++k) {
+    const kiss_fft_cpx& b = plan_->bins[k];
+    magnitude_[k] = std::hypot(static_cast<double>(b.r), static_cast<double>(b.i)) * scale;
+  }
   const auto toDb = [](double m) {
     return m > 1e-6 ? static_cast<float>(20.0 * std::log10(m)) : kFloorDb;
   };

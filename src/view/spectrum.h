@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The output's spectrum for the view: a Hann-windowed FFT of the newest samples, read out at points
-// spaced evenly on a log-frequency axis, in dB relative to a full-scale sine.
+// spaced evenly on a log-frequency axis, in dB relative to a full-scale sine. The transform is
+// kissfft's real FFT (single precision, which leaves its rounding some 130 dB below full scale,
+// far under the view's 90 dB range).
 
-#include <complex>
 #include <cstddef>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -18,6 +20,9 @@ class Spectrum {
 
   // `points` >= 2 from loHz to hiHz (both > 0, loHz < hiHz), at `sampleRate` samples per second.
   Spectrum(double sampleRate, std::size_t points, double loHz = 20.0, double hiHz = 20000.0);
+  ~Spectrum();
+  Spectrum(const Spectrum&) = delete;
+  Spectrum& operator=(const Spectrum&) = delete;
 
   std::size_t Points() const { return hz_.size(); }
   double PointHz(std::size_t i) const { return hz_[i]; }
@@ -28,16 +33,20 @@ class Spectrum {
   // reads about 0 dB at its frequency; silence reads kFloorDb.
   void Compute(std::span<const float> samples, std::span<float> db);
 
+  // Each bin's amplitude from the last Compute (kFftSize / 2 + 1 of them, 0 Hz to half the rate),
+  // scaled so that a sine of amplitude 1 centred on a bin reads 1 there.
+  std::span<const double> Magnitudes() const { return magnitude_; }
+  double BinHz() const { return binHz_; }
+
  private:
-  void Fft();
+  struct Plan;
 
   double binHz_;
   std::vector<double> hz_;
   std::vector<std::size_t> binLo_, binHi_;  // each point's bin range [lo, hi]
-  std::vector<double> window_;
-  std::vector<std::complex<double>> twiddle_;
-  std::vector<std::size_t> reversed_;
-  std::vector<std::complex<double>> work_;
+  std::vector<float> window_;
+  std::unique_ptr<Plan> plan_;
+  std::vector<float> input_;
   std::vector<double> magnitude_;
 };
 

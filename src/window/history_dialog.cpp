@@ -12,6 +12,7 @@
 
 #include "app/system.h"
 #include "window/main_window.h"
+#include "window/ui_text.h"
 
 namespace sidpanel {
 
@@ -38,21 +39,26 @@ QString ReadableStamp(const std::string& stamp) {
 }
 
 HistoryDialog::HistoryDialog(System& system, QWidget* parent) : QDialog(parent), system_(system) {
-  setWindowTitle(tr("Verlauf"));
+  Say(this, Ui("HistoryDialog", "Verlauf"));
   setObjectName(QStringLiteral("historyDialog"));
   // Never modal, like the error box: a nested event loop would let handlers run inside handlers.
   setWindowModality(Qt::NonModal);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(new QLabel(tr("Frühere Fassungen des Presets:"), this));
+  auto* slotLabel = new QLabel(this);
+  Say(slotLabel, Ui("HistoryDialog", "Frühere Fassungen des Presets:"));
+  layout->addWidget(slotLabel);
   slot_ = new QListWidget(this);
   slot_->setObjectName(QStringLiteral("slotVersions"));
   layout->addWidget(slot_);
-  layout->addWidget(new QLabel(tr("Frühere Fassungen von Default.SQF:"), this));
+  auto* sequenceLabel = new QLabel(this);
+  Say(sequenceLabel, Ui("HistoryDialog", "Frühere Fassungen von Default.SQF:"));
+  layout->addWidget(sequenceLabel);
   sequence_ = new QListWidget(this);
   sequence_->setObjectName(QStringLiteral("sequenceVersions"));
   layout->addWidget(sequence_);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-  load_ = buttons->addButton(tr("Laden"), QDialogButtonBox::ActionRole);
+  load_ = buttons->addButton(QString(), QDialogButtonBox::ActionRole);
+  Say(load_, Ui("HistoryDialog", "Laden"));
   layout->addWidget(buttons);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::hide);
   connect(load_, &QPushButton::clicked, this, [this] { LoadSelected(); });
@@ -88,11 +94,12 @@ bool HistoryDialog::LoadSelected() {
 HistoryDialog* InstallFileMenu(MainWindow& window, System& system) {
   auto* dialog = new HistoryDialog(system, &window);
   // "Datei" comes first, as in every program.
-  auto* menu = new QMenu(HistoryDialog::tr("Datei"), window.menuBar());
+  auto* menu = new QMenu(window.menuBar());
+  Say(menu, Ui("HistoryDialog", "Datei"));
   menu->setObjectName(QStringLiteral("menuDatei"));
   const QList<QAction*> present = window.menuBar()->actions();
   window.menuBar()->insertMenu(present.isEmpty() ? nullptr : present.front(), menu);
-  QAction* history = menu->addAction(HistoryDialog::tr("Verlauf…"));
+  QAction* history = AddAction(menu, Ui("HistoryDialog", "Verlauf…"));
   history->setObjectName(QStringLiteral("actionHistory"));
   QObject::connect(history, &QAction::triggered, dialog, [dialog] {
     dialog->Refresh();
@@ -100,12 +107,12 @@ HistoryDialog* InstallFileMenu(MainWindow& window, System& system) {
     dialog->raise();
   });
   menu->addSeparator();
-  QAction* undo = menu->addAction(HistoryDialog::tr("Rückgängig"));
+  QAction* undo = AddAction(menu, Ui("HistoryDialog", "Rückgängig"));
   undo->setObjectName(QStringLiteral("actionUndo"));
   undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
   undo->setShortcutContext(Qt::WindowShortcut);
   QObject::connect(undo, &QAction::triggered, &window, [&system] { system.undo().Undo(); });
-  QAction* redo = menu->addAction(HistoryDialog::tr("Wiederholen"));
+  QAction* redo = AddAction(menu, Ui("HistoryDialog", "Wiederholen"));
   redo->setObjectName(QStringLiteral("actionRedo"));
   redo->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
   redo->setShortcutContext(Qt::WindowShortcut);

@@ -14,6 +14,7 @@
 
 #include "settings/settings_file.h"
 #include "window/main_window.h"
+#include "window/ui_text.h"
 
 namespace sidpanel {
 
@@ -73,8 +74,12 @@ bool SaveLanguage(Language language, std::string* error) {
   settings.sync();
   if (settings.status() == QSettings::NoError) return true;
   if (error) {
-    *error = "cannot write " + SettingsFile().string() +
-             (ec ? ": " + ec.message() : std::string(": not writable"));
+    const QString file = QString::fromStdString(SettingsFile().string());
+    *error =
+        (ec ? QCoreApplication::translate("Language", "%1 kann nicht geschrieben werden: %2")
+                  .arg(file, QString::fromStdString(ec.message()))
+            : QCoreApplication::translate("Language", "%1 kann nicht geschrieben werden").arg(file))
+            .toStdString();
   }
   return false;
 }
@@ -113,34 +118,25 @@ QString CaptionText(const std::string& caption) {
 
 void AddLanguageMenu(MainWindow& window) {
   // The menu names itself in both languages, so that it can be found in either.
-  QMenu* menu = window.menuBar()->addMenu(QStringLiteral("Sprache / Language"));
+  QMenu* menu = window.menuBar()->addMenu(Untranslated("Sprache / Language"));
   menu->setObjectName(QStringLiteral("menuLanguage"));
   auto* group = new QActionGroup(menu);
   for (const Language language : {Language::German, Language::English}) {
     // Each language is named in itself.
-    QAction* action = menu->addAction(language == Language::German ? QStringLiteral("Deutsch")
-                                                                   : QStringLiteral("English"));
+    QAction* action =
+        menu->addAction(Untranslated(language == Language::German ? "Deutsch" : "English"));
     action->setObjectName(QStringLiteral("actionLanguage_") +
                           QString::fromLatin1(LanguageCode(language)));
     action->setCheckable(true);
     action->setChecked(language == CurrentLanguage());
     group->addAction(action);
     QObject::connect(action, &QAction::triggered, &window, [&window, language] {
+      // The whole window takes the language at once; it is kept for the next start too.
+      if (language != CurrentLanguage()) UseLanguage(language);
       std::string error;
-      QString text;
-      if (!SaveLanguage(language, &error)) {
-        text = QString::fromStdString(error);
-      } else if (language == CurrentLanguage()) {
-        return;
-      } else {
-        // The window's menus and dialogs are made once; the new language takes over with them
-        // at the next start rather than leaving a window of two languages now.
-        text = language == Language::German
-                   ? QStringLiteral("Deutsch gilt ab dem nächsten Start von sidpanel.")
-                   : QStringLiteral("English takes effect the next time sidpanel starts.");
-      }
-      auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Sprache / Language"),
-                                  text, QMessageBox::Ok, &window);
+      if (SaveLanguage(language, &error)) return;
+      auto* box = new QMessageBox(QMessageBox::Warning, Untranslated("Sprache / Language"),
+                                  QString::fromStdString(error), QMessageBox::Ok, &window);
       box->setObjectName(QStringLiteral("languageNotice"));
       box->setAttribute(Qt::WA_DeleteOnClose);
       box->setWindowModality(Qt::NonModal);

@@ -37,7 +37,7 @@ Language CurrentLanguage();
 // Texts the catalogues do not know (numbers, the ports found) are shown as they are.
 QString CaptionText(const std::string& caption);
 
-// The "Sprache / Language" menu: Deutsch or English, kept for the next start.
+// The "Sprache / Language" menu: Deutsch or English, taken at once and kept for the next start.
 void AddLanguageMenu(MainWindow& window);
 
 }  // namespace sidpanel

@@ -21,6 +21,7 @@
 #include "soundfiles/bank_archive.h"
 #include "soundfiles/sound_banks.h"
 #include "window/main_window.h"
+#include "window/ui_text.h"
 
 namespace sidpanel {
 
@@ -48,17 +49,19 @@ constexpr int kSlotRole = Qt::UserRole + 1;
 // ---- Browse and audition ----
 
 BrowseDialog::BrowseDialog(System& system, QWidget* parent) : QDialog(parent), system_(system) {
-  setWindowTitle(LibraryMenu::tr("Klänge"));
+  Say(this, Ui("LibraryMenu", "Klänge"));
   setObjectName(QStringLiteral("browseDialog"));
   setWindowModality(Qt::NonModal);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(new QLabel(
-      LibraryMenu::tr("Auswählen spielt den Klang an, Eingabe oder Doppelklick lädt ihn:"), this));
+  auto* hint = new QLabel(this);
+  Say(hint, Ui("LibraryMenu", "Auswählen spielt den Klang an, Eingabe oder Doppelklick lädt ihn:"));
+  layout->addWidget(hint);
   list_ = new QListWidget(this);
   list_->setObjectName(QStringLiteral("soundList"));
   layout->addWidget(list_);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-  QPushButton* load = buttons->addButton(LibraryMenu::tr("Laden"), QDialogButtonBox::ActionRole);
+  QPushButton* load = buttons->addButton(QString(), QDialogButtonBox::ActionRole);
+  Say(load, Ui("LibraryMenu", "Laden"));
   layout->addWidget(buttons);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::hide);
   connect(load, &QPushButton::clicked, this, [this] { LoadSelected(); });
@@ -176,25 +179,25 @@ void SaveAsDialog::FillSlots() {
 LibraryMenu::LibraryMenu(MainWindow& window, System& system,
                          std::function<void(const std::string&)> soundLine)
     : window_(window), system_(system), soundLine_(std::move(soundLine)) {
-  menu_ = window.menuBar()->addMenu(LibraryMenu::tr("Bänke"));
+  menu_ = AddMenu(window.menuBar(), Ui("LibraryMenu", "Bänke"));
   menu_->setObjectName(QStringLiteral("menuBanks"));
   window.FitToClient();
-  choose_ = menu_->addMenu(LibraryMenu::tr("Bank wählen"));
+  choose_ = AddMenu(menu_, Ui("LibraryMenu", "Bank wählen"));
   choose_->setObjectName(QStringLiteral("menuChooseBank"));
   connect(menu_, &QMenu::aboutToShow, this, [this] { RefreshBanks(); });
-  const auto add = [this](const char* text, const char* name, void (LibraryMenu::*slot)()) {
-    QAction* a = menu_->addAction(QString::fromUtf8(text));
+  const auto add = [this](UiText text, const char* name, void (LibraryMenu::*slot)()) {
+    QAction* a = AddAction(menu_, text);
     a->setObjectName(QString::fromUtf8(name));
     connect(a, &QAction::triggered, this, slot);
     return a;
   };
-  add("Neue Bank …", "actionNewBank", &LibraryMenu::AskNewBank);
-  add("Bank umbenennen …", "actionRenameBank", &LibraryMenu::AskRenameBank);
-  add("Bank löschen …", "actionDeleteBank", &LibraryMenu::AskDeleteBank);
+  add(Ui("LibraryMenu", "Neue Bank …"), "actionNewBank", &LibraryMenu::AskNewBank);
+  add(Ui("LibraryMenu", "Bank umbenennen …"), "actionRenameBank", &LibraryMenu::AskRenameBank);
+  add(Ui("LibraryMenu", "Bank löschen …"), "actionDeleteBank", &LibraryMenu::AskDeleteBank);
   menu_->addSeparator();
-  add("Preset benennen …", "actionNameSlot", &LibraryMenu::AskNameSlot);
+  add(Ui("LibraryMenu", "Preset benennen …"), "actionNameSlot", &LibraryMenu::AskNameSlot);
   browse_ = new BrowseDialog(system_, &window);
-  QAction* browse = menu_->addAction(LibraryMenu::tr("Klänge durchsuchen …"));
+  QAction* browse = AddAction(menu_, Ui("LibraryMenu", "Klänge durchsuchen …"));
   browse->setObjectName(QStringLiteral("actionBrowse"));
   connect(browse, &QAction::triggered, this, [this] {
     browse_->Refresh();
@@ -202,12 +205,13 @@ LibraryMenu::LibraryMenu(MainWindow& window, System& system,
     browse_->raise();
   });
   menu_->addSeparator();
-  add("Bank exportieren …", "actionExportBank", &LibraryMenu::AskExport);
-  add("Bank importieren …", "actionImportBank", &LibraryMenu::AskImport);
+  add(Ui("LibraryMenu", "Bank exportieren …"), "actionExportBank", &LibraryMenu::AskExport);
+  add(Ui("LibraryMenu", "Bank importieren …"), "actionImportBank", &LibraryMenu::AskImport);
 
   // "Speichern unter …" belongs to "Datei", beside the history.
   QMenu* file = window.menuBar()->findChild<QMenu*>(QStringLiteral("menuDatei"));
-  saveAs_ = new QAction(LibraryMenu::tr("Speichern unter …"), &window);
+  saveAs_ = new QAction(&window);
+  Say(saveAs_, Ui("LibraryMenu", "Speichern unter …"));
   saveAs_->setObjectName(QStringLiteral("actionSaveAs"));
   connect(saveAs_, &QAction::triggered, this, &LibraryMenu::AskSaveAs);
   if (file != nullptr) {
@@ -218,6 +222,8 @@ LibraryMenu::LibraryMenu(MainWindow& window, System& system,
   }
 
   system_.presets().OnChange([this] { Changed(); });
+  // The tooltips and the sound's line are made of parts.
+  OnLanguageChange(window, *this, [this] { Changed(); });
   RefreshBanks();
   Changed();
 }
@@ -238,9 +244,12 @@ void LibraryMenu::RefreshBanks() {
 std::string LibraryMenu::SoundLine() const {
   const int slot = system_.presets().CurrentPreset;
   const std::string& name = system_.presets().Names()[static_cast<std::size_t>(slot - 1)];
-  std::string line = "Bank " + system_.CurrentBank() + " · Preset " + std::to_string(slot);
-  if (!name.empty()) line += ": " + name;
-  return line;
+  // One pass: a bank named "%2" stays as it is.
+  const QString bank = FromUtf8(system_.CurrentBank());
+  const QString line =
+      name.empty() ? tr("Bank %1 · Preset %2").arg(bank, QString::number(slot))
+                   : tr("Bank %1 · Preset %2: %3").arg(bank, QString::number(slot), FromUtf8(name));
+  return ToUtf8(line);
 }
 
 void LibraryMenu::Changed() {

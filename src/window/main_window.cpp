@@ -33,6 +33,7 @@
 #include "window/recording_menu.h"
 #include "window/step_readouts.h"
 #include "window/tick_timer.h"
+#include "window/ui_text.h"
 #include "window/view_window.h"
 
 namespace sidpanel {
@@ -78,10 +79,8 @@ MainWindow::MainWindow(Panel& panel, const std::string& linkDescription, QWidget
   statusLink_ = new QLabel(this);
   statusLink_->setTextFormat(Qt::PlainText);
   for (QLabel* l : {statusMessage_, statusLink_}) l->setContentsMargins(4, 0, 4, 0);
-  if (!linkDescription.empty()) {
-    statusLink_->setText(tr("Chip-Verbindung: %1").arg(FromUtf8(linkDescription)));
-    statusLink_->setToolTip(statusLink_->text());
-  }
+  linkText_ = linkDescription;
+  ShowLink();
   statusSounds_ = new QLabel(this);
   statusSounds_->setTextFormat(Qt::PlainText);
   statusSounds_->setContentsMargins(4, 0, 4, 0);
@@ -354,8 +353,8 @@ void MainWindow::FitToClient() {
 }
 
 void MainWindow::BuildHelpMenu() {
-  helpMenu_ = menuBar()->addMenu(tr("Hilfe"));
-  aboutAction_ = helpMenu_->addAction(tr("Über sidpanel"));
+  helpMenu_ = AddMenu(menuBar(), Ui("MainWindow", "Hilfe"));
+  aboutAction_ = AddAction(helpMenu_, Ui("MainWindow", "Über sidpanel"));
   aboutAction_->setObjectName(QStringLiteral("actionAbout"));
   connect(aboutAction_, &QAction::triggered, this, [this] { ShowAbout(); });
 }
@@ -365,6 +364,37 @@ void MainWindow::showEvent(QShowEvent* event) {
   menuBar()->removeAction(helpMenu_->menuAction());
   menuBar()->addAction(helpMenu_->menuAction());
   QMainWindow::showEvent(event);
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange) Retranslate();
+  QMainWindow::changeEvent(event);
+}
+
+void MainWindow::Retranslate() {
+  // The view and the dialogs are windows of their own.
+  for (QWidget* top : QApplication::topLevelWidgets()) sidpanel::Retranslate(*top);
+  for (ControlId id = 0; id < panel_.Count(); ++id) {
+    if (panel_.Def(id).kind != Kind::Timer) Show(id, Prop::Caption);
+  }
+  ShowLink();
+  SetSoundsDescription(soundsDescription_);
+  if (aboutBox_) AboutText();
+  if (!latestError_.Empty()) ShowLatestError();
+  if (errorBox_) {
+    QStringList all;
+    for (const Message& m : errors_) all << Translated(m);
+    errorBox_->setText(all.join(u'\n'));
+  }
+}
+
+void MainWindow::ShowLink() {
+  if (linkText_.empty()) {
+    statusLink_->clear();
+  } else {
+    statusLink_->setText(tr("Chip-Verbindung: %1").arg(FromUtf8(linkText_)));
+  }
+  statusLink_->setToolTip(statusLink_->text());
 }
 
 void MainWindow::SetSoundsDescription(const std::string& description) {
@@ -378,13 +408,20 @@ void MainWindow::SetSoundsDescription(const std::string& description) {
 
 void MainWindow::ShowAbout() {
   if (!aboutBox_) {
-    aboutBox_ = new QMessageBox(QMessageBox::Information, tr("Über sidpanel"), QString(),
-                                QMessageBox::Ok, this);
+    aboutBox_ =
+        new QMessageBox(QMessageBox::Information, QString(), QString(), QMessageBox::Ok, this);
+    Say(aboutBox_, Ui("MainWindow", "Über sidpanel"));
     // Not modal, like the error box: no nested event loop inside a handler.
     aboutBox_->setWindowModality(Qt::NonModal);
     aboutBox_->setTextFormat(Qt::PlainText);
   }
-  QString text = QStringLiteral("sidpanel ") + QStringLiteral(SIDPANEL_VERSION) +
+  AboutText();
+  aboutBox_->show();
+  aboutBox_->raise();
+}
+
+void MainWindow::AboutText() {
+  QString text = Untranslated("sidpanel ") + QStringLiteral(SIDPANEL_VERSION) +
                  QStringLiteral("\n\n") +
                  tr("Ein Bedienfeld für den Klangchip MOS 6581 an der Parallelschnittstelle, "
                     "mit eingebautem emuliertem Chip.\n\n"
@@ -394,8 +431,6 @@ void MainWindow::ShowAbout() {
     text += QStringLiteral("\n\n") + tr("Klänge: %1").arg(FromUtf8(soundsDescription_));
   }
   aboutBox_->setText(text);
-  aboutBox_->show();
-  aboutBox_->raise();
 }
 
 void MainWindow::FollowLink(std::function<std::string()> describe) {
@@ -406,9 +441,9 @@ void MainWindow::FollowLink(std::function<std::string()> describe) {
     const std::string now = describe();
     if (now == *shown) return;
     *shown = now;
-    statusLink_->setText(tr("Chip-Verbindung: %1").arg(FromUtf8(now)));
-    statusLink_->setToolTip(statusLink_->text());
-    ShowError("link", statusLink_->text().toStdString());
+    linkText_ = now;
+    ShowLink();
+    ShowError("link", Message::Of(TRANSLATABLE("Message", "Chip link: %1"), now));
   });
   watch->start();
 }
@@ -417,14 +452,21 @@ void MainWindow::PostLoad() {
   QTimer::singleShot(0, this, [this] { panel_.RaiseLoad(); });
 }
 
-void MainWindow::ShowError(const std::string& kind, const std::string& message) {
+void MainWindow::ShowError(const std::string& kind, const Message& message) {
   if (std::find(kindsShown_.begin(), kindsShown_.end(), kind) == kindsShown_.end()) {
     kindsShown_.push_back(kind);
     ShowError(message);
     return;
   }
-  const QString text = FromUtf8(message);
-  const int room = client_->width() - statusLink_->sizeHint().width() - 24;
+  latestError_ = message;
+  ShowLatestError();
+}
+
+void MainWindow::ShowLatestError() {
+  const QString text = Translated(latestError_);
+  // The status line shows as much as fits beside the link; the box and the tooltip show it all.
+  const int room =
+      client_->width() - statusLink_->sizeHint().width() - statusSounds_->sizeHint().width() - 24;
   errorText_ = statusMessage_->fontMetrics().elidedText(text, Qt::ElideRight, room);
   if (!noticeTimer_ || !noticeTimer_->isActive()) statusMessage_->setText(errorText_);
   statusMessage_->setToolTip(text);
@@ -446,25 +488,20 @@ QString MainWindow::StatusText() const {
   return statusMessage_->text();
 }
 
-void MainWindow::ShowError(const std::string& message) {
+void MainWindow::ShowError(const Message& message) {
   errors_.push_back(message);
-  const QString text = FromUtf8(message);
-  // The status line shows as much as fits beside the link; the box and the tooltip show it all.
-  const int room =
-      client_->width() - statusLink_->sizeHint().width() - statusSounds_->sizeHint().width() - 24;
-  errorText_ = statusMessage_->fontMetrics().elidedText(text, Qt::ElideRight, room);
   if (noticeTimer_) noticeTimer_->stop();  // an error outranks a passing notice
-  statusMessage_->setText(errorText_);
-  statusMessage_->setToolTip(text);
+  latestError_ = message;
+  ShowLatestError();
   if (!errorBox_) {
-    errorBox_ = new QMessageBox(QMessageBox::Warning, QStringLiteral("sidpanel"), QString(),
+    errorBox_ = new QMessageBox(QMessageBox::Warning, Untranslated("sidpanel"), QString(),
                                 QMessageBox::Ok, this);
     // Never modal: a nested event loop inside a handler would let other handlers run there.
     errorBox_->setWindowModality(Qt::NonModal);
     connect(errorBox_, &QMessageBox::finished, this, [this] { errors_.clear(); });
   }
   QStringList all;
-  for (const std::string& m : errors_) all << FromUtf8(m);
+  for (const Message& m : errors_) all << Translated(m);
   errorBox_->setText(all.join(u'\n'));
   errorBox_->show();
   errorBox_->raise();
@@ -501,7 +538,7 @@ int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
   if (extras && extras->relay) {
     // Reports may come from any thread: they reach the window through its event queue.
     QPointer<MainWindow> target(&window);
-    extras->relay->Attach([target](const std::string& kind, const std::string& message) {
+    extras->relay->Attach([target](const std::string& kind, const Message& message) {
       QMetaObject::invokeMethod(
           qApp,
           [target, kind, message] {
@@ -548,21 +585,21 @@ int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
     if (extras && extras->liveNews) {
       for (const std::string& news : extras->liveNews()) errors.Report(news);
     }
-    std::string text = extras && extras->liveStatus ? extras->liveStatus() : std::string();
-    std::string brief = extras && extras->liveBrief ? extras->liveBrief() : text;
+    QString text = extras && extras->liveStatus ? Translated(extras->liveStatus()) : QString();
+    QString brief = extras && extras->liveBrief ? Translated(extras->liveBrief()) : text;
     if (lfoTimer != nullptr) {
-      const std::string ticks = MainWindow::tr("%1 aufgeholt, %2 zurückgehalten")
-                                    .arg(lfoTimer->CaughtUp())
-                                    .arg(lfoTimer->Held())
-                                    .toStdString();
-      text += (text.empty() ? "" : " | ") + MainWindow::tr("LFO-Takte: ").toStdString() + ticks;
-      brief += (brief.empty() ? "" : " | ") + std::string("LFO ") + ticks;
+      const QString ticks = MainWindow::tr("%1 aufgeholt, %2 zurückgehalten")
+                                .arg(lfoTimer->CaughtUp())
+                                .arg(lfoTimer->Held());
+      const QString bar = Untranslated(" | ");
+      text += (text.isEmpty() ? QString() : bar) + MainWindow::tr("LFO-Takte: ") + ticks;
+      brief += (brief.isEmpty() ? QString() : bar) + Untranslated("LFO ") + ticks;
     }
     // The line is as wide as the window and no wider: the brief form, its end giving way if it
     // must; the tooltip has it all.
-    timing->setText(timing->fontMetrics().elidedText(QString::fromStdString(brief), Qt::ElideRight,
-                                                     window.Client()->width() / 3));
-    timing->setToolTip(QString::fromStdString(text));
+    timing->setText(
+        timing->fontMetrics().elidedText(brief, Qt::ElideRight, window.Client()->width() / 3));
+    timing->setToolTip(text);
   });
   timingWatch.start();
   window.show();

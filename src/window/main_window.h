@@ -39,8 +39,8 @@ struct WindowRun {
   // The live sound: its whole status (the tooltip), the same in brief (the status line), and news
   // to tell the user (a device lost or back); all called on the GUI thread a few times a second,
   // any may be empty.
-  std::function<std::string()> liveStatus;
-  std::function<std::string()> liveBrief;
+  std::function<Message()> liveStatus;
+  std::function<Message()> liveBrief;
   std::function<std::vector<std::string>()> liveNews;
   // "de" or "en" from the command line; empty: the language kept in the settings, else German.
   std::string language;
@@ -106,10 +106,11 @@ class MainWindow final : public QMainWindow {
   void PostLoad();
 
   // An error for the user: the status line shows the latest, a message box collects them all.
-  void ShowError(const std::string& message);
+  // A core message is shown in the window's language, and again in another when it changes.
+  void ShowError(const Message& message);
   // An error of a kind ("port", "audio", ...) that may come again and again: the status line
   // shows each, the dialog only the first of its kind.
-  void ShowError(const std::string& kind, const std::string& message);
+  void ShowError(const std::string& kind, const Message& message);
   // A passing notice (a readout while a control moves, a hint): the status line shows it for ms
   // milliseconds in the place of the latest error, which then comes back.
   void ShowNotice(const std::string& text, int ms);
@@ -140,11 +141,17 @@ class MainWindow final : public QMainWindow {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  // A change of language sets every text again: captions, menus, status line and dialogs.
+  void changeEvent(QEvent* event) override;
 
  private:
   void Build();
   void BuildHelpMenu();
   void ShowAbout();
+  void AboutText();
+  void Retranslate();
+  void ShowLink();
+  void ShowLatestError();
   QWidget* Create(ControlId id, QWidget* parent);
   void Connect(ControlId id);
   // Redraws one property of a control from the model, raising no model event.
@@ -158,6 +165,8 @@ class MainWindow final : public QMainWindow {
   QLabel* statusLink_ = nullptr;
   QMessageBox* errorBox_ = nullptr;
   QString errorText_;  // the latest error as the status line shows it
+  Message latestError_;
+  std::string linkText_;
   QTimer* noticeTimer_ = nullptr;
   QLabel* statusSounds_ = nullptr;
   QMenu* helpMenu_ = nullptr;
@@ -166,7 +175,7 @@ class MainWindow final : public QMainWindow {
   std::string soundsDescription_;
   std::vector<QWidget*> widgets_;
   std::vector<TickTimer*> timers_;
-  std::vector<std::string> errors_;
+  std::vector<Message> errors_;
   std::vector<std::string> kindsShown_;
   int observer_ = 0;
 };

@@ -20,6 +20,7 @@
 #include "window/main_window.h"
 #include "window/panel_widgets.h"
 #include "window/tick_timer.h"
+#include "window/ui_text.h"
 
 namespace sidpanel {
 
@@ -117,7 +118,7 @@ PlayControls::~PlayControls() {
 }
 
 void PlayControls::BuildMenu() {
-  menu_ = window_.menuBar()->addMenu(PlayControls::tr("MIDI"));
+  menu_ = window_.menuBar()->addMenu(Untranslated("MIDI"));
   auto* group = new QActionGroup(menu_);
   const std::pair<VoiceMode, const char*> modes[] = {
       {VoiceMode::Sound,
@@ -128,12 +129,15 @@ void PlayControls::BuildMenu() {
       {VoiceMode::Multi,
        QT_TRANSLATE_NOOP("PlayControls", "Stimmen: Multi (Kanal 1–3 auf VCO 1–3)")}};
   for (const auto& [mode, text] : modes) {
-    QAction* a = menu_->addAction(tr(text));
+    QAction* a = AddAction(menu_, Ui("PlayControls", text));
     a->setCheckable(true);
     a->setChecked(midi_.Player().Mode() == mode);
     group->addAction(a);
     connect(a, &QAction::triggered, this, [this, mode = mode] {
-      if (midi_.ChooseMode(mode)) Status("MIDI: " + std::string(VoiceModeName(mode)));
+      // The status line names the mode as the menu does, in the window's language.
+      if (midi_.ChooseMode(mode)) {
+        Status(modes_[static_cast<std::size_t>(mode)]->text().toStdString());
+      }
     });
     modes_[static_cast<std::size_t>(mode)] = a;
   }
@@ -141,19 +145,20 @@ void PlayControls::BuildMenu() {
   BuildPlayMenu();
   connect(menu_, &QMenu::aboutToShow, this, [this] { SyncPlayMenu(); });
   menu_->addSeparator();
-  clockSync_ = menu_->addAction(PlayControls::tr("Sequencer im Takt"));
+  clockSync_ = AddAction(menu_, Ui("PlayControls", "Sequencer im Takt"));
   clockSync_->setCheckable(true);
   clockSync_->setChecked(midi_.ClockSync());
   connect(clockSync_, &QAction::toggled, this, [this](bool on) { midi_.SetClockSync(on); });
   if (midi_.CanResendAsidState()) {
     menu_->addSeparator();
-    sendState_ = menu_->addAction(QStringLiteral("Zustand senden"));
+    sendState_ = AddAction(menu_, Ui("PlayControls", "Zustand senden"));
     connect(sendState_, &QAction::triggered, this, [this] {
-      if (midi_.ResendAsidState()) Status("ASID: Start und alle Register gesendet");
+      if (midi_.ResendAsidState())
+        Status(tr("ASID: Start und alle Register gesendet").toStdString());
     });
   }
   menu_->addSeparator();
-  cancelLearn_ = menu_->addAction(PlayControls::tr("MIDI lernen abbrechen"));
+  cancelLearn_ = AddAction(menu_, Ui("PlayControls", "MIDI lernen abbrechen"));
   cancelLearn_->setEnabled(false);
   connect(cancelLearn_, &QAction::triggered, this, [this] {
     midi_.CancelLearn();
@@ -165,10 +170,10 @@ void PlayControls::BuildMenu() {
 }
 
 void PlayControls::BuildPlayMenu() {
-  glide_ = menu_->addAction(PlayControls::tr("Glide"));
+  glide_ = AddAction(menu_, Ui("PlayControls", "Glide"));
   glide_->setCheckable(true);
   connect(glide_, &QAction::toggled, this, [this](bool on) { midi_.Player().SetGlide(on); });
-  QMenu* times = menu_->addMenu(PlayControls::tr("Glide-Zeit"));
+  QMenu* times = AddMenu(menu_, Ui("PlayControls", "Glide-Zeit"));
   auto* timeGroup = new QActionGroup(times);
   for (const int ms : {30, 60, 120, 250, 500, 1000}) {
     QAction* a = times->addAction(FromUtf8(DurationText(ms)));
@@ -181,17 +186,17 @@ void PlayControls::BuildPlayMenu() {
     glideTimes_.emplace_back(a, ms);
   }
 
-  QMenu* arp = menu_->addMenu(PlayControls::tr("Arpeggiator"));
+  QMenu* arp = AddMenu(menu_, Ui("PlayControls", "Arpeggiator"));
   const auto change = [this](auto edit) {
     ArpSettings s = midi_.Player().Arp();
     edit(s);
     midi_.Player().SetArp(s);
   };
-  arpOn_ = arp->addAction(PlayControls::tr("An"));
+  arpOn_ = AddAction(arp, Ui("PlayControls", "An"));
   arpOn_->setCheckable(true);
   connect(arpOn_, &QAction::toggled, this,
           [change](bool on) { change([on](ArpSettings& s) { s.on = on; }); });
-  arpLatch_ = arp->addAction(PlayControls::tr("Halten (Latch)"));
+  arpLatch_ = AddAction(arp, Ui("PlayControls", "Halten (Latch)"));
   arpLatch_->setCheckable(true);
   connect(arpLatch_, &QAction::toggled, this,
           [change](bool on) { change([on](ArpSettings& s) { s.latch = on; }); });
@@ -204,7 +209,7 @@ void PlayControls::BuildPlayMenu() {
       {ArpPattern::Played, QT_TRANSLATE_NOOP("PlayControls", "Wie gespielt")},
       {ArpPattern::Random, QT_TRANSLATE_NOOP("PlayControls", "Zufällig")}};
   for (const auto& [pattern, text] : patternNames) {
-    QAction* a = arp->addAction(tr(text));
+    QAction* a = AddAction(arp, Ui("PlayControls", text));
     a->setCheckable(true);
     patterns->addAction(a);
     connect(a, &QAction::triggered, this,
@@ -222,7 +227,7 @@ void PlayControls::BuildPlayMenu() {
       {{0, 16}, QT_TRANSLATE_NOOP("PlayControls", "MIDI-Takt 1/16")},
       {{0, 32}, QT_TRANSLATE_NOOP("PlayControls", "MIDI-Takt 1/32")}};
   for (const auto& [rate, text] : rateNames) {
-    QAction* a = arp->addAction(tr(text));
+    QAction* a = AddAction(arp, Ui("PlayControls", text));
     a->setCheckable(true);
     rates->addAction(a);
     connect(a, &QAction::triggered, this, [change, r = rate] {
@@ -236,7 +241,11 @@ void PlayControls::BuildPlayMenu() {
   arp->addSeparator();
   auto* octaves = new QActionGroup(arp);
   for (const int n : {1, 2, 3}) {
-    QAction* a = arp->addAction(n == 1 ? tr("1 Oktave") : tr("%1 Oktaven").arg(n));
+    QAction* a = n == 1
+                     ? AddAction(arp, Ui("PlayControls", "1 Oktave"))
+                     : AddAction(arp, Ui("PlayControls",
+                                         n == 2 ? QT_TRANSLATE_NOOP("PlayControls", "2 Oktaven")
+                                                : QT_TRANSLATE_NOOP("PlayControls", "3 Oktaven")));
     a->setCheckable(true);
     octaves->addAction(a);
     connect(a, &QAction::triggered, this,
@@ -346,7 +355,7 @@ void PlayControls::OpenFrequencyEntry(int voice) {
   auto* e = new QLineEdit;
   e->setAttribute(Qt::WA_DeleteOnClose);
   e->setWindowFlags(Qt::Popup);
-  e->setPlaceholderText(QStringLiteral("440 Hz, A4, 0x1d45"));
+  e->setPlaceholderText(Untranslated("440 Hz, A4, 0x1d45"));
   const double hz = RegisterHz(panel_.Value(id), midi_.Player().GetTuning());
   e->setText(QString::number(hz, 'f', 2));
   e->selectAll();

@@ -13,7 +13,11 @@ void QtEventPump::RunPending() {
 }
 
 void WindowErrorSink::Report(const std::string& message) {
-  std::cerr << "sidpanel: " << message << '\n';
+  Report(Message(message));
+}
+
+void WindowErrorSink::Report(const Message& message) {
+  std::cerr << "sidpanel: " << message.Text() << '\n';
   if (window_) {
     window_->ShowError(message);
   } else {
@@ -24,7 +28,7 @@ void WindowErrorSink::Report(const std::string& message) {
 void WindowErrorSink::Attach(MainWindow* window) {
   window_ = window;
   if (!window_) return;
-  for (const std::string& message : early_) window_->ShowError(message);
+  for (const Message& message : early_) window_->ShowError(message);
   early_.clear();
 }
 

@@ -25,12 +25,15 @@ class QtEventPump final : public EventPump {
 class WindowErrorSink final : public ErrorSink {
  public:
   void Report(const std::string& message) override;
+  // Standard error has the text; the window shows it in the user's language.
+  void Report(const Message& message) override;
+  using ErrorSink::Report;
   // The window must stay attached no longer than it lives; Attach(nullptr) detaches.
   void Attach(MainWindow* window);
 
  private:
   MainWindow* window_ = nullptr;
-  std::vector<std::string> early_;
+  std::vector<Message> early_;
 };
 
 }  // namespace sidpanel

@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "app/music_folder.h"
+#include "window/ui_text.h"
 
 namespace sidpanel {
 
@@ -26,30 +27,28 @@ RecordingMenu::RecordingMenu(MainWindow& window, const WindowRun& hooks,
                              std::filesystem::path folder)
     : window_(window), hooks_(hooks), folder_(std::move(folder)) {
   QMenu* file = window.menuBar()->findChild<QMenu*>(QStringLiteral("menuDatei"));
-  if (file == nullptr) file = window.menuBar()->addMenu(QStringLiteral("Datei"));
+  if (file == nullptr) file = AddMenu(window.menuBar(), Ui("RecordingMenu", "Datei"));
   file->addSeparator();
-  record_ = file->addAction(QStringLiteral("Aufnahme"));
+  record_ = AddAction(file, Ui("RecordingMenu", "Aufnahme"));
   record_->setObjectName(QStringLiteral("actionRecord"));
   record_->setCheckable(true);
   record_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
   record_->setShortcutContext(Qt::WindowShortcut);
-  QMenu* format = file->addMenu(QStringLiteral("Aufnahmeformat"));
+  QMenu* format = AddMenu(file, Ui("RecordingMenu", "Aufnahmeformat"));
   auto* group = new QActionGroup(format);
-  flac_ = format->addAction(QStringLiteral("FLAC"));
-  wav_ = format->addAction(QStringLiteral("WAV"));
+  flac_ = format->addAction(Untranslated("FLAC"));
+  wav_ = format->addAction(Untranslated("WAV"));
   for (QAction* a : {flac_, wav_}) {
     a->setCheckable(true);
     group->addAction(a);
   }
   flac_->setChecked(true);
 
-  const std::optional<std::string> refused =
-      hooks_.recordRefused ? hooks_.recordRefused() : std::optional<std::string>("—");
-  if (refused) {
+  refused_ = hooks_.recordRefused ? hooks_.recordRefused() : std::optional<std::string>("—");
+  if (refused_) {
     // Said in the menu itself: the entry cannot be used, and why.
-    record_->setText(QStringLiteral("Aufnahme: ") + FromUtf8(*refused));
-    record_->setToolTip(FromUtf8(*refused));
-    record_->setStatusTip(FromUtf8(*refused));
+    ShowRefusal();
+    OnLanguageChange(window, *this, [this] { ShowRefusal(); });
     record_->setEnabled(false);
     file->setToolTipsVisible(true);
   }
@@ -64,6 +63,12 @@ RecordingMenu::RecordingMenu(MainWindow& window, const WindowRun& hooks,
   timer_ = new QTimer(this);
   timer_->setInterval(250);
   connect(timer_, &QTimer::timeout, this, [this] { Poll(); });
+}
+
+void RecordingMenu::ShowRefusal() {
+  record_->setText(tr("Aufnahme: %1").arg(FromUtf8(*refused_)));
+  record_->setToolTip(FromUtf8(*refused_));
+  record_->setStatusTip(FromUtf8(*refused_));
 }
 
 RecordingMenu::~RecordingMenu() {
@@ -85,7 +90,7 @@ void RecordingMenu::Toggle() {
   file_ = folder_ / RecordingFileName(std::time(nullptr), flac);
   if (const auto failed = hooks_.recordStart(file_, flac)) {
     record_->setChecked(false);
-    window_.ShowError("Keine Aufnahme: " + *failed);
+    window_.ShowError(tr("Keine Aufnahme: %1").arg(FromUtf8(*failed)).toStdString());
     return;
   }
   running_ = true;
@@ -103,10 +108,13 @@ void RecordingMenu::Stop() {
       hooks_.recordStop ? hooks_.recordStop() : WindowRun::Recording{};
   label_->hide();
   if (!last.error.empty()) {
-    window_.ShowError("Die Aufnahme " + file_.string() + " endete: " + last.error +
-                      "; was bis dahin aufgenommen war, ist in der Datei");
+    window_.ShowError(tr("Die Aufnahme %1 endete: %2; was bis dahin aufgenommen war, ist in der "
+                         "Datei")
+                          .arg(FromUtf8(file_.string()), FromUtf8(last.error))
+                          .toStdString());
   } else {
-    window_.ShowNotice("Aufnahme gespeichert: " + file_.string(), 6000);
+    window_.ShowNotice(tr("Aufnahme gespeichert: %1").arg(FromUtf8(file_.string())).toStdString(),
+                       6000);
   }
 }
 
@@ -120,7 +128,7 @@ void RecordingMenu::Poll() {
   }
   const int seconds = static_cast<int>(now.seconds);
   const double db = now.peak > 0 ? 20 * std::log10(now.peak) : -99.0;
-  label_->setText(QStringLiteral("● Aufnahme %1:%2 · Spitze %3 dB")
+  label_->setText(tr("● Aufnahme %1:%2 · Spitze %3 dB")
                       .arg(seconds / 60)
                       .arg(seconds % 60, 2, 10, QLatin1Char('0'))
                       .arg(db, 0, 'f', 1));

@@ -5,8 +5,10 @@
 // the elapsed time and the peak level in the status line. With a real chip the entry says that
 // only the emulated board can be recorded.
 
+#include <QCoreApplication>
 #include <QObject>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "window/main_window.h"
@@ -19,6 +21,8 @@ namespace sidpanel {
 
 // Thread: the GUI thread. The window and the hooks' owner must outlive it.
 class RecordingMenu final : public QObject {
+  Q_DECLARE_TR_FUNCTIONS(RecordingMenu)
+
  public:
   // `folder`: where the recordings go (made when missing).
   RecordingMenu(MainWindow& window, const WindowRun& hooks, std::filesystem::path folder);
@@ -35,12 +39,14 @@ class RecordingMenu final : public QObject {
   void Poll();
 
  private:
+  void ShowRefusal();
   void Stop();
 
   MainWindow& window_;
   const WindowRun& hooks_;
   std::filesystem::path folder_, file_;
   QAction* record_ = nullptr;
+  std::optional<std::string> refused_;  // why recording cannot be, as the hook said
   QAction* flac_ = nullptr;
   QAction* wav_ = nullptr;
   QLabel* label_ = nullptr;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "app/exit_signals.h"
+#include "window/ui_text.h"
 
 namespace sidpanel {
 
@@ -18,8 +19,8 @@ void ShowStartupRefusal(int argc, char** argv, const std::string& message) {
   };
   if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("QT_QPA_PLATFORM")) return;
   QApplication app(argc, argv);
-  QMessageBox box(QMessageBox::Critical, QStringLiteral("sidpanel"),
-                  QString::fromStdString(message), QMessageBox::Ok);
+  QMessageBox box(QMessageBox::Critical, Untranslated("sidpanel"), QString::fromStdString(message),
+                  QMessageBox::Ok);
   box.setObjectName(QStringLiteral("startupRefusal"));
   // A signal ends the program here as everywhere else.
   if (ExitSignals::Fd() >= 0) {

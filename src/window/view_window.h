@@ -7,6 +7,10 @@
 // chip; it changes nothing in the panel.
 
 #include <QCoreApplication>
+#include <QHash>
+#include <QPixmap>
+#include <QPolygon>
+#include <QRegion>
 #include <QStaticText>
 #include <QWidget>
 #include <array>
@@ -57,6 +61,8 @@ class ViewWindow final : public QWidget {
   void SetSoundName(std::string text);
   const std::string& SoundName() const { return sound_; }
   std::uint64_t FramesDrawn() const { return framesDrawn_; }
+  // What the last frame painted: the parts whose picture had changed (empty when none had).
+  const QRegion& LastFrameArea() const { return lastFrameArea_; }
   QPushButton* SaveButton() const { return save_; }
 
  protected:
@@ -68,20 +74,21 @@ class ViewWindow final : public QWidget {
   void OnTimer();
   void AfterTick(std::int64_t startedNs);
   void AskAndSave();
-  void TakeSamples();
-  void DrawText(QPainter& p, int slot, int x, int y, const QString& text);
-  // The parts of a frame, in the order they are drawn.
+  void TakeSamples(QRegion& changed);
+  // The texts and levels of the next frame; what differs from what is on screen goes to
+  // `changed`. The right half (registers and log) only when `text` is set.
+  void TakeState(QRegion& changed, bool text);
+  QString ScopeLabel(int c) const;
+  void DrawText(QPainter& p, int x, int y, const QString& text);
+  // The parts of a frame, in the order they are drawn; each draws only what `area` touches.
   void DrawSourceLine(QPainter& p, const QFontMetrics& fm);
-  void DrawScopes(QPainter& p, const QFontMetrics& fm);
-  void DrawSpectrum(QPainter& p, const QFontMetrics& fm);
-  void DrawRegisters(QPainter& p, const QFontMetrics& fm);
-  void DrawWriteLog(QPainter& p, const QFontMetrics& fm);
+  void DrawScopes(QPainter& p, const QFontMetrics& fm, const QRegion& area);
+  void DrawSpectrum(QPainter& p, const QFontMetrics& fm, const QRegion& area);
+  void DrawRegisters(QPainter& p, const QFontMetrics& fm, const QRegion& area);
+  void DrawWriteLog(QPainter& p, const QFontMetrics& fm, const QRegion& area);
   void DrawSaveMessage(QPainter& p, const QFontMetrics& fm);
-
-  struct CachedText {
-    QString text;
-    QStaticText layout;
-  };
+  // The spectrum's grid and scale, which never change: drawn once, then copied.
+  const QPixmap& SpectrumGrid(const QFontMetrics& fm);
 
   const ChipWatch& watch_;
   Clock& clock_;
@@ -95,17 +102,33 @@ class ViewWindow final : public QWidget {
   QPushButton* save_ = nullptr;
   std::string saveMessage_;
 
-  // What the next paint draws, taken by TakeSamples.
+  // What the next paint draws, taken by TakeSamples and TakeState. A part of the window is painted
+  // again only when what it shows has changed: a silent chip costs no drawing at all.
   std::vector<ScopeFrame> frames_;
   std::vector<float> channel_;
   std::array<std::vector<float>, 4> traces_;  // voices 1-3, then the whole chip
+  std::array<QPolygon, 4> lines_;             // the traces in pixels
   std::array<bool, 4> triggered_{};
   std::array<std::uint8_t, 3> envelopes_{};
   Spectrum spectrum_;
   std::vector<float> db_;
+  QPolygon curve_;  // the spectrum in pixels
   bool haveSamples_ = false;
-  // Registers, log rows, scope labels.
-  std::array<CachedText, chip::kWritableRegisters + 14 + 4> texts_;
+  bool stateTaken_ = false;
+  std::array<QString, 4> labels_;
+  std::array<QString, chip::kWritableRegisters> rows_;
+  std::array<int, chip::kWritableRegisters> highlight_{};  // the rows' highlight alpha, 0 = none
+  std::array<QString, 14> logRows_;
+  QString registersTitle_, logTitle_;
+  ChipRegisters rowsFrom_{};
+  bool rowsInReset_ = false;
+  std::uint64_t logFrom_ = 0;
+  QPixmap spectrumGrid_;
+  QRegion lastFrameArea_;
+  bool inFrame_ = false;
+  // The layouts of the texts drawn lately, by their text.
+  static constexpr qsizetype kLayoutsKept = 600;
+  QHash<QString, QStaticText> layouts_;
   std::uint64_t framesDrawn_ = 0;
 };
 

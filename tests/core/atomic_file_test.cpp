@@ -18,18 +18,12 @@
 #include <string>
 #include <vector>
 
+#include "fakes.h"
+
 namespace sidpanel {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  EXPECT_TRUE(in.is_open()) << path;
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 class AtomicWriteTest : public ::testing::Test {
  protected:
@@ -67,11 +61,11 @@ using Names = std::vector<std::string>;
 TEST_F(AtomicWriteTest, CreatesOrReplacesTheTargetAndLeavesNothingElse) {
   const fs::path target = dir_ / "1.6581";
   EXPECT_EQ(WriteFileAtomically(target, "old\r\n"), std::nullopt);
-  EXPECT_EQ(Slurp(target), "old\r\n");
+  EXPECT_EQ(testing::FileBytes(target), "old\r\n");
 
   fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   EXPECT_EQ(WriteFileAtomically(target, new_text_), std::nullopt);
-  EXPECT_EQ(Slurp(target), new_text_);
+  EXPECT_EQ(testing::FileBytes(target), new_text_);
   EXPECT_EQ(fs::status(target).permissions(),
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   EXPECT_EQ(Listing(), (Names{"1.6581"}));
@@ -83,7 +77,7 @@ TEST_F(AtomicWriteTest, RelativeTargetLandsInTheCurrentDirectory) {
   const auto error = WriteFileAtomically("Default.SQF", "5\r\n");
   fs::current_path(before);
   EXPECT_EQ(error, std::nullopt);
-  EXPECT_EQ(Slurp(dir_ / "Default.SQF"), "5\r\n");
+  EXPECT_EQ(testing::FileBytes(dir_ / "Default.SQF"), "5\r\n");
   EXPECT_EQ(Listing(), (Names{"Default.SQF"}));
 }
 
@@ -113,7 +107,7 @@ TEST_F(AtomicWriteTest, TargetThatIsADirectoryStaysAndTheTemporaryIsRemoved) {
   const auto error = WriteFileAtomically(target, new_text_);
   ASSERT_TRUE(error);
   EXPECT_NE(error->find("replacing the old file failed"), std::string::npos) << *error;
-  EXPECT_EQ(Slurp(target / "inside"), "keep");
+  EXPECT_EQ(testing::FileBytes(target / "inside"), "keep");
   EXPECT_EQ(Listing(), (Names{"1.6581"}));
 }
 
@@ -170,7 +164,7 @@ TEST_F(AtomicWriteTest, UnwritableDirectoryIsAnError) {
   ASSERT_TRUE(error);
   EXPECT_NE(error->rfind("!test", 0), 0u) << *error;
   EXPECT_NE(error->find("Permission denied"), std::string::npos) << *error;
-  EXPECT_EQ(Slurp(target), "old\r\n");
+  EXPECT_EQ(testing::FileBytes(target), "old\r\n");
   EXPECT_EQ(Listing(), (Names{"1.6581"}));
 }
 
@@ -181,13 +175,13 @@ TEST_F(AtomicWriteTest, TemporaryIsCompleteBesideTheUntouchedTargetBeforeTheRena
   SetAtomicWriteHookForTesting([&](const fs::path& temporary) {
     seen = temporary;
     EXPECT_EQ(temporary.parent_path(), dir_);
-    EXPECT_EQ(Slurp(temporary), new_text_);
-    EXPECT_EQ(Slurp(target), "old\r\n");
+    EXPECT_EQ(testing::FileBytes(temporary), new_text_);
+    EXPECT_EQ(testing::FileBytes(target), "old\r\n");
     return true;
   });
   EXPECT_EQ(WriteFileAtomically(target, new_text_), std::nullopt);
   EXPECT_FALSE(seen.empty());
-  EXPECT_EQ(Slurp(target), new_text_);
+  EXPECT_EQ(testing::FileBytes(target), new_text_);
   EXPECT_EQ(Listing(), (Names{"1.6581"}));
 }
 
@@ -210,7 +204,7 @@ TEST_F(AtomicWriteTest, SimulatedWriteFailureKeepsTheOldFileAndRemovesTheTempora
     EXPECT_FALSE(seen.empty());
     EXPECT_FALSE(fs::exists(seen));
     if (had_file) {
-      EXPECT_EQ(Slurp(target), old_text);
+      EXPECT_EQ(testing::FileBytes(target), old_text);
       EXPECT_EQ(Listing(), (Names{"3.6581"}));
     } else {
       EXPECT_EQ(Listing(), Names{});

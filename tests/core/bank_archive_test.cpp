@@ -20,13 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Slurp(const fs::path& p) {
-  return testing::FileBytes(p);
-}
-void Put(const fs::path& p, const std::string& bytes) {
-  testing::PutFile(p, bytes);
-}
-
 std::string Slot(int n) {
   std::array<std::uint8_t, 32> r{};
   for (int i = 0; i < 32; ++i)
@@ -100,11 +93,11 @@ class BankArchive : public ::testing::Test {
 };
 
 TEST_F(BankArchive, ExportThenImportGivesTheSameFilesAndNeverReplacesABank) {
-  for (int n = 1; n <= 9; ++n) Put(sounds / (std::to_string(n) + ".6581"), Slot(n));
+  for (int n = 1; n <= 9; ++n) testing::PutFile(sounds / (std::to_string(n) + ".6581"), Slot(n));
   // A hand-edited slot (leading zeros, a comma) travels byte for byte.
   const std::string odd = "007,8\r\n" + Slot(3).substr(Slot(3).find('\n') + 1);
-  Put(sounds / "3.6581", odd);
-  Put(sounds / "names.txt", "Lead\n\nBell\n");
+  testing::PutFile(sounds / "3.6581", odd);
+  testing::PutFile(sounds / "names.txt", "Lead\n\nBell\n");
   const fs::path file = dir / "Mine.zip";
   ASSERT_EQ(ExportBank(sounds, "Standard", file), std::nullopt);
 
@@ -113,14 +106,15 @@ TEST_F(BankArchive, ExportThenImportGivesTheSameFilesAndNeverReplacesABank) {
   EXPECT_EQ(first.bank, "Mine");
   for (int n : {1, 2, 4, 9}) {
     const std::string slot = std::to_string(n) + ".6581";
-    EXPECT_EQ(Slurp(sounds / "Banks/Mine" / slot), Slurp(sounds / slot)) << slot;
+    EXPECT_EQ(testing::FileBytes(sounds / "Banks/Mine" / slot), testing::FileBytes(sounds / slot))
+        << slot;
   }
   // The reader's values, in the slot file's own format.
   std::array<std::uint8_t, 32> values{};
   std::istringstream in(odd);
   ASSERT_EQ(ReadNumberFields(in, values), std::nullopt);
-  EXPECT_EQ(Slurp(sounds / "Banks/Mine/3.6581"), FormatNumberLines(values));
-  EXPECT_EQ(Slurp(sounds / "Banks/Mine/names.txt"), "Lead\n\nBell\n\n\n\n\n\n\n");
+  EXPECT_EQ(testing::FileBytes(sounds / "Banks/Mine/3.6581"), FormatNumberLines(values));
+  EXPECT_EQ(testing::FileBytes(sounds / "Banks/Mine/names.txt"), "Lead\n\nBell\n\n\n\n\n\n\n");
 
   // Exported from a bank, imported again: the same bytes; a taken name gets a free one.
   const fs::path again = dir / "again.zip";
@@ -129,17 +123,18 @@ TEST_F(BankArchive, ExportThenImportGivesTheSameFilesAndNeverReplacesABank) {
   ASSERT_EQ(second.error, "");
   EXPECT_EQ(second.bank, "Mine 2");
   for (const char* f : {"1.6581", "3.6581", "names.txt"}) {
-    EXPECT_EQ(Slurp(sounds / "Banks/Mine 2" / f), Slurp(sounds / "Banks/Mine" / f));
+    EXPECT_EQ(testing::FileBytes(sounds / "Banks/Mine 2" / f),
+              testing::FileBytes(sounds / "Banks/Mine" / f));
   }
   EXPECT_EQ(ListBanks(sounds), (std::vector<std::string>{"Standard", "Mine", "Mine 2"}));
 
   // A bank with a slot missing is not exported, and the file stays as it was.
   fs::remove(sounds / "Banks/Mine/5.6581");
-  const std::string kept = Slurp(again);
+  const std::string kept = testing::FileBytes(again);
   const auto failed = ExportBank(sounds, "Mine", again);
   ASSERT_NE(failed, std::nullopt);
   EXPECT_NE(failed->find("5.6581"), std::string::npos) << *failed;
-  EXPECT_EQ(Slurp(again), kept);
+  EXPECT_EQ(testing::FileBytes(again), kept);
   EXPECT_NE(ExportBank(sounds, "Nope", dir / "x.zip"), std::nullopt);
 }
 
@@ -198,7 +193,7 @@ TEST_F(BankArchive, HostileFilesAreRefusedNamingWhatIsWrong) {
   };
   for (const Case& c : cases) {
     const fs::path file = dir / "hostile.zip";
-    Put(file, c.bytes);
+    testing::PutFile(file, c.bytes);
     const auto before = Tree();
     const ImportedBank got = ImportBank(sounds, file, std::string("Evil"));
     EXPECT_EQ(got.bank, "") << c.what;
@@ -214,31 +209,31 @@ TEST_F(BankArchive, MoreMembersThanABankHoldsStopTheRead) {
   // Eleven members whose names are all a bank's: the count alone refuses it.
   m.insert(m.begin(), {"names.txt", "x\n"});
   const fs::path file = dir / "many.zip";
-  Put(file, MakeArchive(m));
+  testing::PutFile(file, MakeArchive(m));
   const ImportedBank got = ImportBank(sounds, file, std::nullopt);
   EXPECT_NE(got.error.find("more than the ten"), std::string::npos) << got.error;
 }
 
 TEST_F(BankArchive, TheFileItselfAndTheNameAreChecked) {
   const fs::path file = dir / "ok.zip";
-  Put(file, MakeArchive(GoodMembers()));
+  testing::PutFile(file, MakeArchive(GoodMembers()));
   for (const char* bad : {"../up", "a/b", ".hidden", "Standard"}) {
     const ImportedBank got = ImportBank(sounds, file, std::string(bad));
     EXPECT_EQ(got.bank, "") << bad;
     EXPECT_FALSE(fs::exists(sounds / "Banks")) << bad;
   }
-  Put(dir / "huge.zip", std::string(kMaxArchiveBytes + 1, 'x'));
+  testing::PutFile(dir / "huge.zip", std::string(kMaxArchiveBytes + 1, 'x'));
   EXPECT_NE(ImportBank(sounds, dir / "huge.zip", std::nullopt).error.find("larger than"),
             std::string::npos);
   EXPECT_NE(ImportBank(sounds, dir, std::nullopt).error.find("not a regular file"),
             std::string::npos);
   // A file named like no good bank gets a plain name.
-  Put(dir / ".zip", MakeArchive(GoodMembers()));
+  testing::PutFile(dir / ".zip", MakeArchive(GoodMembers()));
   EXPECT_EQ(ImportBank(sounds, dir / ".zip", std::nullopt).bank, "Import");
   // A tar archive is a bank too.
-  Put(dir / "t.tar", MakeArchive(GoodMembers(), true));
+  testing::PutFile(dir / "t.tar", MakeArchive(GoodMembers(), true));
   EXPECT_EQ(ImportBank(sounds, dir / "t.tar", std::nullopt).bank, "t");
-  EXPECT_EQ(Slurp(sounds / "Banks/t/4.6581"), Slot(4));
+  EXPECT_EQ(testing::FileBytes(sounds / "Banks/t/4.6581"), Slot(4));
 }
 
 }  // namespace

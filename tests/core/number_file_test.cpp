@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "fakes.h"
+
 namespace sidpanel {
 namespace {
 
@@ -33,14 +35,6 @@ Bytes SequenceValues() {
   for (std::size_t i = 0; i < v.size(); ++i)
     v[i] = static_cast<std::uint8_t>((37 * i + i / 64) % 256);
   return v;
-}
-
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  EXPECT_TRUE(in.is_open()) << path;
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 std::vector<std::string> Lines(const Bytes& values) {
@@ -108,7 +102,7 @@ TEST(NumberFileTest, GoldenFilesLoadAndAreWrittenBackByteForByte) {
     const auto problem = ReadNumberFields(in, got);
     EXPECT_FALSE(problem) << Describe(problem);
     EXPECT_EQ(Ints(got), Ints(want));
-    EXPECT_EQ(FormatNumberLines(got), Slurp(kData / name));
+    EXPECT_EQ(FormatNumberLines(got), testing::FileBytes(kData / name));
   }
 }
 

@@ -20,13 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Slurp(const fs::path& p) {
-  return testing::FileBytes(p);
-}
-void Put(const fs::path& p, const std::string& bytes) {
-  testing::PutFile(p, bytes);
-}
-
 // A slot file whose every register holds `value`, except register 24 (volume 15, no filter).
 std::string Sound(int value) {
   std::array<std::uint8_t, 32> r{};
@@ -103,7 +96,7 @@ TEST(BankList, ShowsStandardFirstAndNothingThatLeadsElsewhere) {
   fs::create_directories(dir / "Banks" / "Pads");
   fs::create_directories(dir / "Banks" / "Bass");
   fs::create_directories(dir / "Banks" / ".deleted");
-  Put(dir / "Banks" / "file", "not a bank");
+  testing::PutFile(dir / "Banks" / "file", "not a bank");
   fs::create_directory_symlink(outside, dir / "Banks" / "Elsewhere");
   EXPECT_EQ(ListBanks(dir), (std::vector<std::string>{"Standard", "Bass", "Pads"}));
   EXPECT_FALSE(BankExists(dir, "Elsewhere"));
@@ -117,10 +110,10 @@ class BankSystem : public ::testing::Test {
   void SetUp() override {
     dir = testing::FreshTestDir("sidpanel-banksystem");
     for (int n = 1; n <= 9; ++n) {
-      Put(dir / (std::to_string(n) + ".6581"), Sound(n));
-      Put(dir / "Banks" / "Bass" / (std::to_string(n) + ".6581"), Sound(100 + n));
+      testing::PutFile(dir / (std::to_string(n) + ".6581"), Sound(n));
+      testing::PutFile(dir / "Banks" / "Bass" / (std::to_string(n) + ".6581"), Sound(100 + n));
     }
-    Put(dir / "Banks" / "Bass" / "names.txt", "Sub\nPluck\n");
+    testing::PutFile(dir / "Banks" / "Bass" / "names.txt", "Sub\nPluck\n");
     system = std::make_unique<System>(rig.port, rig.clock, rig.pump, rig.errors, dir);
     system->panel().RaiseLoad();
   }
@@ -138,13 +131,13 @@ class BankSystem : public ::testing::Test {
 TEST_F(BankSystem, SwitchingSavesTheSlotLeftThenLoadsSlotOneOfTheNewBank) {
   panel().UserClick(panel().Get("PS4"));
   panel().UserSetValue(panel().Get("sVolume"), 7);
-  const std::string bassBefore = Slurp(dir / "Banks/Bass/1.6581");
+  const std::string bassBefore = testing::FileBytes(dir / "Banks/Bass/1.6581");
   rig.log.Clear();
   ASSERT_TRUE(system->SwitchBank("Bass"));
 
   // Standard's slot 4 holds the edit; Bass's files are untouched by the load.
-  EXPECT_NE(Slurp(dir / "4.6581"), Sound(4));
-  EXPECT_EQ(Slurp(dir / "Banks/Bass/1.6581"), bassBefore);
+  EXPECT_NE(testing::FileBytes(dir / "4.6581"), Sound(4));
+  EXPECT_EQ(testing::FileBytes(dir / "Banks/Bass/1.6581"), bassBefore);
   EXPECT_EQ(system->presets().CurrentPreset, 1);
   EXPECT_EQ(panel().Value(panel().Get("PS1")), 1);
   EXPECT_EQ(system->image().RegisterImage()[0], 101);
@@ -156,19 +149,20 @@ TEST_F(BankSystem, SwitchingSavesTheSlotLeftThenLoadsSlotOneOfTheNewBank) {
   // The buttons now act in the bank: leaving slot 1 saves it there, with its history there.
   panel().UserSetValue(panel().Get("sVolume"), 3);
   panel().UserClick(panel().Get("PS2"));
-  EXPECT_NE(Slurp(dir / "Banks/Bass/1.6581"), bassBefore);
+  EXPECT_NE(testing::FileBytes(dir / "Banks/Bass/1.6581"), bassBefore);
   const auto versions = ListVersions(dir / "Banks/Bass/1.6581");
   ASSERT_EQ(versions.size(), 1u);
-  EXPECT_EQ(Slurp(versions[0].path), bassBefore);
+  EXPECT_EQ(testing::FileBytes(versions[0].path), bassBefore);
   EXPECT_TRUE(fs::is_directory(dir / "Banks/Bass/.history/1.6581"));
   EXPECT_EQ(system->image().RegisterImage()[0], 102);
-  EXPECT_EQ(Slurp(dir / "1.6581"), Sound(1)) << "the first bank's slot 1 was never touched";
+  EXPECT_EQ(testing::FileBytes(dir / "1.6581"), Sound(1))
+      << "the first bank's slot 1 was never touched";
 
   // "Ende" saves into the bank too.
   panel().UserSetValue(panel().Get("sVolume"), 5);
   panel().UserEscape();
-  EXPECT_NE(Slurp(dir / "Banks/Bass/2.6581"), Sound(102));
-  EXPECT_EQ(Slurp(dir / "2.6581"), Sound(2));
+  EXPECT_NE(testing::FileBytes(dir / "Banks/Bass/2.6581"), Sound(102));
+  EXPECT_EQ(testing::FileBytes(dir / "2.6581"), Sound(2));
 }
 
 TEST_F(BankSystem, AnUnknownBankOrAnUnsavableSlotChangesNothing) {
@@ -176,7 +170,7 @@ TEST_F(BankSystem, AnUnknownBankOrAnUnsavableSlotChangesNothing) {
   EXPECT_FALSE(system->SwitchBank("Nope"));
   EXPECT_FALSE(system->SwitchBank("../Banks/Bass"));
   EXPECT_EQ(system->CurrentBank(), "Standard");
-  EXPECT_EQ(Slurp(dir / "1.6581"), Sound(1)) << "a refused switch saves nothing";
+  EXPECT_EQ(testing::FileBytes(dir / "1.6581"), Sound(1)) << "a refused switch saves nothing";
 
   // A slot that cannot be saved keeps the panel where it is.
   SetAtomicWriteHookForTesting([](const fs::path&) { return false; });
@@ -188,11 +182,11 @@ TEST_F(BankSystem, AnUnknownBankOrAnUnsavableSlotChangesNothing) {
 
 TEST_F(BankSystem, NamesAreSavedAtOnceWithTheirHistory) {
   ASSERT_TRUE(system->NameSlot(3, "Glocke \xE2\x99\xAA"));
-  EXPECT_EQ(Slurp(dir / "names.txt"), "\n\nGlocke \xE2\x99\xAA\n\n\n\n\n\n\n");
+  EXPECT_EQ(testing::FileBytes(dir / "names.txt"), "\n\nGlocke \xE2\x99\xAA\n\n\n\n\n\n\n");
   ASSERT_TRUE(system->NameSlot(3, "Bell"));
   const auto versions = ListVersions(dir / "names.txt");
   ASSERT_EQ(versions.size(), 1u);
-  EXPECT_EQ(Slurp(versions[0].path), "\n\nGlocke \xE2\x99\xAA\n\n\n\n\n\n\n");
+  EXPECT_EQ(testing::FileBytes(versions[0].path), "\n\nGlocke \xE2\x99\xAA\n\n\n\n\n\n\n");
   EXPECT_FALSE(system->NameSlot(3, "two\nlines"));
   EXPECT_FALSE(system->NameSlot(10, "x"));
   EXPECT_EQ(system->presets().Names()[2], "Bell");
@@ -201,7 +195,7 @@ TEST_F(BankSystem, NamesAreSavedAtOnceWithTheirHistory) {
 TEST_F(BankSystem, SaveAsPutsThePanelsSoundIntoAnyBankAndKeepsTheOldOne) {
   panel().UserSetValue(panel().Get("sVolume"), 9);
   ASSERT_TRUE(system->SaveSoundAs("Bass", 5, std::string("Copied")));
-  const std::string saved = Slurp(dir / "Banks/Bass/5.6581");
+  const std::string saved = testing::FileBytes(dir / "Banks/Bass/5.6581");
   std::array<std::uint8_t, 32> values{};
   std::istringstream in(saved);
   ASSERT_EQ(ReadNumberFields(in, values), std::nullopt);
@@ -209,19 +203,20 @@ TEST_F(BankSystem, SaveAsPutsThePanelsSoundIntoAnyBankAndKeepsTheOldOne) {
   EXPECT_EQ(values[0], 1);
   const auto versions = ListVersions(dir / "Banks/Bass/5.6581");
   ASSERT_EQ(versions.size(), 1u);
-  EXPECT_EQ(Slurp(versions[0].path), Sound(105));
+  EXPECT_EQ(testing::FileBytes(versions[0].path), Sound(105));
   EXPECT_EQ(system->NamesOf("Bass")[4], "Copied");
   EXPECT_EQ(system->NamesOf("Bass")[0], "Sub");
   // The panel stays on its own slot, whose file is not written.
   EXPECT_EQ(system->CurrentBank(), "Standard");
-  EXPECT_EQ(Slurp(dir / "1.6581"), Sound(1));
+  EXPECT_EQ(testing::FileBytes(dir / "1.6581"), Sound(1));
   EXPECT_FALSE(system->SaveSoundAs("Nope", 1, std::nullopt));
   EXPECT_FALSE(system->SaveSoundAs("Bass", 0, std::nullopt));
 }
 
 TEST_F(BankSystem, NewRenameAndDeleteKeepEverySound) {
   ASSERT_TRUE(system->CreateBank("Leads"));
-  EXPECT_EQ(Slurp(dir / "Banks/Leads/9.6581"), FormatNumberLines(std::array<std::uint8_t, 32>{}));
+  EXPECT_EQ(testing::FileBytes(dir / "Banks/Leads/9.6581"),
+            FormatNumberLines(std::array<std::uint8_t, 32>{}));
   EXPECT_FALSE(system->CreateBank("Leads"));
   EXPECT_FALSE(system->CreateBank("../x"));
   EXPECT_FALSE(fs::exists(dir / "x"));
@@ -233,7 +228,7 @@ TEST_F(BankSystem, NewRenameAndDeleteKeepEverySound) {
   EXPECT_FALSE(system->RenameBank("Low", "Leads")) << "never onto another bank";
   EXPECT_FALSE(system->RenameBank("Standard", "Other"));
   panel().UserSetValue(panel().Get("sVolume"), 4);
-  const std::string slot2 = Slurp(dir / "Banks/Low/2.6581");
+  const std::string slot2 = testing::FileBytes(dir / "Banks/Low/2.6581");
 
   // Deleting the bank in use goes back to the first bank, saving the slot left first; the bank's
   // files and history stay, out of the list.
@@ -244,19 +239,19 @@ TEST_F(BankSystem, NewRenameAndDeleteKeepEverySound) {
   for (const auto& e : fs::directory_iterator(dir / "Banks/.deleted")) kept.push_back(e.path());
   ASSERT_EQ(kept.size(), 1u);
   EXPECT_EQ(kept[0].filename().string().substr(0, 4), "Low.");
-  const std::string edited = Slurp(kept[0] / "2.6581");
+  const std::string edited = testing::FileBytes(kept[0] / "2.6581");
   EXPECT_NE(edited, slot2) << "the edit was saved before the bank went";
   const auto versions = ListVersions(kept[0] / "2.6581");
   ASSERT_FALSE(versions.empty());
-  EXPECT_EQ(Slurp(versions[0].path), edited);
-  EXPECT_EQ(Slurp(kept[0] / "names.txt"), "Sub\nPluck\n");
+  EXPECT_EQ(testing::FileBytes(versions[0].path), edited);
+  EXPECT_EQ(testing::FileBytes(kept[0] / "names.txt"), "Sub\nPluck\n");
   EXPECT_FALSE(system->DeleteBank("Standard"));
 }
 
 TEST_F(BankSystem, AuditionPlaysAStoredSoundAndGivesThePanelsBack) {
   panel().UserSetValue(panel().Get("sVolume"), 6);
   const Image panelImage = system->image().RegisterImage();
-  const auto panelFile = Slurp(dir / "1.6581");
+  const auto panelFile = testing::FileBytes(dir / "1.6581");
   rig.log.Clear();
   ASSERT_TRUE(system->AuditionStart("Bass", 3));
   // The chip gets Bass slot 3 with its voices' gates open; the panel's image stays its own.
@@ -273,8 +268,8 @@ TEST_F(BankSystem, AuditionPlaysAStoredSoundAndGivesThePanelsBack) {
   EXPECT_EQ(system->image().SentImage(), panelImage) << "the panel's sound is back on the chip";
   EXPECT_FALSE(system->Auditioning());
   EXPECT_EQ(panel().Value(panel().Get("sVolume")), 6);
-  EXPECT_EQ(Slurp(dir / "1.6581"), panelFile) << "hearing a sound saves nothing";
-  EXPECT_EQ(Slurp(dir / "Banks/Bass/3.6581"), Sound(103));
+  EXPECT_EQ(testing::FileBytes(dir / "1.6581"), panelFile) << "hearing a sound saves nothing";
+  EXPECT_EQ(testing::FileBytes(dir / "Banks/Bass/3.6581"), Sound(103));
   EXPECT_FALSE(system->AuditionStart("Nope", 1));
 }
 

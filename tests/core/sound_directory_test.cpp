@@ -24,18 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 using Origin = SoundDirectory::Origin;
 
-std::string Bytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void Write(const fs::path& p, const std::string& bytes) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << bytes;
-}
-
 bool Mentions(const std::vector<std::string>& messages, const std::string& part) {
   for (const auto& m : messages) {
     if (m.find(part) != std::string::npos) return true;
@@ -54,12 +42,13 @@ class SoundDirectoryTest : public ::testing::Test {
     places.home = (root / "home").string();
     fs::create_directories(places.home);
     for (const auto& name : SoundFileNames()) {
-      Write(places.sourcePresets / name, "source " + name + "\r\n");
+      testing::PutFile(places.sourcePresets / name, "source " + name + "\r\n");
     }
   }
   void TearDown() override { fs::remove_all(root); }
   void Install() {
-    for (const auto& name : SoundFileNames()) Write(Installed() / name, "factory " + name + "\r\n");
+    for (const auto& name : SoundFileNames())
+      testing::PutFile(Installed() / name, "factory " + name + "\r\n");
   }
   fs::path Installed() const { return root / "prefix" / "share" / "sidpanel" / "Presets"; }
   fs::path UserDir() const { return fs::path(places.home) / ".local/share/sidpanel/Presets"; }
@@ -101,7 +90,7 @@ TEST_F(SoundDirectoryTest, ChoosesCommandLineThenBesideTheProgramThenTheDataDire
   }
   // A file named Presets beside the program is no portable copy.
   fs::remove_all(places.programDir / "Presets");
-  Write(places.programDir / "Presets", "x");
+  testing::PutFile(places.programDir / "Presets", "x");
   EXPECT_EQ(ChooseSoundDirectory(places).path, UserDir());
 }
 
@@ -123,7 +112,7 @@ TEST_F(SoundDirectoryTest, FirstRunFillsTheUserDirectoryWithWritableCopies) {
   PrepareSoundDirectory(d, places, errors);
   EXPECT_TRUE(errors.messages.empty()) << errors.messages.front();
   for (const auto& name : SoundFileNames()) {
-    EXPECT_EQ(Bytes(d.path / name), "factory " + name + "\r\n") << name;
+    EXPECT_EQ(testing::FileBytes(d.path / name), "factory " + name + "\r\n") << name;
     EXPECT_TRUE((fs::status(d.path / name).permissions() & fs::perms::owner_write) !=
                 fs::perms::none)
         << name;
@@ -138,52 +127,52 @@ TEST_F(SoundDirectoryTest, FirstRunFillsTheUserDirectoryWithWritableCopies) {
 
   // Later runs leave the user's directory alone, even a sound they deleted.
   fs::remove(d.path / "3.6581");
-  Write(d.path / "1.6581", "mine\r\n");
+  testing::PutFile(d.path / "1.6581", "mine\r\n");
   PrepareSoundDirectory(d, places, errors);
   EXPECT_FALSE(fs::exists(d.path / "3.6581"));
-  EXPECT_EQ(Bytes(d.path / "1.6581"), "mine\r\n");
+  EXPECT_EQ(testing::FileBytes(d.path / "1.6581"), "mine\r\n");
   EXPECT_TRUE(errors.messages.empty());
 }
 
 TEST_F(SoundDirectoryTest, TheFactoryBanksComeWithTheFirstRunAndLaterOnesAreAddedBeside) {
   Install();
-  Write(Installed() / "names.txt", "Lead\n");
+  testing::PutFile(Installed() / "names.txt", "Lead\n");
   for (const char* bank : {"Bass", "Pads"}) {
     for (int n = 1; n <= 9; ++n) {
-      Write(Installed() / "Banks" / bank / (std::to_string(n) + ".6581"),
-            std::string(bank) + " " + std::to_string(n) + "\r\n");
+      testing::PutFile(Installed() / "Banks" / bank / (std::to_string(n) + ".6581"),
+                       std::string(bank) + " " + std::to_string(n) + "\r\n");
     }
-    Write(Installed() / "Banks" / bank / "names.txt", std::string(bank) + " one\n");
+    testing::PutFile(Installed() / "Banks" / bank / "names.txt", std::string(bank) + " one\n");
   }
   const SoundDirectory d = ChooseSoundDirectory(places);
   PrepareSoundDirectory(d, places, errors);
   EXPECT_TRUE(errors.messages.empty());
   EXPECT_EQ(ListBanks(d.path), (std::vector<std::string>{"Standard", "Bass", "Pads"}));
-  EXPECT_EQ(Bytes(d.path / "names.txt"), "Lead\n");
-  EXPECT_EQ(Bytes(d.path / "Banks/Pads/9.6581"), "Pads 9\r\n");
-  EXPECT_EQ(Bytes(d.path / "Banks/Bass/names.txt"), "Bass one\n");
+  EXPECT_EQ(testing::FileBytes(d.path / "names.txt"), "Lead\n");
+  EXPECT_EQ(testing::FileBytes(d.path / "Banks/Pads/9.6581"), "Pads 9\r\n");
+  EXPECT_EQ(testing::FileBytes(d.path / "Banks/Bass/names.txt"), "Bass one\n");
 
   // A newer installation brings a bank more: it is added; the user's own files stay, a bank of
   // the same name the user made is not replaced, and a factory bank the user deleted stays gone.
-  Write(d.path / "Banks/Bass/1.6581", "mine\r\n");
+  testing::PutFile(d.path / "Banks/Bass/1.6581", "mine\r\n");
   ASSERT_EQ(DeleteBank(d.path, "Pads"), std::nullopt);
   fs::create_directories(d.path / "Banks/Lead");
-  Write(d.path / "Banks/Lead/1.6581", "my lead\r\n");
+  testing::PutFile(d.path / "Banks/Lead/1.6581", "my lead\r\n");
   for (const char* bank : {"Lead", "Drums"}) {
     for (int n = 1; n <= 9; ++n) {
-      Write(Installed() / "Banks" / bank / (std::to_string(n) + ".6581"),
-            std::string(bank) + " " + std::to_string(n) + "\r\n");
+      testing::PutFile(Installed() / "Banks" / bank / (std::to_string(n) + ".6581"),
+                       std::string(bank) + " " + std::to_string(n) + "\r\n");
     }
   }
-  Write(d.path / "2.6581", "my sound\r\n");
+  testing::PutFile(d.path / "2.6581", "my sound\r\n");
   PrepareSoundDirectory(d, places, errors);
   EXPECT_TRUE(errors.messages.empty());
   EXPECT_EQ(ListBanks(d.path), (std::vector<std::string>{"Standard", "Bass", "Drums", "Lead"}));
-  EXPECT_EQ(Bytes(d.path / "Banks/Drums/4.6581"), "Drums 4\r\n");
-  EXPECT_EQ(Bytes(d.path / "Banks/Bass/1.6581"), "mine\r\n");
-  EXPECT_EQ(Bytes(d.path / "Banks/Lead/1.6581"), "my lead\r\n");
+  EXPECT_EQ(testing::FileBytes(d.path / "Banks/Drums/4.6581"), "Drums 4\r\n");
+  EXPECT_EQ(testing::FileBytes(d.path / "Banks/Bass/1.6581"), "mine\r\n");
+  EXPECT_EQ(testing::FileBytes(d.path / "Banks/Lead/1.6581"), "my lead\r\n");
   EXPECT_FALSE(fs::exists(d.path / "Banks/Lead/2.6581"));
-  EXPECT_EQ(Bytes(d.path / "2.6581"), "my sound\r\n");
+  EXPECT_EQ(testing::FileBytes(d.path / "2.6581"), "my sound\r\n");
 
   // A directory named on the command line gets nothing it did not have.
   SoundPlaces cli = places;
@@ -202,7 +191,7 @@ TEST_F(SoundDirectoryTest, AMissingCommandLineDirectoryIsReportedNotCreated) {
 
   // One that is a file cannot hold sounds either.
   errors.messages.clear();
-  Write(root / "file", "x");
+  testing::PutFile(root / "file", "x");
   places.commandLine = root / "file";
   PrepareSoundDirectory(ChooseSoundDirectory(places), places, errors);
   EXPECT_TRUE(Mentions(errors.messages, "is not a directory"));
@@ -218,15 +207,15 @@ TEST_F(SoundDirectoryTest, AFirstRunThatCrashedBeforeItsRenameLeavesNothingForLo
   const fs::path crashed = parent / (".Presets.new-" + std::to_string(child));
   const std::vector<fs::path> kept = {parent / ".Presets.new-1", parent / ".Presets.new-mine",
                                       parent / (".Other.new-" + std::to_string(child))};
-  for (const auto& p : kept) Write(p / "1.6581", "x");
-  Write(crashed / "1.6581", "half");
+  for (const auto& p : kept) testing::PutFile(p / "1.6581", "x");
+  testing::PutFile(crashed / "1.6581", "half");
   PrepareSoundDirectory(d, places, errors);
   EXPECT_TRUE(errors.messages.empty()) << errors.messages.front();
   EXPECT_FALSE(fs::exists(crashed));
   for (const auto& p : kept) EXPECT_TRUE(fs::exists(p / "1.6581")) << p;
-  EXPECT_EQ(Bytes(d.path / "1.6581"), "factory 1.6581\r\n");
+  EXPECT_EQ(testing::FileBytes(d.path / "1.6581"), "factory 1.6581\r\n");
   // Also once the directory is there.
-  Write(crashed / "1.6581", "half");
+  testing::PutFile(crashed / "1.6581", "half");
   PrepareSoundDirectory(d, places, errors);
   EXPECT_FALSE(fs::exists(crashed));
 }
@@ -256,7 +245,7 @@ TEST_F(SoundDirectoryTest, NoFactorySoundsOrNoRoomIsReportedAndNothingHalfMade) 
   // The data directory's place is taken by a file: told, and the program goes on.
   errors.messages.clear();
   Install();
-  Write(fs::path(places.home) / ".local", "not a directory");
+  testing::PutFile(fs::path(places.home) / ".local", "not a directory");
   PrepareSoundDirectory(d, places, errors);
   EXPECT_TRUE(Mentions(errors.messages, "cannot create"));
   EXPECT_FALSE(fs::exists(d.path));

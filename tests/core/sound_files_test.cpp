@@ -91,16 +91,9 @@ class SoundFilesTest : public ::testing::Test, protected testing::FakeRig {
     log.Clear();
   }
 
-  void Put(const std::string& file, const std::string& text) {
-    std::ofstream(dir / file, std::ios::binary) << text;
-  }
-  std::string Slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  std::string Slurp(const char* file) { return Slurp(dir / file); }
+  void Put(const std::string& file, const std::string& text) { testing::PutFile(dir / file, text); }
+  std::string Slurp(const fs::path& path) { return testing::FileBytes(path); }
+  std::string Slurp(const char* file) { return testing::FileBytes(dir / file); }
 
   Panel& panel() { return sys->panel(); }
   StepSequencer& seq() { return sys->sequencer(); }

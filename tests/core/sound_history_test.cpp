@@ -26,15 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Slurp(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void Put(const fs::path& file, const std::string& bytes) {
-  std::ofstream(file, std::ios::binary) << bytes;
-}
-
 std::vector<std::uint8_t> Sound(int seed) {
   std::vector<std::uint8_t> v(32);
   for (int i = 0; i < 32; ++i) v[i] = static_cast<std::uint8_t>(seed * 7 + i);
@@ -43,7 +34,7 @@ std::vector<std::uint8_t> Sound(int seed) {
 
 std::vector<std::string> Contents(const std::vector<HistoryVersion>& versions) {
   std::vector<std::string> all;
-  for (const auto& v : versions) all.push_back(Slurp(v.path));
+  for (const auto& v : versions) all.push_back(testing::FileBytes(v.path));
   return all;
 }
 
@@ -123,32 +114,32 @@ TEST_F(SoundHistoryTest, EachSaveKeepsTheOldFileAndTheNewestHundredStay) {
   }
   EXPECT_TRUE(std::is_sorted(names.rbegin(), names.rend()));
   EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end()) << "names are unique";
-  EXPECT_EQ(Slurp(file), written.back());
+  EXPECT_EQ(testing::FileBytes(file), written.back());
 }
 
 TEST_F(SoundHistoryTest, ABadFileIsCopiedAsItWasBeforeTheZerosCanReplaceIt) {
   const fs::path file = dir / "2.6581";
   const std::string bad = "12\r\n34\r\nabc\r\n" + std::string(100, 'x');
-  Put(file, bad);
+  testing::PutFile(file, bad);
   std::vector<std::uint8_t> values(32, 9);
   EXPECT_FALSE(LoadNumberFile(file, values, errors));
   ASSERT_EQ(errors.messages.size(), 1u);
   const auto versions = ListVersions(file);
   ASSERT_EQ(versions.size(), 1u);
-  EXPECT_EQ(Slurp(versions[0].path), bad);
+  EXPECT_EQ(testing::FileBytes(versions[0].path), bad);
   EXPECT_NE(errors.messages[0].find("line 3"), std::string::npos) << Reports();
   EXPECT_NE(errors.messages[0].find(versions[0].path.string()), std::string::npos) << Reports();
 
   // The save of the zero-filled sound keeps no second copy of the same bytes.
   ASSERT_TRUE(SaveNumberFile(file, values, errors));
   EXPECT_EQ(ListVersions(file).size(), 1u);
-  EXPECT_EQ(Slurp(file), FormatNumberLines(values));
+  EXPECT_EQ(testing::FileBytes(file), FormatNumberLines(values));
 }
 
 TEST_F(SoundHistoryTest, AFileThatCannotBeReadIsNeverReplacedAndTheSoundGoesToTheHistory) {
   const fs::path file = dir / "3.6581";
   fs::create_directory(file);
-  Put(file / "inside", "mine");
+  testing::PutFile(file / "inside", "mine");
   std::vector<std::uint8_t> values(32, 5);
   EXPECT_FALSE(LoadNumberFile(file, values, errors));
   EXPECT_EQ(values, std::vector<std::uint8_t>(32, 0));
@@ -159,10 +150,10 @@ TEST_F(SoundHistoryTest, AFileThatCannotBeReadIsNeverReplacedAndTheSoundGoesToTh
   errors.messages.clear();
   EXPECT_TRUE(SaveNumberFile(file, Sound(3), errors)) << "the user is never stuck";
   EXPECT_TRUE(fs::is_directory(file));
-  EXPECT_EQ(Slurp(file / "inside"), "mine");
+  EXPECT_EQ(testing::FileBytes(file / "inside"), "mine");
   const auto versions = ListVersions(file);
   ASSERT_EQ(versions.size(), 1u);
-  EXPECT_EQ(Slurp(versions[0].path), FormatNumberLines(Sound(3)));
+  EXPECT_EQ(testing::FileBytes(versions[0].path), FormatNumberLines(Sound(3)));
   ASSERT_EQ(errors.messages.size(), 1u);
   EXPECT_NE(errors.messages[0].find(versions[0].path.string()), std::string::npos) << Reports();
 }
@@ -209,7 +200,7 @@ TEST_F(SoundHistoryTest, AByteOrderMarkIsSkippedAndAnythingLikeItIsABadField) {
 TEST_F(SoundHistoryTest, ALinkedFileIsReplacedWhereItLivesAndTheLinkStays) {
   const fs::path elsewhere = dir / "elsewhere";
   fs::create_directories(elsewhere / "deeper");
-  Put(elsewhere / "deeper" / "real.6581", FormatNumberLines(Sound(1)));
+  testing::PutFile(elsewhere / "deeper" / "real.6581", FormatNumberLines(Sound(1)));
   // A chain: 4.6581 -> elsewhere/hop.6581 -> deeper/real.6581 (both relative).
   fs::create_symlink("deeper/real.6581", elsewhere / "hop.6581");
   fs::create_symlink("elsewhere/hop.6581", dir / "4.6581");
@@ -221,13 +212,13 @@ TEST_F(SoundHistoryTest, ALinkedFileIsReplacedWhereItLivesAndTheLinkStays) {
 
   EXPECT_TRUE(fs::is_symlink(dir / "4.6581"));
   EXPECT_TRUE(fs::is_symlink(elsewhere / "hop.6581"));
-  EXPECT_EQ(Slurp(elsewhere / "deeper" / "real.6581"), FormatNumberLines(Sound(2)));
+  EXPECT_EQ(testing::FileBytes(elsewhere / "deeper" / "real.6581"), FormatNumberLines(Sound(2)));
   EXPECT_TRUE(fs::is_symlink(dir / "5.6581"));
-  EXPECT_EQ(Slurp(elsewhere / "new.6581"), FormatNumberLines(Sound(3)));
+  EXPECT_EQ(testing::FileBytes(elsewhere / "new.6581"), FormatNumberLines(Sound(3)));
   // The old contents are kept under the name the program knows the file by.
   const auto versions = ListVersions(dir / "4.6581");
   ASSERT_EQ(versions.size(), 1u);
-  EXPECT_EQ(Slurp(versions[0].path), FormatNumberLines(Sound(1)));
+  EXPECT_EQ(testing::FileBytes(versions[0].path), FormatNumberLines(Sound(1)));
   // No temporary is left in either directory.
   for (const fs::path& d : {dir, elsewhere, elsewhere / "deeper"}) {
     for (const auto& e : fs::directory_iterator(d)) {
@@ -241,12 +232,13 @@ TEST_F(SoundHistoryTest, ALinkedFileIsReplacedWhereItLivesAndTheLinkStays) {
   EXPECT_TRUE(SaveNumberFile(dir / "loop.6581", Sound(4), errors));
   EXPECT_TRUE(fs::is_symlink(dir / "loop.6581"));
   ASSERT_EQ(ListVersions(dir / "loop.6581").size(), 1u);
-  EXPECT_EQ(Slurp(ListVersions(dir / "loop.6581")[0].path), FormatNumberLines(Sound(4)));
+  EXPECT_EQ(testing::FileBytes(ListVersions(dir / "loop.6581")[0].path),
+            FormatNumberLines(Sound(4)));
 }
 
 TEST_F(SoundHistoryTest, ASavedFileKeepsItsPermissionsButNeverItsSetIdBits) {
   const fs::path file = dir / "6.6581";
-  Put(file, FormatNumberLines(Sound(1)));
+  testing::PutFile(file, FormatNumberLines(Sound(1)));
   fs::permissions(file, static_cast<fs::perms>(06751));
   ASSERT_TRUE(SaveNumberFile(file, Sound(2), errors)) << Reports();
   struct stat info {};
@@ -288,8 +280,8 @@ TEST_F(SoundHistoryTest, TheSweepRemovesOnlyTheTemporariesOfOurSavesWhoseProcess
       dir / ".3.6581.tmp-1-0-1",
       dir / ".history" / "1.6581" / ".20261224T101500.123Z.tmp-1-0-1",
   };
-  for (const auto& f : stale) Put(f, "x");
-  for (const auto& f : kept) Put(f, "x");
+  for (const auto& f : stale) testing::PutFile(f, "x");
+  for (const auto& f : kept) testing::PutFile(f, "x");
   // A link named like a temporary is left alone, and so is what it points to.
   fs::create_symlink("1.6581", dir / (".2.6581.tmp-" + gone + "-0-0"));
 

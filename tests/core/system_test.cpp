@@ -14,13 +14,6 @@
 namespace sidpanel {
 namespace {
 
-std::string Slurp(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 TEST(Startup, EndeAndPresetClicksDuringStartUpSaveNothing) {
   const auto dir = testing::FreshTestDir("sidpanel-startup");
   std::string preset1;
@@ -41,7 +34,7 @@ TEST(Startup, EndeAndPresetClicksDuringStartUpSaveNothing) {
   panel.RaiseLoad();
 
   EXPECT_FALSE(quit);
-  EXPECT_EQ(Slurp(dir / "1.6581"), preset1);
+  EXPECT_EQ(testing::FileBytes(dir / "1.6581"), preset1);
   EXPECT_FALSE(std::filesystem::exists(dir / "Default.SQF")) << "nothing saved";
   EXPECT_EQ(system.presets().CurrentPreset, 1);
   EXPECT_EQ(panel.Value(panel.Get("PS1")), 1) << "the selected button names the current slot";

@@ -24,11 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void Write(const fs::path& p, const std::string& text) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p) << text;
-}
-
 std::string Joined(const DiagnoseReport& r) {
   std::string all;
   for (const auto& l : r.Lines()) all += l + "\n";
@@ -47,7 +42,7 @@ class DiagnoseTest : public ::testing::Test {
     env.procSelfStatus = root / "status";
     env.userName = "alice";
     fs::create_directories(env.dev);
-    Write(env.procSelfStatus, "Name:\tsidpanel\nCapEff:\t0000000000000000\n");
+    testing::PutFile(env.procSelfStatus, "Name:\tsidpanel\nCapEff:\t0000000000000000\n");
     env.mayAccess = [this](const fs::path& p, int) { return allowed.count(p) > 0; };
     env.groupName = [](gid_t) { return std::string("lp"); };
     env.processInGroup = [this](gid_t) { return processInGroup; };
@@ -58,13 +53,14 @@ class DiagnoseTest : public ::testing::Test {
   // A port as the parport driver publishes it, and its ppdev node.
   void Port(int n, long base, const std::string& drivers = "", bool node = true) {
     const fs::path dir = env.procParport / ("parport" + std::to_string(n));
-    Write(dir / "base-addr", std::to_string(base) + "\t" + std::to_string(base + 0x400) + "\n");
-    Write(dir / "modes", "PCSPP,TRISTATE,EPP\n");
-    Write(dir / "devices/active", "none\n");
+    testing::PutFile(dir / "base-addr",
+                     std::to_string(base) + "\t" + std::to_string(base + 0x400) + "\n");
+    testing::PutFile(dir / "modes", "PCSPP,TRISTATE,EPP\n");
+    testing::PutFile(dir / "devices/active", "none\n");
     std::istringstream names(drivers);
     for (std::string d; names >> d;) fs::create_directories(dir / "devices" / d);
     if (node) {
-      Write(env.dev / ("parport" + std::to_string(n)), "");
+      testing::PutFile(env.dev / ("parport" + std::to_string(n)), "");
       fs::permissions(env.dev / ("parport" + std::to_string(n)),
                       fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                           fs::perms::group_write);
@@ -97,7 +93,7 @@ TEST_F(DiagnoseTest, NoParallelPortAtAll) {
 TEST_F(DiagnoseTest, AUsbPrinterAdapterAloneIsCalledOut) {
   fs::create_directories(env.usblpDriver / "1-1.2:1.0");
   fs::create_directories(env.usblpDriver / "module");
-  Write(env.dev / "usb/lp0", "");
+  testing::PutFile(env.dev / "usb/lp0", "");
   const std::string ports = Run(DiagnoseParallelPorts);
   EXPECT_HAS(ports, "a USB printer adapter (usblp) is all there is");
   EXPECT_HAS(ports, "USB interface 1-1.2:1.0");
@@ -111,7 +107,7 @@ TEST_F(DiagnoseTest, EveryPortWithItsBaseAndWhatAutoWouldTake) {
   Port(1, 0xD010);  // a PCIe card
   Port(2, 0x278);
   allowed = {env.dev / "parport0", env.dev / "parport1"};
-  Write(env.dev / "parport7", "");  // a node with no port behind it
+  testing::PutFile(env.dev / "parport7", "");  // a node with no port behind it
 
   const std::string ports = Run(DiagnoseParallelPorts);
   EXPECT_HAS(ports, "parport0: base 0x378 (high 0x778), modes PCSPP,TRISTATE,EPP");
@@ -156,7 +152,7 @@ TEST_F(DiagnoseTest, RawIoFollowsTheEffectiveCapability) {
   EXPECT_HAS(raw, "not possible: this process lacks CAP_SYS_RAWIO");
   EXPECT_HAS(raw, "fix: sudo setcap cap_sys_rawio+ep /opt/sp/bin/sidpanel");
   EXPECT_FALSE(report.AnythingCanSound());
-  Write(env.procSelfStatus, "CapInh:\t0000000000000000\nCapEff:\t0000000000020000\n");
+  testing::PutFile(env.procSelfStatus, "CapInh:\t0000000000000000\nCapEff:\t0000000000020000\n");
   raw = Run(DiagnoseRawIo);
   EXPECT_HAS(raw, "possible: this process has CAP_SYS_RAWIO");
   EXPECT_HAS(raw, "but the kernel knows no port at those addresses");
@@ -180,7 +176,7 @@ TEST_F(DiagnoseTest, SoundDirectoryWritableAndWhoHoldsItsLock) {
   EXPECT_HAS(Run(DiagnoseSoundDirectory),
              "does not exist and cannot be created: " + root.string() + " is not writable");
 
-  Write(root / "sounds/1.6581", "0\r\n");
+  testing::PutFile(root / "sounds/1.6581", "0\r\n");
   std::string text = Run(DiagnoseSoundDirectory);
   EXPECT_HAS(text, (root / "sounds").string());
   EXPECT_HAS(text, "not writable by this user");

@@ -135,11 +135,9 @@ TEST_F(HeadlessMidi, GlideArpeggiatorAndModeAreScriptCommands) {
   EXPECT_EQ(Frequency(out[4], 0), a4);
   EXPECT_NEAR(Frequency(out[5], 0), 2 * a4, 2);
   // The choice of mode is kept in the controller map's file.
-  std::ifstream map(box.root() / "midi.conf");
-  std::stringstream text;
-  text << map.rdbuf();
-  EXPECT_NE(text.str().find("mode mono"), std::string::npos) << text.str();
-  EXPECT_NE(text.str().find("7 sVolume"), std::string::npos) << text.str();
+  const std::string map = ReadBytes(box.root() / "midi.conf");
+  EXPECT_NE(map.find("mode mono"), std::string::npos) << map;
+  EXPECT_NE(map.find("7 sVolume"), std::string::npos) << map;
   for (const char* bad : {"arp rate 1\n", "arp pattern sideways\n", "glide soon\n",
                           "midi-mode duo\n", "played 1\n"}) {
     EXPECT_EQ(Run(bad).status, 2) << bad;
@@ -252,6 +250,51 @@ TEST(MidiSystem, NoneThereIsOneMessageAndTheRunGoesOn) {
     EXPECT_EQ(midiLines, c.midiLines) << run.err;
   }
   ::unsetenv("JACK_DEFAULT_SERVER");
+}
+
+// An ASID stream from the script: its writes reach the chip as they come, the panel shows it, a
+// malformed message and a muted voice change nothing of it, and the stop gives the chip the
+// panel's own sound back; no file changes.
+TEST_F(HeadlessMidi, AnAsidStreamPlaysOnTheChipAndTheStopGivesThePanelsSoundBack) {
+  const auto before = Snapshot(box.presets());
+  const Outcome run =
+      Run("midi F0 2D 4C F7\n"
+          // Register 0 = 0x34, 24 = 0x0F, and the control register 4 twice: gate closed, opened.
+          "midi F0 2D 4E 01 00 00 13 00 00 00 00 34 0F 40 41 F7\n"
+          "get sVolume\n"
+          "get VCO1_F\n"
+          "midi F0 2D 4E 03 00 00 00 00 00 00 00 10 F7\n"
+          "asid mute 1 on\n"
+          "midi F0 2D 4E 00 00 00 02 00 00 00 00 41 F7\n"
+          "asid\n"
+          "midi F0 2D 4D F7\n"
+          "sent\n"
+          "reg\n"
+          "get sVolume\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const StartUp start = ExpectedStartUp();
+  const auto out = run.OutLines();
+  ASSERT_EQ(out.size(), 11u) << run.out;
+  EXPECT_EQ(out[0], "15") << "the panel shows the stream's volume";
+  EXPECT_EQ(out[1], std::to_string(0x34 + 256 * start.image[1]));
+  EXPECT_EQ(std::vector<std::string>(out.begin() + 2, out.begin() + 8),
+            (std::vector<std::string>{"stream playing", "played 2",
+                                      "refused 1 (last: the masks claim more values than follow)",
+                                      "too-long 0", "muted 1", "filter stream"}));
+  EXPECT_EQ(out[8], Join(start.image)) << "the chip has the panel's sound again";
+  EXPECT_EQ(out[9], Join(start.image)) << "the image never had the stream";
+  EXPECT_EQ(out[10], std::to_string(start.image[24] & 0x0F));
+
+  // The stream in its order, the mute (level, then the gate closed), the muted gate staying
+  // closed, then the panel's sound whole.
+  std::vector<std::string> want = {Reg(0, 0x34), Reg(24, 0x0F), Reg(4, 0x40), Reg(4, 0x41)};
+  if (start.image[6] != 0) want.push_back(Reg(6, 0));
+  want.insert(want.end(), {Reg(4, 0x40), Reg(4, 0x40)});
+  const auto whole = Regs(start.image);
+  want.insert(want.end(), whole.begin(), whole.end());
+  want.push_back(Reg(24, 0));  // the end of the script silences the chip
+  EXPECT_EQ(From(DecodeBoard(run.trace), DecodeBoard(start.trace).size()), want);
+  EXPECT_EQ(Touched(before, Snapshot(box.presets())), std::vector<std::string>{});
 }
 
 TEST(MidiCommandLine, RefusesBadValues) {

@@ -3,6 +3,9 @@
 // triggers, the printed state, and the timer ticks that only "wait" and "tick" deliver.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include "e2e_support.h"
 
@@ -174,6 +177,26 @@ TEST(NamedPortTest, ADeviceThatIsNotThereNamesTheFixAndFailsTheRun) {
       << run.err;
   EXPECT_EQ(run.out, "");
   EXPECT_TRUE(run.trace.empty()) << run.trace.front();
+}
+
+TEST(NamedPortTest, AnAsidBoardThatCannotBeReachedFailsTheRunSayingWhy) {
+  // No sequencer here (or no such port on it), and a JACK server name nobody runs.
+  const std::string noServer = "sidpanel-none-" + std::to_string(::getpid());
+  ASSERT_EQ(::setenv("JACK_DEFAULT_SERVER", noServer.c_str(), 1), 0);
+  struct Case {
+    const char* api;
+    const char* why;
+  };
+  for (const Case& c : {Case{"jack", "no JACK server is running"}, Case{"alsa", "ALSA"}}) {
+    SCOPED_TRACE(c.api);
+    Sandbox box;
+    const Outcome run = box.Headless("state\n", "asid:NoSuchBoard", {"--midi-api", c.api});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("--port asid:NoSuchBoard: "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(c.why), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+  }
+  ::unsetenv("JACK_DEFAULT_SERVER");
 }
 
 }  // namespace

@@ -372,3 +372,49 @@ TEST(JackNames, ASecondProgramSaysItsNamesAreTakenAndNoConnectConnectsNothing) {
 
 }  // namespace
 }  // namespace sidpanel::e2e
+
+namespace sidpanel::e2e {
+namespace {
+
+// A sound server that is not up yet when the program starts (started by the same session, or
+// restarting): the program says it waits, then plays on it as soon as it is there.
+TEST(JackAudio, AServerThatComesAfterTheProgramIsWaitedForAndPlayedOn) {
+  if (!kHaveEmulation) GTEST_SKIP() << "this build has no emulated board";
+  testing::JackServer server(64);
+  ASSERT_TRUE(server.Running()) << server.Error() << "\n" << server.Log();
+  server.UseInThisProcess();
+  // Its name is known now; the program starts while no server of that name runs.
+  server.Kill(SIGTERM);
+  Sandbox box;
+  Sandbox::Running run = box.Start({"--headless", "--realtime", "--port", "emulated", "--audio",
+                                    "jack", "--preset-dir", box.presets().string()},
+                                   {server.EnvAssignment()});
+  ASSERT_TRUE(Sandbox::WaitFor(run, "emulated board: no sound yet:", 30)) << ReadBytes(run.err);
+  EXPECT_TRUE(Sandbox::WaitFor(run, "waiting for it", 1)) << ReadBytes(run.err);
+  // The headless run goes on meanwhile.
+  Sandbox::Send(run, "set sVolume 15\nget sVolume\n");
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (ReadBytes(run.out) != "15\n" && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(ReadBytes(run.out), "15\n") << ReadBytes(run.err);
+
+  ASSERT_TRUE(server.Restart()) << server.Error() << "\n" << server.Log();
+  EXPECT_TRUE(Sandbox::WaitFor(run, "the sound device plays now (JACK", 30)) << ReadBytes(run.err);
+  JackKeyboard looker;
+  ASSERT_TRUE(looker.Ok());
+  // Its ports are there and feed the system's playback, as a program started after the server's.
+  bool fed = false;
+  for (int i = 0; i < 1500 && !fed; ++i) {
+    jack_port_t* port = jack_port_by_name(looker.Client(), "sidpanel:outport 0");
+    fed = port != nullptr && jack_port_connected(port) > 0;
+    if (!fed) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_TRUE(fed) << ReadBytes(run.err);
+  Sandbox::Send(run, "ende\n");
+  const Outcome out = box.Wait(run, 20, false);
+  EXPECT_EQ(out.status, 0) << out.err;
+  EXPECT_EQ(out.err.find("was lost"), std::string::npos) << out.err;
+}
+
+}  // namespace
+}  // namespace sidpanel::e2e

@@ -17,14 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "../fakes/fakes.h"
 #include "e2e_support.h"
 
 namespace sidpanel::e2e {
 namespace {
-
-void Put(const fs::path& file, const std::string& bytes) {
-  std::ofstream(file, std::ios::binary) << bytes;
-}
 
 std::vector<fs::path> Versions(const fs::path& presets, const std::string& name) {
   std::vector<fs::path> found;
@@ -61,7 +58,7 @@ TEST_F(SoundSafetyTest, ABadFileIsKeptAsItWasAndEveryReplacedFileGoesIntoTheHist
   std::vector<int> two = Shipped("2.6581");
   std::string bad = NumberFileBytes({two[0], two[1]}) + "x7\r\n";
   for (std::size_t i = 3; i < two.size(); ++i) bad += std::to_string(two[i]) + "\r\n";
-  Put(box.presets() / "2.6581", bad);
+  testing::PutFile(box.presets() / "2.6581", bad);
   const std::string shippedOne = ReadBytes(box.presets() / "1.6581");
 
   const Outcome run = box.Headless("set sVolume 5\nclick PS2\nset sVolume 7\nclick PS1\nende\n");
@@ -130,7 +127,7 @@ TEST_F(SoundSafetyTest, AnEditLeftWithoutEndeIsKeptAsNotSavedAndTheNextRunSaysSo
 
 TEST_F(SoundSafetyTest, AByteOrderMarkIsNoPartOfTheFirstNumber) {
   const std::vector<int> one = Shipped("1.6581");
-  Put(box.presets() / "1.6581", "\xEF\xBB\xBF" + NumberFileBytes(one));
+  testing::PutFile(box.presets() / "1.6581", "\xEF\xBB\xBF" + NumberFileBytes(one));
   const Outcome run = box.Headless("reg\n");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_FALSE(Contains(run.err, "1.6581")) << run.err;
@@ -211,12 +208,13 @@ TEST_F(SoundSafetyTest, TemporariesOfACrashedSaveAreRemovedAtStartAndNothingElse
   if (child == 0) ::_exit(0);
   ::waitpid(child, nullptr, 0);
   const std::string gone = std::to_string(child);
-  Put(box.presets() / (".1.6581.tmp-" + gone + "-0-17"), "12\r\n");
-  Put(box.presets() / (".Default.SQF.tmp-" + gone + "-1-17"), "12\r\n");
+  testing::PutFile(box.presets() / (".1.6581.tmp-" + gone + "-0-17"), "12\r\n");
+  testing::PutFile(box.presets() / (".Default.SQF.tmp-" + gone + "-1-17"), "12\r\n");
   fs::create_directories(box.presets() / ".history" / "1.6581");
-  Put(box.presets() / ".history" / "1.6581" / (".20261224T101500.123Z.tmp-" + gone + "-2-9"), "1");
-  Put(box.presets() / ".notes.tmp-1", "mine");
-  Put(box.presets() / ".Default.SQF.tmp-before-my-edit", "mine");
+  testing::PutFile(
+      box.presets() / ".history" / "1.6581" / (".20261224T101500.123Z.tmp-" + gone + "-2-9"), "1");
+  testing::PutFile(box.presets() / ".notes.tmp-1", "mine");
+  testing::PutFile(box.presets() / ".Default.SQF.tmp-before-my-edit", "mine");
   const Outcome run = box.Headless("");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(Strays(box.presets()),
@@ -283,7 +281,7 @@ TEST_F(SoundSafetyTest, AFailingRunKeepsTheEarlierWavAndTrace) {
   ASSERT_FALSE(trace.empty());
   // Exec removes the trace before each run; keep a copy where the next run writes.
   const fs::path keptTrace = box.root() / "kept-trace.txt";
-  Put(keptTrace, trace);
+  testing::PutFile(keptTrace, trace);
 
   const Outcome bad =
       box.Exec({"--headless", "--port", "emulated", "--preset-dir", box.presets().string(), "--wav",

@@ -77,9 +77,10 @@ bool Mentions(const std::vector<std::string>& messages, const std::string& part)
 // Live sound on a fake audio system, its watch driven by the test (no thread of its own).
 class AudioDeviceWatch : public ::testing::Test {
  protected:
-  std::unique_ptr<LiveSound> Start() {
-    return LiveSound::Start(clock, EmulationOptions{}, errors, std::make_unique<FakeAudio>(state),
-                            false);
+  std::unique_ptr<LiveSound> Start(AudioRequest::Api api = AudioRequest::Api::Auto) {
+    EmulationOptions options;
+    options.audio.api = api;
+    return LiveSound::Start(clock, options, errors, std::make_unique<FakeAudio>(state), false);
   }
   FakeAudio::State state;
   SteadyClock clock;
@@ -198,6 +199,56 @@ TEST_F(AudioDeviceWatch, ADeviceAtAnotherRateIsRefusedNamingBothRatesAlsoWhenItC
   state.rate = 48000;
   live->Supervise(now + 4 * (AudioDevice::kRetryEveryNs + kMs));
   EXPECT_TRUE(live->Status().playing);
+}
+
+// A sound server that is not up yet when the program starts (or is restarting): the audio system
+// the user named is waited for, and plays once it answers. "auto" finding nothing means a machine
+// without sound, as before.
+TEST_F(AudioDeviceWatch, ANamedAudioSystemThatIsNotThereYetIsWaitedForAndPlaysWhenItAnswers) {
+  state.present = false;
+  EXPECT_EQ(Start(AudioRequest::Api::Auto), nullptr);
+  ASSERT_EQ(errors.messages.size(), 1u);
+  EXPECT_NE(errors.messages[0].find("works on silently"), std::string::npos);
+
+  errors.messages.clear();
+  auto live = Start(AudioRequest::Api::Jack);
+  ASSERT_NE(live, nullptr);
+  ASSERT_EQ(errors.messages.size(), 1u);
+  EXPECT_NE(errors.messages[0].find("no such device"), std::string::npos) << errors.messages[0];
+  EXPECT_NE(errors.messages[0].find("waiting for it"), std::string::npos) << errors.messages[0];
+  EXPECT_TRUE(live->Status().waiting);
+  EXPECT_EQ(DescribeLive(live->Status()).Text(), "Audio: JACK not there yet, waiting for it");
+  EXPECT_EQ(DescribeLiveBrief(live->Status()).Text(), "Audio waiting");
+
+  // Written while nothing plays: the chip has it when the sound comes.
+  ChipEvent e;
+  e.reg = 24;
+  e.value = 0x0F;
+  e.timeNs = clock.NowNs() - 100 * kMs;
+  live->Push(e, clock.NowNs());
+  const std::int64_t now = SteadyNowNs();
+  live->Supervise(now + AudioDevice::kRetryEveryNs + kMs);
+  EXPECT_TRUE(live->Status().waiting);
+  EXPECT_TRUE(live->TakeNotices().empty()) << "a device still missing is not told again";
+
+  state.present = true;
+  live->Supervise(now + 2 * (AudioDevice::kRetryEveryNs + kMs));
+  EXPECT_TRUE(live->Status().playing);
+  EXPECT_FALSE(live->Status().waiting);
+  EXPECT_EQ(live->Status().reopens, 0u) << "a first opening is no reopening";
+  EXPECT_EQ(live->Name(), "Fake, card");
+  const auto notices = live->TakeNotices();
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0], "the sound device plays now (Fake, card)");
+  ASSERT_TRUE(Play(state, 20));
+  EXPECT_EQ(live->Engine().Chip().Written(24), 0x0F);
+
+  // Lost later, it is the loss as ever.
+  state.failed = true;
+  live->Supervise(now + 3 * (AudioDevice::kRetryEveryNs + kMs));
+  EXPECT_FALSE(live->Status().playing);
+  EXPECT_FALSE(live->Status().waiting);
+  EXPECT_TRUE(Mentions(live->TakeNotices(), "was lost"));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -81,6 +82,48 @@ TEST_P(BandLimiterAtClock, PassesTheBandInTimeStopsAboveHalfTheRateAndLooksAhead
     const std::int64_t instant = (static_cast<std::int64_t>(n) * clock * 2 + kOut) / (2 * kOut);
     ASSERT_LE(run.readyAtInput[n] - instant, BandLimiter::kHalfTaps + 1) << "output " << n;
     ASSERT_GE(run.readyAtInput[n] - instant, BandLimiter::kHalfTaps) << "output " << n;
+  }
+}
+
+// A held input taken in one piece gives what as many single pushes give, bit for bit: after
+// input that varies, for runs shorter than the window, as long as it and far longer, a run that
+// changes value and one of -0.0, with the output room running out part-way.
+TEST_P(BandLimiterAtClock, AHeldInputTakenAtOnceGivesWhatSinglePushesGive) {
+  const std::int64_t clock = ChipClockHz(GetParam());
+  BandLimiter one(clock, kOut), many(clock, kOut);
+  std::vector<float> expected, got;
+  auto pushBoth = [&](float sample) {
+    float y = 0.0f;
+    if (one.Push(sample, y)) expected.push_back(y);
+    if (many.Push(sample, y)) got.push_back(y);
+  };
+  for (int k = 0; k < 3000; ++k) pushBoth(std::sin(0.01f * static_cast<float>(k)));
+  struct Run {
+    float value;
+    std::int64_t length;
+  };
+  const Run runs[] = {{0.25f, 5},      {0.25f, 400}, {0.25f, 30000}, {-0.5f, 700},
+                      {-0.5f, 100000}, {0.0f, 3000}, {-0.0f, 5000},  {0.25f, 20000}};
+  for (const Run& run : runs) {
+    for (std::int64_t k = 0; k < run.length; ++k) {
+      float y = 0.0f;
+      if (one.Push(run.value, y)) expected.push_back(y);
+    }
+    std::int64_t left = run.length;
+    while (left > 0) {
+      float out[3];
+      std::int64_t taken = 0;
+      const std::size_t made = many.PushSteady(run.value, left, out, 3, taken);
+      ASSERT_TRUE(made == 3 || taken == left);
+      got.insert(got.end(), out, out + made);
+      left -= taken;
+    }
+    pushBoth(0.125f);  // and single pushes go on where the piece ended
+  }
+  ASSERT_EQ(got.size(), expected.size());
+  for (std::size_t n = 0; n < got.size(); ++n) {
+    ASSERT_EQ(std::bit_cast<std::uint32_t>(got[n]), std::bit_cast<std::uint32_t>(expected[n]))
+        << "output " << n;
   }
 }
 

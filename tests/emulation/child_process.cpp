@@ -6,8 +6,8 @@
 #include <sys/wait.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+
+#include "fakes/fakes.h"
 
 extern char** environ;
 
@@ -66,8 +66,7 @@ int WaitChild(pid_t pid) {
 }
 
 std::string FileText(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  return {std::istreambuf_iterator<char>(in), {}};
+  return FileBytes(file);
 }
 
 }  // namespace sidpanel::testing

@@ -40,11 +40,6 @@ std::string TempWav(const std::string& name) {
       .string();
 }
 
-std::string Bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
 // The program's way in: InitBoard at start, then register writes, time from a virtual clock.
 struct Session {
   explicit Session(const std::string& wav,
@@ -210,7 +205,7 @@ TEST(ChipSound, TheWavFileHoldsExactlyTheRenderedSpanAndIsTheSameEveryRun) {
     const std::int64_t end = s.clock.NowNs() + 123'456;  // not on a sample boundary
     ASSERT_TRUE(s.board.Finish(end));
     EXPECT_EQ(testing::ReadWav(wav).size(), static_cast<std::size_t>(end * 48 / kMs));
-    const std::string bytes = Bytes(wav);
+    const std::string bytes = testing::FileBytes(wav);
     if (run == 0) {
       first = bytes;
     } else {

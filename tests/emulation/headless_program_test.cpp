@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "fakes/fakes.h"
 #include "signal_analysis.h"
 
 namespace sidpanel {
@@ -35,10 +36,6 @@ int RunHeadless(const fs::path& dir, const std::string& script, const std::strin
   return std::system(command.c_str());
 }
 
-std::string Text(const fs::path& file) {
-  std::ifstream in(file);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 #endif
 
 TEST(HeadlessProgram, AStepTriggerOpensTheGateOfA440HzNote) {
@@ -49,7 +46,7 @@ TEST(HeadlessProgram, AStepTriggerOpensTheGateOfA440HzNote) {
   fs::remove_all(dir);
   // An empty preset directory leaves every register 0.
   const int status = RunHeadless(dir, testing::HeldNoteScript(0, 300, 1000));
-  ASSERT_EQ(status, 0) << Text(dir / "stderr.txt");
+  ASSERT_EQ(status, 0) << testing::FileBytes(dir / "stderr.txt");
   const std::vector<float> x = testing::ReadWav((dir / "out.wav").string());
   ASSERT_GT(x.size(), 48000u);
   // The gate opened 1000 ms before the end; before that the voice was silent, its gate closed.
@@ -80,7 +77,8 @@ TEST(HeadlessProgram, PresetSwitchesOfASilentChipAreSilentUnlessTheStageIsAuthen
       if (entry.path().filename() != "README" && entry.is_regular_file())
         fs::copy_file(entry.path(), dir / "presets" / entry.path().filename());
     }
-    EXPECT_EQ(RunHeadless(dir, script, " --output-stage " + stage), 0) << Text(dir / "stderr.txt");
+    EXPECT_EQ(RunHeadless(dir, script, " --output-stage " + stage), 0)
+        << testing::FileBytes(dir / "stderr.txt");
     const std::vector<float> x = testing::ReadWav((dir / "out.wav").string());
     const std::size_t scriptMs = kQuietMs + 9 * kEachMs;
     EXPECT_GT(x.size(), scriptMs * 48);

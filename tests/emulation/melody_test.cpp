@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "fakes/fakes.h"
 #include "signal_analysis.h"
 
 namespace sidpanel {
@@ -30,11 +31,6 @@ constexpr std::size_t Samples(double ms) {
 constexpr double kHoldMs = 600, kGapMs = 250, kSettleMs = 100;
 constexpr std::size_t kWindow = 16384;  // 341 ms: bins of 2.9 Hz
 constexpr int kNotes[] = {57, 60, 64};  // A3, C4, E4
-
-std::string Text(const fs::path& file) {
-  std::ifstream in(file);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 double NoteHz(int note) {
   return 440.0 * std::pow(2.0, (note - 69) / 12.0);
@@ -121,7 +117,7 @@ void PlayMelody(const Run& r) {
       " --preset-dir '" + (dir / "presets").string() + "' --midi-map '" +
       (dir / "midi.conf").string() + "' --script '" + (dir / "script.txt").string() + "' --wav '" +
       (dir / "out.wav").string() + "' 2>'" + (dir / "stderr.txt").string() + "'";
-  ASSERT_EQ(std::system(command.c_str()), 0) << Text(dir / "stderr.txt");
+  ASSERT_EQ(std::system(command.c_str()), 0) << testing::FileBytes(dir / "stderr.txt");
   const std::vector<float> x = testing::ReadWav((dir / "out.wav").string());
   const double scriptMs = kSettleMs + 3 * (kHoldMs + kGapMs);
   ASSERT_GT(x.size(), Samples(scriptMs));

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "fakes/fakes.h"
 #include "signal_analysis.h"
 
 namespace sidpanel {
@@ -21,11 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 
 #if defined(SIDPANEL_PROGRAM) && defined(SIDPANEL_SHIPPED_PRESETS)
-std::string Text(const fs::path& file) {
-  std::ifstream in(file);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
 constexpr double kRate = 48000;
 constexpr std::size_t Samples(double ms) {
   return static_cast<std::size_t>(ms * kRate / 1000);
@@ -54,7 +50,7 @@ TEST(ShippedPattern, EveryStepThePatternPlaysStartsANote) {
       std::string(SIDPANEL_PROGRAM) + " --headless --port emulated --preset-dir '" +
       (dir / "presets").string() + "' --script '" + (dir / "script.txt").string() + "' --wav '" +
       (dir / "out.wav").string() + "' 2>'" + (dir / "stderr.txt").string() + "'";
-  ASSERT_EQ(std::system(command.c_str()), 0) << Text(dir / "stderr.txt");
+  ASSERT_EQ(std::system(command.c_str()), 0) << testing::FileBytes(dir / "stderr.txt");
   const std::vector<float> x = testing::ReadWav((dir / "out.wav").string());
   ASSERT_GT(x.size(), Samples(kSettleMs + kPlayMs));
 

@@ -88,6 +88,7 @@ class RecordingClock final : public Clock {
 
 class CollectingErrors final : public ErrorSink {
  public:
+  using ErrorSink::Report;
   void Report(const std::string& message) override { messages.push_back(message); }
   std::vector<std::string> messages;
 };

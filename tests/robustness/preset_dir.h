@@ -7,26 +7,21 @@
 
 #include <atomic>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
+
+#include "fakes.h"
 
 namespace sidpanel::robustness {
 
 namespace fs = std::filesystem;
-
-inline std::string Slurp(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // Every regular file of a directory by name, with its bytes.
 inline std::map<std::string, std::string> Snapshot(const fs::path& dir) {
   std::map<std::string, std::string> files;
   // The history of earlier versions is a directory of its own; its files are not sound files.
   for (const auto& e : fs::directory_iterator(dir)) {
-    if (e.is_regular_file()) files[e.path().filename().string()] = Slurp(e.path());
+    if (e.is_regular_file()) files[e.path().filename().string()] = testing::FileBytes(e.path());
   }
   return files;
 }

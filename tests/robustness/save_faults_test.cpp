@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -259,10 +260,10 @@ TEST_P(SaveFaultTest, PresetSwitchThatCannotSaveKeepsTheSoundAndTheSlot) {
 
   rig.Set("PS3", 1);
   EXPECT_EQ(rig.system.presets().CurrentPreset, 3);
-  const auto slot1 = Numbers(Slurp(rig.system.presets().SlotFile(1)), 32);
+  const auto slot1 = Numbers(testing::FileBytes(rig.system.presets().SlotFile(1)), 32);
   EXPECT_EQ(slot1[24] & 0x0F, 9) << "the edited volume went into slot 1";
   EXPECT_EQ(slot1[0] + 256 * slot1[1], 1234);
-  EXPECT_EQ(Slurp(rig.system.presets().SlotFile(3)), shipped_.at("3.6581"));
+  EXPECT_EQ(testing::FileBytes(rig.system.presets().SlotFile(3)), shipped_.at("3.6581"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, SaveFaultTest, ::testing::ValuesIn(kFaults),
@@ -290,7 +291,7 @@ TEST(SaveFault, OnlyTheSequenceFailing) {
 
   rig.Click("kEnde");
   EXPECT_EQ(rig.quits, 1);
-  EXPECT_EQ(Numbers(Slurp(rig.system.SequenceFile()), 1024)[38], 3);
+  EXPECT_EQ(Numbers(testing::FileBytes(rig.system.SequenceFile()), 1024)[38], 3);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <numbers>
 #include <random>
 #include <thread>
@@ -117,6 +118,78 @@ TEST(SpectrumTest, ASinePeaksAtItsFrequencyAndLevel) {
         ASSERT_LT(db[i], -60.0f) << i;
       }
     }
+  }
+}
+
+// The transform against the definition: each bin of a direct DFT, in double precision, of the same
+// mean-free, Hann-windowed block (the short input padded with silence in front).
+TEST(SpectrumTest, TheBinsAreTheWindowedBlocksDft) {
+  constexpr std::size_t n = Spectrum::kFftSize;
+  Spectrum spectrum(48000, 240);
+  std::vector<float> db(spectrum.Points());
+  const auto check = [&](const std::vector<float>& s) {
+    spectrum.Compute(s, db);
+    const std::size_t have = std::min(s.size(), n);
+    double mean = 0;
+    for (std::size_t i = s.size() - have; i < s.size(); ++i) mean += s[i];
+    mean /= static_cast<double>(have);
+    std::vector<double> x(n, 0.0);
+    for (std::size_t i = n - have; i < n; ++i) {
+      const double hann = 0.5 - 0.5 * std::cos(2 * kPi * static_cast<double>(i) / n);
+      x[i] = (s[s.size() - n + i] - mean) * hann;
+    }
+    const auto m = spectrum.Magnitudes();
+    ASSERT_EQ(m.size(), n / 2 + 1);
+    double worst = 0;
+    for (std::size_t k = 0; k < m.size(); ++k) {
+      std::complex<double> sum = 0;
+      for (std::size_t i = 0; i < n; ++i) {
+        sum += x[i] * std::polar(1.0, -2 * kPi * static_cast<double>(k * i % n) / n);
+      }
+      worst = std::max(worst, std::fabs(std::abs(sum) * 4.0 / n - m[k]));
+    }
+    // -110 dB against a full-scale sine: far below what the view shows.
+    EXPECT_LT(worst, 3e-6);
+  };
+  std::vector<float> s(n + 37);
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const double t = static_cast<double>(i) / 48000.0;
+    s[i] = static_cast<float>(0.2 + 0.4 * std::sin(2 * kPi * 441.3 * t) +
+                              0.05 * std::sin(2 * kPi * 9876.5 * t + 1.0) +
+                              0.01 * ((i * 7919) % 13 / 6.0 - 1.0));
+  }
+  {
+    SCOPED_TRACE("a whole block of tones and noise");
+    check(s);
+  }
+  {
+    SCOPED_TRACE("a short block padded with silence");
+    check(std::vector<float>(s.begin(), s.begin() + 1500));
+  }
+}
+
+// A sine centred on bin k: the Hann window puts its amplitude at k and half of it at k +- 1.
+TEST(SpectrumTest, ABinCentredSineReadsItsAmplitudeThereAndHalfBeside) {
+  constexpr std::size_t n = Spectrum::kFftSize;
+  Spectrum spectrum(48000, 240);
+  std::vector<float> db(spectrum.Points());
+  for (const std::size_t bin : {std::size_t{12}, std::size_t{300}, std::size_t{1700}}) {
+    SCOPED_TRACE(bin);
+    std::vector<float> s(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      s[i] = static_cast<float>(0.5 * std::sin(2 * kPi * static_cast<double>(bin * i) / n));
+    }
+    spectrum.Compute(s, db);
+    const auto m = spectrum.Magnitudes();
+    EXPECT_NEAR(m[bin], 0.5, 1e-5);
+    EXPECT_NEAR(m[bin - 1], 0.25, 1e-5);
+    EXPECT_NEAR(m[bin + 1], 0.25, 1e-5);
+    for (std::size_t k = 0; k < m.size(); ++k) {
+      if (k + 1 < bin || k > bin + 1) {
+        ASSERT_LT(m[k], 1e-5) << k;
+      }
+    }
+    EXPECT_NEAR(spectrum.BinHz() * static_cast<double>(bin), 48000.0 * bin / n, 1e-9);
   }
 }
 

@@ -6,15 +6,19 @@
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTranslator>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 
 #include "panel/control_table.h"
 #include "window/history_dialog.h"
+#include "window/library_menu.h"
+#include "window/ui_text.h"
 #include "window_fixture.h"
 
 namespace sidpanel::testing {
@@ -111,8 +115,17 @@ class LanguageMenuTest : public WindowFixture {
   QTemporaryDir config;
 };
 
-TEST_F(LanguageMenuTest, ChoosingEnglishKeepsItForTheNextStartAndSaysSo) {
+// What a user reads, in one language or the other: a caption, the menus made by the window and
+// by its parts, a dialog made before the change, the link line, and a core error in the box.
+struct Texts {
+  QString ende, help, file, banks, history, link, error;
+};
+
+TEST_F(LanguageMenuTest, ChoosingALanguageChangesTheWholeWindowAtOnceAndKeepsIt) {
   EXPECT_EQ(SavedLanguage(), std::nullopt);
+  ASSERT_TRUE(UseLanguage(Language::German));
+  HistoryDialog* history = InstallFileMenu(*window, *system);
+  LibraryMenu library(*window, *system, {});
   AddLanguageMenu(*window);
   ASSERT_TRUE(MenuTitles(*window).contains(QStringLiteral("Sprache / Language")));
   auto* english = window->findChild<QAction*>(QStringLiteral("actionLanguage_en"));
@@ -120,16 +133,68 @@ TEST_F(LanguageMenuTest, ChoosingEnglishKeepsItForTheNextStartAndSaysSo) {
   ASSERT_NE(english, nullptr);
   ASSERT_NE(german, nullptr);
   EXPECT_TRUE(german->isChecked());
+  // A core error, shown while the window is German.
+  EXPECT_FALSE(system->SwitchBank("Nirgends"));
+  const auto title = [&](const char* menu) {
+    return window->findChild<QMenu*>(QString::fromLatin1(menu))->title();
+  };
+  const auto expect = [&](const Texts& want, const char* when) {
+    QCoreApplication::processEvents();  // the change of language arrives as an event
+    const Texts got{Button("kEnde")->text(),
+                    QString(),
+                    title("menuDatei"),
+                    title("menuBanks"),
+                    history->windowTitle(),
+                    window->StatusLink()->text(),
+                    window->ErrorBox() ? window->ErrorBox()->text() : QString()};
+    EXPECT_EQ(got.ende.toStdString(), want.ende.toStdString()) << when;
+    EXPECT_TRUE(MenuTitles(*window).contains(want.help)) << when;
+    EXPECT_EQ(got.file.toStdString(), want.file.toStdString()) << when;
+    EXPECT_EQ(got.banks.toStdString(), want.banks.toStdString()) << when;
+    EXPECT_EQ(got.history.toStdString(), want.history.toStdString()) << when;
+    EXPECT_TRUE(got.link.startsWith(want.link)) << when << ": " << got.link.toStdString();
+    EXPECT_EQ(got.error.toStdString(), want.error.toStdString()) << when;
+    EXPECT_EQ(window->StatusText().toStdString(), want.error.toStdString()) << when;
+  };
+  const Texts germanTexts{"Ende",
+                          "Hilfe",
+                          "Datei",
+                          "Bänke",
+                          "Verlauf",
+                          "Chip-Verbindung: ",
+                          "Es gibt keine Bank „Nirgends“"};
+  const Texts englishTexts{
+      "Quit", "Help", "File", "Banks", "History", "Chip link: ", "there is no bank \"Nirgends\""};
+  expect(germanTexts, "at first");
   english->trigger();
+  EXPECT_EQ(CurrentLanguage(), Language::English);
+  expect(englishTexts, "after choosing English");
   EXPECT_EQ(SavedLanguage(), Language::English);
   EXPECT_TRUE(std::filesystem::exists(SettingsFile()));
-  auto* notice = window->findChild<QMessageBox*>(QStringLiteral("languageNotice"));
-  ASSERT_NE(notice, nullptr);
-  EXPECT_TRUE(notice->text().contains(QStringLiteral("next time"))) << notice->text().toStdString();
-  // This window stays German until then.
-  EXPECT_EQ(Button("kEnde")->text(), QStringLiteral("Ende"));
+  // The core itself is not translated: the headless interface reads it as before.
+  EXPECT_EQ(panel().Caption(panel().Get("kEnde")), "Ende");
   german->trigger();
+  expect(germanTexts, "after choosing German again");
   EXPECT_EQ(SavedLanguage(), Language::German);
+}
+
+// A message's wording is looked up, and each part in it too; names and paths stay as they are.
+TEST(LanguageMessageTest, CoreMessagesAreShownInTheWindowsLanguageAndPrintedInEnglish) {
+  ASSERT_TRUE(UseLanguage(Language::German));
+  const Message nested =
+      Message::Of(TRANSLATABLE("Message", "%1: cannot be read (%2); nothing was loaded"),
+                  "/x/%2.6581", SystemError(ENOENT));
+  EXPECT_EQ(nested.Text(),
+            "/x/%2.6581: cannot be read (No such file or directory); nothing was loaded")
+      << "the headless text, a part's own %2 left alone";
+  EXPECT_EQ(
+      Translated(nested).toStdString(),
+      "/x/%2.6581: nicht lesbar (Datei oder Verzeichnis nicht gefunden); nichts wurde geladen");
+  const Message plain("what the system said, %1");
+  EXPECT_EQ(Translated(plain).toStdString(), plain.Text());
+  ASSERT_TRUE(UseLanguage(Language::English));
+  EXPECT_EQ(Translated(nested).toStdString(), nested.Text());
+  UseLanguage(Language::German);
 }
 
 TEST(LanguageCodeTest, OnlyDeAndEnNameALanguage) {

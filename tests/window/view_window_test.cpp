@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QDeadlineTimer>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <fstream>
 
@@ -138,6 +139,40 @@ TEST_F(ViewWindowTest, ARegisterIsLitWhenWrittenAndFadesAfterwards) {
   EXPECT_EQ(RowBackground(5), quiet);
   // And the decoded attack shows in the chip state the view draws from.
   EXPECT_EQ(watch.Registers()[5] >> 4, 15 - 3);
+}
+
+// A frame paints what changed and nothing else, and what is on the screen then is what a full
+// paint of the same state gives.
+TEST_F(ViewWindowTest, AFramePaintsOnlyWhatChangedAndTheScreenMatchesAFullPaint) {
+  view->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+  clock.AdvanceNs(2'000'000'000);
+  const auto frames = [&](int n) {
+    QRegion area;
+    for (int i = 0; i < n; ++i) {
+      view->DrawFrame();
+      area += view->LastFrameArea();
+    }
+    return area;
+  };
+  // The first frames take the samples; the fake's ring then stays as it is.
+  EXPECT_TRUE(frames(2).contains(QPoint(100, 90))) << "the first scope was not drawn";
+  EXPECT_TRUE(frames(2).isEmpty());
+  // A write to VCO 1's attack: its register row, lit, and nothing else.
+  system->panel().UserSetValue(system->panel().Get("VCO1_A"), 3);
+  const QRegion written = frames(2);
+  const int row5 = 30 + 16 + 5 * 15 + 7;
+  EXPECT_TRUE(written.contains(QPoint(600, row5)));
+  EXPECT_FALSE(written.contains(QPoint(600, row5 + 15))) << "row 6 was painted";
+  EXPECT_FALSE(written.contains(QPoint(100, 90))) << "an unchanged scope was painted";
+  // The log got its new line too.
+  EXPECT_TRUE(written.contains(QPoint(600, 30 + 16 + 25 * 15 + 10 + 3)));
+  QCoreApplication::processEvents();
+  const QImage onScreen =
+      view->screen()->grabWindow(view->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage full = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(onScreen.size(), full.size());
+  EXPECT_TRUE(onScreen == full) << "the painted parts left the screen unlike a full paint";
 }
 
 TEST_F(ViewWindowTest, FramesFollowTheTicksAndTheHookGoesWithTheView) {

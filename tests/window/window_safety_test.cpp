@@ -23,18 +23,14 @@ class WindowSafetyTest : public WindowFixture {};
 
 TEST_F(WindowSafetyTest, ClosingTheWindowSilencesTheChipAndSavesNothing) {
   ExitGuard guard(*window, *system);
-  const std::string before = [&] {
-    std::ifstream in(SlotFile(1), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }();
+  const std::string before = FileBytes(SlotFile(1));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
   ASSERT_NE(image()[24], 0);
   window->close();
   EXPECT_TRUE(guard.Ended());
   EXPECT_EQ(writes(), (Writes{{24, 0}}));
   EXPECT_EQ(quits, 0) << "no Ende";
-  std::ifstream in(SlotFile(1), std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before);
+  EXPECT_EQ(FileBytes(SlotFile(1)), before);
   EXPECT_TRUE(ListVersions(SlotFile(1)).empty()) << "the panel's sound was the slot's";
 }
 
@@ -107,7 +103,7 @@ TEST_F(WindowSafetyTest, TheRelayBringsErrorsReportedBeforeAndAfterTheWindowList
   std::ostringstream err;
   ErrorRelay relay(err);
   relay.Report("emulated board: the sound card is not taking chip writes (queue full)");
-  relay.Attach([this](const std::string& kind, const std::string& message) {
+  relay.Attach([this](const std::string& kind, const Message& message) {
     window->ShowError(kind, message);
   });
   relay.Report("/dev/parport0: writing the data register failed");

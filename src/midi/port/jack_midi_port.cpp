@@ -116,9 +116,8 @@ class JackMidiPort final : public MidiPort {
     for (std::uint32_t i = 0; i < count; ++i) {
       jack_midi_event_t event;
       if (jack_midi_event_get(&event, buffer, i) != 0 || event.size == 0) continue;
-      // SysEx and active sensing are of no use here; the clock is.
-      const std::uint8_t first = event.buffer[0];
-      if (first == 0xF0 || first == 0xF7 || first == 0xFE) continue;
+      // Active sensing is of no use here; SysEx (ASID) and the clock are.
+      if (event.buffer[0] == 0xFE) continue;
       if (self.ring_.Push({event.buffer, event.size})) {
         pushed = true;
       } else {

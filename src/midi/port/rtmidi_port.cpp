@@ -103,8 +103,8 @@ class RtMidiPort final : public MidiPort {
     inputs_.push_back(std::make_unique<Input>(api, client, wake_));
     Input& input = *inputs_.back();
     input.in.setErrorCallback(&OnRtMidiError, nullptr);
-    // SysEx and active sensing are of no use here; the clock is.
-    input.in.ignoreTypes(true, false, true);
+    // SysEx carries ASID and the clock is used; active sensing is of no use here.
+    input.in.ignoreTypes(false, false, true);
     input.in.setCallback(&RtMidiPort::OnMessage, &input);
     return input;
   }

@@ -232,6 +232,17 @@
     </message>
 </context>
 <context>
+    <name>Language</name>
+    <message>
+        <source>%1 kann nicht geschrieben werden: %2</source>
+        <translation>%1 cannot be written: %2</translation>
+    </message>
+    <message>
+        <source>%1 kann nicht geschrieben werden</source>
+        <translation>%1 cannot be written</translation>
+    </message>
+</context>
+<context>
     <name>LibraryMenu</name>
     <message>
         <source>Klänge</source>
@@ -345,6 +356,38 @@
         <source>Bank %1 importiert</source>
         <translation>Bank %1 imported</translation>
     </message>
+    <message>
+        <source>Neue Bank …</source>
+        <translation>New bank …</translation>
+    </message>
+    <message>
+        <source>Bank umbenennen …</source>
+        <translation>Rename bank …</translation>
+    </message>
+    <message>
+        <source>Bank löschen …</source>
+        <translation>Delete bank …</translation>
+    </message>
+    <message>
+        <source>Preset benennen …</source>
+        <translation>Name preset …</translation>
+    </message>
+    <message>
+        <source>Bank exportieren …</source>
+        <translation>Export bank …</translation>
+    </message>
+    <message>
+        <source>Bank importieren …</source>
+        <translation>Import bank …</translation>
+    </message>
+    <message>
+        <source>Bank %1 · Preset %2</source>
+        <translation>Bank %1 · Preset %2</translation>
+    </message>
+    <message>
+        <source>Bank %1 · Preset %2: %3</source>
+        <translation>Bank %1 · Preset %2: %3</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -386,6 +429,277 @@ Licence: GPL-2.0-or-later (GNU General Public License, version 2 or any later ve
     </message>
 </context>
 <context>
+    <name>Message</name>
+    <message>
+        <source>Chip link: %1</source>
+        <translation>Chip link: %1</translation>
+    </message>
+    <message>
+        <source>%1, gaps %2</source>
+        <translation>%1, gaps %2</translation>
+    </message>
+    <message>
+        <source>%1, %2 lost</source>
+        <translation>%1, %2 lost</translation>
+    </message>
+    <message>
+        <source>%1, resending</source>
+        <translation>%1, resending</translation>
+    </message>
+    <message>
+        <source>%1, not real-time</source>
+        <translation>%1, not real-time</translation>
+    </message>
+    <message>
+        <source>Audio: %1 lost, trying again</source>
+        <translation>Audio: %1 lost, trying again</translation>
+    </message>
+    <message>
+        <source>Audio: %1, %2 frames, %3 + %4 out, late %5</source>
+        <translation>Audio: %1, %2 frames, %3 + %4 out, late %5</translation>
+    </message>
+    <message>
+        <source>Audio lost</source>
+        <translation>Audio lost</translation>
+    </message>
+    <message>
+        <source>Audio %1 + %2 ms</source>
+        <translation>Audio %1 + %2 ms</translation>
+    </message>
+    <message>
+        <source>%1, late %2</source>
+        <translation>%1, late %2</translation>
+    </message>
+    <message>
+        <source>cannot create the sound directory %1: %2</source>
+        <translation>cannot create the sound directory %1: %2</translation>
+    </message>
+    <message>
+        <source>Not ended: nothing was saved and nothing was lost.</source>
+        <translation>Not ended: nothing was saved and nothing was lost.</translation>
+    </message>
+    <message>
+        <source>Not ended: the sound could not be saved (see above). Nothing was lost; fix the problem and press &quot;Ende&quot; again.</source>
+        <translation>Not ended: the sound could not be saved (see above). Nothing was lost; fix the problem and press &quot;Quit&quot; again.</translation>
+    </message>
+    <message>
+        <source>there is no bank &quot;%1&quot;</source>
+        <translation>there is no bank &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>The bank &quot;%1&quot; was not loaded, so that the sound of preset %2 is not lost.</source>
+        <translation>The bank &quot;%1&quot; was not loaded, so that the sound of preset %2 is not lost.</translation>
+    </message>
+    <message>
+        <source>there is no slot %1 (1 to 9)</source>
+        <translation>there is no slot %1 (1 to 9)</translation>
+    </message>
+    <message>
+        <source>The sound was not saved: %1</source>
+        <translation>The sound was not saved: %1</translation>
+    </message>
+    <message>
+        <source>No bank made: %1</source>
+        <translation>No bank made: %1</translation>
+    </message>
+    <message>
+        <source>The bank keeps its name: %1</source>
+        <translation>The bank keeps its name: %1</translation>
+    </message>
+    <message>
+        <source>The bank stays: %1</source>
+        <translation>The bank stays: %1</translation>
+    </message>
+    <message>
+        <source>%1: cannot be read (%2); nothing was loaded</source>
+        <translation>%1: cannot be read (%2); nothing was loaded</translation>
+    </message>
+    <message>
+        <source>%1: line %2: %3; the values from there on are taken as 0</source>
+        <translation>%1: line %2: %3; the values from there on are taken as 0</translation>
+    </message>
+    <message>
+        <source>The sound on the panel was not saved, and keeping it in the history failed: %1</source>
+        <translation>The sound on the panel was not saved, and keeping it in the history failed: %1</translation>
+    </message>
+    <message>
+        <source>The sound on the panel was not saved; it is kept in %1 (%2)</source>
+        <translation>The sound on the panel was not saved; it is kept in %1 (%2)</translation>
+    </message>
+    <message>
+        <source>When the program was last left without &quot;Ende&quot;, the sound on the panel was not saved; it is kept as %1 (&quot;Datei&quot; &gt; &quot;Verlauf&quot; in the window, &quot;history&quot; headless, loads it)</source>
+        <translation>When the program was last left without &quot;Quit&quot;, the sound on the panel was not saved; it is kept as %1 (&quot;File&quot; &gt; &quot;History&quot; in the window, &quot;history&quot; headless, loads it)</translation>
+    </message>
+    <message>
+        <source>The version was not loaded, so that the sound on the panel is not lost: %1</source>
+        <translation>The version was not loaded, so that the sound on the panel is not lost: %1</translation>
+    </message>
+    <message>
+        <source>The version was not loaded, so that the pattern is not lost: %1</source>
+        <translation>The version was not loaded, so that the pattern is not lost: %1</translation>
+    </message>
+    <message>
+        <source>No such file or directory</source>
+        <translation>No such file or directory</translation>
+    </message>
+    <message>
+        <source>Permission denied</source>
+        <translation>Permission denied</translation>
+    </message>
+    <message>
+        <source>Operation not permitted</source>
+        <translation>Operation not permitted</translation>
+    </message>
+    <message>
+        <source>No space left on device</source>
+        <translation>No space left on device</translation>
+    </message>
+    <message>
+        <source>Disk quota exceeded</source>
+        <translation>Disk quota exceeded</translation>
+    </message>
+    <message>
+        <source>Read-only file system</source>
+        <translation>Read-only file system</translation>
+    </message>
+    <message>
+        <source>Not a directory</source>
+        <translation>Not a directory</translation>
+    </message>
+    <message>
+        <source>Is a directory</source>
+        <translation>Is a directory</translation>
+    </message>
+    <message>
+        <source>File exists</source>
+        <translation>File exists</translation>
+    </message>
+    <message>
+        <source>Directory not empty</source>
+        <translation>Directory not empty</translation>
+    </message>
+    <message>
+        <source>Device or resource busy</source>
+        <translation>Device or resource busy</translation>
+    </message>
+    <message>
+        <source>Input/output error</source>
+        <translation>Input/output error</translation>
+    </message>
+    <message>
+        <source>No such device</source>
+        <translation>No such device</translation>
+    </message>
+    <message>
+        <source>Too many open files</source>
+        <translation>Too many open files</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>it is not a regular file</translation>
+    </message>
+    <message>
+        <source>%1: cannot be read (%2); its values are taken as 0</source>
+        <translation>%1: cannot be read (%2); its values are taken as 0</translation>
+    </message>
+    <message>
+        <source>%1: is not a regular file</source>
+        <translation>%1: is not a regular file</translation>
+    </message>
+    <message>
+        <source>%1: cannot be read (%2)</source>
+        <translation>%1: cannot be read (%2)</translation>
+    </message>
+    <message>
+        <source>%1; its values are taken as 0. It will not be replaced: a sound saved for it goes into %2 instead</source>
+        <translation>%1; its values are taken as 0. It will not be replaced: a sound saved for it goes into %2 instead</translation>
+    </message>
+    <message>
+        <source>%1; the file as it was is kept in %2</source>
+        <translation>%1; the file as it was is kept in %2</translation>
+    </message>
+    <message>
+        <source>%1; keeping a copy of it failed: %2</source>
+        <translation>%1; keeping a copy of it failed: %2</translation>
+    </message>
+    <message>
+        <source>cannot save &quot;%1&quot;: it cannot be read (%2) and is not replaced, and keeping the sound in the history failed: %3</source>
+        <translation>cannot save &quot;%1&quot;: it cannot be read (%2) and is not replaced, and keeping the sound in the history failed: %3</translation>
+    </message>
+    <message>
+        <source>%1: cannot be read (%2), so it was not replaced; the sound is kept in %3</source>
+        <translation>%1: cannot be read (%2), so it was not replaced; the sound is kept in %3</translation>
+    </message>
+    <message>
+        <source>cannot save &quot;%1&quot;: keeping a copy of the old file failed (%2); the old file is left as it was</source>
+        <translation>cannot save &quot;%1&quot;: keeping a copy of the old file failed (%2); the old file is left as it was</translation>
+    </message>
+    <message>
+        <source>%1; keeping the sound in the history failed too: %2</source>
+        <translation>%1; keeping the sound in the history failed too: %2</translation>
+    </message>
+    <message>
+        <source>%1; the sound is kept in %2</source>
+        <translation>%1; the sound is kept in %2</translation>
+    </message>
+    <message>
+        <source>Preset %1 keeps its name: %2</source>
+        <translation>Preset %1 keeps its name: %2</translation>
+    </message>
+    <message>
+        <source>Preset %1 was not loaded, so that the sound of preset %2 is not lost.</source>
+        <translation>Preset %1 was not loaded, so that the sound of preset %2 is not lost.</translation>
+    </message>
+    <message>
+        <source>%1: cannot be read (%2); the sounds have no names</source>
+        <translation>%1: cannot be read (%2); the sounds have no names</translation>
+    </message>
+    <message>
+        <source>%1: %2; the sounds have no names</source>
+        <translation>%1: %2; the sounds have no names</translation>
+    </message>
+    <message>
+        <source>the factory bank &quot;%1&quot; was not added: %2</source>
+        <translation>the factory bank &quot;%1&quot; was not added: %2</translation>
+    </message>
+    <message>
+        <source>the sound directory %1 is not a directory: no sound can be read or saved there</source>
+        <translation>the sound directory %1 is not a directory: no sound can be read or saved there</translation>
+    </message>
+    <message>
+        <source>the sound directory %1 is a symbolic link that cannot be followed: no sound can be read or saved there</source>
+        <translation>the sound directory %1 is a symbolic link that cannot be followed: no sound can be read or saved there</translation>
+    </message>
+    <message>
+        <source>the sound directory %1 is a symbolic link to %2, which does not exist: the panel starts with no sounds, and &quot;Ende&quot; will create %2 and save there</source>
+        <translation>the sound directory %1 is a symbolic link to %2, which does not exist: the panel starts with no sounds, and &quot;Quit&quot; will create %2 and save there</translation>
+    </message>
+    <message>
+        <source>the sound directory %1 does not exist: the panel starts with no sounds, and &quot;Ende&quot; will create it and save there</source>
+        <translation>the sound directory %1 does not exist: the panel starts with no sounds, and &quot;Quit&quot; will create it and save there</translation>
+    </message>
+    <message>
+        <source>no factory sounds found (neither beside the program in ../share/sidpanel/Presets nor in %1): the panel starts with no sounds, and &quot;Ende&quot; will create %2 and save there</source>
+        <translation>no factory sounds found (neither beside the program in ../share/sidpanel/Presets nor in %1): the panel starts with no sounds, and &quot;Quit&quot; will create %2 and save there</translation>
+    </message>
+    <message>
+        <source>cannot create %1: %2; the factory sounds in %3 are loaded read only, and nothing can be saved</source>
+        <translation>cannot create %1: %2; the factory sounds in %3 are loaded read only, and nothing can be saved</translation>
+    </message>
+    <message>
+        <source>could not set up the sound directory: %1; the factory sounds in %2 are loaded read only, and nothing can be saved</source>
+        <translation>could not set up the sound directory: %1; the factory sounds in %2 are loaded read only, and nothing can be saved</translation>
+    </message>
+    <message>
+        <source>Audio: %1 not there yet, waiting for it</source>
+        <translation>Audio: %1 not there yet, waiting for it</translation>
+    </message>
+    <message>
+        <source>Audio waiting</source>
+        <translation>Audio waiting</translation>
+    </message>
+</context>
+<context>
     <name>PlayControls</name>
     <message>
         <source>MIDI lernen</source>
@@ -394,10 +708,6 @@ Licence: GPL-2.0-or-later (GNU General Public License, version 2 or any later ve
     <message>
         <source>Regler: CC %1</source>
         <translation>Controller: CC %1</translation>
-    </message>
-    <message>
-        <source>MIDI</source>
-        <translation>MIDI</translation>
     </message>
     <message>
         <source>Stimmen: Klang (der ganze Klang spielt jede Note)</source>
@@ -484,10 +794,6 @@ Licence: GPL-2.0-or-later (GNU General Public License, version 2 or any later ve
         <translation>1 octave</translation>
     </message>
     <message>
-        <source>%1 Oktaven</source>
-        <translation>%1 octaves</translation>
-    </message>
-    <message>
         <source>spielt %1</source>
         <translation>playing %1</translation>
     </message>
@@ -506,6 +812,22 @@ Licence: GPL-2.0-or-later (GNU General Public License, version 2 or any later ve
     <message>
         <source>Stimmen: Multi (Kanal 1–3 auf VCO 1–3)</source>
         <translation>Voices: multi (channels 1–3 on VCO 1–3)</translation>
+    </message>
+    <message>
+        <source>Zustand senden</source>
+        <translation>Send state</translation>
+    </message>
+    <message>
+        <source>ASID: Start und alle Register gesendet</source>
+        <translation>ASID: start and all registers sent</translation>
+    </message>
+    <message>
+        <source>2 Oktaven</source>
+        <translation>2 octaves</translation>
+    </message>
+    <message>
+        <source>3 Oktaven</source>
+        <translation>3 octaves</translation>
     </message>
 </context>
 <context>
@@ -533,6 +855,41 @@ Licence: GPL-2.0-or-later (GNU General Public License, version 2 or any later ve
     <message>
         <source>&amp;No</source>
         <translation>&amp;No</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingMenu</name>
+    <message>
+        <source>Datei</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Aufnahme</source>
+        <translation>Record</translation>
+    </message>
+    <message>
+        <source>Aufnahmeformat</source>
+        <translation>Recording format</translation>
+    </message>
+    <message>
+        <source>Aufnahme: %1</source>
+        <translation>Record: %1</translation>
+    </message>
+    <message>
+        <source>Keine Aufnahme: %1</source>
+        <translation>No recording: %1</translation>
+    </message>
+    <message>
+        <source>Die Aufnahme %1 endete: %2; was bis dahin aufgenommen war, ist in der Datei</source>
+        <translation>The recording %1 ended: %2; what was recorded until then is in the file</translation>
+    </message>
+    <message>
+        <source>Aufnahme gespeichert: %1</source>
+        <translation>Recording saved: %1</translation>
+    </message>
+    <message>
+        <source>● Aufnahme %1:%2 · Spitze %3 dB</source>
+        <translation>● Recording %1:%2 · peak %3 dB</translation>
     </message>
 </context>
 <context>

@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+// A text for the user with its variable parts kept apart: a wording such as
+// "there is no bank \"%1\"" and what fills %1 … %9. Text() is the program's own English, as the
+// headless interface prints it; a window can look the wording up in its catalogues (under
+// kMessageContext) and fill in the same parts.
+
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "base/translatable.h"
+
+namespace sidpanel {
+
+// The catalogue context of every wording a Message carries: mark them
+// TRANSLATABLE("Message", "...").
+inline constexpr const char* kMessageContext = "Message";
+
+class Message {
+ public:
+  Message() = default;
+  // A text as it is, in no catalogue: a name, a path, a number, what the system said.
+  Message(std::string text) : text_(std::move(text)) {}  // NOLINT: plain text is a message
+  Message(const char* text) : text_(text) {}             // NOLINT
+
+  // `wording` must outlive the message (a string literal marked TRANSLATABLE); the parts are
+  // texts, numbers or other messages.
+  template <typename... Parts>
+  static Message Of(const char* wording, Parts&&... parts) {
+    Message m;
+    m.wording_ = wording;
+    (m.parts_.push_back(Part(std::forward<Parts>(parts))), ...);
+    return m;
+  }
+
+  // nullptr for a text as it is.
+  const char* Wording() const { return wording_; }
+  const std::vector<Message>& Parts() const { return parts_; }
+  bool Empty() const { return wording_ == nullptr && text_.empty(); }
+
+  std::string Text() const;
+
+ private:
+  template <typename T>
+  static Message Part(T&& part) {
+    if constexpr (std::is_arithmetic_v<std::decay_t<T>>) {
+      return Message(std::to_string(part));
+    } else {
+      return Message(std::forward<T>(part));
+    }
+  }
+
+  const char* wording_ = nullptr;
+  std::string text_;
+  std::vector<Message> parts_;
+};
+
+// What the system says of errno `err` (strerror's text), in the catalogue for the errors a user
+// meets with files and devices.
+Message SystemError(int err);
+// The same for an error code; one of another kind says what its category says.
+Message SystemError(const std::error_code& error);
+
+// `wording` with each %1 … %9 replaced by that part (in one pass: a part's own "%2" stays as it
+// is); a % not followed by the number of a part stays too.
+std::string FillWording(std::string_view wording, const std::vector<std::string>& parts);
+
+}  // namespace sidpanel
