@@ -113,6 +113,7 @@ PlayControls::PlayControls(MainWindow& window, Panel& panel, MidiInput& midi, Mi
 PlayControls::~PlayControls() {
   midi_.Player().onTicksWanted = nullptr;
   midi_.Player().onPlayChange = nullptr;
+  midi_.Asid().onChange = nullptr;
   qApp->removeEventFilter(this);
   panel_.RemoveObserver(observer_);
 }
@@ -149,6 +150,25 @@ void PlayControls::BuildMenu() {
   clockSync_->setCheckable(true);
   clockSync_->setChecked(midi_.ClockSync());
   connect(clockSync_, &QAction::toggled, this, [this](bool on) { midi_.SetClockSync(on); });
+  menu_->addSeparator();
+  QMenu* asid = AddMenu(menu_, Ui("PlayControls", "ASID vom Eingang"));
+  const UiText mutes[] = {Ui("PlayControls", "Stimme 1 stumm"),
+                          Ui("PlayControls", "Stimme 2 stumm"),
+                          Ui("PlayControls", "Stimme 3 stumm")};
+  for (int v = 0; v < 3; ++v) {
+    QAction* a = AddAction(asid, mutes[v]);
+    a->setCheckable(true);
+    a->setChecked(midi_.Asid().Muted(v));
+    connect(a, &QAction::toggled, this, [this, v](bool on) { midi_.Asid().SetMuted(v, on); });
+    asidMute_[static_cast<std::size_t>(v)] = a;
+  }
+  asidFilter_ =
+      AddAction(asid, Ui("PlayControls", "Filter halten (Cutoff und Resonanz des Panels)"));
+  asidFilter_->setCheckable(true);
+  asidFilter_->setChecked(midi_.Asid().FilterHeld());
+  connect(asidFilter_, &QAction::toggled, this,
+          [this](bool on) { midi_.Asid().SetFilterHeld(on); });
+  midi_.Asid().onChange = [this] { ShowAsid(); };
   if (midi_.CanResendAsidState()) {
     menu_->addSeparator();
     sendState_ = AddAction(menu_, Ui("PlayControls", "Zustand senden"));
@@ -330,6 +350,41 @@ void PlayControls::ShowReadout(ControlId id, bool inStatusLine) {
   if (text.empty()) return;
   window_.ControlWidget(id)->setToolTip(FromUtf8(text));
   if (inStatusLine) Status(panel_.Def(id).name + ": " + text);
+}
+
+namespace {
+QString RefusalText(asid::Malformed why) {
+  switch (why) {
+    case asid::Malformed::kMissingValues:
+      return PlayControls::tr("weniger Werte, als die Masken ankündigen");
+    case asid::Malformed::kExtraValues:
+      return PlayControls::tr("mehr Werte, als die Masken ankündigen");
+    case asid::Malformed::kTopBit:
+      return PlayControls::tr("ein Byte mit gesetztem oberstem Bit");
+    case asid::Malformed::kUnknownCommand:
+      return PlayControls::tr("ein unbekannter ASID-Befehl");
+    case asid::Malformed::kTooLong:
+      return PlayControls::tr("länger als jede ASID-Nachricht");
+    case asid::Malformed::kNotStarted:
+      return PlayControls::tr("Registerdaten vor dem Start");
+    case asid::Malformed::kNone:
+      break;
+  }
+  return {};
+}
+}  // namespace
+
+void PlayControls::ShowAsid() {
+  const AsidPlayer& in = midi_.Asid();
+  QString text = in.Playing() ? tr("ASID: spielt") : tr("ASID: beendet");
+  if (in.Count().refused > 0) {
+    text = tr("%1 · %2 Nachrichten verworfen (zuletzt: %3)")
+               .arg(text)
+               .arg(in.Count().refused)
+               .arg(RefusalText(in.LastRefusal()));
+  }
+  // Long enough to be read; each stream event and refusal shows it again.
+  Status(text.toStdString(), 10000);
 }
 
 void PlayControls::Status(const std::string& text, int ms) {

@@ -48,6 +48,10 @@ class PlayControls final : public QObject {
   QAction* ArpAction() const { return arpOn_; }
   // "Zustand senden" (the ASID board gets the whole state again); null without an ASID link.
   QAction* SendStateAction() const { return sendState_; }
+  // The performance controls of an ASID stream from the input: voice v (0-2) muted, the filter
+  // held at the panel's values.
+  QAction* AsidMuteAction(int voice) const { return asidMute_[static_cast<std::size_t>(voice)]; }
+  QAction* AsidFilterAction() const { return asidFilter_; }
   // What the status line says of the notes playing now, empty when none plays.
   std::string PlayedStatus() const;
   // The open frequency entry, nullptr when none is open.
@@ -72,6 +76,7 @@ class PlayControls final : public QObject {
   void BuildPlayMenu();
   void SyncPlayMenu();
   void ShowPlayed();
+  void ShowAsid();
 
   MainWindow& window_;
   Panel& panel_;
@@ -83,6 +88,8 @@ class PlayControls final : public QObject {
   QAction* clockSync_ = nullptr;
   QAction* cancelLearn_ = nullptr;
   QAction* sendState_ = nullptr;
+  std::array<QAction*, 3> asidMute_{};
+  QAction* asidFilter_ = nullptr;
   std::array<QAction*, kVoiceModes> modes_{};
   QAction* glide_ = nullptr;
   QAction* arpOn_ = nullptr;

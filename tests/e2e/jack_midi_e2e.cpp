@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -307,6 +308,110 @@ TEST(JackMidi, NotesActBetweenScriptLinesAndAServerThatDiesIsToldAndLeavesNoCras
   Sandbox::Send(run, "ende\n");
   const Outcome out = ender.End();
   EXPECT_EQ(out.status, 0) << out.err;
+}
+
+// Asks `question` and waits (up to 20 s) for the answer's lines; empty when none came.
+std::vector<std::string> Ask(const Sandbox::Running& run, const std::string& question,
+                             std::size_t lines) {
+  const std::size_t before = Answers(run).size();
+  Sandbox::Send(run, question);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (Answers(run).size() < before + lines && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const auto answers = Answers(run);
+  if (answers.size() < before + lines) return {};
+  return {answers.begin() + static_cast<std::ptrdiff_t>(before), answers.end()};
+}
+
+// An ASID player on the same server: a short stream into the port "sidpanel" of a headless run in
+// real time plays on the emulated board, as the bus trace shows, and the stop gives the chip the
+// panel's sound back.
+TEST(JackMidi, AnAsidPlayersStreamReachesTheChipAndItsStopGivesThePanelsSoundBack) {
+  if (!kHaveEmulation) GTEST_SKIP() << "this build has no emulated board";
+  testing::JackServer server(64);
+  ASSERT_TRUE(server.Running()) << server.Error() << "\n" << server.Log();
+  server.UseInThisProcess();
+  Sandbox box;
+  std::ofstream(box.root() / "midi.conf") << "";
+  Sandbox::Running run = box.Start(
+      {"--headless", "--realtime", "--port", "emulated", "--wav", (box.root() / "out.wav").string(),
+       "--midi-api", "jack", "--preset-dir", box.presets().string(), "--midi-map",
+       (box.root() / "midi.conf").string(), "--bus-trace", box.traceFile().string()});
+  struct Ender {
+    const Sandbox& box;
+    Sandbox::Running& run;
+    Outcome outcome;
+    bool ended = false;
+    Outcome End() {
+      if (!ended) outcome = box.Wait(run, 20);
+      ended = true;
+      return outcome;
+    }
+    ~Ender() { End(); }
+  } ender{box, run, {}, false};
+
+  JackKeyboard player;
+  ASSERT_TRUE(player.Ok());
+  ASSERT_TRUE(player.ConnectTo("sidpanel-midi:sidpanel", 30)) << ReadBytes(run.err);
+  // No LFO or step in between: what reaches the chip after start-up is the stream's.
+  ASSERT_EQ(Ask(run, "set cLFO1on 0\nget cLFO1on\n", 1).size(), 1u) << ReadBytes(run.err);
+  // Registers 0 = 0x34, 24 = 0x0F and the control register 4 closed and opened in one message.
+  const std::vector<std::uint8_t> data = {0xF0, 0x2D, 0x4E, 0x01, 0x00, 0x00, 0x13, 0x00,
+                                          0x00, 0x00, 0x00, 0x34, 0x0F, 0x40, 0x41, 0xF7};
+  // A cycle the dummy server skips on a loaded machine reaches nobody: the stream goes out again
+  // until the program has played it (the start again is harmless, a stream plays on).
+  bool played = false;
+  for (int sends = 0; sends < 20 && !played; ++sends) {
+    player.Send({0xF0, 0x2D, 0x4C, 0xF7});
+    player.Send(data);
+    const auto due = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (const std::uint64_t before = player.Delivered();
+         player.Delivered() == before && std::chrono::steady_clock::now() < due;)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int tries = 0; tries < 20 && !played; ++tries) {
+      const auto answer = Ask(run, "asid\n", 6);
+      if (answer.empty()) break;
+      played = answer[0] == "stream playing" && answer[1] != "played 0";
+    }
+  }
+  ASSERT_TRUE(played) << ReadBytes(run.out) << ReadBytes(run.err);
+  const auto shown = Ask(run, "get sVolume\n", 1);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0], "15") << "the panel shows the stream";
+
+  bool stopped = false;
+  for (int sends = 0; sends < 20 && !stopped; ++sends) {
+    player.Send({0xF0, 0x2D, 0x4D, 0xF7});
+    for (int tries = 0; tries < 20 && !stopped; ++tries) {
+      const auto answer = Ask(run, "asid\n", 6);
+      if (answer.empty()) break;
+      stopped = answer[0] == "stream stopped";
+    }
+  }
+  EXPECT_TRUE(stopped) << ReadBytes(run.out);
+  const auto sent = Ask(run, "sent\n", 1);
+  const Outcome out = ender.End();
+  ASSERT_EQ(out.status, 0) << out.err;
+  const StartUp start = ExpectedStartUp();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0], Join(start.image)) << "the panel's sound is back on the chip";
+
+  // From the stream's first write: the stream's writes in its order (once or more, as often as it
+  // was sent), then the panel's sound whole, then the silencing at the end.
+  auto board = From(DecodeBoard(out.trace), DecodeBoard(start.trace).size());
+  // What the LFO wrote before the script switched it off.
+  board.erase(board.begin(), std::find(board.begin(), board.end(), Reg(0, 0x34)));
+  const std::vector<std::string> stream = {Reg(0, 0x34), Reg(24, 0x0F), Reg(4, 0x40), Reg(4, 0x41)};
+  ASSERT_GE(board.size(), stream.size() + 33) << out.err;
+  const std::size_t tail = 33;  // 32 registers back, and register 24 silenced
+  const std::size_t streamed = board.size() - tail;
+  ASSERT_EQ(streamed % stream.size(), 0u) << ::testing::PrintToString(board);
+  for (std::size_t i = 0; i < streamed; ++i) EXPECT_EQ(board[i], stream[i % stream.size()]) << i;
+  const auto whole = Regs(start.image);
+  EXPECT_EQ(std::vector<std::string>(board.begin() + static_cast<std::ptrdiff_t>(streamed),
+                                     board.end() - 1),
+            whole);
+  EXPECT_EQ(board.back(), Reg(24, 0));
 }
 
 }  // namespace
