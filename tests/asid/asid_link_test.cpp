@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -76,6 +77,16 @@ class FakeOutput final : public MidiOutput {
  private:
   Shared& shared_;
 };
+
+// Waits until `done` holds; the deadline only guards against a hang, never judges speed.
+bool Eventually(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(1ms);
+  }
+  return true;
+}
 
 struct Rig {
   explicit Rig(AsidLink::Options options = {10s, 5ms}, AsidLink::LostNotice lost = nullptr,
@@ -151,7 +162,8 @@ TEST(AsidLink, FlushesOfOneEventShareAMessageUntilARegisterWouldRepeat) {
 TEST(AsidLink, AQuietGapEndsTheMessage) {
   Rig rig({5ms, 1s});
   rig.bus.WriteChipRegister(0, 1);
-  std::this_thread::sleep_for(100ms);
+  // While the link runs, only the quiet gap ends that message.
+  ASSERT_TRUE(Eventually([&] { return rig.Messages().size() == 1; }));
   rig.bus.WriteChipRegister(1, 2);  // would fit the first message, but that one has gone
   ASSERT_TRUE(rig.link.Drain());
   EXPECT_EQ(rig.Messages(),
@@ -199,7 +211,7 @@ TEST(AsidLink, AnOutputThatFallsBehindGetsTheLatestValuesMergedNotAnEverLongerQu
   rig.out.hold = true;
   rig.bus.WriteChipRegister(24, 0x01);
   EXPECT_FALSE(rig.link.Drain(0ms)) << "that message is now stuck in the send";
-  for (int i = 0; i < 200 && rig.out.begun < 2; ++i) std::this_thread::sleep_for(1ms);
+  ASSERT_TRUE(Eventually([&] { return rig.out.begun >= 2; }));
   ASSERT_EQ(rig.out.begun.load(), 2);
   // Twenty pulses of the LFO on voice 1, each with a change of the filter, while the cable is full.
   for (int i = 0; i < 20; ++i) {
@@ -304,8 +316,7 @@ TEST(AsidLink, AVanishedOutputIsReportedOnceAndTheLinkDropsWhatFollows) {
     ASSERT_TRUE(rig.link.Drain());
     (c.failSend ? rig.out.failNextSend : rig.out.gone) = true;
     if (c.failSend) rig.bus.WriteChipRegister(0, 2);
-    for (int i = 0; i < 400 && !rig.link.Lost(); ++i) std::this_thread::sleep_for(5ms);
-    ASSERT_TRUE(rig.link.Lost());
+    ASSERT_TRUE(Eventually([&] { return rig.link.Lost(); }));
     EXPECT_EQ(rig.link.Problem(), "unplugged");
     EXPECT_EQ(rig.link.Describe(), "ASID over MIDI to Board MIDI 1, lost: unplugged");
     // The panel goes on writing; nothing reaches the output any more, not even a stop.

@@ -65,7 +65,7 @@ class Sandbox {
   // Sends `text` to its standard input.
   static void Send(const Running& run, const std::string& text);
   // Waits up to `seconds` until its standard output or error holds `text`; false if it did not.
-  static bool WaitFor(const Running& run, const std::string& text, double seconds = 10);
+  static bool WaitFor(const Running& run, const std::string& text, double seconds = 30);
   // Closes its standard input (unless told not to) and waits for it to end (killing it after
   // `seconds`).
   Outcome Wait(Running& run, double seconds = 20, bool closeInput = true) const;

@@ -198,6 +198,7 @@ TEST(ScopeFeedTest, RendersQueuedWritesInRealTime) {
   start[1] = 0x20;
   start[6] = 0xF0;
   start[4] = 0x21;  // a sawtooth already playing when the view opens
+  const auto started = std::chrono::steady_clock::now();
   feed.Start(start);
   ChipEvent e;
   e.reg = 8;
@@ -210,13 +211,21 @@ TEST(ScopeFeedTest, RendersQueuedWritesInRealTime) {
   feed.OnChipEvent(e);
   e.reg = 11, e.value = 0x41, e.timeNs = clock.NowNs();
   feed.OnChipEvent(e);
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // The render thread keeps up with the clock however long a loaded machine keeps it waiting (the
+  // deadline only guards against a hang)...
+  const auto deadline = started + std::chrono::seconds(30);
+  while (feed.Ring().Written() < 48u * 120 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   feed.Stop();
+  const double ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
   EXPECT_FALSE(feed.Running());
-  // About 200 ms less the delay, give or take the scheduler.
   const std::uint64_t written = feed.Ring().Written();
-  EXPECT_GT(written, 48u * 120);
-  EXPECT_LT(written, 48u * 400);
+  EXPECT_GE(written, 48u * 120);
+  // ...and never runs ahead of it: at most the time from start to stop less the delay, at 48 kHz
+  // (a millisecond to spare for the rounding to whole samples).
+  const double delayMs = static_cast<double>(ScopeFeed::kDelayNs) / 1e6;
+  EXPECT_LE(static_cast<double>(written), 48 * (ms - delayMs + 1)) << ms << " ms";
   std::vector<ScopeFrame> frames(2400);
   frames.resize(feed.Ring().ReadNewest(frames.data(), frames.size()));
   EXPECT_GT(Rms(frames, 0), 0.05);

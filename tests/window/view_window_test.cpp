@@ -12,6 +12,7 @@
 #include <QStatusBar>
 #include <fstream>
 
+#include "view/frame_pacer.h"
 #include "window/tick_timer.h"
 #include "window_fixture.h"
 
@@ -186,19 +187,25 @@ TEST_F(ViewWindowTest, FramesFollowTheTicksAndTheHookGoesWithTheView) {
   QDeadlineTimer deadline(5000);
   while (view->FramesDrawn() == start && !deadline.hasExpired()) timer->afterTick(SteadyNowNs());
   ASSERT_EQ(view->FramesDrawn(), start + 1) << "the ticks drew no frame";
-  // Right after a frame the next is not due yet (a 60 Hz frame is 16 ms away). A machine that
-  // stalls this thread for longer makes it due rightly, so that run is not judged and is repeated.
+  // Right after a frame the next is not due yet: it is due a 60 Hz frame (16.7 ms) after the
+  // instant this one fell due. That instant lies after the start of the last light tick
+  // that drew nothing (a heavy one may pass a due frame on), so the run is judged only when the
+  // check's tick ends within 8 ms of that start. A machine that stalls this thread for longer (or
+  // makes every tick heavy) makes the next frame due rightly: such a run is repeated.
   bool judged = false;
   for (int attempt = 0; attempt < 20 && !judged; ++attempt) {
+    std::int64_t notDueYetNs = -1;
+    std::uint64_t drawn = view->FramesDrawn();
     while (!deadline.hasExpired()) {
-      const std::uint64_t before = view->FramesDrawn();
-      timer->afterTick(SteadyNowNs());
-      if (view->FramesDrawn() != before) break;
+      const std::int64_t beganNs = SteadyNowNs();
+      timer->afterTick(beganNs);
+      const bool light = SteadyNowNs() - beganNs <= FramePacer::kHeavyTickNs;
+      if (view->FramesDrawn() != drawn) break;
+      notDueYetNs = light ? beganNs : -1;
     }
-    const std::int64_t drawnNs = SteadyNowNs();
-    const std::uint64_t drawn = view->FramesDrawn();
+    drawn = view->FramesDrawn();
     timer->afterTick(SteadyNowNs());
-    if (SteadyNowNs() - drawnNs > 8'000'000) continue;
+    if (notDueYetNs < 0 || SteadyNowNs() - notDueYetNs > 8'000'000) continue;
     judged = true;
     EXPECT_EQ(view->FramesDrawn(), drawn) << "a frame was drawn after every tick";
   }

@@ -85,9 +85,10 @@ inline std::vector<int> SequenceValues() {
   return v;
 }
 
-// Runs the event loop until `done` holds or 5 s pass (a guard against hanging, not a speed test).
+// Runs the event loop until `done` holds or 30 s pass (a guard against hanging, not a speed test:
+// a loaded machine may keep the window's thread waiting for seconds).
 inline bool SpinUntil(const std::function<bool()>& done) {
-  QDeadlineTimer deadline(5000);
+  QDeadlineTimer deadline(30000);
   while (!done()) {
     if (deadline.hasExpired()) return false;
     QTest::qWait(1);

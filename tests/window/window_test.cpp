@@ -452,8 +452,7 @@ TEST(WindowLinkLine, FollowsTheLinkAndTellsTheUserWhenItChanges) {
   QTest::qWait(600);
   EXPECT_TRUE(window.StatusMessage()->text().isEmpty()) << "nothing to tell while it stays";
   link = "ASID over MIDI to Board MIDI 1, lost: the JACK server has stopped";
-  for (int i = 0; i < 30 && !window.StatusLink()->text().contains("lost"); ++i) QTest::qWait(100);
-  EXPECT_TRUE(window.StatusLink()->text().contains("lost"));
+  ASSERT_TRUE(SpinUntil([&] { return window.StatusLink()->text().contains("lost"); }));
   EXPECT_TRUE(window.StatusMessage()->toolTip().contains("the JACK server has stopped"));
 }
 
