@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Writes the manual page from the program's --help: PROGRAM --help | TOOL VERSION DATE > OUT.
-execute_process(COMMAND ${PROGRAM} --help OUTPUT_FILE ${OUT}.help RESULT_VARIABLE failed)
+# In English whatever language the builder chose for the window.
+execute_process(COMMAND ${PROGRAM} --lang en --help OUTPUT_FILE ${OUT}.help RESULT_VARIABLE failed)
 if(failed)
   message(FATAL_ERROR "${PROGRAM} --help failed: ${failed}")
 endif()

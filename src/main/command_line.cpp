@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/legacy_ports.h"
+#include "base/message.h"
 #include "chiplink/chip_clock.h"
 
 namespace sidpanel {
@@ -23,8 +24,8 @@ namespace {
 // The help text is also the manual page: the build turns it into sidpanel.1 (tools/manpage), so
 // it keeps the shape that tool reads: a line "Title:" opens a section, an option or command is
 // indented two spaces with its text from column 21, continued by lines indented further.
-std::string Usage() {
-  return R"(Usage: sidpanel [OPTIONS]
+// %1 is the PAL clock, %2 the legacy ports: each fact has one home, in every language.
+constexpr const char* kUsage = TRANSLATABLE("Help", R"(Usage: sidpanel [OPTIONS]
 
 A control panel for a MOS 6581 (SID) sound chip on a parallel-port interface board.
 Without a board, the built-in emulated board plays through the sound card.
@@ -58,15 +59,15 @@ Options:
                     writes, so the view ("Ansicht", F2) shows scopes of what the chip gets;
                     HOW: silent (default) or audible (it also plays through the sound card)
   --chip MODEL      emulated chip: 6581 (default) or 8580
-  --clock STD       emulated chip clock: pal (default, )" +
-         std::to_string(chip::kPalClockHz) + R"( Hz) or ntsc; the notes are
+  --clock STD       emulated chip clock: pal (default, %1 Hz) or ntsc; the notes are
                     tuned for it
   --output-stage HOW
                     the emulated board's output: clean (default: changing the volume,
                     filter mode or routing of a silent chip makes no sound) or authentic
                     (the 6581's own thump on each such change, as the real chip has it)
-  --lang LANG       the window's language: de (German, the default) or en (English); kept
-                    from the "Sprache / Language" menu otherwise
+  --lang LANG       the language of the window and of this help: de (German, the window's
+                    default) or en (English, the help's); else the one chosen in the menu
+                    "Sprache / Language"
   --midi-in NAME    also connect MIDI input to the first output port whose name contains NAME
                     (a virtual input port "sidpanel" is always open in the window; headless
                     in real time, when --midi-in or --midi-api asks for MIDI)
@@ -186,8 +187,7 @@ Hardware:
   ppdev             /dev/parportN needs membership of the group owning it, usually lp:
                     sudo usermod -aG lp $USER, then log in again; no /dev/parport0:
                     sudo modprobe parport_pc ppdev
-  direct            raw I/O on )" +
-         legacy::CandidateList(" and ") + R"( needs CAP_SYS_RAWIO for the program:
+  direct            raw I/O on %2 needs CAP_SYS_RAWIO for the program:
                     sudo setcap cap_sys_rawio+ep /path/to/sidpanel; never run it as root.
                     direct:0xHHHH takes only a parallel port the kernel lists
                     (/proc/ioports, /proc/sys/dev/parport, a PCI parallel port card)
@@ -203,7 +203,15 @@ Exit status:
   3                 another sidpanel is using the sound directory (it is named)
   128+N             signal N (TERM, INT, HUP) ended the program: the chip was silenced and
                     nothing was saved
-)";
+)");
+
+std::string Usage(const std::string& language, const HelpTranslator& translate) {
+  const auto said = [&](const char* english) {
+    return translate ? translate(language, english) : std::string(english);
+  };
+  return FillWording(said(kUsage),
+                     {std::to_string(chip::kPalClockHz),
+                      legacy::CandidateList(said(TRANSLATABLE("Help", " and ")).c_str())});
 }
 
 constexpr const char* kLicence =
@@ -305,7 +313,8 @@ int BadOption(std::ostream& err, const std::string& message) {
 }
 
 std::optional<int> ParseCommandLine(int argc, char** argv, Options& o, std::ostream& out,
-                                    std::ostream& err, const HelpFooter& helpFooter) {
+                                    std::ostream& err, const HelpFooter& helpFooter,
+                                    const HelpTranslator& helpTranslator) {
   // "--" ends the options: what follows is no option, even when it looks like one. A valued
   // option's value is taken whatever it is ("--preset-dir --" names a directory "--"), and goes
   // to the parser joined to its option, so that it never reads the value as an option either.
@@ -409,10 +418,15 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o, std::ostr
   for (const QString& qname : parser.optionNames()) {
     const std::string arg = "--" + ToBytes(qname);
     if (qname == "h" || qname == "help") {
+      // The help speaks the language named anywhere on the line; a bad name is no language.
+      if (parser.isSet(QStringLiteral("lang"))) {
+        const std::string code = ToBytes(parser.values(QStringLiteral("lang")).constLast());
+        if (code == "de" || code == "en") o.language = code;
+      }
       // The footer first: what it looks up must not change errno after a failed write.
       const std::string footer = helpFooter ? '\n' + helpFooter(o) : std::string();
       errno = 0;
-      out << Usage() << footer;
+      out << Usage(o.language, helpTranslator) << footer;
       return Written(out, err);
     }
     if (qname == "version") {

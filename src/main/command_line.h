@@ -60,10 +60,16 @@ struct Options {
 // directory that run would use.
 using HelpFooter = std::function<std::string(const Options&)>;
 
+// The help's text in `language` ("de", "en", or empty when the command line names none): the
+// translation of `english` (marked TRANSLATABLE("Help", ...)), or `english` itself.
+using HelpTranslator = std::function<std::string(const std::string& language, const char* english)>;
+
 // Parses argv into `options`. Returns an exit status when the program should stop now: 0 after
 // printing the help or the version to `out`, 2 after a mistake (told on `err` by BadOption).
+// Without a translator the help is English.
 std::optional<int> ParseCommandLine(int argc, char** argv, Options& options, std::ostream& out,
-                                    std::ostream& err, const HelpFooter& helpFooter = {});
+                                    std::ostream& err, const HelpFooter& helpFooter = {},
+                                    const HelpTranslator& helpTranslator = {});
 
 // Tells the user about a mistake in how the program was started; returns the exit status 2.
 int BadOption(std::ostream& err, const std::string& message);

@@ -40,6 +40,7 @@
 #include "soundfiles/directory_lock.h"
 #include "soundfiles/sound_directory.h"
 #ifdef SIDPANEL_HAVE_WINDOW
+#include "window/language.h"
 #include "window/main_window.h"
 #include "window/startup_refusal.h"
 #endif
@@ -109,6 +110,19 @@ SoundPlaces Places(const Options& o, const std::filesystem::path& programDir) {
 }
 
 // --export-bank and --import-bank: one file in or out, no window, then the end.
+// The help in the language the command line names, else in the one the window keeps in its
+// settings; English when neither names one (and in a build without the window's catalogues).
+std::string HelpText(const std::string& language, const char* english) {
+#ifdef SIDPANEL_HAVE_WINDOW
+  const std::optional<sidpanel::Language> chosen =
+      language.empty() ? sidpanel::SavedLanguage() : sidpanel::LanguageFromCode(language);
+  if (chosen) return sidpanel::CatalogueText(*chosen, "Help", english);
+#else
+  (void)language;
+#endif
+  return english;
+}
+
 int RunBankFile(const Options& o, const SoundDirectory& sounds, const SoundPlaces& places) {
   if (o.exportBank) {
     if (const auto failed = ExportBank(sounds.path, *o.exportBank, *o.exportFile)) {
@@ -162,10 +176,13 @@ class Start {
     program_ = ProgramPath(argv_[0]);
     programDir_ = program_.parent_path();
     const auto soundsInUse = [this](const Options& parsed) {
-      return "Sound directory in use: " +
-             DescribeSoundDirectory(ChooseSoundDirectory(Places(parsed, programDir_))) + "\n";
+      return FillWording(
+                 HelpText(parsed.language, TRANSLATABLE("Help", "Sound directory in use: %1")),
+                 {DescribeSoundDirectory(ChooseSoundDirectory(Places(parsed, programDir_)))}) +
+             "\n";
     };
-    if (const auto status = ParseCommandLine(argc_, argv_, o_, std::cout, std::cerr, soundsInUse))
+    if (const auto status =
+            ParseCommandLine(argc_, argv_, o_, std::cout, std::cerr, soundsInUse, HelpText))
       return *status;
     places_ = Places(o_, programDir_);
     JoinSession();

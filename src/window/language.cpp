@@ -108,6 +108,17 @@ bool UseLanguage(Language language) {
   return loaded;
 }
 
+std::string CatalogueText(Language language, const char* context, const char* source) {
+  QTranslator catalogue;
+  const QString file =
+      QStringLiteral(":/i18n/sidpanel_%1.qm").arg(QLatin1String(LanguageCode(language)));
+  if (catalogue.load(file)) {
+    const QString text = catalogue.translate(context, source);
+    if (!text.isNull()) return text.toStdString();
+  }
+  return source;
+}
+
 Language CurrentLanguage() {
   return current;
 }

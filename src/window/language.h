@@ -33,6 +33,10 @@ bool SaveLanguage(Language language, std::string* error = nullptr);
 bool UseLanguage(Language language);
 Language CurrentLanguage();
 
+// `source` under `context` in the built-in catalogue of `language`, without an application or
+// the window (the command line's help uses it); `source` itself when the catalogue lacks it.
+std::string CatalogueText(Language language, const char* context, const char* source);
+
 // A caption of the panel as the window shows it: the core's text in the current language.
 // Texts the catalogues do not know (numbers, the ports found) are shown as they are.
 QString CaptionText(const std::string& caption);

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -132,8 +133,17 @@ Sandbox::Running Sandbox::Start(const std::vector<std::string>& args,
   std::vector<char*> cargv;
   for (auto& a : argv) cargv.push_back(a.data());
   cargv.push_back(nullptr);
+  // An added entry replaces the inherited one of its name (the first one found would win).
+  const auto named = [](const std::string& entry, const std::string& other) {
+    const auto eq = other.find('=');
+    return eq != std::string::npos && entry.compare(0, eq + 1, other, 0, eq + 1) == 0;
+  };
   std::vector<std::string> envs;
-  for (char** e = environ; *e != nullptr; ++e) envs.emplace_back(*e);
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry = *e;
+    if (std::none_of(env.begin(), env.end(), [&](const std::string& a) { return named(entry, a); }))
+      envs.push_back(entry);
+  }
   envs.insert(envs.end(), env.begin(), env.end());
   std::vector<char*> cenv;
   for (auto& e : envs) cenv.push_back(e.data());

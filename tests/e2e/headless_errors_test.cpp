@@ -325,6 +325,57 @@ TEST(CommandLineTest, OptionsAndTheirMistakes) {
   }
 }
 
+// --help speaks the language named on the line, else the one chosen in the window's menu; with
+// no choice it stays English, as scripts reading it and the manual page have it.
+TEST(CommandLineTest, HelpSpeaksTheLanguageNamedOrChosenElseEnglish) {
+  const struct {
+    std::vector<std::string> args;
+    const char* saved;  // the window's language in the settings, or none
+    bool german;
+  } cases[] = {
+      {{"--help"}, nullptr, false},
+      {{"--lang", "de", "--help"}, nullptr, true},
+      {{"--help", "--lang", "de"}, nullptr, true},
+      {{"--help"}, "de", true},
+      {{"--lang", "en", "--help"}, "de", false},
+      {{"--help"}, "en", false},
+  };
+  Sandbox box;
+  const fs::path config = box.root() / "config";
+  std::string english;
+  for (const auto& c : cases) {
+    std::string shown;
+    for (const auto& a : c.args) shown += " " + a;
+    SCOPED_TRACE("sidpanel" + shown + (c.saved ? std::string(", saved ") + c.saved : ""));
+    fs::remove_all(config);
+    if (c.saved) {
+      fs::create_directories(config / "sidpanel");
+      std::ofstream(config / "sidpanel" / "sidpanel.conf")
+          << "[window]\nlanguage=" << c.saved << "\n";
+    }
+    Sandbox::Running run = box.Start(c.args, {"XDG_CONFIG_HOME=" + config.string()});
+    const Outcome done = box.Wait(run);
+    ASSERT_EQ(done.status, 0) << done.err;
+    // Everything but the last line, which names this machine's sound directory.
+    const std::string help = done.out.substr(0, done.out.rfind("\n\n"));
+    if (!c.german) {
+      EXPECT_EQ(help.rfind("Usage: sidpanel [OPTIONS]\n", 0), 0u) << help;
+      if (english.empty()) english = help;
+      EXPECT_EQ(help, english) << "English is the same however it was chosen";
+      continue;
+    }
+    EXPECT_EQ(help.rfind("Aufruf: sidpanel [OPTIONEN]\n", 0), 0u) << help;
+    for (const char* part : {"Befehle ohne Fenster:", "Dateien:", "Rückgabewert:",
+                             "pal (Vorgabe, 985248 Hz)", "0x3BC, 0x278 und 0x378"}) {
+      EXPECT_TRUE(Contains(help, part)) << part;
+    }
+    for (const char* part : {"Options:", "Headless commands:", "Files:", "Exit status:", " and "}) {
+      EXPECT_FALSE(Contains(help, part)) << part;
+    }
+    EXPECT_TRUE(Contains(done.out, "Verwendetes Klangverzeichnis: "));
+  }
+}
+
 // A WAV file comes only from the emulated board; a build without one must say so instead of
 // ending as if the file had been written.
 // The help and the version that cannot be written (a full disk, a closed output) are a failure

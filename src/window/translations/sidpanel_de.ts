@@ -193,6 +193,395 @@
     </message>
 </context>
 <context>
+    <name>Help</name>
+    <message>
+        <source>Usage: sidpanel [OPTIONS]
+
+A control panel for a MOS 6581 (SID) sound chip on a parallel-port interface board.
+Without a board, the built-in emulated board plays through the sound card.
+
+Options:
+  --port P          chip link: auto (default: ppdev if it finds a port, else emulated),
+                    ppdev, direct (raw I/O, needs CAP_SYS_RAWIO), emulated, none;
+                    ppdev:/dev/parportN or direct:0xHHHH for a port card at any address;
+                    asid (a board on MIDI, through the virtual port &apos;sidpanel ASID&apos;; a board
+                    connected later gets the start and the whole state) or
+                    asid:NAME (to the first MIDI port whose name contains NAME; a hardware
+                    port gets no more than a MIDI cable carries);
+                    a --port named (not auto) that cannot be used ends the run
+  --unsafe-port     root only, with direct:0xHHHH: use a base the kernel lists no parallel
+                    port at. Dangerous: writes there can hit a disk controller or reset the
+                    machine
+  --midi-api API    MIDI system: alsa or jack, for MIDI input and the ASID link; without
+                    it, the ALSA sequencer if there is one, else JACK
+  --preset-dir DIR  directory of the preset files 1.6581..9.6581 and Default.SQF
+                    (default: see Files)
+  --headless        no window: read commands from --script FILE or standard input
+  --script FILE     the headless script (default: standard input)
+  --realtime        headless with --port emulated or none: time is real (waits sleep, and
+                    without --wav the emulated board plays through the sound card)
+  --bus-trace FILE  write every port access and board wait to FILE
+  --wav FILE        headless with the emulated board: render the chip&apos;s output to FILE, in
+                    the format its suffix names: .wav, .flac, .ogg (and .mp3 where the
+                    installed sound-file library writes it)
+  --render-from MS  with --wav: leave out the first MS milliseconds (the start-up)
+  --monitor[=HOW]   with a real chip (ppdev, direct, asid): an emulated chip gets the same
+                    writes, so the view (&quot;Ansicht&quot;, F2) shows scopes of what the chip gets;
+                    HOW: silent (default) or audible (it also plays through the sound card)
+  --chip MODEL      emulated chip: 6581 (default) or 8580
+  --clock STD       emulated chip clock: pal (default, %1 Hz) or ntsc; the notes are
+                    tuned for it
+  --output-stage HOW
+                    the emulated board&apos;s output: clean (default: changing the volume,
+                    filter mode or routing of a silent chip makes no sound) or authentic
+                    (the 6581&apos;s own thump on each such change, as the real chip has it)
+  --lang LANG       the language of the window and of this help: de (German, the window&apos;s
+                    default) or en (English, the help&apos;s); else the one chosen in the menu
+                    &quot;Sprache / Language&quot;
+  --midi-in NAME    also connect MIDI input to the first output port whose name contains NAME
+                    (a virtual input port &quot;sidpanel&quot; is always open in the window; headless
+                    in real time, when --midi-in or --midi-api asks for MIDI)
+  --midi-mode MODE  how notes play the voices (notes never change the sound or the panel):
+                    sound (default: the whole sound plays each note, last note priority),
+                    poly (three notes, each voice with the sound&apos;s first voice&apos;s timbre),
+                    mono (VCO 1), unison (all three voices on one note, detuned), multi
+                    (MIDI channels 1, 2, 3 play VCO 1, 2, 3 with their own sounds); also
+                    &quot;mode NAME&quot; in the controller map file
+  --unison-detune CENTS
+                    unison&apos;s spread: VCO 2 this much above the note, VCO 3 below (default
+                    7; 0 for none)
+  --glide MS        glide on: each note&apos;s pitch moves from the last one over MS
+                    milliseconds, in 5 ms steps (CC 5 sets the time, x 10 ms; CC 65 on/off)
+  --arp PATTERN     arpeggiator on: the held chord note by note, PATTERN up, down, updown,
+                    played (as played) or random
+  --arp-rate R      a note every R milliseconds (default 125), or 1/8, 1/16, 1/32 of the MIDI
+                    clock
+  --arp-octaves N   the arpeggio over 1 (default) to 3 octaves
+  --arp-latch       the chord plays on after its keys are released, until a new one
+  --midi-channel N  MIDI channel 1..16, or omni (default)
+  --midi-map FILE   controller bindings (default: $XDG_CONFIG_HOME/sidpanel/midi.conf)
+  --midi-clock      the sequencer steps in time with the MIDI clock (a step every sixteenth)
+  --tuning HZ       the pitch of A4 (default 440)
+  --audio API       live sound of the emulated board through jack, pulse, alsa or auto
+                    (default: the first that answers, in that order)
+  --audio-device NAME
+                    the output device whose name contains NAME (JACK: the client whose
+                    playback ports we connect to, &quot;system&quot; by default)
+  --audio-buffer FRAMES
+                    frames per period asked for (default 128; JACK runs at its own)
+  --audio-latency MS
+                    hold the live sound&apos;s latency (a write to the sound card) at MS
+                    milliseconds instead of following what is measured; it still rises to
+                    what the sound card&apos;s period needs
+  --no-connect      JACK: register the output ports but connect them to nothing
+  --export-bank NAME FILE
+                    write bank NAME (its nine slots byte for byte and their names) into
+                    FILE, a zip archive, and exit; &quot;Standard&quot; is the first bank
+  --import-bank FILE [NAME]
+                    add the bank in FILE as a new bank NAME (default: the file&apos;s name; a
+                    name already taken gets a free one, nothing is replaced) and exit; a
+                    file that is no bank is refused, naming what is wrong, and nothing is
+                    written
+  --diagnose        print a report of ports, raw I/O, audio, MIDI and the sound directory
+                    for a bug report; exit status 1 when nothing can make sound
+  --help            show this help and exit
+  --version         show the version and the licence and exit
+
+Headless commands:
+  set NAME VALUE    set a control as the user would (slider value, check box 0 or 1,
+                    option button 1)
+  click NAME        click a button, toggle a check box, select an option button
+  dblclick NAME     double-click a step frame, such as F00(3)
+  type NAME TEXT    type TEXT into a text box (the rest of the line)
+  key Escape        press Escape (the same as &quot;Ende&quot;)
+  wait MS           let MS milliseconds pass; the LFO ticks every 5 ms of them
+  tick [N]          the same as wait 5 x N
+  get NAME[.PROP]   print a property: Value, Caption, Enabled, Text or FillColor
+  reg, sent         print the register image, the registers last sent
+  store COL         print one column of the pattern store
+  state             print the step, preset, port and LFO state
+  ende              the same as clicking &quot;Ende&quot;: save and end
+  bank NAME         switch to bank NAME (the slot left is saved as a preset click does,
+                    then slot 1 of the bank is loaded); &quot;Standard&quot; is the first bank
+  name N TEXT       name slot N of the current bank (the rest of the line; empty: no name),
+                    saved at once, the old names into the history
+  get PSn.Name      print the name of slot n of the current bank
+  midi HH HH ...    MIDI bytes in hex (complete messages), played as if from the MIDI port;
+                    ASID (F0 2D 4C F7 start, F0 2D 4E ... F7 registers, F0 2D 4D F7 stop)
+                    plays on the chip link
+  midi-mode MODE    the voice mode (sound, poly, mono, unison, multi), as the menu sets it
+  glide MS|on|off   the glide&apos;s time in milliseconds (and on), or the glide on or off
+  arp WORDS         the arpeggiator: on, off, rate MS, sync 8|16|32|off, pattern NAME,
+                    octaves N, latch on|off (several in one line); &quot;arp&quot; alone prints them
+  played            print what each voice plays: &quot;VCO1 spielt A4 · Klang C4&quot;, or &quot;VCO1 -&quot;
+  asid              print what came in as ASID at the MIDI input: the stream (playing or
+                    stopped), the messages played, refused (with why the last was) and too
+                    long, the muted voices and the filter (hold or stream)
+  asid mute N on|off
+                    while a stream plays, voice N (1-3) gets no gate and no level
+  asid filter hold|stream
+                    keep the panel&apos;s cutoff and resonance, or let the stream set them
+  asid state        with --port asid: the board gets the start and the whole state again
+  keydown KEY       press a key of the computer keyboard&apos;s piano, by its letter on a US
+  keyup KEY         layout (z s x d ... for the lower octave, q 2 w 3 ... for the upper one,
+                    [ and ] move the octave); release it
+
+With --port emulated or none, time is virtual: scripts run fast and render the same every
+time. A line that cannot be carried out prints &quot;line N:&quot; and the reason and ends the run
+with status 2, saving nothing. The end of the input without &quot;ende&quot; and a signal save
+nothing and silence the chip; a sound on the panel that differs from its slot&apos;s file goes
+into the slot&apos;s history first, as STAMP-unsaved, and the next start says so once. undo and
+redo take back panel edits as Ctrl+Z does; history lists the kept versions of the slot and
+the sequence, and restore preset|sequence STAMP loads one.
+
+Files:
+  Presets/          the sound directory: --preset-dir DIR if given; else a Presets directory
+                    beside the program if there is one (a portable copy); else
+                    $XDG_DATA_HOME/sidpanel/Presets (~/.local/share/sidpanel/Presets),
+                    which the first run creates and fills with the factory sounds
+  1.6581..9.6581    the nine preset slots, 32 register values each
+  Default.SQF       the sequence: 16 steps of 64 values
+  names.txt         the slots&apos; names, UTF-8, line N naming slot N (an empty line: no name)
+  Banks/NAME/       more banks, each with its own 1.6581..9.6581 and names.txt; the sound
+                    directory itself is the first bank, &quot;Standard&quot;
+  ~/Music/sidpanel-YYYYMMDD-HHMMSS.flac
+                    a recording made with &quot;Datei -&gt; Aufnahme&quot; (Ctrl+R) in the window: the
+                    music folder of user-dirs.dirs (XDG_MUSIC_DIR), else ~/Music; .wav when
+                    &quot;Aufnahmeformat&quot; says so
+  .history/         earlier versions of each file, in the directory of the file (a bank&apos;s in
+                    Banks/NAME/.history/); a deleted bank goes to Banks/.deleted/
+  share/sidpanel/Presets
+                    the factory sounds of an installed program
+
+Hardware:
+  ppdev             /dev/parportN needs membership of the group owning it, usually lp:
+                    sudo usermod -aG lp $USER, then log in again; no /dev/parport0:
+                    sudo modprobe parport_pc ppdev
+  direct            raw I/O on %2 needs CAP_SYS_RAWIO for the program:
+                    sudo setcap cap_sys_rawio+ep /path/to/sidpanel; never run it as root.
+                    direct:0xHHHH takes only a parallel port the kernel lists
+                    (/proc/ioports, /proc/sys/dev/parport, a PCI parallel port card)
+  diagnose          sidpanel --diagnose says what is missing and the command that fixes it
+
+Exit status:
+  0                 success
+  1                 &quot;Ende&quot; could not save, a WAV file or bus trace could not be written,
+                    --diagnose found nothing that can make sound, a bank could not be
+                    exported or imported, or the port --port names cannot be used
+  2                 a mistake on the command line or in a headless script, or a script that
+                    cannot be read to its end
+  3                 another sidpanel is using the sound directory (it is named)
+  128+N             signal N (TERM, INT, HUP) ended the program: the chip was silenced and
+                    nothing was saved
+</source>
+        <translation>Aufruf: sidpanel [OPTIONEN]
+
+Ein Bedienfeld für den Klangchip MOS 6581 (SID) auf einer Platine an der Parallelschnittstelle.
+Ohne Platine spielt die eingebaute emulierte Platine über die Soundkarte.
+
+Optionen:
+  --port P          Chip-Verbindung: auto (Vorgabe: ppdev, wenn es einen Port findet, sonst
+                    emulated), ppdev, direct (direkter I/O, braucht CAP_SYS_RAWIO), emulated,
+                    none; ppdev:/dev/parportN oder direct:0xHHHH für eine Portkarte an
+                    beliebiger Adresse; asid (eine Platine an MIDI, über den virtuellen Port
+                    &apos;sidpanel ASID&apos;; eine später verbundene Platine bekommt den Start und den
+                    ganzen Zustand) oder asid:NAME (an den ersten MIDI-Port, dessen Name NAME
+                    enthält; ein Hardware-Port bekommt nicht mehr, als ein MIDI-Kabel trägt);
+                    ein genannter --port (nicht auto), der sich nicht nutzen lässt, beendet den
+                    Lauf
+  --unsafe-port     nur für root, mit direct:0xHHHH: eine Basis nutzen, an der der Kernel
+                    keinen Parallelport führt. Gefährlich: Schreibzugriffe dort können einen
+                    Plattencontroller treffen oder den Rechner zurücksetzen
+  --midi-api API    MIDI-System: alsa oder jack, für den MIDI-Eingang und die ASID-Verbindung;
+                    ohne die Option der ALSA-Sequencer, wenn es ihn gibt, sonst JACK
+  --preset-dir DIR  Verzeichnis der Preset-Dateien 1.6581..9.6581 und Default.SQF
+                    (Vorgabe: siehe Dateien)
+  --headless        kein Fenster: Befehle aus --script FILE oder der Standardeingabe lesen
+  --script FILE     das Skript ohne Fenster (Vorgabe: Standardeingabe)
+  --realtime        ohne Fenster mit --port emulated oder none: die Zeit ist echt (Warten
+                    schläft, und ohne --wav spielt die emulierte Platine über die Soundkarte)
+  --bus-trace FILE  jeden Portzugriff und jedes Warten der Platine in FILE schreiben
+  --wav FILE        ohne Fenster mit der emulierten Platine: die Ausgabe des Chips in FILE
+                    aufnehmen, im Format, das die Endung nennt: .wav, .flac, .ogg (und .mp3, wo
+                    die installierte Bibliothek für Klangdateien es schreibt)
+  --render-from MS  mit --wav: die ersten MS Millisekunden (den Start) auslassen
+  --monitor[=HOW]   mit einem echten Chip (ppdev, direct, asid): ein emulierter Chip bekommt
+                    dieselben Schreibzugriffe, so zeigt die Ansicht (&quot;Ansicht&quot;, F2) Scopes
+                    dessen, was der Chip bekommt; HOW: silent (Vorgabe) oder audible (er spielt
+                    auch über die Soundkarte)
+  --chip MODEL      emulierter Chip: 6581 (Vorgabe) oder 8580
+  --clock STD       Takt des emulierten Chips: pal (Vorgabe, %1 Hz) oder ntsc; die Noten
+                    sind darauf gestimmt
+  --output-stage HOW
+                    die Ausgabe der emulierten Platine: clean (Vorgabe: Lautstärke,
+                    Filtermodus oder Routing eines stillen Chips zu ändern macht keinen Ton)
+                    oder authentic (das eigene Klopfen des 6581 bei jeder solchen Änderung, wie
+                    es der echte Chip hat)
+  --lang LANG       die Sprache des Fensters und dieser Hilfe: de (Deutsch, die Vorgabe des
+                    Fensters) oder en (Englisch, die der Hilfe); sonst die im Menü
+                    &quot;Sprache / Language&quot; gewählte
+  --midi-in NAME    den MIDI-Eingang auch mit dem ersten Ausgangsport verbinden, dessen Name
+                    NAME enthält (ein virtueller Eingangsport &quot;sidpanel&quot; ist im Fenster immer
+                    offen; ohne Fenster in Echtzeit, wenn --midi-in oder --midi-api nach MIDI
+                    fragt)
+  --midi-mode MODE  wie Noten die Stimmen spielen (Noten ändern nie den Klang oder das
+                    Bedienfeld): sound (Vorgabe: der ganze Klang spielt jede Note, die letzte
+                    Note hat Vorrang), poly (drei Noten, jede Stimme mit der Klangfarbe der
+                    ersten Stimme des Klangs), mono (VCO 1), unison (alle drei Stimmen auf
+                    einer Note, verstimmt), multi (die MIDI-Kanäle 1, 2, 3 spielen VCO 1, 2, 3
+                    mit ihren eigenen Klängen); auch &quot;mode NAME&quot; in der Datei der
+                    Reglerbelegung
+  --unison-detune CENTS
+                    die Spreizung von unison: VCO 2 so viel über der Note, VCO 3 darunter
+                    (Vorgabe 7; 0 für keine)
+  --glide MS        Glide an: die Tonhöhe jeder Note bewegt sich von der letzten aus über MS
+                    Millisekunden, in Schritten von 5 ms (CC 5 setzt die Zeit, x 10 ms; CC 65
+                    an/aus)
+  --arp PATTERN     Arpeggiator an: der gehaltene Akkord Note für Note, PATTERN up, down,
+                    updown, played (wie gespielt) oder random
+  --arp-rate R      eine Note alle R Millisekunden (Vorgabe 125), oder 1/8, 1/16, 1/32 des
+                    MIDI-Takts
+  --arp-octaves N   das Arpeggio über 1 (Vorgabe) bis 3 Oktaven
+  --arp-latch       der Akkord spielt weiter, wenn seine Tasten losgelassen sind, bis zu einem
+                    neuen
+  --midi-channel N  MIDI-Kanal 1..16, oder omni (Vorgabe)
+  --midi-map FILE   Reglerbelegung (Vorgabe: $XDG_CONFIG_HOME/sidpanel/midi.conf)
+  --midi-clock      der Sequencer schreitet im MIDI-Takt (ein Schritt je Sechzehntel)
+  --tuning HZ       die Tonhöhe von A4 (Vorgabe 440)
+  --audio API       Klang der emulierten Platine über jack, pulse, alsa oder auto (Vorgabe:
+                    das erste, das antwortet, in dieser Reihenfolge)
+  --audio-device NAME
+                    das Ausgabegerät, dessen Name NAME enthält (JACK: der Client, mit dessen
+                    Wiedergabeports wir verbinden, Vorgabe &quot;system&quot;)
+  --audio-buffer FRAMES
+                    erbetene Frames je Periode (Vorgabe 128; JACK läuft mit seiner eigenen)
+  --audio-latency MS
+                    die Latenz des Klangs (ein Schreibzugriff bis zur Soundkarte) auf MS
+                    Millisekunden halten, statt der gemessenen zu folgen; sie steigt dennoch
+                    auf das, was die Periode der Soundkarte braucht
+  --no-connect      JACK: die Ausgangsports anmelden, aber mit nichts verbinden
+  --export-bank NAME FILE
+                    die Bank NAME (ihre neun Plätze Byte für Byte und ihre Namen) in FILE, ein
+                    Zip-Archiv, schreiben und enden; &quot;Standard&quot; ist die erste Bank
+  --import-bank FILE [NAME]
+                    die Bank in FILE als neue Bank NAME hinzufügen (Vorgabe: der Name der
+                    Datei; ein schon vergebener Name bekommt einen freien, nichts wird ersetzt)
+                    und enden; eine Datei, die keine Bank ist, wird abgelehnt, mit dem, was
+                    falsch ist, und nichts wird geschrieben
+  --diagnose        einen Bericht über Ports, direkten I/O, Audio, MIDI und das
+                    Klangverzeichnis für eine Fehlermeldung ausgeben; Rückgabewert 1, wenn
+                    nichts Klang machen kann
+  --help            diese Hilfe zeigen und enden
+  --version         die Version und die Lizenz zeigen und enden
+
+Befehle ohne Fenster:
+  set NAME VALUE    ein Bedienelement setzen, wie es der Benutzer täte (Wert eines
+                    Schiebereglers, Kontrollkästchen 0 oder 1, Optionsfeld 1)
+  click NAME        einen Knopf klicken, ein Kontrollkästchen umschalten, ein Optionsfeld
+                    wählen
+  dblclick NAME     einen Schrittrahmen doppelklicken, etwa F00(3)
+  type NAME TEXT    TEXT in ein Textfeld tippen (der Rest der Zeile)
+  key Escape        Escape drücken (dasselbe wie &quot;Ende&quot;)
+  wait MS           MS Millisekunden vergehen lassen; das LFO tickt alle 5 ms davon
+  tick [N]          dasselbe wie wait 5 x N
+  get NAME[.PROP]   eine Eigenschaft ausgeben: Value, Caption, Enabled, Text oder FillColor
+  reg, sent         das Registerabbild ausgeben, die zuletzt gesendeten Register
+  store COL         eine Spalte des Musterspeichers ausgeben
+  state             den Zustand von Schritt, Preset, Port und LFO ausgeben
+  ende              dasselbe wie ein Klick auf &quot;Ende&quot;: speichern und enden
+  bank NAME         zur Bank NAME wechseln (der verlassene Platz wird gespeichert wie bei einem
+                    Klick auf ein Preset, dann wird Platz 1 der Bank geladen); &quot;Standard&quot; ist
+                    die erste Bank
+  name N TEXT       Platz N der aktuellen Bank benennen (der Rest der Zeile; leer: kein Name),
+                    sofort gespeichert, die alten Namen in den Verlauf
+  get PSn.Name      den Namen von Platz n der aktuellen Bank ausgeben
+  midi HH HH ...    MIDI-Bytes in Hex (vollständige Nachrichten), gespielt wie vom MIDI-Port;
+                    ASID (F0 2D 4C F7 Start, F0 2D 4E ... F7 Register, F0 2D 4D F7 Stopp)
+                    spielt auf der Chip-Verbindung
+  midi-mode MODE    der Stimmenmodus (sound, poly, mono, unison, multi), wie ihn das Menü setzt
+  glide MS|on|off   die Zeit des Glide in Millisekunden (und an), oder Glide an oder aus
+  arp WORDS         der Arpeggiator: on, off, rate MS, sync 8|16|32|off, pattern NAME,
+                    octaves N, latch on|off (mehrere in einer Zeile); &quot;arp&quot; allein gibt sie aus
+  played            ausgeben, was jede Stimme spielt: &quot;VCO1 spielt A4 · Klang C4&quot;, oder
+                    &quot;VCO1 -&quot;
+  asid              ausgeben, was am MIDI-Eingang als ASID ankam: der Strom (spielt oder
+                    gestoppt), die gespielten, abgelehnten (mit dem Grund der letzten) und zu
+                    langen Nachrichten, die stummen Stimmen und der Filter (hold oder stream)
+  asid mute N on|off
+                    während ein Strom spielt, bekommt Stimme N (1-3) kein Gate und keinen Pegel
+  asid filter hold|stream
+                    Cutoff und Resonanz des Bedienfelds behalten, oder den Strom sie setzen
+                    lassen
+  asid state        mit --port asid: die Platine bekommt den Start und den ganzen Zustand
+                    erneut
+  keydown KEY       eine Taste des Klaviers der Computertastatur drücken, nach ihrem Buchstaben
+  keyup KEY         auf einer US-Belegung (z s x d ... für die untere Oktave, q 2 w 3 ... für
+                    die obere, [ und ] verschieben die Oktave); sie loslassen
+
+Mit --port emulated oder none ist die Zeit virtuell: Skripte laufen schnell und erzeugen jedes
+Mal dasselbe. Eine Zeile, die sich nicht ausführen lässt, gibt &quot;line N:&quot; und den Grund aus und
+beendet den Lauf mit Rückgabewert 2, ohne etwas zu speichern. Das Ende der Eingabe ohne &quot;ende&quot;
+und ein Signal speichern nichts und bringen den Chip zum Schweigen; ein Klang auf dem
+Bedienfeld, der von der Datei seines Platzes abweicht, kommt zuerst in den Verlauf des
+Platzes, als STAMP-unsaved, und der nächste Start sagt es einmal. undo und redo nehmen
+Änderungen am Bedienfeld zurück wie Strg+Z; history listet die aufbewahrten Fassungen des
+Platzes und der Sequenz, und restore preset|sequence STAMP lädt eine.
+
+Dateien:
+  Presets/          das Klangverzeichnis: --preset-dir DIR, wenn angegeben; sonst ein
+                    Verzeichnis Presets neben dem Programm, wenn es eines gibt (eine tragbare
+                    Kopie); sonst $XDG_DATA_HOME/sidpanel/Presets
+                    (~/.local/share/sidpanel/Presets), das der erste Lauf anlegt und mit den
+                    Werksklängen füllt
+  1.6581..9.6581    die neun Preset-Plätze, je 32 Registerwerte
+  Default.SQF       die Sequenz: 16 Schritte zu 64 Werten
+  names.txt         die Namen der Plätze, UTF-8, Zeile N benennt Platz N (eine leere Zeile:
+                    kein Name)
+  Banks/NAME/       weitere Bänke, jede mit eigenen 1.6581..9.6581 und names.txt; das
+                    Klangverzeichnis selbst ist die erste Bank, &quot;Standard&quot;
+  ~/Music/sidpanel-YYYYMMDD-HHMMSS.flac
+                    eine Aufnahme mit &quot;Datei -&gt; Aufnahme&quot; (Strg+R) im Fenster: der Musikordner
+                    aus user-dirs.dirs (XDG_MUSIC_DIR), sonst ~/Music; .wav, wenn
+                    &quot;Aufnahmeformat&quot; es sagt
+  .history/         frühere Fassungen jeder Datei, im Verzeichnis der Datei (die einer Bank in
+                    Banks/NAME/.history/); eine gelöschte Bank kommt nach Banks/.deleted/
+  share/sidpanel/Presets
+                    die Werksklänge eines installierten Programms
+
+Hardware:
+  ppdev             /dev/parportN braucht die Mitgliedschaft in der Gruppe, der es gehört,
+                    meist lp: sudo usermod -aG lp $USER, dann neu anmelden; kein
+                    /dev/parport0: sudo modprobe parport_pc ppdev
+  direct            direkter I/O auf %2 braucht CAP_SYS_RAWIO für das
+                    Programm: sudo setcap cap_sys_rawio+ep /pfad/zu/sidpanel; nie als root
+                    starten.
+                    direct:0xHHHH nimmt nur einen Parallelport, den der Kernel führt
+                    (/proc/ioports, /proc/sys/dev/parport, eine PCI-Parallelportkarte)
+  diagnose          sidpanel --diagnose sagt, was fehlt, und den Befehl, der es behebt
+
+Rückgabewert:
+  0                 Erfolg
+  1                 &quot;Ende&quot; konnte nicht speichern, eine WAV-Datei oder ein Bus-Trace konnte
+                    nicht geschrieben werden, --diagnose fand nichts, das Klang machen kann,
+                    eine Bank konnte nicht exportiert oder importiert werden, oder der Port,
+                    den --port nennt, lässt sich nicht nutzen
+  2                 ein Fehler in der Befehlszeile oder in einem Skript, oder ein Skript, das
+                    sich nicht bis zu seinem Ende lesen lässt
+  3                 ein anderes sidpanel nutzt das Klangverzeichnis (es wird genannt)
+  128+N             das Signal N (TERM, INT, HUP) beendete das Programm: der Chip wurde zum
+                    Schweigen gebracht und nichts gespeichert
+</translation>
+    </message>
+    <message>
+        <source> and </source>
+        <translation> und </translation>
+    </message>
+    <message>
+        <source>Sound directory in use: %1</source>
+        <translation>Verwendetes Klangverzeichnis: %1</translation>
+    </message>
+</context>
+<context>
     <name>HistoryDialog</name>
     <message>
         <source>nicht gespeichert</source>
