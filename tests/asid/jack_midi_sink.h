@@ -36,10 +36,10 @@ class JackMidiSink {
   bool Ready() const { return client_ != nullptr; }
   std::string PortName() const { return jack_port_name(port_); }
 
-  // Connects the first output port whose name ends with `suffix` to this sink; waits up to 5 s for
-  // such a port to appear.
+  // Connects the first output port whose name ends with `suffix` to this sink; waits up to 30 s
+  // (a guard against a hang: a loaded machine may take seconds) for such a port to appear.
   bool ConnectFrom(const std::string& suffix) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < deadline) {
       const char** ports =
           jack_get_ports(client_, nullptr, JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput);
@@ -63,9 +63,9 @@ class JackMidiSink {
     std::lock_guard lock(mutex_);
     return messages_;
   }
-  // Waits (up to `limit`) until at least `count` messages have come.
+  // Waits (up to `limit`, a guard against a hang) until at least `count` messages have come.
   std::vector<std::vector<std::uint8_t>> WaitFor(
-      std::size_t count, std::chrono::milliseconds limit = std::chrono::milliseconds(5000)) {
+      std::size_t count, std::chrono::milliseconds limit = std::chrono::milliseconds(30000)) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < deadline) {
       {
