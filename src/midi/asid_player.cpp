@@ -60,7 +60,7 @@ void AsidPlayer::Start() {
   if (started_) return;  // a player that starts again plays on from where it is
   started_ = true;
   // Until the stream sets a register the chip keeps what it holds.
-  stream_ = image_.SentImage;
+  stream_ = image_.SentImage();
   Take();
 }
 
@@ -101,7 +101,7 @@ std::uint8_t AsidPlayer::Performed(std::uint8_t reg) const {
     value = 0;
   }
   if (filterHeld_) {
-    const Image& own = image_.RegisterImage;
+    const Image& own = image_.RegisterImage();
     if (reg == chip::kFilterCutoff || reg == chip::kFilterCutoff + 1) value = own[reg];
     if (reg == chip::kFilterResonance) {
       value = static_cast<std::uint8_t>((own[reg] & kResonanceBits) | (value & ~kResonanceBits));
@@ -131,7 +131,7 @@ void AsidPlayer::Play(const asid::IncomingMessage& m) {
 void AsidPlayer::Rewrite(std::uint8_t reg) {
   if (!holding_) return;
   const std::uint8_t value = Performed(reg);
-  if (image_.SentImage[reg] != value) image_.WriteHeld(reg, value);
+  if (image_.SentImage()[reg] != value) image_.WriteHeld(reg, value);
 }
 
 void AsidPlayer::SetMuted(int voice, bool muted) {
