@@ -276,7 +276,7 @@ TEST_F(AsidStream, AStreamThatGoesQuietGivesTheChipBackAndItsNextDataTakesItAgai
   midi.Asid().CheckQuiet();
   EXPECT_TRUE(midi.Asid().Paused());
   EXPECT_EQ(Take().size(), 32u);
-  EXPECT_EQ(system.image().SentImage, own) << "the panel's sound is back on the chip";
+  EXPECT_EQ(system.image().SentImage(), own) << "the panel's sound is back on the chip";
   EXPECT_EQ(Value("sVolume"), 11);
 
   // No new start: the paused stream takes the chip again, with all it had set.
