@@ -385,7 +385,7 @@ std::string HeadlessDriver::GetCommand(const Command& c) {
 std::string HeadlessDriver::Images(const Command& c) {
   const bool reg = c.name == "reg";
   if (auto e = c.Need(0, reg ? "reg" : "sent"); !e.empty()) return e;
-  const Image& image = reg ? system_.image().RegisterImage : system_.image().SentImage;
+  const Image& image = reg ? system_.image().RegisterImage() : system_.image().SentImage();
   out_ << ImageLine(image) << '\n';
   return {};
 }

@@ -59,7 +59,7 @@ void AsidPlayer::Start() {
   if (playing_) return;  // a player that starts again plays on from where it is
   playing_ = true;
   // Until the stream sets a register the chip keeps what it holds.
-  stream_ = image_.SentImage;
+  stream_ = image_.SentImage();
   image_.Hold(true);
   Changed();
 }
@@ -82,7 +82,7 @@ std::uint8_t AsidPlayer::Performed(std::uint8_t reg) const {
     value = 0;
   }
   if (filterHeld_) {
-    const Image& own = image_.RegisterImage;
+    const Image& own = image_.RegisterImage();
     if (reg == chip::kFilterCutoff || reg == chip::kFilterCutoff + 1) value = own[reg];
     if (reg == chip::kFilterResonance) {
       value = static_cast<std::uint8_t>((own[reg] & kResonanceBits) | (value & ~kResonanceBits));
@@ -104,7 +104,7 @@ void AsidPlayer::Play(const asid::IncomingMessage& m) {
 void AsidPlayer::Rewrite(std::uint8_t reg) {
   if (!playing_) return;
   const std::uint8_t value = Performed(reg);
-  if (image_.SentImage[reg] != value) image_.WriteHeld(reg, value);
+  if (image_.SentImage()[reg] != value) image_.WriteHeld(reg, value);
 }
 
 void AsidPlayer::SetMuted(int voice, bool muted) {

@@ -17,9 +17,9 @@
 #include <cstdio>
 #include <sstream>
 
+#include "base/atomic_file.h"
 #include "base/audio_rate.h"
 #include "chiplink/chip_registers.h"
-#include "soundfiles/atomic_file.h"
 #include "window/main_window.h"
 #include "window/tick_timer.h"
 #include "window/ui_text.h"

@@ -123,7 +123,7 @@ struct Rig {
 
 TEST(AsidLink, AFlushIsOneMessageBetweenStartAndStop) {
   Rig rig;
-  for (int r = 0; r < 32; ++r) rig.image.RegisterImage[r] = static_cast<std::uint8_t>(0x80 + r);
+  for (int r = 0; r < 32; ++r) rig.image.SetRegister(r, static_cast<std::uint8_t>(0x80 + r));
   rig.image.FlushImage(ChipImage::Flush::All);
   ASSERT_TRUE(rig.link.Drain());
   // Registers 25-31 are not the chip's to write: the message carries 0-24.
@@ -139,19 +139,19 @@ TEST(AsidLink, AFlushIsOneMessageBetweenStartAndStop) {
 
 TEST(AsidLink, FlushesOfOneEventShareAMessageUntilARegisterWouldRepeat) {
   Rig rig;
-  rig.image.RegisterImage[4] = 0x40;
-  rig.image.RegisterImage[0] = 0x11;
+  rig.image.SetRegister(4, 0x40);
+  rig.image.SetRegister(0, 0x11);
   rig.image.FlushImage(ChipImage::Flush::ChangedOnly);  // 0 and 4
-  rig.image.RegisterImage[4] = 0x41;
+  rig.image.SetRegister(4, 0x41);
   rig.image.FlushImage(
       ChipImage::Flush::ChangedOnly);  // the gate opens again: the second slot of 4
-  rig.image.RegisterImage[4] = 0x40;
-  rig.image.RegisterImage[1] = 0x22;
+  rig.image.SetRegister(4, 0x40);
+  rig.image.SetRegister(1, 0x22);
   rig.image.FlushImage(
       ChipImage::Flush::ChangedOnly);  // 1 still fits; a third write to 4 starts the next message
-  rig.image.RegisterImage[1] = 0x23;
+  rig.image.SetRegister(1, 0x23);
   rig.image.FlushImage(ChipImage::Flush::ChangedOnly);  // 1 fits the new message
-  rig.image.RegisterImage[1] = 0x24;
+  rig.image.SetRegister(1, 0x24);
   rig.image.FlushImage(ChipImage::Flush::ChangedOnly);  // 1 once more: another message
   ASSERT_TRUE(rig.link.Drain());
   EXPECT_EQ(rig.Messages(), (std::vector<std::vector<AsidWrite>>{

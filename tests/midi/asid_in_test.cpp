@@ -204,7 +204,7 @@ class AsidStream : public ::testing::Test {
     Set("Filter_Cutoff", 1000);
     Set("Filter_Resonanz", 9);
     Set("sVolume", 11);
-    own = system.image().RegisterImage;
+    own = system.image().RegisterImage();
     rig.log.Clear();
     panel.AddUserActionObserver([this](ControlId, bool) { ++userActions; });
   }
@@ -235,7 +235,7 @@ TEST_F(AsidStream, PlaysOnTheChipShowsOnThePanelAndGivesThePanelsSoundBackAtTheS
   EXPECT_EQ(Take(), (Writes{{0, 0x34}, {1, 0x12}, {24, 0x0F}, {4, 0x40}, {4, 0x41}}));
   EXPECT_EQ(Value("VCO1_F"), 0x1234) << "the controls follow the stream";
   EXPECT_EQ(Value("sVolume"), 15);
-  EXPECT_EQ(system.image().RegisterImage, own) << "the image keeps the panel's own sound";
+  EXPECT_EQ(system.image().RegisterImage(), own) << "the image keeps the panel's own sound";
 
   // The panel's own flushes wait while the stream has the chip.
   system.image().FlushImage(ChipImage::Flush::All);
@@ -245,7 +245,7 @@ TEST_F(AsidStream, PlaysOnTheChipShowsOnThePanelAndGivesThePanelsSoundBackAtTheS
   EXPECT_FALSE(midi.Asid().Playing());
   const Writes back = Take();
   EXPECT_EQ(back.size(), 32u) << "the whole own sound goes back";
-  EXPECT_EQ(system.image().SentImage, own);
+  EXPECT_EQ(system.image().SentImage(), own);
   EXPECT_EQ(Value("sVolume"), 11);
   EXPECT_EQ(Value("VCO1_F"), 0);
   EXPECT_EQ(userActions, 0) << "nothing of the stream is an edit";
