@@ -55,12 +55,10 @@ test-tsan: deps
 	cd $(TSAN_BUILD) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan.supp" \
 	  ctest --output-on-failure -j $(JOBS) -L threads --no-tests=error
 
+# Every figure of the README and docs/performance.md as a ratio against its reference measured in
+# the same run, min/median/max of repeated runs, with the machine's load.
 bench: build
-	@for b in $(BUILD)/bench/sidpanel_bench $(wildcard $(BUILD)/bench/*/*_bench); do \
-	  if [ -x $$b ]; then echo "== $$b"; $$b --benchmark_repetitions=5 --benchmark_report_aggregates_only=true; fi; \
-	done
-	@echo "== bench/rest_cpu.sh"; bench/rest_cpu.sh $(BUILD)
-	@echo "== bench/window_cost.sh"; bench/window_cost.sh $(BUILD)
+	@bench/figures.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -33,7 +33,7 @@ void BM_ChangeOnlyFlushOneChanged(benchmark::State& state) {
   Rig rig;
   std::uint8_t value = 0;
   for (auto _ : state) {
-    rig.image.RegisterImage[24] = ++value;
+    rig.image.SetRegister(24, ++value);
     rig.image.FlushImage(ChipImage::Flush::ChangedOnly);
   }
 }

@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <string>
 
+#include "base/atomic_file.h"
 #include "base/error_sink.h"
-#include "soundfiles/atomic_file.h"
 #include "soundfiles/number_file.h"
-#include "soundfiles/preset_slots.h"
+#include "soundfiles/sound_file.h"
 #include "soundfiles/sound_history.h"
 
 namespace {

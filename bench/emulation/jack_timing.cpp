@@ -5,6 +5,9 @@
 //   jack_timing latency [EDITS]   an edit's time (when its command line is written to the
 //                                 program) to its onset in the recording, at 64, 128 and 256
 //                                 frames per period
+//   jack_timing startup [RUNS]    from starting the headless program (emulated board) to its
+//                                 first sound in the recording, against the smallest JACK
+//                                 client (jack_tone) started the same way on the same server
 //   jack_timing rhythm SECONDS [--idle] [--no-rt] [--audio-latency MS]
 //                                 LFO-gated notes (every 65 ms) while a slider is dragged (a
 //                                 cutoff change every 2 ms) and every other core is kept busy
@@ -255,6 +258,82 @@ int Latency(int edits) {
   return 0;
 }
 
+// From the spawn to the first sample above the noise in a recording connected as soon as the
+// client's port takes a connection (polled every 2 ms), in ms; -1 when nothing sounded.
+double FirstSoundMs(const JackServer& server, const std::vector<std::string>& args,
+                    const std::string& portPrefix, const std::string& script,
+                    const fs::path& errFile) {
+  JackRecorder recorder(server.Name(), 4);
+  if (!recorder.Ok()) return -1;
+  const double start = static_cast<double>(recorder.NowMicros());
+  Child child = Spawn(args, server.EnvAssignment(), errFile);
+  if (child.pid <= 0) return -1;
+  Send(child.input, script);
+  double ms = -1;
+  if (recorder.ConnectFrom(portPrefix, 10000)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    recorder.Stop();
+    const std::vector<float> x = recorder.Samples();
+    for (std::size_t k = 0; k < x.size(); ++k) {
+      if (std::fabs(x[k]) > 0.005f) {
+        ms = (recorder.SampleMicros(k) - start) / 1000.0;
+        break;
+      }
+    }
+  }
+  ::close(child.input);
+  ::kill(child.pid, SIGTERM);
+  int status = 0;
+  waitpid(child.pid, &status, 0);
+  return ms;
+}
+
+int Startup(int runs) {
+  JackServer server(64);
+  if (!server.Running()) {
+    std::fprintf(stderr, "jack_timing: %s\n", server.Error().c_str());
+    return 1;
+  }
+  const fs::path dir = fs::temp_directory_path() / "sidpanel_jack_startup";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "presets");
+  const std::vector<std::string> program = {
+      SIDPANEL_PROGRAM, "--headless",   "--realtime",
+      "--port",         "emulated",     "--audio",
+      "jack",           "--preset-dir", (dir / "presets").string()};
+  const std::vector<std::string> tone = {JACK_TONE_PROGRAM};
+  const std::string script = "set cLFO1on 0\n" + VoiceSetup() +
+                             "set sVolume 15\nclick cTrig1(0)\ndblclick F00(0)\nwait 3000\n";
+  std::vector<double> ours, theirs, ratios;
+  for (int r = 0; r < runs; ++r) {
+    const double a = FirstSoundMs(server, program, "sidpanel:", script, dir / "stderr.txt");
+    const double b = FirstSoundMs(server, tone, "tone:", "", dir / "tone.txt");
+    if (a < 0 || b <= 0) {
+      std::fprintf(stderr, "jack_timing: run %d: no sound (program %.1f, jack_tone %.1f ms)\n", r,
+                   a, b);
+      return 1;
+    }
+    ours.push_back(a);
+    theirs.push_back(b);
+    ratios.push_back(a / b);
+  }
+  const auto spread = [](const std::vector<double>& v, const char* unit) {
+    std::printf("%.2f%s min, %.2f%s median, %.2f%s max", *std::min_element(v.begin(), v.end()),
+                unit, Percentile(v, 50), unit, *std::max_element(v.begin(), v.end()), unit);
+  };
+  std::printf(
+      "start to first sound through JACK (dummy, 64 frames), %d runs:\n  sidpanel "
+      "--headless --realtime --port emulated: ",
+      runs);
+  spread(ours, " ms");
+  std::printf("\n  jack_tone (the smallest JACK client): ");
+  spread(theirs, " ms");
+  std::printf("\n  sidpanel / jack_tone: ");
+  spread(ratios, "x");
+  std::printf("\n");
+  return 0;
+}
+
 int Rhythm(int seconds, bool load) {
   constexpr double kFrames = 64;
   Session s(static_cast<int>(kFrames), seconds + 5);
@@ -361,11 +440,12 @@ int main(int argc, char** argv) {
       bad = true;
     }
   }
+  if (!bad && mode == "startup") return Startup(argc > 2 ? std::max(1, std::atoi(argv[2])) : 5);
   if (!bad && mode == "latency") return Latency(argc > 2 ? std::atoi(argv[2]) : 50);
   if (!bad && mode == "rhythm" && argc > 2 && std::atoi(argv[2]) > 0)
     return Rhythm(std::atoi(argv[2]), !idle);
   std::fprintf(stderr,
-               "usage: jack_timing latency [EDITS [--no-rt]] | "
+               "usage: jack_timing latency [EDITS [--no-rt]] | jack_timing startup [RUNS] | "
                "jack_timing rhythm SECONDS [--idle] [--no-rt] [--audio-latency MS]\n");
   return 2;
 }

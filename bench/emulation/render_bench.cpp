@@ -89,6 +89,24 @@ void BM_ChipAndBandLimit(benchmark::State& state) {
 }
 BENCHMARK(BM_ChipAndBandLimit)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
+// A chip with nothing sounding, as between notes: argument 0 lets it rest (run ahead in whole
+// pieces once settled), 1 reads and band-limits it cycle by cycle as before. The same samples.
+void BM_ChipAtRest(benchmark::State& state) {
+  ChipRenderer chip(EmulationOptions::Chip::Mos6581, EmulationOptions::Standard::Pal);
+  chip.AllowRest(state.range(0) == 0);
+  Discard sink;
+  // 64 frames' worth at a time, as the live engine asks for it at that period.
+  const std::int64_t piece = chip.ClockHz() * 64 / kOutputRateHz;
+  chip.RunTo(ChipRenderer::kRestCycles * 2, sink);
+  sink.samples = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < 750; ++i) chip.RunTo(chip.Cycle() + piece, sink);
+  }
+  state.counters["x_realtime"] = benchmark::Counter(
+      static_cast<double>(sink.samples) / kOutputRateHz, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ChipAtRest)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 // The audio callback as the sound card calls it: 128 frames, two channels.
 void BM_LiveCallback(benchmark::State& state) {
   LiveEngine engine(EmulationOptions::Chip::Mos6581, EmulationOptions::Standard::Pal, 8'000'000);

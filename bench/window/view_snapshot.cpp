@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
   ViewWindow view(watch, clock, &feed,
                   "Quelle: Emulation, eine Kopie mit denselben Schreibzugriffen", feed.ClockHz());
   view.show();
-  auto& r = system.image().RegisterImage;
+  Image r = system.image().RegisterImage();
   const auto voice = [&](int v, int freq, int pw, int control) {
     r[7 * v + 0] = freq & 255, r[7 * v + 1] = freq >> 8;
     r[7 * v + 2] = pw & 255, r[7 * v + 3] = pw >> 8;
@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
   r[21] = 0, r[22] = 0x60;     // cutoff 768
   r[23] = 0x84;                // resonance 8, voice 3 through the filter
   r[24] = 0x1F;                // low-pass, volume 15
+  system.image().SetSound(r);
   system.image().FlushImage(ChipImage::Flush::ChangedOnly);
   QDeadlineTimer settle(700);
   while (!settle.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);

@@ -4,10 +4,10 @@
 #include <system_error>
 
 #include "app/port_buttons.h"
+#include "app/sequence_file.h"
 #include "base/translatable.h"
 #include "chiplink/chip_registers.h"
 #include "chiplink/port_detection.h"
-#include "soundfiles/sequence_file.h"
 #include "soundfiles/sound_banks.h"
 #include "soundfiles/sound_directory.h"
 #include "soundfiles/sound_history.h"
@@ -145,7 +145,7 @@ void System::Silence() {
   // Before start-up has found the port there is nothing of ours on the chip, and no port we
   // know to be a board.
   if (!started_) return;
-  image_.RegisterImage[chip::kModeVolume] = 0;
+  image_.SetRegister(chip::kModeVolume, 0);
   // A player holding the chip is silenced too: the program must not leave it sounding.
   if (image_.Held()) {
     image_.WriteHeld(chip::kModeVolume, 0);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/edit_undo.h"
+#include "app/preset_slots.h"
 #include "base/clock.h"
 #include "base/error_sink.h"
 #include "base/event_pump.h"
@@ -22,7 +23,6 @@
 #include "panel/sound_mapping.h"
 #include "sequencer/lfo_clock.h"
 #include "sequencer/step_sequencer.h"
-#include "soundfiles/preset_slots.h"
 #include "soundfiles/sound_history.h"
 
 namespace sidpanel {

@@ -76,7 +76,7 @@ bool System::SaveSoundAs(const std::string& bank, int slot,
   mapping_.ReadPanel();
   const auto dir = BankDirectory(presetDir_, bank);
   if (!SaveNumberFile(dir / SlotFileNames()[static_cast<std::size_t>(slot - 1)],
-                      image_.RegisterImage, errors_)) {
+                      image_.RegisterImage(), errors_)) {
     return false;
   }
   if (!name) return true;
@@ -118,10 +118,10 @@ bool System::DeleteBank(const std::string& name) {
 namespace {
 // Sends `sound` to the chip through the flush, keeping the panel's sound in the image.
 void SendOverlay(ChipImage& image, const Image& sound) {
-  const Image panel = image.RegisterImage;
-  image.RegisterImage = sound;
+  const Image panel = image.RegisterImage();
+  image.SetSound(sound);
   image.FlushImage(ChipImage::Flush::ChangedOnly);
-  image.RegisterImage = panel;
+  image.SetSound(panel);
 }
 }  // namespace
 

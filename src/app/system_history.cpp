@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "app/system.h"
-#include "soundfiles/atomic_file.h"
+#include "base/atomic_file.h"
 #include "soundfiles/number_file.h"
 
 namespace sidpanel {
@@ -57,10 +57,10 @@ void System::LeaveWithoutSaving() {
 void System::KeepUnsavedSound() {
   // The sound as "Ende" would save it; the image goes back as it was, so that the way out writes
   // the chip nothing but the silencing.
-  const auto onChip = image_.RegisterImage;
+  const auto onChip = image_.RegisterImage();
   mapping_.ReadPanel();
-  const auto sound = image_.RegisterImage;
-  image_.RegisterImage = onChip;
+  const auto sound = image_.RegisterImage();
+  image_.SetSound(onChip);
   // A sound directory that is not there (a mistyped --preset-dir) is made by "Ende" alone.
   std::error_code ec;
   if (!std::filesystem::is_directory(presetDir_, ec)) return;
@@ -137,7 +137,7 @@ bool System::LoadSlotVersion(const std::filesystem::path& version) {
   if (!ReadVersion(version, values, errors_)) return false;
   mapping_.ReadPanel();
   const auto slot = presets_.SlotFile(presets_.CurrentPreset);
-  const KeptVersion kept = KeepVersion(slot, FormatNumberLines(image_.RegisterImage));
+  const KeptVersion kept = KeepVersion(slot, FormatNumberLines(image_.RegisterImage()));
   if (kept.path.empty()) {
     errors_.Report(Message::Of(TRANSLATABLE("Message",
                                             "The version was not loaded, so that the sound on the "
@@ -145,7 +145,7 @@ bool System::LoadSlotVersion(const std::filesystem::path& version) {
                                kept.error));
     return false;
   }
-  std::copy(values.begin(), values.end(), image_.RegisterImage.begin());
+  image_.SetSound(values);
   mapping_.ShowImage();
   undo_.Clear();
   return true;

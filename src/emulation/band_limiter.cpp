@@ -3,62 +3,39 @@
 
 #include <algorithm>
 #include <bit>
-#include <cmath>
-#include <numbers>
+#include <memory>
+#include <mutex>
+#include <utility>
+
+#include "emulation/band_limiter_design.h"
 
 namespace sidpanel {
-
-namespace {
-
-// Flat to 16.5 kHz, stopped from 24 kHz: the computer's output low-pass (15.9 kHz, in the output
-// stage) takes the band above 16 kHz down anyway, and nothing above half the output rate may fold
-// back. The cutoff sits in the middle of that transition.
-constexpr double kCutoffHz = 20250.0;
-// Kaiser window shape for about 80 dB of stopband; with 672 taps at the chip's clock the
-// transition is 7.5 kHz wide (PAL; 0.4 kHz wider at the NTSC clock).
-constexpr double kKaiserBeta = 7.86;
-
-double BesselI0(double x) {
-  double sum = 1.0;
-  double term = 1.0;
-  for (int k = 1; k < 64; ++k) {
-    term *= (x / (2.0 * k)) * (x / (2.0 * k));
-    sum += term;
-    if (term < sum * 1e-17) break;
-  }
-  return sum;
-}
-
-}  // namespace
 
 BandLimiter::BandLimiter(std::int64_t inputRate, std::int64_t outputRate)
     : inputRate_(inputRate),
       outputRate_(outputRate),
-      table_(static_cast<std::size_t>(kPhases) * kTaps),
+      table_(TableFor(inputRate, outputRate)),
       ring_(2 * kRing, 0.0f) {
-  const double fc = kCutoffHz / static_cast<double>(inputRate);  // cycles per input sample
-  const double windowNorm = BesselI0(kKaiserBeta);
-  std::vector<double> row(kTaps);
-  for (int p = 0; p < kPhases; ++p) {
-    const double offset = static_cast<double>(p) / kPhases;
-    double sum = 0.0;
-    for (int j = 0; j < kTaps; ++j) {
-      // Tap j takes input sample whole - (kHalfTaps - 1) + j; tau is the instant minus its time.
-      const double tau = offset + (kHalfTaps - 1) - j;
-      const double x = tau / kHalfTaps;
-      const double window =
-          x * x < 1.0 ? BesselI0(kKaiserBeta * std::sqrt(1.0 - x * x)) / windowNorm : 0.0;
-      const double arg = 2.0 * std::numbers::pi * fc * tau;
-      const double sinc = tau == 0.0 ? 2.0 * fc : std::sin(arg) / (std::numbers::pi * tau);
-      row[j] = sinc * window;
-      sum += row[j];
-    }
-    // Every row passes DC exactly: a gain that varied with the sub-sample position would turn
-    // the positions' pattern into a faint tone.
-    for (int j = 0; j < kTaps; ++j)
-      table_[static_cast<std::size_t>(p) * kTaps + j] = static_cast<float>(row[j] / sum);
-  }
   Schedule();
+}
+
+const float* BandLimiter::TableFor(std::int64_t inputRate, std::int64_t outputRate) {
+  // The chip's two clocks at the sound card's rate were made when the program was built; any
+  // other pair is made on first use and kept. A table is never changed once made, so sharing it
+  // needs no lock after.
+  if (const float* built = BuiltBandLimiterTable(inputRate, outputRate, kPhases, kHalfTaps))
+    return built;
+  static std::mutex mutex;
+  static std::vector<std::pair<std::int64_t, std::unique_ptr<std::vector<float>>>> made;
+  std::lock_guard<std::mutex> lock(mutex);
+  const std::int64_t key = inputRate * 1'000'000 + outputRate;
+  for (const auto& [k, table] : made) {
+    if (k == key) return table->data();
+  }
+  auto table = std::make_unique<std::vector<float>>(static_cast<std::size_t>(kPhases) * kTaps);
+  DesignBandLimiter(inputRate, outputRate, kPhases, kHalfTaps, table->data());
+  made.emplace_back(key, std::move(table));
+  return made.back().second->data();
 }
 
 void BandLimiter::Schedule() {
@@ -82,7 +59,7 @@ float BandLimiter::Next() {
 }
 
 float BandLimiter::Sum() const {
-  const float* c = table_.data() + static_cast<std::size_t>(phase_) * kTaps;
+  const float* c = table_ + static_cast<std::size_t>(phase_) * kTaps;
   // Before the first input sample the ring holds silence: those slots are not written until
   // long after the first outputs are done.
   const float* x = ring_.data() + (static_cast<std::size_t>(whole_ - (kHalfTaps - 1)) & kRingMask);

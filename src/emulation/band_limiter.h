@@ -56,6 +56,7 @@ class BandLimiter {
   static constexpr std::size_t kRing = 1024;
   static constexpr std::size_t kRingMask = kRing - 1;
 
+  static const float* TableFor(std::int64_t inputRate, std::int64_t outputRate);
   float Next();
   float Sum() const;
   void Schedule();
@@ -63,7 +64,9 @@ class BandLimiter {
 
   std::int64_t inputRate_;
   std::int64_t outputRate_;
-  std::vector<float> table_;  // kPhases rows of kTaps coefficients
+  // kPhases rows of kTaps coefficients, made once per pair of rates (for the chip's clocks when
+  // the program is built) and shared by every band-limiter of that pair.
+  const float* table_;
   std::vector<float> ring_;   // 2 * kRing
   std::int64_t pushed_ = 0;   // input samples taken
   std::int64_t next_ = 0;     // the next output sample

@@ -32,10 +32,10 @@ constexpr double kSuddenNs = 500'000.0;
 constexpr std::int64_t kConfirmJumpNs = 5'000'000;
 // An event applied more than this after its due cycle counts as late (a sample and a bit).
 constexpr std::int64_t kLateCycles = 32;
-// Callbacks per window of the chip's lead (11 s at 64 frames): the rarer long ones
+// Callbacks per window of the chip's lead (2.7 s at 64 frames): the rarer long ones
 // (a callback that came late and had more to make) must be in it. The larger of this and the last
-// window counts.
-constexpr int kAheadWindowCallbacks = 8192;
+// window counts, so a lead that has shrunk is believed after two windows at most.
+constexpr int kAheadWindowCallbacks = 2048;
 // Above the measured needs: the scheduler's delay between the measurement and a later push.
 constexpr std::int64_t kLatencyMarginNs = 500'000;
 // A rise goes this far beyond the need: each change of the latency moves the notes after it
@@ -43,7 +43,7 @@ constexpr std::int64_t kLatencyMarginNs = 500'000;
 constexpr std::int64_t kRiseRoomNs = 250'000;
 // The latency sinks only when it could be this much lower, and only after this long.
 constexpr std::int64_t kLowerStepNs = 500'000;
-constexpr std::int64_t kLowerAfterNs = 10'000'000'000;
+constexpr std::int64_t kLowerAfterNs = 4'000'000'000;
 // The latency is looked at every this many pushes, and at a push this long after the last look.
 constexpr std::uint64_t kAdaptEveryPushes = 64;
 constexpr std::int64_t kAdaptEveryNs = 50'000'000;
@@ -54,8 +54,10 @@ constexpr std::uint64_t kFirstMeasureCallbacks = 64;
 constexpr std::int64_t kOnTimeNs = 50'000;
 // The most lateness the latency grows to cover.
 constexpr std::int64_t kLatenessCapNs = 20'000'000;
-// Lateness is remembered for a minute (as many seconds as the producer keeps), so that a machine
-// under load keeps one latency rather than sinking and rising again with every few late ticks.
+// Lateness is remembered for a few seconds (as many as the producer keeps), so that a machine
+// under load keeps one latency rather than sinking and rising again with every few late ticks,
+// and one whose load has ended gets its short latency back soon after: the lead's two windows or
+// these seconds, whichever is longer, and then the wait before sinking, stay within 10 s.
 constexpr std::int64_t kNsPerSecond = 1'000'000'000;
 // The wall time the callbacks may run ahead of the sound they asked for before it counts as lost:
 // the scheduler's jitter and a server's bursts stay below it, a period filled with silence adds to
@@ -137,7 +139,7 @@ void LiveEngine::Adapt(std::int64_t nowNs) {
   }
   const std::int64_t current = latencyNs_.load(std::memory_order_relaxed);
   const std::int64_t lateness = std::min(latenessMaxNs_, kLatenessCapNs);
-  // The least that keeps every write of the last minute on time (not just 99 of 100: each one
+  // The least that keeps every write of the last seconds on time (not just 99 of 100: each one
   // missed is a note off the grid), up to a stall's worth: beyond that a write is simply late.
   const std::int64_t needed = ahead + lateness + kLatencyMarginNs;
   // Where the latency goes when it moves: half as much lateness again and some room, so that the

@@ -7,9 +7,10 @@
 //
 // The latency follows what it must cover: how far the callback clocks the chip ahead of the sound
 // card (one period and the band-limiting's look-ahead, measured on the audio thread) plus how late
-// the panel's writes reach the queue after their stamp (the latest of the last minute and half as
-// much again, up to 20 ms, measured as they come). It rises at once when either grows and sinks
-// only after both have stayed lower for a while, so a steady rhythm keeps one constant shift. The
+// the panel's writes reach the queue after their stamp (the latest of the last few seconds and half
+// as much again, up to 20 ms, measured as they come). It rises at once when either grows and sinks
+// only after both have stayed lower for a few seconds, so a steady rhythm keeps one constant
+// shift, and a load that has gone leaves no long latency behind it (down within 10 s). The
 // guess it starts with is replaced as soon as the first callbacks have been measured: the first
 // edits after start-up are heard as soon as later ones.
 
@@ -77,7 +78,7 @@ class LiveEngine {
   std::uint64_t StateResends() const { return writes_.Resends(); }
   // How far the callback clocked the chip ahead of the sound card, at most, lately.
   std::int64_t ChipAheadNs() const { return aheadPublishedNs_.load(std::memory_order_relaxed); }
-  // Thread: the panel's thread. The latest a write came after its stamp in the last minute (0
+  // Thread: the panel's thread. The latest a write came after its stamp in the last seconds (0
   // when none came late).
   std::int64_t WriteLatenessMaxNs() const { return latenessMaxNs_; }
 
@@ -122,7 +123,7 @@ class LiveEngine {
     std::int64_t second = -1;
     std::int64_t maxNs = 0;
   };
-  static constexpr int kLatenessSeconds = 60;
+  static constexpr int kLatenessSeconds = 4;
   LatenessSecond lateness_[kLatenessSeconds] = {};
   std::uint64_t pushes_ = 0;
   std::int64_t latenessMaxNs_ = 0;

@@ -22,6 +22,7 @@
 
 #include "base/audio_rate.h"
 #include "emulation/audio_backend.h"
+#include "emulation/jack_output.h"
 
 #if (defined(RTAUDIO_VERSION_MAJOR) && RTAUDIO_VERSION_MAJOR >= 6) || \
     (defined(SIDPANEL_RTAUDIO_MAJOR) && SIDPANEL_RTAUDIO_MAJOR >= 6)
@@ -54,19 +55,6 @@ constexpr unsigned kRate = kOutputRateHz;
 // libasound prints its own complaints about missing cards to standard error while the devices
 // are probed; the one line we report says it better.
 void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
-
-// Whether a JACK client of this name is there already: a server that is there refuses a client
-// asking for a name that is taken (jackd reports it as a server error, not as the name).
-bool JackNameTaken(const std::string& name) {
-  jack_status_t status{};
-  jack_client_t* probe = jack_client_open(
-      name.c_str(), static_cast<jack_options_t>(JackNoStartServer | JackUseExactName), &status);
-  if (probe != nullptr) {
-    jack_client_close(probe);
-    return false;
-  }
-  return (status & JackServerFailed) == 0;
-}
 
 std::string ApiLabel(RtAudio::Api api) {
   switch (api) {
@@ -210,6 +198,20 @@ class RtAudioBackend final : public AudioBackend {
     std::string tried;
     snd_lib_error_set_handler(QuietAlsa);
     for (RtAudio::Api api : order) {
+      // JACK is played into directly, through one client of our own.
+      if (api == RtAudio::UNIX_JACK) {
+        if (!tried.empty()) tried += ", ";
+        tried += ApiLabel(api);
+        std::string why;
+        auto jack = MakeJackOutput();
+        if (jack->Open(request, renderer, info, why)) {
+          jack_ = std::move(jack);
+          snd_lib_error_set_handler(nullptr);
+          return true;
+        }
+        if (!why.empty()) tried += " (" + why + ")";
+        continue;
+      }
       if (std::find(compiled.begin(), compiled.end(), api) == compiled.end()) {
         if (request.api != AudioRequest::Api::Auto)
           tried += ApiLabel(api) + " (not in this build of the audio library)";
@@ -231,6 +233,7 @@ class RtAudioBackend final : public AudioBackend {
   }
 
   bool Start(std::string& error) override {
+    if (jack_) return jack_->Start(error);
     if (!audio_) {
       error = "no audio stream is open";
       return false;
@@ -253,6 +256,10 @@ class RtAudioBackend final : public AudioBackend {
   }
 
   void Close() override {
+    if (jack_) {
+      jack_->Close();
+      jack_.reset();
+    }
     // Abort, not stop: nothing queued is worth draining when the stream goes, and the JACK back
     // end's draining stop waits on its condition without holding the mutex it passes.
     if (audio_) {
@@ -275,6 +282,7 @@ class RtAudioBackend final : public AudioBackend {
   }
 
   bool Failed(std::string& why) override {
+    if (jack_) return jack_->Failed(why);
     if (reports_.failed.load(std::memory_order_acquire)) {
       std::lock_guard<std::mutex> lock(reports_.mutex);
       why = reports_.failure;
@@ -289,6 +297,7 @@ class RtAudioBackend final : public AudioBackend {
   }
 
   std::string TakeWarnings() override {
+    if (jack_) return jack_->TakeWarnings();
     std::lock_guard<std::mutex> lock(reports_.mutex);
     std::string out;
     out.swap(reports_.warnings);
@@ -398,15 +407,6 @@ class RtAudioBackend final : public AudioBackend {
     if (!request.connect) options.flags |= RTAUDIO_JACK_DONT_CONNECT;
     options.numberOfBuffers = 2;
     options.streamName = request.clientName;
-    // JACK gives a client whose name is taken another one (name-01) without a word, and a
-    // session's connections, kept by name, then miss it: the audio library cannot ask for the
-    // exact name, so we ask first and say so.
-    if (api == RtAudio::UNIX_JACK && JackNameTaken(request.clientName)) {
-      std::lock_guard<std::mutex> lock(reports_.mutex);
-      reports_.warnings += "JACK already has a client named '" + request.clientName +
-                           "' (another sidpanel?): JACK gives this one another name, so "
-                           "connections kept by name (a session's) do not reach it\n";
-    }
     unsigned frames = request.frames;
     channels_ = parameters.nChannels;
 #if SIDPANEL_RTAUDIO_CODES
@@ -437,6 +437,7 @@ class RtAudioBackend final : public AudioBackend {
   }
 
   std::unique_ptr<RtAudio> audio_;
+  std::unique_ptr<AudioBackend> jack_;  // when JACK was opened
   AudioRenderer* renderer_ = nullptr;
   unsigned channels_ = 0;
   unsigned rate_ = kRate;

@@ -100,6 +100,16 @@ void HeadlessDriver::Wait(std::int64_t ns) {
   while (!ended_) {
     const bool lfo = panel_.Enabled(timer_) && nextTickNs_ <= target;
     const bool play = nextPlayTickNs_ >= 0 && nextPlayTickNs_ <= target;
+    // An ASID stream that went quiet gives the chip back when it falls due, before any tick due
+    // with or after it.
+    const std::int64_t quiet = midi_.Asid().QuietDueNs();
+    if (stopSignal_ && stopSignal_() != 0) return;
+    if (quiet >= 0 && quiet <= target && (!lfo || quiet <= nextTickNs_) &&
+        (!play || quiet <= nextPlayTickNs_)) {
+      advanceTo_(quiet);
+      midi_.Asid().CheckQuiet();
+      continue;
+    }
     if (!lfo && !play) break;
     if (stopSignal_ && stopSignal_() != 0) return;
     // The LFO's tick first when both fall due together, as the window's timers are created.
@@ -385,7 +395,7 @@ std::string HeadlessDriver::GetCommand(const Command& c) {
 std::string HeadlessDriver::Images(const Command& c) {
   const bool reg = c.name == "reg";
   if (auto e = c.Need(0, reg ? "reg" : "sent"); !e.empty()) return e;
-  const Image& image = reg ? system_.image().RegisterImage : system_.image().SentImage;
+  const Image& image = reg ? system_.image().RegisterImage() : system_.image().SentImage();
   out_ << ImageLine(image) << '\n';
   return {};
 }
@@ -533,11 +543,11 @@ std::string HeadlessDriver::Arp(const Command& c) {
 std::string HeadlessDriver::Asid(const Command& c) {
   const auto& args = c.args;
   AsidPlayer& in = midi_.Asid();
-  const char* usage = "usage: asid [state | mute 1|2|3 on|off | filter hold|stream]";
+  const char* usage = "usage: asid [state | status | mute 1|2|3 on|off | filter hold|stream]";
   if (args.empty()) {
     // What came in at the MIDI input, and the performance controls.
     const AsidPlayer::Counts& n = in.Count();
-    out_ << "stream " << (in.Playing() ? "playing" : "stopped") << '\n';
+    out_ << "stream " << (in.Playing() ? "playing" : in.Paused() ? "paused" : "stopped") << '\n';
     out_ << "played " << n.played << '\n';
     out_ << "refused " << n.refused;
     if (n.refused > 0) out_ << " (last: " << asid::MalformedText(in.LastRefusal()) << ')';
@@ -553,6 +563,13 @@ std::string HeadlessDriver::Asid(const Command& c) {
   }
   if (args.size() == 1 && args[0] == "state") {
     if (!midi_.ResendAsidState()) return "asid state: the chip link is no ASID board";
+    return {};
+  }
+  if (args.size() == 1 && args[0] == "status") {
+    // The chip link's side: the board the panel sends to.
+    const std::string status = midi_.AsidStatus();
+    if (status.empty()) return "asid status: the chip link is no ASID board";
+    out_ << status << '\n';
     return {};
   }
   if (args.size() == 3 && args[0] == "mute") {

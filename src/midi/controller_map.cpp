@@ -8,9 +8,9 @@
 #include <sstream>
 #include <system_error>
 
+#include "base/atomic_file.h"
 #include "panel/sound_mapping.h"
-#include "soundfiles/atomic_file.h"
-#include "soundfiles/sound_history.h"
+#include "settings/settings_file.h"
 
 namespace sidpanel {
 
@@ -38,15 +38,7 @@ bool IsReservedController(int cc) {
 }
 
 std::filesystem::path DefaultControllerMapPath() {
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  std::filesystem::path base;
-  if (xdg && *xdg && std::filesystem::path(xdg).is_absolute()) {
-    base = xdg;
-  } else {
-    const char* home = std::getenv("HOME");
-    base = std::filesystem::path(home && *home ? home : ".") / ".config";
-  }
-  return base / "sidpanel" / "midi.conf";
+  return SettingsDir() / "midi.conf";
 }
 
 ControllerMap::ControllerMap() {
@@ -176,10 +168,7 @@ std::string ControllerMap::Text() const {
 }
 
 std::optional<std::string> ControllerMap::Save(const std::filesystem::path& file) const {
-  std::error_code ec;
-  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-  if (ec) return "cannot create " + file.parent_path().string() + ": " + ec.message();
-  return WriteFileAtomically(file, Text());
+  return SaveSettingsFile(file, Text());
 }
 
 }  // namespace sidpanel

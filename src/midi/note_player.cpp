@@ -365,7 +365,7 @@ void NotePlayer::Compose(const Image& sound, Image& chip, std::array<bool, 3>& r
 std::optional<NotePlayer::Played> NotePlayer::PlayedOn(int voice) const {
   const int l = LaneOfVoice(voice);
   if (l < 0 || !lanes_[static_cast<std::size_t>(l)].shown) return std::nullopt;
-  return Played{Word(lastChip_, voice), Word(image_.RegisterImage, voice),
+  return Played{Word(lastChip_, voice), Word(image_.RegisterImage(), voice),
                 lanes_[static_cast<std::size_t>(l)].gate};
 }
 

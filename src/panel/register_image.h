@@ -33,10 +33,19 @@ class ChipImage {
   };
 
   explicit ChipImage(BoardBus& bus) : bus_(bus) {}
+  BoardBus& Bus() { return bus_; }
 
   // The sound, and what the chip holds (the sound with the overlay on it).
-  Image RegisterImage{};
-  Image SentImage{};
+  const Image& RegisterImage() const { return registerImage_; }
+  const Image& SentImage() const { return sentImage_; }
+
+  // Changes to the sound reach the chip at the next flush.
+  void SetRegister(int reg, std::uint8_t value) {
+    registerImage_[static_cast<std::size_t>(reg)] = value;
+  }
+  void SetSound(const Image& sound) { registerImage_ = sound; }
+  // Opens or closes `voice`'s gate bit (0 to 2) and leaves the rest of its control register.
+  void SetGate(int voice, bool open);
 
   // nullptr for none; the overlay must outlive its use or be taken away first.
   void SetOverlay(ImageOverlay* overlay) { overlay_ = overlay; }
@@ -55,6 +64,8 @@ class ChipImage {
  private:
   BoardBus& bus_;
   ImageOverlay* overlay_ = nullptr;
+  Image registerImage_{};
+  Image sentImage_{};
   bool held_ = false;
 };
 

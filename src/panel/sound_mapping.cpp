@@ -102,15 +102,17 @@ int SoundMapping::Show(const SoundField& f, const Image& image) const {
 
 void SoundMapping::Edit(std::size_t field) {
   if (panelBusy_) return;
-  Store(SoundFields()[field], panel_.Value(ids_[field]), image_.RegisterImage);
+  Image image = image_.RegisterImage();
+  Store(SoundFields()[field], panel_.Value(ids_[field]), image);
+  image_.SetSound(image);
   image_.FlushImage(ChipImage::Flush::ChangedOnly);
 }
 
 void SoundMapping::ReadPanel() {
   // Every bit of registers 0 to 24 belongs to some control except the gate and test bits, which
   // end up clear; 25 to 31 travel untouched.
-  Image& image = image_.RegisterImage;
-  const Image own = image;
+  const Image own = image_.RegisterImage();
+  Image image = own;
   for (int i = 0; i <= 24; ++i) image[i] = 0;
   const auto& fields = SoundFields();
   for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -118,6 +120,7 @@ void SoundMapping::ReadPanel() {
     const int value = showingOther_ ? Show(fields[i], own) : panel_.Value(ids_[i]);
     Store(fields[i], value, image);
   }
+  image_.SetSound(image);
 }
 
 void SoundMapping::ShowOther(const Image& sound) {
@@ -132,7 +135,7 @@ void SoundMapping::ShowImage() {
   panelBusy_ = true;
   showingOther_ = false;
   const auto& fields = SoundFields();
-  const Image& image = image_.RegisterImage;
+  const Image& image = image_.RegisterImage();
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (fields[i].type == SoundField::Type::Bit) {
       panel_.SetValue(ids_[i], 0);

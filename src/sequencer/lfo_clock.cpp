@@ -39,10 +39,8 @@ void LfoClock::OnLfoSwitch() {
 }
 
 void LfoClock::LfoTick() {
-  auto& image = image_.RegisterImage;
   for (int v = 0; v < 3; ++v) {
-    if (sequencer_.CountDownGate(v))
-      image[kVoiceControl[v]] &= static_cast<std::uint8_t>(~kGateBit);
+    if (sequencer_.CountDownGate(v)) image_.SetGate(v, false);
   }
 
   if (LfoPulse > 0) {
@@ -55,7 +53,7 @@ void LfoClock::LfoTick() {
     panel_.SetFillColor(led_, kGreen);
     LfoPulse = panel_.Value(width_);
     for (int v = 0; v < 3; ++v) {
-      if (panel_.Checked(gateBox_[v])) image[kVoiceControl[v]] |= kGateBit;
+      if (panel_.Checked(gateBox_[v])) image_.SetGate(v, true);
     }
     if (StepsSequencer && panel_.Checked(seqForward_)) sequencer_.StepForward();
     if (StepsSequencer && panel_.Checked(seqBackward_)) sequencer_.StepBackward();
@@ -66,8 +64,7 @@ void LfoClock::LfoTick() {
   LfoPulse = -1;
   LfoCounter = 0;
   for (int v = 0; v < 3; ++v) {
-    if (panel_.Checked(gateBox_[v]))
-      image[kVoiceControl[v]] &= static_cast<std::uint8_t>(~kGateBit);
+    if (panel_.Checked(gateBox_[v])) image_.SetGate(v, false);
   }
   image_.FlushImage(ChipImage::Flush::ChangedOnly);
 }

@@ -130,13 +130,13 @@ void StepSequencer::SelectStep(int target) {
   const int left = loadedStep_;
   Column& leftColumn = patternStore_[left];
   if (left != target) panel_.SetFillColor(led_[left], kBlack);
-  for (int r = 0; r < 32; ++r) leftColumn[r] = image_.RegisterImage[r];
+  for (int r = 0; r < 32; ++r) leftColumn[r] = image_.RegisterImage()[r];
   if (left != target) {
     // A column left behind never holds an open gate.
     for (const int reg : kVoiceControl) leftColumn[reg] &= static_cast<std::uint8_t>(~kGateBit);
     ReadStepControls(left);
   }
-  for (int r = 0; r < 32; ++r) image_.RegisterImage[r] = patternStore_[target][r];
+  for (int r = 0; r < 32; ++r) image_.SetRegister(r, patternStore_[target][r]);
   panel_.SetFillColor(led_[target], kGreen);
   mapping_.ShowImage();
   image_.FlushImage(ChipImage::Flush::ChangedOnly);
@@ -150,7 +150,7 @@ void StepSequencer::FireStepTriggers() {
   for (int v = 0; v < 3; ++v) {
     if (column[kRowTrigger + 2 * v] != 1) continue;
     gateCountdown_[v] = column[kRowTrigger + 2 * v + 1];
-    image_.RegisterImage[kVoiceControl[v]] |= kGateBit;
+    image_.SetGate(v, true);
   }
   image_.FlushImage(ChipImage::Flush::ChangedOnly);
 }
@@ -182,7 +182,7 @@ void StepSequencer::Copy() {
 
 void StepSequencer::Paste() {
   patternStore_[selectedStep_] = patternStore_[kClipboardColumn];
-  for (int r = 0; r < 32; ++r) image_.RegisterImage[r] = patternStore_[kClipboardColumn][r];
+  for (int r = 0; r < 32; ++r) image_.SetRegister(r, patternStore_[kClipboardColumn][r]);
   ShowStepControls();
   SelectStep(selectedStep_);
 }

@@ -16,7 +16,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "soundfiles/atomic_file.h"
+#include "base/atomic_file.h"
 #include "soundfiles/number_file.h"
 #include "soundfiles/sound_banks.h"
 #include "soundfiles/sound_history.h"

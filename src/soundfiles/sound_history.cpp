@@ -12,7 +12,7 @@
 #include <ctime>
 #include <system_error>
 
-#include "soundfiles/atomic_file.h"
+#include "base/atomic_file.h"
 
 namespace sidpanel {
 
@@ -77,50 +77,6 @@ std::optional<std::chrono::system_clock::time_point> StampTime(std::string_view 
 
 fs::path HistoryDir(const fs::path& soundFile) {
   return soundFile.parent_path() / ".history" / soundFile.filename();
-}
-
-std::optional<std::string> ReadWholeFile(const fs::path& file, int& error, std::size_t limit) {
-  error = 0;
-  // Opening a device can do something by itself (rewind a tape); look before opening.
-  struct stat before {};
-  if (::stat(file.c_str(), &before) != 0) {
-    error = errno;
-    return std::nullopt;
-  }
-  if (!S_ISREG(before.st_mode)) {
-    error = S_ISDIR(before.st_mode) ? EISDIR : ENODEV;
-    return std::nullopt;
-  }
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) {
-    error = errno;
-    return std::nullopt;
-  }
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    error = S_ISDIR(info.st_mode) ? EISDIR : ENODEV;
-    ::close(fd);
-    return std::nullopt;
-  }
-  std::string bytes;
-  char buffer[8192];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      error = errno;
-      break;
-    }
-    if (n == 0) break;
-    if (bytes.size() + static_cast<std::size_t>(n) > limit) {
-      error = EFBIG;
-      break;
-    }
-    bytes.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  if (error != 0) return std::nullopt;
-  return bytes;
 }
 
 std::vector<HistoryVersion> ListVersions(const fs::path& soundFile) {

@@ -51,13 +51,6 @@ bool IsHistoryStamp(std::string_view name);
 // Whether `name` is a version's name: a stamp, alone or with the unsaved mark (then `unsaved`).
 bool IsVersionName(std::string_view name, bool* unsaved = nullptr);
 
-// Reads a whole regular file (at most `limit` bytes; a longer one fails with EFBIG). Opens
-// without blocking, so a FIFO or device put in place of a file never hangs. On failure returns
-// nullopt with `error` set to the errno (EISDIR for a directory, ENODEV for anything else that is
-// no regular file).
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& file, int& error,
-                                         std::size_t limit = std::size_t{64} << 20);
-
 // Removes what a save interrupted by a crash leaves behind: the temporary files of the given
 // sound files in `dir`, and those inside each history directory. Only names of exactly the form
 // the atomic save gives them (".NAME.tmp-PID-COUNT-TIME") whose process is gone are removed, and

@@ -12,7 +12,7 @@
 #include <QTranslator>
 #include <memory>
 
-#include "midi/controller_map.h"
+#include "settings/settings_file.h"
 #include "window/main_window.h"
 #include "window/ui_text.h"
 
@@ -58,7 +58,7 @@ const char* LanguageCode(Language language) {
 }
 
 std::filesystem::path SettingsFile() {
-  return DefaultControllerMapPath().parent_path() / "sidpanel.conf";
+  return SettingsDir() / "sidpanel.conf";
 }
 
 std::optional<Language> SavedLanguage() {

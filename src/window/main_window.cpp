@@ -397,9 +397,9 @@ void MainWindow::ShowLink() {
   statusLink_->setToolTip(statusLink_->text());
 }
 
-void MainWindow::SetSoundsDescription(const std::string& description) {
+void MainWindow::SetSoundsDescription(const Message& description) {
   soundsDescription_ = description;
-  const QString text = FromUtf8(description);
+  const QString text = Translated(description);
   // A long path must not widen the window: its middle gives way, the tooltip has it whole.
   statusSounds_->setText(statusSounds_->fontMetrics().elidedText(
       tr("Klänge: %1").arg(text), Qt::ElideMiddle, client_->width() / 4));
@@ -427,8 +427,8 @@ void MainWindow::AboutText() {
                     "mit eingebautem emuliertem Chip.\n\n"
                     "Lizenz: GPL-2.0-or-later (GNU General Public License, Version 2 oder jede "
                     "spätere). Ohne jede Gewährleistung.");
-  if (!soundsDescription_.empty()) {
-    text += QStringLiteral("\n\n") + tr("Klänge: %1").arg(FromUtf8(soundsDescription_));
+  if (!soundsDescription_.Empty()) {
+    text += QStringLiteral("\n\n") + tr("Klänge: %1").arg(Translated(soundsDescription_));
   }
   aboutBox_->setText(text);
 }
@@ -509,7 +509,7 @@ void MainWindow::ShowError(const Message& message) {
 
 int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
               const std::filesystem::path& presetDir, const std::string& linkDescription,
-              const std::string& soundsDescription, const std::vector<std::string>& notices,
+              const Message& soundsDescription, const std::vector<std::string>& notices,
               const MidiSettings* midiSettings, MidiPort* midiPort, const ViewInputs* view,
               const WindowRun* extras) {
   QApplication app(argc, argv);
@@ -547,7 +547,7 @@ int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
           Qt::QueuedConnection);
     });
   }
-  InstallFileMenu(window, system);
+  InstallFileMenuWithLateDialog(window, system);
   ExitGuard guard(window, system);
   if (extras && extras->sessionFd >= 0 && extras->onSessionWake) {
     auto* session = new QSocketNotifier(extras->sessionFd, QSocketNotifier::Read, &window);
@@ -597,9 +597,11 @@ int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
     }
     // The line is as wide as the window and no wider: the brief form, its end giving way if it
     // must; the tooltip has it all.
-    timing->setText(
-        timing->fontMetrics().elidedText(brief, Qt::ElideRight, window.Client()->width() / 3));
-    timing->setToolTip(text);
+    // Set only when it changed: the line is laid out and drawn again on every setText.
+    const QString shown =
+        timing->fontMetrics().elidedText(brief, Qt::ElideRight, window.Client()->width() / 3);
+    if (shown != timing->text()) timing->setText(shown);
+    if (text != timing->toolTip()) timing->setToolTip(text);
   });
   timingWatch.start();
   window.show();

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -43,7 +42,8 @@ Batch ExpectedWrites(const std::vector<std::string>& trace) {
 
 // To a named port (connected before the first message), and from the virtual port, which the
 // test connects as soon as it appears: that is well before start-up's first register write (the
-// board's initialisation waits 700 ms), though perhaps after the start message.
+// board's initialisation waits 700 ms), though perhaps after the link's start message; the
+// connection's first live cycle brings the start all the same.
 class AsidOverJack : public ::testing::TestWithParam<bool> {};
 
 TEST_P(AsidOverJack, TheBoardReceivesTheBusTracesWritesBetweenStartAndStop) {
@@ -68,6 +68,7 @@ TEST_P(AsidOverJack, TheBoardReceivesTheBusTracesWritesBetweenStartAndStop) {
       "wait 200\n"
       "set cLFO1on 0\n"
       "click kStepVor\n"
+      "asid status\n"
       "ende\n";
   bool connected = !virtualPort;
   std::thread connector([&] {
@@ -80,36 +81,23 @@ TEST_P(AsidOverJack, TheBoardReceivesTheBusTracesWritesBetweenStartAndStop) {
   ASSERT_TRUE(connected) << "no port 'sidpanel ASID' appeared";
   const std::string link = virtualPort ? "sidpanel ASID" : "asid-board:in";
   EXPECT_NE(run.err.find("chip link: ASID over MIDI to " + link), std::string::npos) << run.err;
+  EXPECT_EQ(run.out, "ASID: " + link + ", 1 connection, dropped 0, merged 0\n");
 
   const Batch expected = ExpectedWrites(run.trace);
   ASSERT_GT(expected.size(), 100u);
   const auto messages = board.Messages();
   ASSERT_GE(messages.size(), 3u);
-  const bool started = messages.front() == asid::StartMessage();
-  EXPECT_TRUE(started || virtualPort) << "the start message comes first";
-  EXPECT_EQ(messages.back(), asid::StopMessage());
-
-  // A sender that the loaded machine keeps waiting finds more than its backlog queued and merges
-  // it, and a virtual port the test connects late gets the whole state on connecting instead of
-  // the writes before: either way the board ends where the panel is, with other writes. Such a
-  // run is judged by the registers the board ends with; every other run write by write.
-  std::size_t sent = 0;
-  std::array<int, 25> received, panel;
-  received.fill(-1);
-  panel.fill(-1);
-  for (const auto& m : messages) {
-    if (m == asid::StartMessage() || m == asid::StopMessage()) continue;
-    for (const AsidWrite& w : DecodeAsid(m).writes) {
-      ++sent;
-      received[static_cast<std::size_t>(w.reg)] = w.value;
-    }
-  }
-  for (const auto& [reg, value] : expected) panel[static_cast<std::size_t>(reg)] = value;
-  if (sent != expected.size()) {
-    std::cout << "note: " << sent << " writes sent for the trace's " << expected.size() << "\n";
-    EXPECT_EQ(received, panel);
+  // A cycle the server skipped on a loaded machine (an xrun) takes what was sent in it with it:
+  // the server's loss, beyond the program. Such a run is told, not judged message by message.
+  if (board.Xruns() > 0) {
+    std::cout << "note: the server skipped " << board.Xruns()
+              << " cycles; the messages are not compared\n";
     return;
   }
+  const bool started = messages.front() == asid::StartMessage();
+  EXPECT_TRUE(started) << "the start message comes first, however late the connection was made";
+  EXPECT_EQ(messages.back(), asid::StopMessage());
+
   std::size_t next = 0;
   int secondWrites = 0;
   for (std::size_t i = started ? 1 : 0; i + 1 < messages.size(); ++i) {

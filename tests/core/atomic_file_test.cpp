@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The atomic replace every save goes through: what it leaves on success and on each failure.
 
-#include "soundfiles/atomic_file.h"
+#include "base/atomic_file.h"
 
 #include <grp.h>
 #include <gtest/gtest.h>

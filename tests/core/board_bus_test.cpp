@@ -112,20 +112,20 @@ TEST_F(FlushTest, ChangeOnlyWritesDifferencesInAscendingOrderLowByteFirst) {
   image.FlushImage(ChipImage::Flush::ChangedOnly);
   EXPECT_TRUE(log.ops.empty()) << "nothing changed, nothing written";
 
-  image.RegisterImage[9] = 7;  // changed and changed back before the flush
-  image.RegisterImage[9] = 0;
-  image.RegisterImage[1] = 0x1D;  // a frequency's high byte set before its low byte
-  image.RegisterImage[0] = 0x45;
-  image.RegisterImage[24] = 0x1F;
+  image.SetRegister(9, 7);  // changed and changed back before the flush
+  image.SetRegister(9, 0);
+  image.SetRegister(1, 0x1D);  // a frequency's high byte set before its low byte
+  image.SetRegister(0, 0x45);
+  image.SetRegister(24, 0x1F);
   image.FlushImage(ChipImage::Flush::ChangedOnly);
   EXPECT_EQ(log.RegisterWrites(),
             (std::vector<std::pair<int, int>>{{0, 0x45}, {1, 0x1D}, {24, 0x1F}}));
-  EXPECT_EQ(image.SentImage, image.RegisterImage);
+  EXPECT_EQ(image.SentImage(), image.RegisterImage());
 }
 
 TEST_F(FlushTest, AFullFlushRewritesEveryRegisterThatAChangeOnlyFlushSkips) {
-  image.RegisterImage[5] = 0x33;
-  image.RegisterImage[30] = 9;
+  image.SetRegister(5, 0x33);
+  image.SetRegister(30, 9);
   image.FlushImage(ChipImage::Flush::ChangedOnly);
   log.Clear();
   image.FlushImage(ChipImage::Flush::ChangedOnly);
@@ -136,20 +136,22 @@ TEST_F(FlushTest, AFullFlushRewritesEveryRegisterThatAChangeOnlyFlushSkips) {
   ASSERT_EQ(writes.size(), 32u);
   for (int i = 0; i < 32; ++i) {
     EXPECT_EQ(writes[i].first, i);
-    EXPECT_EQ(writes[i].second, image.RegisterImage[i]);
+    EXPECT_EQ(writes[i].second, image.RegisterImage()[i]);
   }
   EXPECT_EQ(log.ops.size(), 32u * 16u);
 }
 
 TEST_F(FlushTest, AfterClearImagesAChangeOnlyFlushSendsTheNonZeroEntries) {
-  image.RegisterImage.fill(0x55);
+  Image filled;
+  filled.fill(0x55);
+  image.SetSound(filled);
   image.FlushImage(ChipImage::Flush::All);
   image.ClearImages();
   log.Clear();
-  EXPECT_EQ(image.SentImage, Image{});
+  EXPECT_EQ(image.SentImage(), Image{});
   EXPECT_TRUE(log.ops.empty()) << "clearing writes nothing";
-  image.RegisterImage[3] = 8;
-  image.RegisterImage[27] = 1;
+  image.SetRegister(3, 8);
+  image.SetRegister(27, 1);
   image.FlushImage(ChipImage::Flush::ChangedOnly);
   EXPECT_EQ(log.RegisterWrites(), (std::vector<std::pair<int, int>>{{3, 8}, {27, 1}}));
 }

@@ -8,10 +8,10 @@
 #include <fstream>
 #include <string>
 
+#include "app/sequence_file.h"
 #include "app/system.h"
 #include "fakes.h"
 #include "soundfiles/number_file.h"
-#include "soundfiles/sequence_file.h"
 
 namespace sidpanel {
 namespace {
@@ -64,13 +64,13 @@ TEST_F(EditUndoTest, AnUndoIsTheUsersOwnEditBackAndRedoDoesItAgain) {
   EXPECT_EQ(panel().Value(volume), 1);
   EXPECT_FALSE(undo().Undo());
   // Replayed through the handlers: the chip got the volume back.
-  EXPECT_EQ(sys->image().RegisterImage[24] & 0x0F, 1);
-  EXPECT_EQ(sys->image().SentImage[24] & 0x0F, 1);
+  EXPECT_EQ(sys->image().RegisterImage()[24] & 0x0F, 1);
+  EXPECT_EQ(sys->image().SentImage()[24] & 0x0F, 1);
   EXPECT_FALSE(log.RegisterWrites().empty());
 
   ASSERT_TRUE(undo().Redo());
   EXPECT_EQ(panel().Value(volume), 9);
-  EXPECT_EQ(sys->image().SentImage[24] & 0x0F, 9);
+  EXPECT_EQ(sys->image().SentImage()[24] & 0x0F, 9);
   ASSERT_TRUE(undo().Redo());
   EXPECT_EQ(panel().Value(freq), 1000);
 
@@ -100,7 +100,7 @@ TEST_F(EditUndoTest, AKeptVersionOfTheSlotComesBackAndThePanelsSoundIsKeptFirst)
 
   ASSERT_TRUE(sys->LoadSlotVersion(versions[0].path)) << errors.messages.size();
   EXPECT_EQ(panel().Value(Id("sVolume")), 1);
-  EXPECT_EQ(sys->image().SentImage[24] & 0x0F, 1);
+  EXPECT_EQ(sys->image().SentImage()[24] & 0x0F, 1);
   EXPECT_FALSE(undo().CanUndo());
   // The sound the panel had (volume 12) is the newest version now.
   versions = sys->SlotVersions();

@@ -36,7 +36,7 @@ class LfoTest : public ::testing::Test, protected testing::FakeRig {
   Panel& panel() { return sys->panel(); }
   LfoClock& lfo() { return sys->lfo(); }
   StepSequencer& seq() { return sys->sequencer(); }
-  Image& image() { return sys->image().RegisterImage; }
+  const Image& image() { return sys->image().RegisterImage(); }
   ControlId Id(const char* name) { return panel().Get(name); }
   void Click(const char* name) { ASSERT_TRUE(panel().UserClick(Id(name))); }
   void Set(const char* name, int value) { ASSERT_TRUE(panel().UserSetValue(Id(name), value)); }

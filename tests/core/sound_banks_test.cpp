@@ -10,8 +10,8 @@
 #include <sstream>
 
 #include "app/system.h"
+#include "base/atomic_file.h"
 #include "fakes.h"
-#include "soundfiles/atomic_file.h"
 #include "soundfiles/number_file.h"
 #include "soundfiles/sound_history.h"
 
@@ -140,8 +140,8 @@ TEST_F(BankSystem, SwitchingSavesTheSlotLeftThenLoadsSlotOneOfTheNewBank) {
   EXPECT_EQ(testing::FileBytes(dir / "Banks/Bass/1.6581"), bassBefore);
   EXPECT_EQ(system->presets().CurrentPreset, 1);
   EXPECT_EQ(panel().Value(panel().Get("PS1")), 1);
-  EXPECT_EQ(system->image().RegisterImage[0], 101);
-  EXPECT_EQ(testing::FullFlushWrites(system->image().RegisterImage), rig.log.RegisterWrites())
+  EXPECT_EQ(system->image().RegisterImage()[0], 101);
+  EXPECT_EQ(testing::FullFlushWrites(system->image().RegisterImage()), rig.log.RegisterWrites())
       << "the new sound goes to the chip in full";
   EXPECT_EQ(system->CurrentBank(), "Bass");
   EXPECT_EQ(system->presets().Names()[0], "Sub");
@@ -154,7 +154,7 @@ TEST_F(BankSystem, SwitchingSavesTheSlotLeftThenLoadsSlotOneOfTheNewBank) {
   ASSERT_EQ(versions.size(), 1u);
   EXPECT_EQ(testing::FileBytes(versions[0].path), bassBefore);
   EXPECT_TRUE(fs::is_directory(dir / "Banks/Bass/.history/1.6581"));
-  EXPECT_EQ(system->image().RegisterImage[0], 102);
+  EXPECT_EQ(system->image().RegisterImage()[0], 102);
   EXPECT_EQ(testing::FileBytes(dir / "1.6581"), Sound(1))
       << "the first bank's slot 1 was never touched";
 
@@ -222,7 +222,7 @@ TEST_F(BankSystem, NewRenameAndDeleteKeepEverySound) {
   EXPECT_FALSE(fs::exists(dir / "x"));
 
   ASSERT_TRUE(system->SwitchBank("Bass", 2));
-  EXPECT_EQ(system->image().RegisterImage[0], 102);
+  EXPECT_EQ(system->image().RegisterImage()[0], 102);
   ASSERT_TRUE(system->RenameBank("Bass", "Low"));
   EXPECT_EQ(system->CurrentBank(), "Low");
   EXPECT_FALSE(system->RenameBank("Low", "Leads")) << "never onto another bank";
@@ -250,22 +250,22 @@ TEST_F(BankSystem, NewRenameAndDeleteKeepEverySound) {
 
 TEST_F(BankSystem, AuditionPlaysAStoredSoundAndGivesThePanelsBack) {
   panel().UserSetValue(panel().Get("sVolume"), 6);
-  const Image panelImage = system->image().RegisterImage;
+  const Image panelImage = system->image().RegisterImage();
   const auto panelFile = testing::FileBytes(dir / "1.6581");
   rig.log.Clear();
   ASSERT_TRUE(system->AuditionStart("Bass", 3));
   // The chip gets Bass slot 3 with its voices' gates open; the panel's image stays its own.
   const auto writes = rig.log.RegisterWrites();
-  EXPECT_EQ(system->image().RegisterImage, panelImage);
-  EXPECT_EQ(system->image().SentImage[0], 103);
-  for (int control : {4, 11, 18}) EXPECT_EQ(system->image().SentImage[control], 0x21);
-  EXPECT_EQ(system->image().SentImage[24], 15);
+  EXPECT_EQ(system->image().RegisterImage(), panelImage);
+  EXPECT_EQ(system->image().SentImage()[0], 103);
+  for (int control : {4, 11, 18}) EXPECT_EQ(system->image().SentImage()[control], 0x21);
+  EXPECT_EQ(system->image().SentImage()[24], 15);
   EXPECT_FALSE(writes.empty());
 
   system->AuditionRelease();
-  for (int control : {4, 11, 18}) EXPECT_EQ(system->image().SentImage[control], 0x20);
+  for (int control : {4, 11, 18}) EXPECT_EQ(system->image().SentImage()[control], 0x20);
   system->AuditionEnd();
-  EXPECT_EQ(system->image().SentImage, panelImage) << "the panel's sound is back on the chip";
+  EXPECT_EQ(system->image().SentImage(), panelImage) << "the panel's sound is back on the chip";
   EXPECT_FALSE(system->Auditioning());
   EXPECT_EQ(panel().Value(panel().Get("sVolume")), 6);
   EXPECT_EQ(testing::FileBytes(dir / "1.6581"), panelFile) << "hearing a sound saves nothing";

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "app/sequence_file.h"
 #include "app/system.h"
+#include "base/atomic_file.h"
 #include "fakes.h"
-#include "soundfiles/atomic_file.h"
-#include "soundfiles/sequence_file.h"
 
 namespace sidpanel {
 namespace {
@@ -97,7 +97,7 @@ class SoundFilesTest : public ::testing::Test, protected testing::FakeRig {
 
   Panel& panel() { return sys->panel(); }
   StepSequencer& seq() { return sys->sequencer(); }
-  Image& image() { return sys->image().RegisterImage; }
+  const Image& image() { return sys->image().RegisterImage(); }
   Bytes ImageBytes() { return {image().begin(), image().end()}; }
   Bytes StoreBytes() {
     Bytes v;
@@ -123,7 +123,7 @@ class SoundFilesTest : public ::testing::Test, protected testing::FakeRig {
 
 TEST_F(SoundFilesTest, SavesWriteOneDecimalALineEachEndedByCrLf) {
   Start();
-  image().fill(0);
+  sys->image().SetSound(Image{});
   ASSERT_TRUE(sys->presets().SavePreset(4));
   std::string zeros;
   for (int i = 0; i < 32; ++i) zeros += "0\r\n";
@@ -131,7 +131,7 @@ TEST_F(SoundFilesTest, SavesWriteOneDecimalALineEachEndedByCrLf) {
   EXPECT_EQ(zeros.size(), 96u);
 
   for (int r = 0; r < 32; ++r)
-    image()[r] = static_cast<std::uint8_t>(r == 0 ? 255 : r == 1 ? 7 : 0);
+    sys->image().SetRegister(r, static_cast<std::uint8_t>(r == 0 ? 255 : r == 1 ? 7 : 0));
   ASSERT_TRUE(sys->presets().SavePreset(4));
   EXPECT_EQ(Slurp("4.6581"), "255\r\n7\r\n" + zeros.substr(6));
 
@@ -354,7 +354,7 @@ TEST_P(FailingSaveTest, KeepsTheSlotAndTheSoundAndSaysSo) {
   const FailingSave& c = GetParam();
   Start();
   Set("VCO1_F", 4660);
-  const Image sent = sys->image().SentImage;
+  const Image sent = sys->image().SentImage();
   c.breakIt(dir);
   log.Clear();
 
@@ -366,7 +366,7 @@ TEST_P(FailingSaveTest, KeepsTheSlotAndTheSoundAndSaysSo) {
   EXPECT_EQ(image()[0], 52);
   EXPECT_EQ(image()[1], 18);
   EXPECT_TRUE(log.ops.empty()) << "nothing loaded, nothing sent";
-  EXPECT_EQ(sys->image().SentImage, sent);
+  EXPECT_EQ(sys->image().SentImage(), sent);
   ASSERT_FALSE(errors.messages.empty());
   EXPECT_NE(AllReports().find((dir / "1.6581").string()), std::string::npos) << AllReports();
 

@@ -19,7 +19,7 @@
 
 #include "fakes.h"
 #include "soundfiles/number_file.h"
-#include "soundfiles/preset_slots.h"
+#include "soundfiles/sound_file.h"
 
 namespace sidpanel {
 namespace {

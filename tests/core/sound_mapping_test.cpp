@@ -30,12 +30,11 @@ class MappingTest : public ::testing::Test {
 
   // An image with a bit set in every field, loaded the way a preset is: shown, then sent.
   void LoadBusyImage() {
-    for (int i = 0; i < 32; ++i)
-      image.RegisterImage[i] = static_cast<std::uint8_t>(0x5A ^ (i * 37));
-    image.RegisterImage[3] = 0x0A;  // pulse widths the panel can hold
-    image.RegisterImage[10] = 0x03;
-    image.RegisterImage[17] = 0x0F;
-    image.RegisterImage[21] = 0x05;  // cutoff low bits within 0..7
+    for (int i = 0; i < 32; ++i) image.SetRegister(i, static_cast<std::uint8_t>(0x5A ^ (i * 37)));
+    image.SetRegister(3, 0x0A);  // pulse widths the panel can hold
+    image.SetRegister(10, 0x03);
+    image.SetRegister(17, 0x0F);
+    image.SetRegister(21, 0x05);  // cutoff low bits within 0..7
     mapping.ShowImage();
     log.Clear();
   }
@@ -65,9 +64,9 @@ TEST_F(MappingTest, EachEditRewritesOnlyItsFieldAndSendsOnlyWhatChanged) {
   };
   for (const Case& c : cases) {
     LoadBusyImage();
-    const Image before = image.RegisterImage;
+    const Image before = image.RegisterImage();
     Edit(c.control, c.value);
-    const Image after = image.RegisterImage;
+    const Image after = image.RegisterImage();
     std::vector<std::pair<int, int>> expectedWrites;
     for (int r = 0; r < 32; ++r) {
       if (after[r] != before[r]) expectedWrites.emplace_back(r, after[r]);
@@ -83,29 +82,29 @@ TEST_F(MappingTest, EachEditRewritesOnlyItsFieldAndSendsOnlyWhatChanged) {
 
 TEST_F(MappingTest, BitsOfOtherControlsInTheSameRegisterAreKept) {
   LoadBusyImage();
-  image.RegisterImage[24] = 0x50;  // LP and HP, volume 0
-  image.RegisterImage[23] = 0x0B;  // routing only
-  image.RegisterImage[20] = 0x0C;  // release nibble
+  image.SetRegister(24, 0x50);  // LP and HP, volume 0
+  image.SetRegister(23, 0x0B);  // routing only
+  image.SetRegister(20, 0x0C);  // release nibble
   Edit("sVolume", 9);
   Edit("Filter_Resonanz", 4);
   Edit("VCO3_S", 0);  // top of travel
-  EXPECT_EQ(image.RegisterImage[24], 0x59);
-  EXPECT_EQ(image.RegisterImage[23], 0x4B);
-  EXPECT_EQ(image.RegisterImage[20], 0xFC);
+  EXPECT_EQ(image.RegisterImage()[24], 0x59);
+  EXPECT_EQ(image.RegisterImage()[23], 0x4B);
+  EXPECT_EQ(image.RegisterImage()[20], 0xFC);
 
   Edit("VCO2_A", 0);
   Edit("VCO2_D", 15);
-  EXPECT_EQ(image.RegisterImage[12], 0xF0);
+  EXPECT_EQ(image.RegisterImage()[12], 0xF0);
 
-  image.RegisterImage[24] = 0;
+  image.SetRegister(24, 0);
   Edit("Filter_LP", 0);
   Edit("Filter_LP", 1);
   Edit("Filter_HP", 1);
-  EXPECT_EQ(image.RegisterImage[24] & 0xF0, 0x50) << "mode boxes combine freely";
+  EXPECT_EQ(image.RegisterImage()[24] & 0xF0, 0x50) << "mode boxes combine freely";
 }
 
 TEST_F(MappingTest, ShowImageMutesTheHandlersWritesAllAndYieldsAfterwards) {
-  image.RegisterImage[4] = 0x10;  // VCO1_cTri
+  image.SetRegister(4, 0x10);  // VCO1_cTri
   mapping.ShowImage();
   const ControlId tri = panel.Get("VCO1_cTri");
   ASSERT_EQ(panel.Value(tri), 1);
@@ -117,11 +116,11 @@ TEST_F(MappingTest, ShowImageMutesTheHandlersWritesAllAndYieldsAfterwards) {
   });
   bool busyInYield = true;
   pump.pending.push_back([&] { busyInYield = mapping.PanelBusy(); });
-  image.RegisterImage[30] = 0x77;
+  image.SetRegister(30, 0x77);
   mapping.ShowImage();
   EXPECT_EQ(seen, (std::vector<int>{0, 1})) << "a box that stays checked clicks twice";
   EXPECT_FALSE(busyInYield) << "pending events run with PanelBusy clear";
-  EXPECT_EQ(image.RegisterImage[30], 0x77) << "ShowImage never writes the image";
+  EXPECT_EQ(image.RegisterImage()[30], 0x77) << "ShowImage never writes the image";
   const auto writes = log.RegisterWrites();
   ASSERT_EQ(writes.size(), 32u) << "all 32 registers, even unchanged ones";
   EXPECT_EQ(writes[4], (std::pair<int, int>{4, 0x10}));
@@ -130,14 +129,15 @@ TEST_F(MappingTest, ShowImageMutesTheHandlersWritesAllAndYieldsAfterwards) {
 
 TEST_F(MappingTest, ReadPanelRebuildsRegistersUpTo24AndKeepsTheRest) {
   LoadBusyImage();
-  const Image shown = image.RegisterImage;
-  image.RegisterImage[4] |= 0x09;  // gate and test bits, as a trigger or a file leaves them
-  image.RegisterImage[11] |= 0x01;
-  image.RegisterImage[18] |= 0x08;
+  const Image shown = image.RegisterImage();
+  image.SetRegister(4, image.RegisterImage()[4] |
+                           0x09);  // gate and test bits, as a trigger or a file leaves them
+  image.SetRegister(11, image.RegisterImage()[11] | 0x01);
+  image.SetRegister(18, image.RegisterImage()[18] | 0x08);
   mapping.ReadPanel();
   for (int r = 0; r < 32; ++r) {
     const bool control = r == 4 || r == 11 || r == 18;
-    EXPECT_EQ(image.RegisterImage[r], control ? (shown[r] & ~0x09) : shown[r]) << "reg " << r;
+    EXPECT_EQ(image.RegisterImage()[r], control ? (shown[r] & ~0x09) : shown[r]) << "reg " << r;
   }
   EXPECT_TRUE(log.ops.empty()) << "ReadPanel sends nothing";
 
@@ -150,19 +150,19 @@ TEST_F(MappingTest, ReadPanelRebuildsRegistersUpTo24AndKeepsTheRest) {
 }
 
 TEST_F(MappingTest, BytesAControlCannotShowStayUntilTheNextEditOrRead) {
-  image.RegisterImage[21] = 9;
-  image.RegisterImage[22] = 0;
-  image.RegisterImage[3] = 0x40;  // pulse width high byte 64
+  image.SetRegister(21, 9);
+  image.SetRegister(22, 0);
+  image.SetRegister(3, 0x40);  // pulse width high byte 64
   mapping.ShowImage();
   EXPECT_EQ(panel.Value(panel.Get("Filter_Cutoff")), 9);
   EXPECT_EQ(panel.Value(panel.Get("VCO1_PWM")), 4095) << "the nearest value the slider holds";
-  EXPECT_EQ(image.SentImage[21], 9) << "sent unchanged";
-  EXPECT_EQ(image.SentImage[3], 0x40);
+  EXPECT_EQ(image.SentImage()[21], 9) << "sent unchanged";
+  EXPECT_EQ(image.SentImage()[3], 0x40);
   mapping.ReadPanel();
-  EXPECT_EQ(image.RegisterImage[21], 1);
-  EXPECT_EQ(image.RegisterImage[22], 1);
-  EXPECT_EQ(image.RegisterImage[3], 15);
-  EXPECT_EQ(image.RegisterImage[2], 255);
+  EXPECT_EQ(image.RegisterImage()[21], 1);
+  EXPECT_EQ(image.RegisterImage()[22], 1);
+  EXPECT_EQ(image.RegisterImage()[3], 15);
+  EXPECT_EQ(image.RegisterImage()[2], 255);
 }
 
 TEST(SoundFieldsTable, CoversAll47SoundControlsOnce) {

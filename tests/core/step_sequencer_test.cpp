@@ -90,7 +90,7 @@ class SequencerTest : public ::testing::Test, protected testing::FakeRig {
 
   Panel& panel() { return sys->panel(); }
   StepSequencer& seq() { return sys->sequencer(); }
-  Image& image() { return sys->image().RegisterImage; }
+  const Image& image() { return sys->image().RegisterImage(); }
   const Column& column(int s) { return seq().PatternStore()[s]; }
   ControlId Id(const char* name) { return panel().Get(name); }
   ControlId Id(const char* array, int i) { return panel().Get(array, i); }
@@ -322,7 +322,7 @@ TEST_F(SequencerTest, LeavingAStepClosesItsStoredGatesAndReadsItsControls) {
   Set("sTrig2", 0, 4);
   panel().SetValue(Id("sTrig3", 0), 5);  // a change that raised nothing, read when leaving
   DblClick(0);                           // fire voice 2: image gates 4 (preset) and 11 open
-  image()[18] |= 1;
+  sys->image().SetGate(2, true);
   const Image left = image();
   log.Clear();
 
@@ -400,7 +400,7 @@ TEST_F(SequencerTest, AGateLengthOfZeroNeverCloses) {
   DblClick(3);
   for (int t = 0; t < 200; ++t) Tick();  // many LFO periods, each with a flush
   EXPECT_EQ(image()[4] & 1, 1);
-  EXPECT_EQ(sys->image().SentImage[4] & 1, 1);
+  EXPECT_EQ(sys->image().SentImage()[4] & 1, 1);
 }
 
 TEST_F(SequencerTest, AReFireRestartsTheCount) {

@@ -38,7 +38,7 @@ TEST(Startup, EndeAndPresetClicksDuringStartUpSaveNothing) {
   EXPECT_FALSE(std::filesystem::exists(dir / "Default.SQF")) << "nothing saved";
   EXPECT_EQ(system.presets().CurrentPreset, 1);
   EXPECT_EQ(panel.Value(panel.Get("PS1")), 1) << "the selected button names the current slot";
-  EXPECT_EQ(system.image().RegisterImage[0], 1) << "preset 1 loaded after all";
+  EXPECT_EQ(system.image().RegisterImage()[0], 1) << "preset 1 loaded after all";
 
   // Once started, both work as usual.
   panel.UserEscape();

@@ -7,10 +7,13 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../fakes/child_guard.h"
@@ -75,6 +78,27 @@ class Sandbox {
 
  private:
   fs::path root_;
+};
+
+// A guard against a test that waits on a program for ever (a wait the program never answers, a
+// library call that never returns): once `limit` has passed since it was made, it says what the
+// test was waiting for (the last Step) with the program's standard error, and kills the program's
+// process group, so that every wait on the program returns and the test fails with that account
+// instead of running into ctest's timeout unexplained. The program is reaped by its own guard.
+class HangGuard {
+ public:
+  HangGuard(const Sandbox::Running& run, std::chrono::seconds limit);
+  ~HangGuard();  // stops watching
+  HangGuard(const HangGuard&) = delete;
+  HangGuard& operator=(const HangGuard&) = delete;
+  // What the test waits for from now on ("the MIDI port", "the program to end").
+  void Step(const std::string& what);
+  bool Fired() const;
+
+ private:
+  struct Watch;
+  std::shared_ptr<Watch> watch_;
+  std::thread thread_;
 };
 
 // The sound file contents: one number per line, CR LF ends every line.
@@ -144,5 +168,27 @@ std::vector<std::string> From(const std::vector<std::string>& lines, std::size_t
 
 std::vector<std::string> Concat(std::initializer_list<std::vector<std::string>> parts);
 std::string Join(const std::vector<int>& values);  // "1 2 3", as reg/sent/store print them
+
+// Xvfb on a display number of this process's own, stopped at the end; not Up() when Xvfb or
+// xdotool is missing.
+class XServer {
+ public:
+  XServer();
+  ~XServer() { Stop(); }
+  XServer(const XServer&) = delete;
+  XServer& operator=(const XServer&) = delete;
+  void Stop();
+  bool Up() const { return up_; }
+  std::string Display() const { return "DISPLAY=:" + std::to_string(display_); }
+
+ private:
+  int display_ = 0;
+  pid_t pid_ = -1;
+  bool up_ = false;
+};
+
+// The id of the program's main window, once it is mapped ("" when it never was): the first it
+// maps (an error dialog may follow it).
+std::string MainWindowOf(const XServer& x, pid_t pid);
 
 }  // namespace sidpanel::e2e

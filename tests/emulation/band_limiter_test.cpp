@@ -12,6 +12,7 @@
 #include <numbers>
 #include <vector>
 
+#include "emulation/band_limiter_design.h"
 #include "emulation/emulation_options.h"
 
 namespace sidpanel {
@@ -125,6 +126,21 @@ TEST_P(BandLimiterAtClock, AHeldInputTakenAtOnceGivesWhatSinglePushesGive) {
     ASSERT_EQ(std::bit_cast<std::uint32_t>(got[n]), std::bit_cast<std::uint32_t>(expected[n]))
         << "output " << n;
   }
+}
+
+// The coefficients the build made for the chip's clocks are the ones the program would make
+// itself, bit for bit (a build whose tool ran with other settings or another maths library would
+// otherwise change the sound without a word).
+TEST_P(BandLimiterAtClock, TheTableMadeAtBuildTimeIsTheOneMadeAtRunTime) {
+  const std::int64_t clock = ChipClockHz(GetParam());
+  constexpr int kPhases = 256;
+  std::vector<float> made(static_cast<std::size_t>(kPhases) * 2 * BandLimiter::kHalfTaps);
+  DesignBandLimiter(clock, kOut, kPhases, BandLimiter::kHalfTaps, made.data());
+  const float* built = BuiltBandLimiterTable(clock, kOut, kPhases, BandLimiter::kHalfTaps);
+  ASSERT_NE(built, nullptr);
+  for (std::size_t k = 0; k < made.size(); ++k)
+    ASSERT_EQ(std::bit_cast<std::uint32_t>(built[k]), std::bit_cast<std::uint32_t>(made[k])) << k;
+  EXPECT_EQ(BuiltBandLimiterTable(clock + 1, kOut, kPhases, BandLimiter::kHalfTaps), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Clocks, BandLimiterAtClock,

@@ -426,10 +426,9 @@ TEST(LiveEngine, TheLatencyCoversTheChipsLeadAndTheWritesLatenessAndSinksWhenThe
     // The writes pushed before the first measurement came too late for the starting 1 ms; none
     // after it.
     EXPECT_LE(engine.Late(), 64u) << frames;
-    // On time from now on: once the late writes are forgotten (a minute) and 10 s more have passed,
-    // the latency sinks to the lead and the margin. (Over a minute of sound: once is enough.)
-    if (frames != 256) continue;
-    const std::int64_t until = nowNs() + 72'000 * kMs;
+    // On time from now on: within 10 s of the last late write the latency has sunk to the lead
+    // and the margin again (a load that ended leaves no long latency behind it).
+    const std::int64_t until = nowNs() + 10'000 * kMs;
     while (nowNs() < until) {
       engine.Push(Write(24, 0x0F, nowNs()), nowNs());
       run();

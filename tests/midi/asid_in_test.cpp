@@ -12,6 +12,7 @@
 #include "asid/asid_message.h"
 #include "fakes.h"
 #include "midi/midi_input.h"
+#include "view/port_tap.h"
 
 namespace sidpanel {
 namespace {
@@ -204,7 +205,7 @@ class AsidStream : public ::testing::Test {
     Set("Filter_Cutoff", 1000);
     Set("Filter_Resonanz", 9);
     Set("sVolume", 11);
-    own = system.image().RegisterImage;
+    own = system.image().RegisterImage();
     rig.log.Clear();
     panel.AddUserActionObserver([this](ControlId, bool) { ++userActions; });
   }
@@ -235,7 +236,7 @@ TEST_F(AsidStream, PlaysOnTheChipShowsOnThePanelAndGivesThePanelsSoundBackAtTheS
   EXPECT_EQ(Take(), (Writes{{0, 0x34}, {1, 0x12}, {24, 0x0F}, {4, 0x40}, {4, 0x41}}));
   EXPECT_EQ(Value("VCO1_F"), 0x1234) << "the controls follow the stream";
   EXPECT_EQ(Value("sVolume"), 15);
-  EXPECT_EQ(system.image().RegisterImage, own) << "the image keeps the panel's own sound";
+  EXPECT_EQ(system.image().RegisterImage(), own) << "the image keeps the panel's own sound";
 
   // The panel's own flushes wait while the stream has the chip.
   system.image().FlushImage(ChipImage::Flush::All);
@@ -245,7 +246,7 @@ TEST_F(AsidStream, PlaysOnTheChipShowsOnThePanelAndGivesThePanelsSoundBackAtTheS
   EXPECT_FALSE(midi.Asid().Playing());
   const Writes back = Take();
   EXPECT_EQ(back.size(), 32u) << "the whole own sound goes back";
-  EXPECT_EQ(system.image().SentImage, own);
+  EXPECT_EQ(system.image().SentImage(), own);
   EXPECT_EQ(Value("sVolume"), 11);
   EXPECT_EQ(Value("VCO1_F"), 0);
   EXPECT_EQ(userActions, 0) << "nothing of the stream is an edit";
@@ -263,6 +264,33 @@ TEST_F(AsidStream, SavingWhileAStreamShowsSavesThePanelsOwnSound) {
       LoadNumberFile(system.presets().SlotFile(system.presets().CurrentPreset), saved, rig.errors));
   EXPECT_EQ(saved[24] & 0x0F, 11);
   EXPECT_EQ(saved[21] | saved[22] << 3, 1000);
+}
+
+TEST_F(AsidStream, AStreamThatGoesQuietGivesTheChipBackAndItsNextDataTakesItAgain) {
+  Send(kStart);
+  Send(Data({{0, 0x34}, {24, 0x0F}}));
+  rig.clock.AdvanceNs(AsidPlayer::kQuietNs - 1);
+  midi.Asid().CheckQuiet();
+  EXPECT_TRUE(midi.Asid().Playing()) << "not yet quiet";
+  Take();
+  rig.clock.AdvanceNs(1);
+  midi.Asid().CheckQuiet();
+  EXPECT_TRUE(midi.Asid().Paused());
+  EXPECT_EQ(Take().size(), 32u);
+  EXPECT_EQ(system.image().SentImage(), own) << "the panel's sound is back on the chip";
+  EXPECT_EQ(Value("sVolume"), 11);
+
+  // No new start: the paused stream takes the chip again, with all it had set.
+  Send(Data({{1, 0x12}}));
+  EXPECT_TRUE(midi.Asid().Playing());
+  const Writes back = Take();
+  ASSERT_EQ(back.size(), 26u) << "registers 0 to 24, then the message's own write";
+  EXPECT_EQ(back[0], (std::pair<int, int>{0, 0x34}));
+  EXPECT_EQ(back[24], (std::pair<int, int>{24, 0x0F}));
+  EXPECT_EQ(back[25], (std::pair<int, int>{1, 0x12}));
+  EXPECT_EQ(Count().refused, 0u);
+  Send(kStop);
+  EXPECT_FALSE(midi.Asid().Playing() || midi.Asid().Paused());
 }
 
 TEST_F(AsidStream, AMalformedMessageChangesNothingIsCountedAndTheStreamPlaysOn) {
@@ -307,6 +335,27 @@ TEST_F(AsidStream, AMutedVoicesGateAndLevelNeverReachTheChipAndAHeldFilterStays)
   midi.Asid().SetMuted(1, false);
   midi.Asid().SetFilterHeld(false);
   EXPECT_EQ(Take(), (Writes{{13, 0xF0}, {11, 0x41}, {21, 0x01}, {22, 0x02}, {23, 0x37}}));
+}
+
+// The view watches the port below the board bus: it sees the stream's writes as it sees a flush.
+TEST(AsidView, TheViewsTapSeesTheStreamsWrites) {
+  struct Collected final : ChipEventSink {
+    Writes writes;
+    void OnChipEvent(const ChipEvent& e) override {
+      if (e.type == ChipEvent::Type::Write) writes.push_back({e.reg, e.value});
+    }
+  } chip;
+  testing::FakeRig rig;
+  PortTap tap(rig.port, rig.clock);
+  tap.AddChipSink(chip);
+  System system(tap, rig.clock, rig.pump, rig.errors, testing::FreshTestDir("sidpanel-asid-view"));
+  tap.FollowBase([&system] { return system.bus().BasePort; });
+  MidiInput midi(system.panel(), system.image(), system.sequencer(), system.lfo(), rig.errors);
+  system.panel().RaiseLoad();
+  chip.writes.clear();
+  midi.ReceivePortBytes(kStart);
+  midi.ReceivePortBytes(Data({{0, 0x34}, {4, 0x40}, {4, 0x41}}));
+  EXPECT_EQ(chip.writes, (Writes{{0, 0x34}, {4, 0x40}, {4, 0x41}}));
 }
 
 }  // namespace

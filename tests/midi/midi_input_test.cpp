@@ -41,8 +41,8 @@ class MidiOnTheSystem : public ::testing::Test {
   }
   int Value(const char* name) { return panel.Value(panel.Get(name)); }
   void Set(const char* name, int value) { ASSERT_TRUE(panel.UserSetValue(panel.Get(name), value)); }
-  const Image& Reg() { return system.image().RegisterImage; }
-  const Image& Sent() { return system.image().SentImage; }
+  const Image& Reg() { return system.image().RegisterImage(); }
+  const Image& Sent() { return system.image().SentImage(); }
   // The frequency the chip has on a voice.
   int ChipF(int voice) { return Sent()[7 * voice] | (Sent()[7 * voice + 1] << 8); }
 

@@ -39,8 +39,8 @@ class Playing : public ::testing::Test {
     rig.log.Clear();
     return w;
   }
-  const Image& Sent() { return system.image().SentImage; }
-  const Image& Reg() { return system.image().RegisterImage; }
+  const Image& Sent() { return system.image().SentImage(); }
+  const Image& Reg() { return system.image().RegisterImage(); }
   int ChipF(int v) { return Sent()[7 * v] | (Sent()[7 * v + 1] << 8); }
   bool ChipGate(int v) { return (Sent()[7 * v + 4] & 1) != 0; }
   // A sound of three voices: frequency and waveform bits (0x10 tri, 0x20 saw, 0x40 pulse).

@@ -22,10 +22,10 @@
 #include <vector>
 
 #include "app/system.h"
+#include "base/atomic_file.h"
 #include "fakes.h"
 #include "panel/sound_mapping.h"
 #include "preset_dir.h"
-#include "soundfiles/atomic_file.h"
 #include "soundfiles/number_file.h"
 
 namespace sidpanel::robustness {
@@ -220,7 +220,7 @@ TEST_P(SaveFaultTest, EndeThatCannotSaveDoesNotEndAndLosesNothing) {
   EXPECT_TRUE(rig.Told(rig.system.presets().SlotFile(1)));
   EXPECT_TRUE(rig.Told(rig.system.SequenceFile()));
   EXPECT_TRUE(rig.log.RegisterWrites().empty()) << "a failed Ende must not silence the chip";
-  const Image sound = rig.system.image().RegisterImage;
+  const Image sound = rig.system.image().RegisterImage();
 
   ASSERT_NO_FATAL_FAILURE(Remove());
   ExpectUntouched();
@@ -242,7 +242,7 @@ TEST_P(SaveFaultTest, PresetSwitchThatCannotSaveKeepsTheSoundAndTheSlot) {
   Rig rig(place_.presets);
   rig.Edit();
   const std::vector<int> controls = rig.SoundControls();
-  const Image sent = rig.system.image().SentImage;
+  const Image sent = rig.system.image().SentImage();
   ASSERT_NO_FATAL_FAILURE(Inject());
   rig.log.Clear();
 
@@ -251,7 +251,7 @@ TEST_P(SaveFaultTest, PresetSwitchThatCannotSaveKeepsTheSoundAndTheSlot) {
   EXPECT_EQ(rig.panel().Value(rig.panel().Get("PS1")), 1);
   EXPECT_EQ(rig.panel().Value(rig.panel().Get("PS3")), 0);
   EXPECT_EQ(rig.SoundControls(), controls);
-  EXPECT_EQ(rig.system.image().SentImage, sent);
+  EXPECT_EQ(rig.system.image().SentImage(), sent);
   EXPECT_TRUE(rig.log.RegisterWrites().empty());
   EXPECT_TRUE(rig.Told(rig.system.presets().SlotFile(1)));
 
@@ -286,7 +286,7 @@ TEST(SaveFault, OnlyTheSequenceFailing) {
   EXPECT_TRUE(rig.Told(rig.system.SequenceFile()));
   EXPECT_FALSE(rig.Told(rig.system.presets().SlotFile(1)));
   const auto files = Snapshot(temp.path());
-  EXPECT_EQ(files.at("1.6581"), FormatNumberLines(rig.system.image().RegisterImage));
+  EXPECT_EQ(files.at("1.6581"), FormatNumberLines(rig.system.image().RegisterImage()));
   EXPECT_EQ(files.at("Default.SQF"), shipped.at("Default.SQF"));
 
   rig.Click("kEnde");

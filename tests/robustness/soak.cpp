@@ -525,7 +525,7 @@ class Soak {
               [this, id, value, changed] {
                 const auto& image = system_.image();
                 return panel_.Value(id) == value &&
-                       (!*changed || image.RegisterImage == image.SentImage);
+                       (!*changed || image.RegisterImage() == image.SentImage());
               });
           break;
         }
@@ -570,12 +570,12 @@ class Soak {
       Fail("a bounds box does not show its bound");
     }
     const auto& image = system_.image();
-    if (system_.bus().BasePort == 0x378 && port_.chip != image.SentImage) {
+    if (system_.bus().BasePort == 0x378 && port_.chip != image.SentImage()) {
       Fail("the chip does not hold SentImage");
     }
     for (int r = 0; r < 32; ++r) {
       const bool gate = r == kGateRegisters[0] || r == kGateRegisters[1] || r == kGateRegisters[2];
-      const std::uint8_t sent = image.SentImage[r], now = image.RegisterImage[r];
+      const std::uint8_t sent = image.SentImage()[r], now = image.RegisterImage()[r];
       if (now != sent && !(gate && now == (sent & 0xFE))) {
         Fail("RegisterImage[" + std::to_string(r) + "] = " + std::to_string(now) +
              " differs from SentImage " + std::to_string(sent) + " beyond a closed gate");

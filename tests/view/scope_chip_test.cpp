@@ -273,8 +273,9 @@ TEST(MonitorTest, ARealPortsBoardTrafficSoundsOnTheMonitorBoard) {
   tap.FollowBase([&] { return system.bus().BasePort; });
   system.Startup();
   ASSERT_EQ(system.bus().BasePort, 0x278);
-  auto& r = system.image().RegisterImage;
+  Image r = system.image().RegisterImage();
   r[1] = 0x1D, r[6] = 0xF0, r[24] = 0x0F, r[4] = 0x21;  // a sawtooth near 440 Hz
+  system.image().SetSound(r);
   system.image().FlushImage(ChipImage::Flush::ChangedOnly);
   clock.AdvanceNs(500'000'000);
   ASSERT_TRUE(monitor.Finish(clock.NowNs()));

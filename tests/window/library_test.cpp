@@ -101,13 +101,13 @@ TEST_F(LibraryWindowTest, BrowsingPlaysASoundWithoutChangingThePanelAndEnterLoad
   EXPECT_EQ(browse->List()->item(11)->text(), "Bass · 3: Growl");
   log.Clear();
   browse->List()->setCurrentRow(11);
-  EXPECT_EQ(system->image().SentImage[0], 103) << "the chip plays Bass 3";
-  EXPECT_EQ(system->image().SentImage[4], 0x21) << "with its gate open";
+  EXPECT_EQ(system->image().SentImage()[0], 103) << "the chip plays Bass 3";
+  EXPECT_EQ(system->image().SentImage()[4], 0x21) << "with its gate open";
   EXPECT_EQ(image(), before) << "the panel keeps its sound";
   EXPECT_EQ(Slider("sVolume")->value(), 6);
   // The note ends by itself and the panel's sound goes back to the chip.
   ASSERT_TRUE(SpinUntil([&] { return !system->Auditioning(); }));
-  EXPECT_EQ(system->image().SentImage, before);
+  EXPECT_EQ(system->image().SentImage(), before);
 
   QTest::keyClick(browse, Qt::Key_Return);
   EXPECT_EQ(system->CurrentBank(), "Bass");

@@ -44,7 +44,7 @@ class PlayTest : public WindowFixture {
   }
   int Value(const char* name) { return panel().Value(panel().Get(name)); }
   int ChipF(int v) {
-    const Image& sent = system->image().SentImage;
+    const Image& sent = system->image().SentImage();
     return sent[7 * v] | (sent[7 * v + 1] << 8);
   }
 
@@ -59,7 +59,7 @@ TEST_F(PlayTest, KeysPlayByPositionWhateverTheLayoutAndRepeatIsNoNewNote) {
   Key(QEvent::KeyPress, 52, QStringLiteral("y"));
   EXPECT_EQ(ChipF(0), NoteRegister(48, Tuning{}));
   EXPECT_EQ(Value("VCO1_F"), before) << "a note never moves the slider";
-  EXPECT_EQ(system->image().SentImage[4] & 1, 1);
+  EXPECT_EQ(system->image().SentImage()[4] & 1, 1);
   // What the voice plays, over what the sound holds, where a musician looks.
   EXPECT_EQ(W("VCO1_F")->toolTip(),
             QString::fromStdString("spielt C3 \u00b7 Klang " + NearestNoteName(before, Tuning{})));
@@ -70,7 +70,7 @@ TEST_F(PlayTest, KeysPlayByPositionWhateverTheLayoutAndRepeatIsNoNewNote) {
   Key(QEvent::KeyPress, 52, QStringLiteral("y"), true);
   EXPECT_EQ(writes(), Writes{}) << "auto-repeat";
   Key(QEvent::KeyRelease, 52, QStringLiteral("y"));
-  EXPECT_EQ(system->image().SentImage[4] & 1, 0);
+  EXPECT_EQ(system->image().SentImage()[4] & 1, 0);
   // ']' moves the octave up: 'q' (scan code 24) is then C5.
   Key(QEvent::KeyPress, 35, QStringLiteral("+"));
   Key(QEvent::KeyRelease, 35, QStringLiteral("+"));
@@ -219,8 +219,8 @@ TEST_F(PlayTest, TheMidiMenusAsidControlsMuteAndHoldAndTheStatusLineCountsRefusa
   EXPECT_TRUE(midi->Asid().Muted(1));
   EXPECT_FALSE(midi->Asid().Muted(0));
   EXPECT_TRUE(midi->Asid().FilterHeld());
-  const Image own = system->image().RegisterImage;
-  const Image chip = system->image().SentImage;  // the sound as the voice mode plays it
+  const Image own = system->image().RegisterImage();
+  const Image chip = system->image().SentImage();  // the sound as the voice mode plays it
 
   midi->ReceivePortBytes(std::vector<std::uint8_t>{0xF0, 0x2D, 0x4C, 0xF7});
   EXPECT_NE(window->StatusText().indexOf(QStringLiteral("ASID: spielt")), -1)
@@ -228,14 +228,14 @@ TEST_F(PlayTest, TheMidiMenusAsidControlsMuteAndHoldAndTheStatusLineCountsRefusa
   // Voice 2's control register opened (0x41) and the cutoff's high byte (0x7F).
   midi->ReceivePortBytes(std::vector<std::uint8_t>{0xF0, 0x2D, 0x4E, 0x00, 0x00, 0x20, 0x04, 0x00,
                                                    0x00, 0x00, 0x00, 0x7F, 0x41, 0xF7});
-  EXPECT_EQ(system->image().SentImage[11], 0x40) << "the muted voice's gate stays closed";
-  EXPECT_EQ(system->image().SentImage[22], own[22]) << "the held cutoff stays";
+  EXPECT_EQ(system->image().SentImage()[11], 0x40) << "the muted voice's gate stays closed";
+  EXPECT_EQ(system->image().SentImage()[22], own[22]) << "the held cutoff stays";
   EXPECT_EQ(Value("Filter_Cutoff") >> 3, 0x7F) << "the slider shows the stream";
   midi->ReceivePortBytes(std::vector<std::uint8_t>{0xF0, 0x2D, 0x4F, 0xF7});
   EXPECT_NE(window->StatusText().indexOf(QStringLiteral("1 Nachrichten verworfen")), -1)
       << window->StatusText().toStdString();
   midi->ReceivePortBytes(std::vector<std::uint8_t>{0xF0, 0x2D, 0x4D, 0xF7});
-  EXPECT_EQ(system->image().SentImage, chip);
+  EXPECT_EQ(system->image().SentImage(), chip);
   EXPECT_EQ(Value("Filter_Cutoff"), own[21] + 8 * own[22]);
 }
 

@@ -130,7 +130,7 @@ class WindowFixture : public ::testing::Test {
 
   std::filesystem::path SlotFile(int n) const { return presetDir / (std::to_string(n) + ".6581"); }
   Panel& panel() { return system->panel(); }
-  Image& image() { return system->image().RegisterImage; }
+  const Image& image() { return system->image().RegisterImage(); }
   Writes writes() const { return log.RegisterWrites(); }
   QWidget* W(const std::string& name) { return window->ControlWidget(panel().Get(name)); }
   QAbstractButton* Button(const std::string& name) {

@@ -322,6 +322,7 @@ Headless commands:
   asid filter hold|stream
                     keep the panel&apos;s cutoff and resonance, or let the stream set them
   asid state        with --port asid: the board gets the start and the whole state again
+  asid status       with --port asid: print its port, connections, dropped and merged
   keydown KEY       press a key of the computer keyboard&apos;s piano, by its letter on a US
   keyup KEY         layout (z s x d ... for the lower octave, q 2 w 3 ... for the upper one,
                     [ and ] move the octave); release it
@@ -514,6 +515,8 @@ Befehle ohne Fenster:
                     lassen
   asid state        mit --port asid: die Platine bekommt den Start und den ganzen Zustand
                     erneut
+  asid status       mit --port asid: Port, Verbindungen, Verworfenes und Zusammengefasstes
+                    ausgeben
   keydown KEY       eine Taste des Klaviers der Computertastatur drücken, nach ihrem Buchstaben
   keyup KEY         auf einer US-Belegung (z s x d ... für die untere Oktave, q 2 w 3 ... für
                     die obere, [ und ] verschieben die Oktave); sie loslassen
@@ -1087,6 +1090,30 @@ Lizenz: GPL-2.0-or-later (GNU General Public License, Version 2 oder jede späte
         <source>Audio waiting</source>
         <translation>Audio wartet</translation>
     </message>
+    <message>
+        <source>nothing can be saved: %1; the factory sounds are read from %2</source>
+        <translation>nichts kann gespeichert werden: %1; die Werksklänge werden aus %2 gelesen</translation>
+    </message>
+    <message>
+        <source>nothing can be saved: %1; sounds from %2</source>
+        <translation>nichts kann gespeichert werden: %1; Klänge aus %2</translation>
+    </message>
+    <message>
+        <source>%1 (from --preset-dir)</source>
+        <translation>%1 (aus --preset-dir)</translation>
+    </message>
+    <message>
+        <source>%1 (beside the program)</source>
+        <translation>%1 (neben dem Programm)</translation>
+    </message>
+    <message>
+        <source>%1 (your sound directory)</source>
+        <translation>%1 (Ihr Klangverzeichnis)</translation>
+    </message>
+    <message>
+        <source>%1 (the session&apos;s)</source>
+        <translation>%1 (das der Sitzung)</translation>
+    </message>
 </context>
 <context>
     <name>PlayControls</name>
@@ -1253,6 +1280,10 @@ Lizenz: GPL-2.0-or-later (GNU General Public License, Version 2 oder jede späte
     <message>
         <source>ASID: beendet</source>
         <translation>ASID: beendet</translation>
+    </message>
+    <message>
+        <source>ASID: pausiert (das Panel hat den Chip)</source>
+        <translation>ASID: pausiert (das Panel hat den Chip)</translation>
     </message>
     <message>
         <source>%1 · %2 Nachrichten verworfen (zuletzt: %3)</source>

@@ -322,6 +322,7 @@ Headless commands:
   asid filter hold|stream
                     keep the panel&apos;s cutoff and resonance, or let the stream set them
   asid state        with --port asid: the board gets the start and the whole state again
+  asid status       with --port asid: print its port, connections, dropped and merged
   keydown KEY       press a key of the computer keyboard&apos;s piano, by its letter on a US
   keyup KEY         layout (z s x d ... for the lower octave, q 2 w 3 ... for the upper one,
                     [ and ] move the octave); release it
@@ -501,6 +502,7 @@ Headless commands:
   asid filter hold|stream
                     keep the panel&apos;s cutoff and resonance, or let the stream set them
   asid state        with --port asid: the board gets the start and the whole state again
+  asid status       with --port asid: print its port, connections, dropped and merged
   keydown KEY       press a key of the computer keyboard&apos;s piano, by its letter on a US
   keyup KEY         layout (z s x d ... for the lower octave, q 2 w 3 ... for the upper one,
                     [ and ] move the octave); release it
@@ -1069,6 +1071,30 @@ Licence: GPL-2.0-or-later (GNU General Public License, version 2 or any later ve
         <source>Audio waiting</source>
         <translation>Audio waiting</translation>
     </message>
+    <message>
+        <source>nothing can be saved: %1; the factory sounds are read from %2</source>
+        <translation>nothing can be saved: %1; the factory sounds are read from %2</translation>
+    </message>
+    <message>
+        <source>nothing can be saved: %1; sounds from %2</source>
+        <translation>nothing can be saved: %1; sounds from %2</translation>
+    </message>
+    <message>
+        <source>%1 (from --preset-dir)</source>
+        <translation>%1 (from --preset-dir)</translation>
+    </message>
+    <message>
+        <source>%1 (beside the program)</source>
+        <translation>%1 (beside the program)</translation>
+    </message>
+    <message>
+        <source>%1 (your sound directory)</source>
+        <translation>%1 (your sound directory)</translation>
+    </message>
+    <message>
+        <source>%1 (the session&apos;s)</source>
+        <translation>%1 (the session&apos;s)</translation>
+    </message>
 </context>
 <context>
     <name>PlayControls</name>
@@ -1235,6 +1261,10 @@ Licence: GPL-2.0-or-later (GNU General Public License, version 2 or any later ve
     <message>
         <source>ASID: beendet</source>
         <translation>ASID: stopped</translation>
+    </message>
+    <message>
+        <source>ASID: pausiert (das Panel hat den Chip)</source>
+        <translation>ASID: paused (the panel has the chip)</translation>
     </message>
     <message>
         <source>%1 · %2 Nachrichten verworfen (zuletzt: %3)</source>

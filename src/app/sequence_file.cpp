@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "soundfiles/sequence_file.h"
+#include "app/sequence_file.h"
 
 #include <array>
 
-#include "soundfiles/preset_slots.h"
+#include "soundfiles/sound_file.h"
 
 namespace sidpanel {
 

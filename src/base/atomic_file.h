@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
-// The atomic replace that every save goes through, for any file's contents.
+// Whole files: the careful read and the atomic replace that every load and save goes through.
 
 #include <filesystem>
 #include <functional>
@@ -9,6 +9,13 @@
 #include <string_view>
 
 namespace sidpanel {
+
+// Reads a whole regular file (at most `limit` bytes; a longer one fails with EFBIG). Opens
+// without blocking, so a FIFO or device put in place of a file never hangs. On failure returns
+// nullopt with `error` set to the errno (EISDIR for a directory, ENODEV for anything else that is
+// no regular file).
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& file, int& error,
+                                         std::size_t limit = std::size_t{64} << 20);
 
 // Replaces `target` with `contents` so that a crash or a full disk never leaves a torn file:
 // writes a new temporary file beside the target (same directory, created with O_EXCL under a

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
-// Nine preset slots, one small text file each (1.6581 .. 9.6581). Choosing a slot saves the sound
-// being left into its own file and loads the chosen one.
+// The nine preset buttons and their slots, one small text file each (1.6581 .. 9.6581). Choosing
+// a slot saves the sound being left into its own file and loads the chosen one.
 
 #include <filesystem>
 #include <functional>
@@ -13,21 +13,9 @@
 #include "panel/register_image.h"
 #include "panel/sound_mapping.h"
 #include "soundfiles/sound_banks.h"
+#include "soundfiles/sound_file.h"
 
 namespace sidpanel {
-
-// Reads a whole file of 32 or 1024 numbers into `out`; a missing, short or bad file leaves zeros
-// from the first bad field on and is reported (file, line, what was wrong). False when reported.
-bool LoadNumberFile(const std::filesystem::path& file, std::span<std::uint8_t> out,
-                    ErrorSink& errors);
-// Writes `values` in the sound file format, atomically; a failure is reported and leaves the old
-// file whole. False when it failed.
-bool SaveNumberFile(const std::filesystem::path& file, std::span<const std::uint8_t> values,
-                    ErrorSink& errors);
-// The same for any contents: the old file goes into its history first, a file that cannot be read
-// is never replaced (the contents go into its history instead).
-bool SaveWithHistory(const std::filesystem::path& file, const std::string& contents,
-                     ErrorSink& errors);
 
 // Thread: the panel's thread.
 class PresetSlots {

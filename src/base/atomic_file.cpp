@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "soundfiles/atomic_file.h"
+#include "base/atomic_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -171,6 +171,51 @@ std::optional<std::string> WriteFileAtomically(const fs::path& requested,
                    sync_err);
   }
   return std::nullopt;
+}
+
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& file, int& error,
+                                         std::size_t limit) {
+  error = 0;
+  // Opening a device can do something by itself (rewind a tape); look before opening.
+  struct stat before {};
+  if (::stat(file.c_str(), &before) != 0) {
+    error = errno;
+    return std::nullopt;
+  }
+  if (!S_ISREG(before.st_mode)) {
+    error = S_ISDIR(before.st_mode) ? EISDIR : ENODEV;
+    return std::nullopt;
+  }
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    error = errno;
+    return std::nullopt;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    error = S_ISDIR(info.st_mode) ? EISDIR : ENODEV;
+    ::close(fd);
+    return std::nullopt;
+  }
+  std::string bytes;
+  char buffer[8192];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = errno;
+      break;
+    }
+    if (n == 0) break;
+    if (bytes.size() + static_cast<std::size_t>(n) > limit) {
+      error = EFBIG;
+      break;
+    }
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  if (error != 0) return std::nullopt;
+  return bytes;
 }
 
 }  // namespace sidpanel

@@ -1,0 +1,204 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "emulation/jack_output.h"
+
+#include <jack/jack.h>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "base/audio_rate.h"
+
+namespace sidpanel {
+
+namespace {
+
+// Frames rendered in one piece; a longer period is rendered in several.
+constexpr unsigned kPieceFrames = 4096;
+
+class JackOutput final : public AudioBackend {
+ public:
+  ~JackOutput() override { Close(); }
+
+  bool Open(const AudioRequest& request, AudioRenderer& renderer, AudioStreamInfo& info,
+            std::string& error) override {
+    Close();
+    renderer_ = &renderer;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      failure_.clear();
+      warnings_.clear();
+    }
+    failed_.store(false, std::memory_order_relaxed);
+    xrun_.store(false, std::memory_order_relaxed);
+    jack_status_t status{};
+    client_ = jack_client_open(request.clientName.c_str(), JackNoStartServer, &status);
+    if (client_ == nullptr) {
+      error = (status & JackServerFailed) != 0 ? "no JACK server is running"
+                                               : "the JACK server refused the client";
+      return false;
+    }
+    // JACK gives a client whose name is taken another one (name-01), and a session's
+    // connections, kept by name, then miss it: said at once.
+    if (request.clientName != jack_get_client_name(client_)) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      warnings_ += "JACK already has a client named '" + request.clientName +
+                   "' (another sidpanel?): JACK gives this one another name, so connections "
+                   "kept by name (a session's) do not reach it\n";
+    }
+    const unsigned rate = jack_get_sample_rate(client_);
+    if (rate != kOutputRateHz) {
+      error = "the JACK server runs at " + std::to_string(rate) + " Hz, not " +
+              std::to_string(kOutputRateHz) + " Hz";
+      Close();
+      return false;
+    }
+    // The device is the client whose playback ports we play into: "system" unless one is named.
+    targets_.clear();
+    std::string device;
+    if (const char** ports = jack_get_ports(client_, nullptr, JACK_DEFAULT_AUDIO_TYPE,
+                                            JackPortIsInput | JackPortIsPhysical)) {
+      for (const char** p = ports; *p != nullptr; ++p) {
+        const std::string name = *p;
+        const std::string owner = name.substr(0, name.find(':'));
+        if (!request.device.empty() && owner.find(request.device) == std::string::npos) continue;
+        if (device.empty()) device = owner;
+        if (owner == device && targets_.size() < 2) targets_.push_back(name);
+      }
+      jack_free(ports);
+    }
+    if (device.empty()) {
+      error = request.device.empty() ? "no output device"
+                                     : "no output device named like '" + request.device + "'";
+      Close();
+      return false;
+    }
+    // Two channels where the device has them: some hardware refuses mono.
+    channels_ = targets_.size() >= 2 ? 2 : 1;
+    ports_.clear();
+    for (unsigned c = 0; c < channels_; ++c) {
+      jack_port_t* port = jack_port_register(client_, ("outport " + std::to_string(c)).c_str(),
+                                             JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+      if (port == nullptr) {
+        error = "the JACK server refused the client's ports";
+        Close();
+        return false;
+      }
+      ports_.push_back(port);
+    }
+    interleaved_.assign(static_cast<std::size_t>(kPieceFrames) * channels_, 0.0f);
+    jack_set_process_callback(client_, &JackOutput::Process, this);
+    jack_set_xrun_callback(client_, &JackOutput::Xrun, this);
+    jack_on_info_shutdown(client_, &JackOutput::Shutdown, this);
+    connect_ = request.connect;
+    jack_latency_range_t range{};
+    if (jack_port_t* target = jack_port_by_name(client_, targets_.front().c_str()))
+      jack_port_get_latency_range(target, JackPlaybackLatency, &range);
+    info.api = "JACK";
+    info.device = device;
+    info.frames = jack_get_buffer_size(client_);
+    info.channels = channels_;
+    info.rate = rate;
+    info.latencyFrames = static_cast<long>(range.max);
+    return true;
+  }
+
+  bool Start(std::string& error) override {
+    if (client_ == nullptr) {
+      error = "no audio stream is open";
+      return false;
+    }
+    if (jack_activate(client_) != 0) {
+      error = "the JACK server would not run the client";
+      return false;
+    }
+    started_ = true;
+    if (connect_) {
+      for (std::size_t c = 0; c < ports_.size() && c < targets_.size(); ++c)
+        jack_connect(client_, jack_port_name(ports_[c]), targets_[c].c_str());
+    }
+    return true;
+  }
+
+  void Close() override {
+    // Closing the client ends its process thread before it returns.
+    if (client_ != nullptr) jack_client_close(client_);
+    client_ = nullptr;
+    ports_.clear();
+    started_ = false;
+  }
+
+  bool Failed(std::string& why) override {
+    if (!failed_.load(std::memory_order_acquire)) return false;
+    std::lock_guard<std::mutex> lock(mutex_);
+    why = failure_;
+    return true;
+  }
+
+  std::string TakeWarnings() override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::string out;
+    out.swap(warnings_);
+    return out;
+  }
+
+ private:
+  static int Process(jack_nframes_t frames, void* self) {
+    auto& out = *static_cast<JackOutput*>(self);
+    float* buffers[2] = {};
+    for (std::size_t c = 0; c < out.ports_.size(); ++c)
+      buffers[c] = static_cast<float*>(jack_port_get_buffer(out.ports_[c], frames));
+    bool underflow = out.xrun_.exchange(false, std::memory_order_relaxed);
+    for (jack_nframes_t done = 0; done < frames;) {
+      const unsigned piece = std::min<unsigned>(frames - done, kPieceFrames);
+      float* mixed = out.interleaved_.data();
+      out.renderer_->Render(mixed, piece, out.channels_, underflow);
+      underflow = false;
+      for (unsigned i = 0; i < piece; ++i) {
+        for (unsigned c = 0; c < out.channels_; ++c) buffers[c][done + i] = *mixed++;
+      }
+      done += piece;
+    }
+    return 0;
+  }
+
+  static int Xrun(void* self) {
+    static_cast<JackOutput*>(self)->xrun_.store(true, std::memory_order_relaxed);
+    return 0;
+  }
+
+  // The server shut the client down (it stopped, or dropped a client too slow for it).
+  static void Shutdown(jack_status_t, const char* reason, void* self) {
+    auto& out = *static_cast<JackOutput*>(self);
+    {
+      std::lock_guard<std::mutex> lock(out.mutex_);
+      out.failure_ = "the audio system closed the stream";
+      if (reason != nullptr && *reason != '\0') out.failure_ += std::string(" (") + reason + ")";
+    }
+    out.failed_.store(true, std::memory_order_release);
+  }
+
+  jack_client_t* client_ = nullptr;
+  AudioRenderer* renderer_ = nullptr;
+  std::vector<jack_port_t*> ports_;
+  std::vector<std::string> targets_;
+  std::vector<float> interleaved_;
+  unsigned channels_ = 0;
+  bool connect_ = true;
+  bool started_ = false;
+  std::atomic<bool> xrun_{false};
+  std::atomic<bool> failed_{false};
+  std::mutex mutex_;
+  std::string failure_;
+  std::string warnings_;
+};
+
+}  // namespace
+
+std::unique_ptr<AudioBackend> MakeJackOutput() {
+  return std::make_unique<JackOutput>();
+}
+
+}  // namespace sidpanel
