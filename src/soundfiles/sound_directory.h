@@ -15,6 +15,8 @@
 #include <system_error>
 #include <vector>
 
+#include "base/message.h"
+
 namespace sidpanel {
 
 class ErrorSink;
@@ -68,6 +70,6 @@ std::filesystem::path NearestExisting(const std::filesystem::path& dir);
 std::optional<std::string> WhyNothingCanBeSaved(const std::filesystem::path& dir);
 
 // One line for the status line, standard error and --help: the directory and why it is used.
-std::string DescribeSoundDirectory(const SoundDirectory& dir);
+Message DescribeSoundDirectory(const SoundDirectory& dir);
 
 }  // namespace sidpanel
