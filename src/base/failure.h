@@ -5,8 +5,8 @@
 //
 //   if (const Failure failed = WriteFileAtomically(file, text)) errors.Report(*failed);
 //
-// An action that also gives a value back on success keeps the value in its return and the
-// failure in a Failure beside it.
+// An action that makes something (a parsed value, an opened file) returns it, empty or null when it
+// failed, and puts the reason into a `std::string& error` it is given.
 
 #include <optional>
 #include <string>
