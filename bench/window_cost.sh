@@ -3,8 +3,8 @@
 # What the window costs, each figure beside a minimal Qt 6 window measured in the same run, under
 # an X server of its own (Xvfb) and with a JACK dummy server at 64 frames for the sound:
 #   rest   the window on the emulated board, nothing sounding, no view: CPU / real time of the
-#          whole program, of its audio thread and of the rest (the window's own threads), and how
-#          often the window's threads wake (context switches per second)
+#          whole program, of the window's thread (and how often it wakes: context switches per
+#          second) and of the other threads (sound, MIDI, the toolkit's X reader)
 #   view   bench/window/lfo_timing --view (the view drawing 60 frames a second, the LFO gating
 #          all three voices): the program's and the X server's CPU, against minimal_window
 #          --animate (a plain 60 fps animation of the view's size); the LFO tick's p99
@@ -101,20 +101,23 @@ rest() {
     sleep "$seconds"
     threads "$pid" >"$work/t1"
     w1=$(date +%s.%N)
+    main=$pid
     kill "$pid"; wait "$pid" 2>/dev/null || true; pid=""
-    # The audio thread is the one that runs the sound card's callback: JACK's own thread.
-    awk -v w0="$w0" -v w1="$w1" -v hz="$hz" '
+    # The window's thread is the main one (its id is the process's); the other threads are the
+    # sound's (ours and the JACK client library's, which carry the program's name), MIDI's and the
+    # toolkit's event reader.
+    awk -v pid="$main" -v w0="$w0" -v w1="$w1" -v hz="$hz" '
       NR == FNR { cpu[$2] = $3; sw[$2] = $4; next }
       { dc = $3 - cpu[$2]; ds = $4 - sw[$2]; all += dc
-        if ($1 ~ /^sidpanel-audio|jack/) audio += dc; else { win += dc; wake += ds } }
+        if ($2 == pid) { win += dc; wake += ds } else other += dc }
       END { t = w1 - w0
-        printf "%.2f %.2f %.2f %.0f\n", 100 * all / hz / t, 100 * audio / hz / t,
+        printf "%.2f %.2f %.2f %.0f\n", 100 * all / hz / t, 100 * other / hz / t,
           100 * win / hz / t, wake / t }' "$work/t0" "$work/t1" >>"$work/rest"
   done
   echo "window at rest (emulated board, JACK dummy 64 frames, nothing sounding, no view, $seconds s, $runs runs; min / median / max):"
   echo "  whole program      $(cut -d' ' -f1 "$work/rest" | spread) % of one core"
-  echo "  audio thread       $(cut -d' ' -f2 "$work/rest" | spread) %"
-  echo "  the window's rest  $(cut -d' ' -f3 "$work/rest" | spread) %, waking $(cut -d' ' -f4 "$work/rest" | spread) times a second"
+  echo "  the window's thread $(cut -d' ' -f3 "$work/rest" | spread) %, waking $(cut -d' ' -f4 "$work/rest" | spread) times a second"
+  echo "  the other threads  $(cut -d' ' -f2 "$work/rest" | spread) % (sound, MIDI, the toolkit's X reader)"
   echo "  load $(load)"
 }
 
@@ -162,12 +165,15 @@ start() {
     "$benchdir/map_watch" --pss-after 2000 "$bin" --port emulated --audio jack \
       --preset-dir "$home" >>"$work/ms" 2>"$work/err"
   done
-  paste -d' ' "$work/ms" "$work/mms" | awk '{ print $1 / $3 }' >"$work/ratio"
+  paste -d' ' "$work/ms" "$work/mms" | awk '{ print $1 / $4 }' >"$work/ratio"
   echo "start-up to the first window mapped, $start_runs runs alternating (min / median / max):"
   echo "  sidpanel           $(cut -d' ' -f1 "$work/ms" | spread) ms"
   echo "  minimal window     $(cut -d' ' -f1 "$work/mms" | spread) ms"
   echo "  ratio (run by run) $(spread <"$work/ratio" | awk '{ printf "%.2f / %.2f / %.2f", $1, $3, $5 }')"
-  echo "PSS 2 s after mapping: sidpanel $(awk '{ print $2 / 1024 }' "$work/ms" | spread) MB, minimal window $(awk '{ print $2 / 1024 }' "$work/mms" | spread) MB"
+  echo "PSS 2 s after mapping (min / median / max):"
+  echo "  sidpanel           $(awk '{ printf "%.1f\n", $2 / 1024 }' "$work/ms" | spread) MB, of which the JACK server's shared memory $(awk '{ printf "%.1f\n", $3 / 1024 }' "$work/ms" | spread) MB"
+  echo "  sidpanel without it $(awk '{ printf "%.1f\n", ($2 - $3) / 1024 }' "$work/ms" | spread) MB"
+  echo "  minimal window     $(awk '{ printf "%.1f\n", $2 / 1024 }' "$work/mms" | spread) MB"
   echo "  load $(load)"
 }
 

@@ -3,11 +3,12 @@
 // Starts COMMAND, waits for the X server to map its first top-level window (the MapNotify on the
 // root window; the clock starts just before the program is started), and prints the milliseconds.
 // With --pss-after MS it then waits MS milliseconds and adds the program's proportional set size
-// (Pss in /proc/PID/smaps_rollup, in kB). The program is then ended (SIGTERM, SIGKILL if it
-// lingers). Exit status 1 when it did not map within 30 s.
+// (Pss in /proc/PID/smaps_rollup, in kB) and the part of it that is a JACK server's shared memory
+// (/dev/shm/jack-*: the server's own, which every client maps). The program is then ended
+// (SIGTERM, SIGKILL if it lingers). Exit status 1 when it did not map within 30 s.
 //
 //   map_watch [--pss-after MS] COMMAND [ARGS...]     (on $DISPLAY)
-//   prints: map_ms [pss_kb]
+//   prints: map_ms [pss_kb jack_shm_pss_kb]
 
 #include <poll.h>
 #include <signal.h>
@@ -16,6 +17,7 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -42,6 +44,25 @@ long PssKb(pid_t pid) {
     in.ignore(1 << 16, '\n');
   }
   return -1;
+}
+
+// The Pss of the mappings of /dev/shm/jack-* files, from /proc/PID/smaps.
+long JackShmPssKb(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/smaps");
+  std::string line;
+  bool jack = false;
+  long sum = 0;
+  while (std::getline(in, line)) {
+    if (line.empty()) continue;
+    if (line.rfind("Pss:", 0) == 0) {
+      if (jack) sum += std::atol(line.c_str() + 4);
+    } else if (line.find('-') < line.find(' ') && line.find(' ') != std::string::npos &&
+               std::isxdigit(static_cast<unsigned char>(line[0]))) {
+      // A mapping's first line: "start-end perms offset dev inode path".
+      jack = line.find("/dev/shm/jack-") != std::string::npos;
+    }
+  }
+  return sum;
 }
 
 void End(pid_t pid) {
@@ -112,7 +133,7 @@ int main(int argc, char** argv) {
   }
   if (pssAfterMs >= 0) {
     usleep(static_cast<useconds_t>(pssAfterMs) * 1000);
-    std::printf("%.2f %ld\n", mappedMs, PssKb(pid));
+    std::printf("%.2f %ld %ld\n", mappedMs, PssKb(pid), JackShmPssKb(pid));
   } else {
     std::printf("%.2f\n", mappedMs);
   }

@@ -100,6 +100,16 @@ void HeadlessDriver::Wait(std::int64_t ns) {
   while (!ended_) {
     const bool lfo = panel_.Enabled(timer_) && nextTickNs_ <= target;
     const bool play = nextPlayTickNs_ >= 0 && nextPlayTickNs_ <= target;
+    // An ASID stream that went quiet gives the chip back when it falls due, before any tick due
+    // with or after it.
+    const std::int64_t quiet = midi_.Asid().QuietDueNs();
+    if (stopSignal_ && stopSignal_() != 0) return;
+    if (quiet >= 0 && quiet <= target && (!lfo || quiet <= nextTickNs_) &&
+        (!play || quiet <= nextPlayTickNs_)) {
+      advanceTo_(quiet);
+      midi_.Asid().CheckQuiet();
+      continue;
+    }
     if (!lfo && !play) break;
     if (stopSignal_ && stopSignal_() != 0) return;
     // The LFO's tick first when both fall due together, as the window's timers are created.
@@ -537,7 +547,7 @@ std::string HeadlessDriver::Asid(const Command& c) {
   if (args.empty()) {
     // What came in at the MIDI input, and the performance controls.
     const AsidPlayer::Counts& n = in.Count();
-    out_ << "stream " << (in.Playing() ? "playing" : "stopped") << '\n';
+    out_ << "stream " << (in.Playing() ? "playing" : in.Paused() ? "paused" : "stopped") << '\n';
     out_ << "played " << n.played << '\n';
     out_ << "refused " << n.refused;
     if (n.refused > 0) out_ << " (last: " << asid::MalformedText(in.LastRefusal()) << ')';

@@ -38,7 +38,7 @@ void AsidPlayer::Receive(const SysExMessage& m) {
       Stop();
       return;
     case asid::Incoming::kRegisters:
-      if (!playing_) {
+      if (!started_) {
         Refuse(asid::Malformed::kNotStarted);
         return;
       }
@@ -56,21 +56,40 @@ void AsidPlayer::Refuse(asid::Malformed why) {
 
 void AsidPlayer::Start() {
   heard_ = true;
-  if (playing_) return;  // a player that starts again plays on from where it is
-  playing_ = true;
+  lastNs_ = Now();
+  if (started_) return;  // a player that starts again plays on from where it is
+  started_ = true;
   // Until the stream sets a register the chip keeps what it holds.
   stream_ = image_.SentImage();
+  Take();
+}
+
+void AsidPlayer::Take() {
+  holding_ = true;
   image_.Hold(true);
   Changed();
 }
 
-void AsidPlayer::Stop() {
-  if (!playing_) return;
-  playing_ = false;
+void AsidPlayer::GiveBack() {
+  holding_ = false;
   image_.Hold(false);
   // The panel's own sound back on the controls and, all of it, on the chip.
   mapping_.ShowImage();
   Changed();
+}
+
+void AsidPlayer::Stop() {
+  if (!started_) return;
+  started_ = false;
+  if (holding_) {
+    GiveBack();
+  } else {
+    Changed();
+  }
+}
+
+void AsidPlayer::CheckQuiet() {
+  if (holding_ && Now() >= lastNs_ + kQuietNs) GiveBack();
 }
 
 std::uint8_t AsidPlayer::Performed(std::uint8_t reg) const {
@@ -92,6 +111,14 @@ std::uint8_t AsidPlayer::Performed(std::uint8_t reg) const {
 }
 
 void AsidPlayer::Play(const asid::IncomingMessage& m) {
+  lastNs_ = Now();
+  if (!holding_) {
+    // Back from a pause: the chip gets the stream's whole state before what the message adds.
+    Take();
+    for (int reg = 0; reg < asid::kCarriedRegisters; ++reg) {
+      image_.WriteHeld(static_cast<std::uint8_t>(reg), Performed(static_cast<std::uint8_t>(reg)));
+    }
+  }
   for (const auto& [reg, value] : m.writes) {
     stream_[reg] = value;
     image_.WriteHeld(reg, Performed(reg));
@@ -102,7 +129,7 @@ void AsidPlayer::Play(const asid::IncomingMessage& m) {
 }
 
 void AsidPlayer::Rewrite(std::uint8_t reg) {
-  if (!playing_) return;
+  if (!holding_) return;
   const std::uint8_t value = Performed(reg);
   if (image_.SentImage()[reg] != value) image_.WriteHeld(reg, value);
 }
@@ -126,7 +153,7 @@ void AsidPlayer::SetFilterHeld(bool held) {
 
 std::string AsidPlayer::StatusText() const {
   if (!heard_) return {};
-  std::string text = playing_ ? "ASID: playing" : "ASID: stopped";
+  std::string text = holding_ ? "ASID: playing" : started_ ? "ASID: paused" : "ASID: stopped";
   if (counts_.refused > 0) {
     text += ", " + std::to_string(counts_.refused) +
             (counts_.refused == 1 ? " message refused" : " messages refused") +

@@ -6,7 +6,9 @@
 // loaded sound, while the register image, the slots, the steps and the history keep the panel's
 // own sound. At the stop the panel's sound goes back on the controls and, whole, to the chip.
 //
-// A malformed message changes nothing and is counted; it never ends the stream.
+// A malformed message changes nothing and is counted; it never ends the stream. A stream that goes
+// quiet without its stop (a player paused or closed) gives the chip back after kQuietNs, as the
+// stop would; register data that comes again takes it back, with the whole of the stream's state.
 //
 // Performance controls, as players on hardware offer them: a muted voice's gate and envelope
 // level never reach the chip (its gate stays closed and its sustain and release at 0); the filter
@@ -32,7 +34,15 @@ class AsidPlayer {
   // A system exclusive message from the input; anything but ASID is left alone.
   void Receive(const SysExMessage& m);
 
-  bool Playing() const { return playing_; }
+  static constexpr std::int64_t kQuietNs = 2'000'000'000;
+
+  // The stream holds the chip.
+  bool Playing() const { return holding_; }
+  // Started and not stopped, but quiet for kQuietNs: the panel has the chip meanwhile.
+  bool Paused() const { return started_ && !holding_; }
+  // When the stream counts as quiet: -1 while it holds no chip. The driver calls CheckQuiet then.
+  std::int64_t QuietDueNs() const { return holding_ ? lastNs_ + kQuietNs : -1; }
+  void CheckQuiet();
   struct Counts {
     std::uint64_t played = 0;   // register messages played
     std::uint64_t refused = 0;  // malformed ASID messages
@@ -58,7 +68,10 @@ class AsidPlayer {
  private:
   void Refuse(asid::Malformed why);
   void Start();
+  void Take();
+  void GiveBack();
   void Play(const asid::IncomingMessage& m);
+  std::int64_t Now() { return image_.Bus().TheClock().NowNs(); }
   // What the chip gets for the stream's value of `reg`, with the performance controls on it.
   std::uint8_t Performed(std::uint8_t reg) const;
   void Rewrite(std::uint8_t reg);
@@ -68,9 +81,11 @@ class AsidPlayer {
 
   ChipImage& image_;
   SoundMapping& mapping_;
-  bool playing_ = false;
+  bool started_ = false;  // between a start and its stop
+  bool holding_ = false;  // the stream has the chip
   bool heard_ = false;
-  Image stream_{};  // the registers as the stream last set them
+  std::int64_t lastNs_ = 0;  // the stream's last message
+  Image stream_{};           // the registers as the stream last set them
   Counts counts_;
   asid::Malformed lastRefusal_ = asid::Malformed::kNone;
   std::array<bool, 3> muted_{};

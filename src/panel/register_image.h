@@ -33,6 +33,7 @@ class ChipImage {
   };
 
   explicit ChipImage(BoardBus& bus) : bus_(bus) {}
+  BoardBus& Bus() { return bus_; }
 
   // The sound, and what the chip holds (the sound with the overlay on it).
   const Image& RegisterImage() const { return registerImage_; }

@@ -597,9 +597,11 @@ int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
     }
     // The line is as wide as the window and no wider: the brief form, its end giving way if it
     // must; the tooltip has it all.
-    timing->setText(
-        timing->fontMetrics().elidedText(brief, Qt::ElideRight, window.Client()->width() / 3));
-    timing->setToolTip(text);
+    // Set only when it changed: the line is laid out and drawn again on every setText.
+    const QString shown =
+        timing->fontMetrics().elidedText(brief, Qt::ElideRight, window.Client()->width() / 3);
+    if (shown != timing->text()) timing->setText(shown);
+    if (text != timing->toolTip()) timing->setToolTip(text);
   });
   timingWatch.start();
   window.show();

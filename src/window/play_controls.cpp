@@ -12,6 +12,7 @@
 #include <QSlider>
 #include <QSocketNotifier>
 #include <QStatusBar>
+#include <QTimer>
 #include <algorithm>
 #include <iostream>
 
@@ -168,7 +169,18 @@ void PlayControls::BuildMenu() {
   asidFilter_->setChecked(midi_.Asid().FilterHeld());
   connect(asidFilter_, &QAction::toggled, this,
           [this](bool on) { midi_.Asid().SetFilterHeld(on); });
-  midi_.Asid().onChange = [this] { ShowAsid(); };
+  // A stream that goes quiet without its stop gives the chip back: looked at while one plays.
+  asidQuiet_ = new QTimer(this);
+  asidQuiet_->setInterval(250);
+  connect(asidQuiet_, &QTimer::timeout, this, [this] { midi_.Asid().CheckQuiet(); });
+  midi_.Asid().onChange = [this] {
+    if (midi_.Asid().Playing()) {
+      if (!asidQuiet_->isActive()) asidQuiet_->start();
+    } else {
+      asidQuiet_->stop();
+    }
+    ShowAsid();
+  };
   if (midi_.CanResendAsidState()) {
     menu_->addSeparator();
     sendState_ = AddAction(menu_, Ui("PlayControls", "Zustand senden"));
@@ -376,7 +388,9 @@ QString RefusalText(asid::Malformed why) {
 
 void PlayControls::ShowAsid() {
   const AsidPlayer& in = midi_.Asid();
-  QString text = in.Playing() ? tr("ASID: spielt") : tr("ASID: beendet");
+  QString text = in.Playing()  ? tr("ASID: spielt")
+                 : in.Paused() ? tr("ASID: pausiert (das Panel hat den Chip)")
+                               : tr("ASID: beendet");
   if (in.Count().refused > 0) {
     text = tr("%1 · %2 Nachrichten verworfen (zuletzt: %3)")
                .arg(text)

@@ -22,6 +22,7 @@ class QLineEdit;
 class QMenu;
 class QSocketNotifier;
 class QSlider;
+class QTimer;
 
 namespace sidpanel {
 class TickTimer;
@@ -90,6 +91,7 @@ class PlayControls final : public QObject {
   QAction* sendState_ = nullptr;
   std::array<QAction*, 3> asidMute_{};
   QAction* asidFilter_ = nullptr;
+  QTimer* asidQuiet_ = nullptr;
   std::array<QAction*, kVoiceModes> modes_{};
   QAction* glide_ = nullptr;
   QAction* arpOn_ = nullptr;

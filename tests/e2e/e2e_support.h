@@ -145,4 +145,26 @@ std::vector<std::string> From(const std::vector<std::string>& lines, std::size_t
 std::vector<std::string> Concat(std::initializer_list<std::vector<std::string>> parts);
 std::string Join(const std::vector<int>& values);  // "1 2 3", as reg/sent/store print them
 
+// Xvfb on a display number of this process's own, stopped at the end; not Up() when Xvfb or
+// xdotool is missing.
+class XServer {
+ public:
+  XServer();
+  ~XServer() { Stop(); }
+  XServer(const XServer&) = delete;
+  XServer& operator=(const XServer&) = delete;
+  void Stop();
+  bool Up() const { return up_; }
+  std::string Display() const { return "DISPLAY=:" + std::to_string(display_); }
+
+ private:
+  int display_ = 0;
+  pid_t pid_ = -1;
+  bool up_ = false;
+};
+
+// The id of the program's main window, once it is mapped ("" when it never was): the first it
+// maps (an error dialog may follow it).
+std::string MainWindowOf(const XServer& x, pid_t pid);
+
 }  // namespace sidpanel::e2e

@@ -297,6 +297,26 @@ TEST_F(HeadlessMidi, AnAsidStreamPlaysOnTheChipAndTheStopGivesThePanelsSoundBack
   EXPECT_EQ(Touched(before, Snapshot(box.presets())), std::vector<std::string>{});
 }
 
+// A stream that stops sending without its stop gives the chip back after two quiet seconds of
+// the script's time, between the LFO's ticks.
+TEST_F(HeadlessMidi, AQuietAsidStreamGivesTheChipBack) {
+  const Outcome run =
+      Run("set cLFO1on 0\n"
+          "midi F0 2D 4C F7\n"
+          "midi F0 2D 4E 01 00 00 01 00 00 00 00 34 0F F7\n"
+          "wait 1900\n"
+          "get sVolume\n"
+          "wait 200\n"
+          "asid\n"
+          "sent\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto out = run.OutLines();
+  ASSERT_EQ(out.size(), 8u) << run.out;
+  EXPECT_EQ(out[0], "15") << "still the stream's";
+  EXPECT_EQ(out[1], "stream paused");
+  EXPECT_EQ(out[7], Join(ExpectedStartUp().image)) << "the panel's sound is back on the chip";
+}
+
 TEST(MidiCommandLine, RefusesBadValues) {
   Sandbox box;
   for (const std::vector<std::string>& args : {std::vector<std::string>{"--midi-mode", "duo"},

@@ -323,7 +323,8 @@ std::vector<std::string> Ask(const Sandbox::Running& run, const std::string& que
   return {answers.begin() + static_cast<std::ptrdiff_t>(before), answers.end()};
 }
 
-// An ASID player on the same server: a short stream into the port "sidpanel" of a headless run in
+// An ASID player on the same server (each question after a short wait of the run, in which it
+// takes what came from MIDI): a short stream into the port "sidpanel" of a headless run in
 // real time plays on the emulated board, as the bus trace shows, and the stop gives the chip the
 // panel's sound back.
 TEST(JackMidi, AnAsidPlayersStreamReachesTheChipAndItsStopGivesThePanelsSoundBack) {
@@ -350,17 +351,20 @@ TEST(JackMidi, AnAsidPlayersStreamReachesTheChipAndItsStopGivesThePanelsSoundBac
     ~Ender() { End(); }
   } ender{box, run, {}, false};
 
+  // No LFO or step in between: what reaches the chip after start-up is the stream's. The player
+  // connects once the program answers: a connection made while it was still starting up
+  // carried nothing now and then (about one run in fifteen), the server saying it was made.
+  ASSERT_EQ(Ask(run, "set cLFO1on 0\nget cLFO1on\n", 1).size(), 1u) << ReadBytes(run.err);
   JackKeyboard player;
   ASSERT_TRUE(player.Ok());
   ASSERT_TRUE(player.ConnectTo("sidpanel-midi:sidpanel", 30)) << ReadBytes(run.err);
-  // No LFO or step in between: what reaches the chip after start-up is the stream's.
-  ASSERT_EQ(Ask(run, "set cLFO1on 0\nget cLFO1on\n", 1).size(), 1u) << ReadBytes(run.err);
   // Registers 0 = 0x34, 24 = 0x0F and the control register 4 closed and opened in one message.
   const std::vector<std::uint8_t> data = {0xF0, 0x2D, 0x4E, 0x01, 0x00, 0x00, 0x13, 0x00,
                                           0x00, 0x00, 0x00, 0x34, 0x0F, 0x40, 0x41, 0xF7};
   // A cycle the dummy server skips on a loaded machine reaches nobody: the stream goes out again
   // until the program has played it (the start again is harmless, a stream plays on).
   bool played = false;
+  std::vector<std::string> answer;
   for (int sends = 0; sends < 20 && !played; ++sends) {
     player.Send({0xF0, 0x2D, 0x4C, 0xF7});
     player.Send(data);
@@ -369,12 +373,12 @@ TEST(JackMidi, AnAsidPlayersStreamReachesTheChipAndItsStopGivesThePanelsSoundBac
          player.Delivered() == before && std::chrono::steady_clock::now() < due;)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     for (int tries = 0; tries < 20 && !played; ++tries) {
-      const auto answer = Ask(run, "asid\n", 6);
+      answer = Ask(run, "wait 10\nasid\n", 6);
       if (answer.empty()) break;
       played = answer[0] == "stream playing" && answer[1] != "played 0";
     }
   }
-  ASSERT_TRUE(played) << ReadBytes(run.out) << ReadBytes(run.err);
+  ASSERT_TRUE(played) << ::testing::PrintToString(answer) << ReadBytes(run.err);
   const auto shown = Ask(run, "get sVolume\n", 1);
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0], "15") << "the panel shows the stream";
@@ -383,18 +387,22 @@ TEST(JackMidi, AnAsidPlayersStreamReachesTheChipAndItsStopGivesThePanelsSoundBac
   for (int sends = 0; sends < 20 && !stopped; ++sends) {
     player.Send({0xF0, 0x2D, 0x4D, 0xF7});
     for (int tries = 0; tries < 20 && !stopped; ++tries) {
-      const auto answer = Ask(run, "asid\n", 6);
+      const auto answer = Ask(run, "wait 10\nasid\n", 6);
       if (answer.empty()) break;
       stopped = answer[0] == "stream stopped";
     }
   }
   EXPECT_TRUE(stopped) << ReadBytes(run.out);
-  const auto sent = Ask(run, "sent\n", 1);
+  // The panel's sound as it is now (the steps' gate countdowns ran meanwhile), and the chip's.
+  const auto images = Ask(run, "reg\nsent\n", 2);
   const Outcome out = ender.End();
   ASSERT_EQ(out.status, 0) << out.err;
   const StartUp start = ExpectedStartUp();
-  ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(sent[0], Join(start.image)) << "the panel's sound is back on the chip";
+  ASSERT_EQ(images.size(), 2u);
+  EXPECT_EQ(images[1], images[0]) << "the panel's sound is back on the chip";
+  std::vector<int> own;
+  std::istringstream reg(images[0]);
+  for (int x; reg >> x;) own.push_back(x);
 
   // From the stream's first write: the stream's writes in its order (once or more, as often as it
   // was sent), then the panel's sound whole, then the silencing at the end.
@@ -407,7 +415,7 @@ TEST(JackMidi, AnAsidPlayersStreamReachesTheChipAndItsStopGivesThePanelsSoundBac
   const std::size_t streamed = board.size() - tail;
   ASSERT_EQ(streamed % stream.size(), 0u) << ::testing::PrintToString(board);
   for (std::size_t i = 0; i < streamed; ++i) EXPECT_EQ(board[i], stream[i % stream.size()]) << i;
-  const auto whole = Regs(start.image);
+  const auto whole = Regs(own);
   EXPECT_EQ(std::vector<std::string>(board.begin() + static_cast<std::ptrdiff_t>(streamed),
                                      board.end() - 1),
             whole);

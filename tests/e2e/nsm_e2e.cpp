@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The program in a session: a small session manager of the test's own (liblo, on a port of its
-// own) drives a real-time headless run through announce, open, save and the end.
+// own) drives a real-time headless run, and the window, through announce, open, save and the end.
 
 #include <gtest/gtest.h>
 #include <lo/lo.h>
@@ -200,6 +200,44 @@ TEST(NsmSession, AnExistingPlaceKeepsItsSoundsAndSettings) {
   EXPECT_TRUE(Sandbox::WaitFor(run, "9\n0\n")) << ReadBytes(run.out) << ReadBytes(run.err);
   ::kill(run.pid, SIGTERM);
   box.Wait(run, 20, false);
+}
+
+// The window in a session, on an X server of the test's own: the same announce and open, a save
+// that writes the sequence and leaves the window open, and SIGTERM ending it as closing does.
+TEST(NsmSession, TheWindowJoinsSavesAndEndsOnSigterm) {
+  XServer x;
+  if (!x.Up()) GTEST_SKIP() << "no Xvfb and xdotool to run the window on";
+  Sandbox box;
+  TestManager manager;
+  const fs::path place = box.root() / "sidpanel.nWIN";
+  Sandbox::Running run =
+      box.Start({"--port", "none"},
+                {"NSM_URL=" + manager.Url(), x.Display(), "QT_QPA_PLATFORM=xcb"}, "nsm-window");
+  Ender ender{run};
+  const Received* announce = manager.WaitFor("/nsm/server/announce");
+  ASSERT_NE(announce, nullptr) << ReadBytes(run.err);
+  EXPECT_EQ(announce->numbers, (std::vector<int>{1, 2, run.pid}));
+  const lo_address client = announce->from;
+  lo_send_from(client, manager.Server(), LO_TT_IMMEDIATE, "/nsm/client/open", "sss", place.c_str(),
+               "Win", "nWIN");
+  ASSERT_NE(manager.WaitFor("/reply", "/nsm/client/open"), nullptr) << ReadBytes(run.err);
+  EXPECT_EQ(ReadBytes(place / "1.6581"), ReadBytes(fs::path(SIDPANEL_SHIPPED_PRESETS) / "1.6581"));
+  ASSERT_FALSE(MainWindowOf(x, run.pid).empty())
+      << "the window never appeared" << ReadBytes(run.err);
+
+  // Whatever the window loaded, "save" writes the sequence back, and the window stays.
+  fs::remove(place / "Default.SQF");
+  lo_send_from(client, manager.Server(), LO_TT_IMMEDIATE, "/nsm/client/save", "");
+  ASSERT_NE(manager.WaitFor("/reply", "/nsm/client/save"), nullptr) << ReadBytes(run.err);
+  EXPECT_TRUE(fs::exists(place / "Default.SQF"));
+  EXPECT_EQ(::waitpid(run.pid, nullptr, WNOHANG), 0) << "the save ended the program";
+
+  // SIGTERM saves nothing more.
+  fs::remove(place / "Default.SQF");
+  ::kill(run.pid, SIGTERM);
+  const Outcome end = box.Wait(run, 20, false);
+  EXPECT_EQ(end.status, 128 + SIGTERM) << end.err;
+  EXPECT_FALSE(fs::exists(place / "Default.SQF"));
 }
 
 }  // namespace

@@ -19,57 +19,6 @@
 namespace sidpanel::e2e {
 namespace {
 
-// Xvfb on a display number of this process's own, stopped at the end.
-class XServer {
- public:
-  XServer() {
-    if (std::system("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0) return;
-    display_ = 200 + ::getpid() % 700;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      const std::string name = ":" + std::to_string(display_);
-      ::execlp("Xvfb", "Xvfb", name.c_str(), "-nolisten", "tcp", "-screen", "0", "1280x1024x24",
-               static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    const fs::path socket = "/tmp/.X11-unix/X" + std::to_string(display_);
-    for (int i = 0; i < 100 && !fs::exists(socket); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    up_ = fs::exists(socket);
-  }
-  ~XServer() { Stop(); }
-  void Stop() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      ::waitpid(pid_, nullptr, 0);
-      pid_ = -1;
-    }
-  }
-  bool Up() const { return up_; }
-  std::string Display() const { return "DISPLAY=:" + std::to_string(display_); }
-
- private:
-  int display_ = 0;
-  pid_t pid_ = -1;
-  bool up_ = false;
-};
-
-// The id of the program's main window, once it is mapped ("" when it never was): the first it
-// maps (an error dialog may follow it).
-std::string MainWindowOf(const XServer& x, pid_t pid) {
-  const std::string find = "env " + x.Display() + " xdotool search --sync --onlyvisible --pid " +
-                           std::to_string(pid) + " --name . 2>/dev/null | head -1";
-  FILE* out = ::popen(("timeout 20 " + find).c_str(), "r");
-  if (out == nullptr) return {};
-  char line[64] = {};
-  const bool got = std::fgets(line, sizeof line, out) != nullptr;
-  ::pclose(out);
-  std::string id = got ? line : "";
-  while (!id.empty() && (id.back() == '\n' || id.back() == '\r')) id.pop_back();
-  return id;
-}
-
 class WindowExitTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -265,6 +265,33 @@ TEST_F(AsidStream, SavingWhileAStreamShowsSavesThePanelsOwnSound) {
   EXPECT_EQ(saved[21] | saved[22] << 3, 1000);
 }
 
+TEST_F(AsidStream, AStreamThatGoesQuietGivesTheChipBackAndItsNextDataTakesItAgain) {
+  Send(kStart);
+  Send(Data({{0, 0x34}, {24, 0x0F}}));
+  rig.clock.AdvanceNs(AsidPlayer::kQuietNs - 1);
+  midi.Asid().CheckQuiet();
+  EXPECT_TRUE(midi.Asid().Playing()) << "not yet quiet";
+  Take();
+  rig.clock.AdvanceNs(1);
+  midi.Asid().CheckQuiet();
+  EXPECT_TRUE(midi.Asid().Paused());
+  EXPECT_EQ(Take().size(), 32u);
+  EXPECT_EQ(system.image().SentImage(), own) << "the panel's sound is back on the chip";
+  EXPECT_EQ(Value("sVolume"), 11);
+
+  // No new start: the paused stream takes the chip again, with all it had set.
+  Send(Data({{1, 0x12}}));
+  EXPECT_TRUE(midi.Asid().Playing());
+  const Writes back = Take();
+  ASSERT_EQ(back.size(), 26u) << "registers 0 to 24, then the message's own write";
+  EXPECT_EQ(back[0], (std::pair<int, int>{0, 0x34}));
+  EXPECT_EQ(back[24], (std::pair<int, int>{24, 0x0F}));
+  EXPECT_EQ(back[25], (std::pair<int, int>{1, 0x12}));
+  EXPECT_EQ(Count().refused, 0u);
+  Send(kStop);
+  EXPECT_FALSE(midi.Asid().Playing() || midi.Asid().Paused());
+}
+
 TEST_F(AsidStream, AMalformedMessageChangesNothingIsCountedAndTheStreamPlaysOn) {
   // Data before any start.
   Send(Data({{24, 0x0F}}));

@@ -1255,6 +1255,10 @@ Lizenz: GPL-2.0-or-later (GNU General Public License, Version 2 oder jede späte
         <translation>ASID: beendet</translation>
     </message>
     <message>
+        <source>ASID: pausiert (das Panel hat den Chip)</source>
+        <translation>ASID: pausiert (das Panel hat den Chip)</translation>
+    </message>
+    <message>
         <source>%1 · %2 Nachrichten verworfen (zuletzt: %3)</source>
         <translation>%1 · %2 Nachrichten verworfen (zuletzt: %3)</translation>
     </message>

@@ -1237,6 +1237,10 @@ Licence: GPL-2.0-or-later (GNU General Public License, version 2 or any later ve
         <translation>ASID: stopped</translation>
     </message>
     <message>
+        <source>ASID: pausiert (das Panel hat den Chip)</source>
+        <translation>ASID: paused (the panel has the chip)</translation>
+    </message>
+    <message>
         <source>%1 · %2 Nachrichten verworfen (zuletzt: %3)</source>
         <translation>%1 · %2 messages refused (last: %3)</translation>
     </message>
