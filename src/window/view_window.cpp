@@ -28,6 +28,10 @@ namespace sidpanel {
 
 namespace {
 
+// The view's own timer looks this often for a frame that is due, while no LFO ticks come; while
+// they come, it waits this long for them to stop.
+constexpr int kPollMs = 4;
+constexpr int kTicksGoneMs = static_cast<int>(FramePacer::kTicksStoppedNs / 1'000'000) + 5;
 constexpr int kWidth = 1060;
 constexpr int kHeight = 760;
 // Scopes: 20 ms of signal (960 samples) over 480 pixels, from the trigger.
@@ -128,7 +132,7 @@ ViewWindow::ViewWindow(const ChipWatch& watch, Clock& clock, ScopeSource* scopes
 
   timer_ = new QTimer(this);
   timer_->setTimerType(Qt::PreciseTimer);
-  timer_->setInterval(4);
+  timer_->setInterval(kPollMs);
   connect(timer_, &QTimer::timeout, this, [this] { OnTimer(); });
 }
 
@@ -153,11 +157,17 @@ void ViewWindow::hideEvent(QHideEvent*) {
 }
 
 void ViewWindow::OnTimer() {
+  // Fired at the long interval: the ticks have stopped, and the timer draws again.
+  if (timer_->interval() != kPollMs) timer_->start(kPollMs);
   if (pacer_.OnTimer(SteadyNowNs())) DrawFrame();
 }
 
 void ViewWindow::AfterTick(std::int64_t startedNs) {
-  if (isVisible() && pacer_.AfterTick(SteadyNowNs(), startedNs)) DrawFrame();
+  if (!isVisible()) return;
+  // While the ticks draw the frames the timer only watches for them to stop: it need not wake the
+  // thread 250 times a second meanwhile.
+  timer_->start(kTicksGoneMs);
+  if (pacer_.AfterTick(SteadyNowNs(), startedNs)) DrawFrame();
 }
 
 void ViewWindow::DrawFrame() {

@@ -12,6 +12,7 @@
 #include "asid/asid_message.h"
 #include "fakes.h"
 #include "midi/midi_input.h"
+#include "view/port_tap.h"
 
 namespace sidpanel {
 namespace {
@@ -334,6 +335,27 @@ TEST_F(AsidStream, AMutedVoicesGateAndLevelNeverReachTheChipAndAHeldFilterStays)
   midi.Asid().SetMuted(1, false);
   midi.Asid().SetFilterHeld(false);
   EXPECT_EQ(Take(), (Writes{{13, 0xF0}, {11, 0x41}, {21, 0x01}, {22, 0x02}, {23, 0x37}}));
+}
+
+// The view watches the port below the board bus: it sees the stream's writes as it sees a flush.
+TEST(AsidView, TheViewsTapSeesTheStreamsWrites) {
+  struct Collected final : ChipEventSink {
+    Writes writes;
+    void OnChipEvent(const ChipEvent& e) override {
+      if (e.type == ChipEvent::Type::Write) writes.push_back({e.reg, e.value});
+    }
+  } chip;
+  testing::FakeRig rig;
+  PortTap tap(rig.port, rig.clock);
+  tap.AddChipSink(chip);
+  System system(tap, rig.clock, rig.pump, rig.errors, testing::FreshTestDir("sidpanel-asid-view"));
+  tap.FollowBase([&system] { return system.bus().BasePort; });
+  MidiInput midi(system.panel(), system.image(), system.sequencer(), system.lfo(), rig.errors);
+  system.panel().RaiseLoad();
+  chip.writes.clear();
+  midi.ReceivePortBytes(kStart);
+  midi.ReceivePortBytes(Data({{0, 0x34}, {4, 0x40}, {4, 0x41}}));
+  EXPECT_EQ(chip.writes, (Writes{{0, 0x34}, {4, 0x40}, {4, 0x41}}));
 }
 
 }  // namespace
