@@ -27,9 +27,19 @@ struct AsidLink::State {
         notice(std::move(notice)),
         output(std::move(out)),
         cable(output && output->Cable()),
+        greets(output && output->GreetsNewConnections()),
         queue({opts.backlogBytes, cable ? asid::kCableBytesPerWindow : 0}),
         problem(std::move(why)) {
     known.fill(-1);
+    sent.fill(-1);
+  }
+
+  // A register message of every value in `sent`; empty when nothing was written yet.
+  std::vector<std::uint8_t> SentState() const {
+    asid::RegisterMessage all;
+    for (std::uint8_t reg = 0; reg < asid::kCarriedRegisters; ++reg)
+      if (sent[reg] >= 0) all.Add(reg, static_cast<std::uint8_t>(sent[reg]));
+    return all.Empty() ? std::vector<std::uint8_t>() : all.Encode();
   }
 
   void CloseMessageLocked();
@@ -47,18 +57,25 @@ struct AsidLink::State {
   std::condition_variable drained;
   std::unique_ptr<MidiOutput> output;  // used by the sender thread only
   const bool cable;
+  const bool greets;  // the output sends new receivers the start and the state itself
   asid::RegisterMessage collecting;
   std::vector<Write> collectingWrites;
   std::chrono::steady_clock::time_point lastWrite{};
   asid::OutgoingQueue queue;
   // Each register's value as last given to the queue, or -1: what a board connected now needs.
   std::array<std::int16_t, asid::kCarriedRegisters> known{};
+  // Each register's value as the messages given to the output leave it (sender thread only).
+  std::array<std::int16_t, asid::kCarriedRegisters> sent{};
+  // What the output said last, for the status (sender thread writes, under the mutex).
+  int shownConnections = -1;
+  std::uint64_t dropped = 0;
   bool connectionsChanged = false;
   bool sending = false;
   bool stopping = false;
   bool senderDone = false;
   bool lost = false;
   bool mergeTold = false;
+  bool dropTold = false;  // sender thread only
   std::string problem;
 };
 
@@ -187,6 +204,25 @@ int AsidLink::Merges() const {
   return state_->queue.Merges();
 }
 
+std::uint64_t AsidLink::Dropped() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->dropped;
+}
+
+std::string AsidLink::StatusText(bool brief) const {
+  const State& s = *state_;
+  std::lock_guard lock(s.mutex);
+  if (portName_.empty()) return brief ? "ASID not connected" : "ASID: not connected: " + s.problem;
+  if (s.lost) return brief ? "ASID lost" : "ASID: " + portName_ + " lost: " + s.problem;
+  std::string text = brief ? "ASID" : "ASID: " + portName_;
+  if (s.shownConnections >= 0)
+    text += ", " + std::to_string(s.shownConnections) +
+            (s.shownConnections == 1 ? " connection" : " connections");
+  if (!brief || s.dropped > 0) text += ", dropped " + std::to_string(s.dropped);
+  if (!brief || s.queue.Merges() > 0) text += ", merged " + std::to_string(s.queue.Merges());
+  return text;
+}
+
 void AsidLink::State::CloseMessageLocked() {
   if (collecting.Empty()) return;
   queue.Push({collecting.Encode(), std::move(collectingWrites)});
@@ -224,6 +260,7 @@ void AsidLink::State::SenderLoop() {
   lock.unlock();
   int connections = output->Connections();
   lock.lock();
+  shownConnections = connections;
   auto nextWatch = Clock::now() + options.watchInterval;
   while (true) {
     const auto now = Clock::now();
@@ -232,13 +269,27 @@ void AsidLink::State::SenderLoop() {
     }
     auto retryAt = Clock::time_point::max();
     if (!lost) {
-      if (auto message = queue.Take(now, retryAt)) {
+      if (auto message = queue.TakeWhole(now, retryAt)) {
         sending = true;
         lock.unlock();
-        const bool ok = output->Send(*message);
+        bool ok = true;
+        if (greets) {
+          for (const Write& w : message->writes) sent[w.first] = w.second;
+          ok = output->SendWithState(message->bytes, SentState());
+        } else {
+          ok = output->Send(message->bytes);
+        }
         const std::string why = ok ? std::string() : output->Problem();
         if (!ok) MarkLost(why);
+        const std::uint64_t droppedNow = output->Dropped();
+        if (droppedNow > 0 && !dropTold) {
+          dropTold = true;
+          Tell("ASID: the MIDI system took nothing from " + portName +
+               " for a while (a stalled or overloaded JACK server); messages were dropped, "
+               "the board gets the whole state with the next one (the status counts them)");
+        }
         lock.lock();
+        dropped = droppedNow;
         sending = false;
         drained.notify_all();
         continue;
@@ -265,9 +316,12 @@ void AsidLink::State::SenderLoop() {
       const bool alive = output->Alive();
       if (!alive) MarkLost(output->Problem());
       const int now_connected = alive ? output->Connections() : -1;
+      const std::uint64_t droppedNow = output->Dropped();
       lock.lock();
-      if (alive && now_connected > connections && connections >= 0) QueueStateLocked();
+      dropped = droppedNow;
+      if (alive && !greets && now_connected > connections && connections >= 0) QueueStateLocked();
       if (now_connected >= 0) connections = now_connected;
+      shownConnections = now_connected;
       nextWatch = Clock::now() + options.watchInterval;
       continue;
     }

@@ -89,6 +89,11 @@ class AsidLink final : public PortIo, private ChipEventSink {
   void SendState();
   // Any thread: how many times waiting writes were merged (a slow output, a cable's rate).
   int Merges() const;
+  // Any thread: messages the output had to drop (its audio system not taking them for a while).
+  std::uint64_t Dropped() const;
+  // Any thread: how the link is doing, for the status line ("ASID: sidpanel ASID, 1 connection,
+  // dropped 0, merged 0"), or in brief ("ASID, 1 connection", with what went wrong).
+  std::string StatusText(bool brief = false) const;
 
  private:
   // What the panel's thread and the sender share. The sender holds it too, so that a sender left

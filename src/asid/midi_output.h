@@ -17,6 +17,19 @@ class MidiOutput {
 
   // Sends one complete message. False when it could not be sent; Problem() says why.
   virtual bool Send(const std::vector<std::uint8_t>& message) = 0;
+  // The same, with the register state a board has once it has applied `message` (one register
+  // message, empty before anything was written): an output that greets new receivers itself
+  // sends them the start and that state.
+  virtual bool SendWithState(const std::vector<std::uint8_t>& message,
+                             const std::vector<std::uint8_t>& stateAfter) {
+    (void)stateAfter;
+    return Send(message);
+  }
+  // Whether the output itself sends a receiver that connects the start and the whole state, in
+  // its order with what follows, so that the link need not.
+  virtual bool GreetsNewConnections() const { return false; }
+  // Messages the output had to drop (no room while its audio system was not taking them).
+  virtual std::uint64_t Dropped() const { return 0; }
   // Whether the output, and the port it is connected to, still exist. False also once a send
   // has failed. Cheap enough to be asked a few times a second.
   virtual bool Alive() = 0;

@@ -56,6 +56,12 @@ bool OutgoingQueue::MergeTail() {
 }
 
 std::optional<std::vector<std::uint8_t>> OutgoingQueue::Take(TimePoint now, TimePoint& retryAt) {
+  std::optional<Outgoing> whole = TakeWhole(now, retryAt);
+  if (!whole) return std::nullopt;
+  return std::move(whole->bytes);
+}
+
+std::optional<Outgoing> OutgoingQueue::TakeWhole(TimePoint now, TimePoint& retryAt) {
   retryAt = TimePoint::max();
   if (queue_.empty()) return std::nullopt;
   if (settings_.windowBytes > 0) {
@@ -80,9 +86,9 @@ std::optional<std::vector<std::uint8_t>> OutgoingQueue::Take(TimePoint now, Time
     sent_.emplace_back(now, size);
     sentBytes_ += size;
   }
-  std::vector<std::uint8_t> bytes = std::move(queue_.front().bytes);
+  Outgoing taken = std::move(queue_.front());
   queue_.pop_front();
-  return bytes;
+  return taken;
 }
 
 }  // namespace sidpanel::asid

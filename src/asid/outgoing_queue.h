@@ -53,6 +53,8 @@ class OutgoingQueue {
   // The next message, counted as sent at `now`; or nothing, when nothing waits or the cable has no
   // room for it yet: then `retryAt` says when it will have (TimePoint::max() when nothing waits).
   std::optional<std::vector<std::uint8_t>> Take(TimePoint now, TimePoint& retryAt);
+  // The same, with the writes the message carries.
+  std::optional<Outgoing> TakeWhole(TimePoint now, TimePoint& retryAt);
 
   // How many times register messages were merged (for a slow output or the cable's rate).
   int Merges() const { return merges_; }

@@ -1,17 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "asid/rtmidi_output.h"
 
-#include <jack/jack.h>
 #include <rtmidi/RtMidi.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
-#include <functional>
 #include <mutex>
-#include <set>
-#include <thread>
 #include <vector>
+
+#include "asid/jack_output.h"
 
 namespace sidpanel {
 
@@ -19,112 +16,21 @@ namespace {
 
 constexpr const char* kClientName = "sidpanel";
 
-// RtMidi tells nobody when the JACK server goes away, and a send after that can spin forever
-// waiting for the server to take the bytes. A client of our own hears the shutdown.
-class JackWatch {
- public:
-  JackWatch() {
-    // A server that is there can still refuse one client (seen while it was busy with another
-    // client's arrival): only "no server" is taken at its word.
-    for (int attempt = 0; attempt < 3 && client_ == nullptr; ++attempt) {
-      jack_status_t status{};
-      client_ = jack_client_open("sidpanel ASID watch", JackNoStartServer, &status);
-      if (client_ == nullptr && (status & JackServerFailed) != 0) return;
-      if (client_ == nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    if (client_ == nullptr) return;
-    jack_on_info_shutdown(client_, &JackWatch::OnShutdown, this);
-    jack_set_port_connect_callback(client_, &JackWatch::OnConnect, this);
-    if (jack_activate(client_) != 0) {
-      jack_client_close(client_);
-      client_ = nullptr;
-    }
-  }
-  ~JackWatch() {
-    // A client whose server died is closed without talking to it.
-    if (client_ != nullptr && !gone_) jack_client_close(client_);
-  }
-  JackWatch(const JackWatch&) = delete;
-  JackWatch& operator=(const JackWatch&) = delete;
-
-  bool Watching() const { return client_ != nullptr; }
-  bool ServerGone() const { return gone_; }
-
-  // The full names of the MIDI output ports there are.
-  std::set<std::string> MidiOutputs() {
-    std::set<std::string> names;
-    if (gone_) return names;
-    const char** ports = jack_get_ports(client_, nullptr, JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput);
-    for (int i = 0; ports != nullptr && ports[i] != nullptr; ++i) names.insert(ports[i]);
-    if (ports != nullptr) jack_free(ports);
-    return names;
-  }
-  // How many ports `name` is connected to; -1 when there is no such port.
-  int Connections(const std::string& name) {
-    if (gone_) return -1;
-    jack_port_t* port = jack_port_by_name(client_, name.c_str());
-    if (port == nullptr) return -1;
-    const char** peers = jack_port_get_all_connections(client_, port);
-    int count = 0;
-    while (peers != nullptr && peers[count] != nullptr) ++count;
-    if (peers != nullptr) jack_free(peers);
-    return count;
-  }
-  bool Physical(const std::string& name) {
-    jack_port_t* port = jack_port_by_name(client_, name.c_str());
-    return port != nullptr && (jack_port_flags(port) & JackPortIsPhysical) != 0;
-  }
-  void WhenConnectionsChange(std::function<void()> changed) {
-    std::lock_guard lock(mutex_);
-    changed_ = std::move(changed);
-  }
-
- private:
-  static void OnShutdown(jack_status_t, const char*, void* self) {
-    static_cast<JackWatch*>(self)->gone_ = true;
-  }
-  // On JACK's notification thread: only passes the news on.
-  static void OnConnect(jack_port_id_t, jack_port_id_t, int, void* self) {
-    auto* watch = static_cast<JackWatch*>(self);
-    std::lock_guard lock(watch->mutex_);
-    if (watch->changed_) watch->changed_();
-  }
-  jack_client_t* client_ = nullptr;
-  std::atomic<bool> gone_{false};
-  std::mutex mutex_;
-  std::function<void()> changed_;
-};
-
 std::string Quoted(const std::string& text) {
   return "'" + text + "'";
 }
 
 class RtMidiOutput final : public MidiOutput {
  public:
-  // `ownPort`: the full name of the virtual port on JACK, empty where it is not known.
   RtMidiOutput(std::unique_ptr<RtMidiOut> out, std::string name, std::string connectedTo,
-               std::unique_ptr<JackWatch> watch, std::string ownPort = {}, bool cable = false)
+               bool cable = false)
       : out_(std::move(out)),
         name_(std::move(name)),
         connectedTo_(std::move(connectedTo)),
-        watch_(std::move(watch)),
-        ownPort_(std::move(ownPort)),
         cable_(cable) {
     out_->setErrorCallback(&RtMidiOutput::OnError, this);
   }
-  // After the JACK server has gone, RtMidi's close waits a second for a process cycle that never
-  // comes, then goes on: ending a run that lost its server takes that second longer.
-  ~RtMidiOutput() override {
-    if (watch_) watch_->WhenConnectionsChange(nullptr);
-  }
 
-  int Connections() override {
-    if (!watch_ || ownPort_.empty()) return -1;
-    return watch_->Connections(ownPort_);
-  }
-  void WhenConnectionsChange(std::function<void()> changed) override {
-    if (watch_ && !ownPort_.empty()) watch_->WhenConnectionsChange(std::move(changed));
-  }
   bool Cable() const override { return cable_; }
 
   bool Send(const std::vector<std::uint8_t>& message) override {
@@ -139,10 +45,6 @@ class RtMidiOutput final : public MidiOutput {
 
   bool Alive() override {
     if (failed_) return false;
-    if (watch_ && watch_->ServerGone()) {
-      Fail("the JACK server has stopped");
-      return false;
-    }
     if (!connectedTo_.empty() && !PortExists(connectedTo_)) {
       Fail("the port " + Quoted(connectedTo_) + " has gone");
       return false;
@@ -181,59 +83,28 @@ class RtMidiOutput final : public MidiOutput {
   std::unique_ptr<RtMidiOut> out_;
   std::string name_;
   std::string connectedTo_;
-  std::unique_ptr<JackWatch> watch_;
-  std::string ownPort_;
   bool cable_;
   mutable std::mutex mutex_;
   std::atomic<bool> failed_{false};
   std::string problem_;
 };
 
-const char* SystemName(MidiSystem system) {
-  return system == MidiSystem::Jack ? "JACK" : "ALSA";
-}
-
-// The JACK library prints its own lines for a server that is not there; the user gets ours.
-void Quiet(const char*) {}
-
 }  // namespace
 
 MidiOutputOpening OpenMidiOutput(MidiSystem system, const std::string& match) {
+  // JACK has an output of its own that knows when a connection is live.
+  if (system == MidiSystem::Jack) return OpenJackMidiOutput(match);
   MidiOutputOpening result;
-  std::unique_ptr<JackWatch> watch;
-  if (system == MidiSystem::Alsa && ::access("/dev/snd/seq", R_OK | W_OK) != 0) {
+  if (::access("/dev/snd/seq", R_OK | W_OK) != 0) {
     result.problem =
         "no ALSA sequencer (/dev/snd/seq; sudo modprobe snd-seq), or use --midi-api jack";
     return result;
   }
-  if (system == MidiSystem::Jack) {
-    jack_set_error_function(&Quiet);
-    jack_set_info_function(&Quiet);
-    watch = std::make_unique<JackWatch>();
-    if (!watch->Watching()) {
-      result.problem = "no JACK server is running (start one, or use --midi-api alsa)";
-      return result;
-    }
-  }
   try {
-    auto out = std::make_unique<RtMidiOut>(
-        system == MidiSystem::Jack ? RtMidi::UNIX_JACK : RtMidi::LINUX_ALSA, kClientName);
+    auto out = std::make_unique<RtMidiOut>(RtMidi::LINUX_ALSA, kClientName);
     if (match.empty()) {
-      // The port's full name on JACK depends on the client names taken before ours: it is the
-      // "sidpanel ASID" port that was not there before.
-      const std::set<std::string> before = watch ? watch->MidiOutputs() : std::set<std::string>();
       out->openVirtualPort(kAsidPortName);
-      std::string own;
-      if (watch) {
-        const std::string suffix = std::string(":") + kAsidPortName;
-        for (const std::string& name : watch->MidiOutputs()) {
-          if (before.count(name) == 0 && name.size() > suffix.size() &&
-              name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
-            own = name;
-        }
-      }
-      result.output = std::make_unique<RtMidiOutput>(std::move(out), kAsidPortName, std::string(),
-                                                     std::move(watch), own);
+      result.output = std::make_unique<RtMidiOutput>(std::move(out), kAsidPortName, std::string());
       return result;
     }
     // sidpanel's own MIDI input is among the ports: sending the chip's writes there would only
@@ -250,16 +121,12 @@ MidiOutputOpening OpenMidiOutput(MidiSystem system, const std::string& match) {
     for (unsigned i = 0; i < names.size(); ++i) {
       if (names[i].find(match) == std::string::npos) continue;
       out->openPort(numbers[i], kAsidPortName);
-      // A device's port is a MIDI cable at its classic rate. On JACK a device's port says so; the
-      // ALSA sequencer's named ports are taken to be devices, since pacing a program's port
-      // costs it nothing but a little lag.
-      const bool cable = watch ? watch->Physical(names[i]) : true;
-      result.output = std::make_unique<RtMidiOutput>(std::move(out), names[i], names[i],
-                                                     std::move(watch), std::string(), cable);
+      // The sequencer's named ports are taken to be devices, which carry a MIDI cable's classic
+      // rate: pacing a program's port costs it nothing but a little lag.
+      result.output = std::make_unique<RtMidiOutput>(std::move(out), names[i], names[i], true);
       return result;
     }
-    result.problem = std::string("no ") + SystemName(system) + " MIDI port has " + Quoted(match) +
-                     " in its name; ";
+    result.problem = "no ALSA MIDI port has " + Quoted(match) + " in its name; ";
     if (names.empty()) {
       result.problem += "there are no MIDI ports to send to";
     } else {
@@ -271,7 +138,7 @@ MidiOutputOpening OpenMidiOutput(MidiSystem system, const std::string& match) {
     }
   } catch (const RtMidiError& e) {
     result.output.reset();
-    result.problem = std::string("cannot open ") + SystemName(system) + " MIDI: " + e.getMessage();
+    result.problem = std::string("cannot open ALSA MIDI: ") + e.getMessage();
   }
   return result;
 }

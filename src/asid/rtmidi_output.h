@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
-// The ASID link's MIDI output through RtMidi, on ALSA or JACK: either a virtual output port that
-// the user connects to the board, or a connection to the first existing port whose name contains
-// a given text.
+// The ASID link's MIDI output, on the ALSA sequencer (through RtMidi) or JACK (jack_output.h):
+// either a virtual output port that the user connects to the board, or a connection to the first
+// existing port whose name contains a given text.
 
 #include <memory>
 #include <string>

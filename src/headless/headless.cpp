@@ -543,7 +543,7 @@ std::string HeadlessDriver::Arp(const Command& c) {
 std::string HeadlessDriver::Asid(const Command& c) {
   const auto& args = c.args;
   AsidPlayer& in = midi_.Asid();
-  const char* usage = "usage: asid [state | mute 1|2|3 on|off | filter hold|stream]";
+  const char* usage = "usage: asid [state | status | mute 1|2|3 on|off | filter hold|stream]";
   if (args.empty()) {
     // What came in at the MIDI input, and the performance controls.
     const AsidPlayer::Counts& n = in.Count();
@@ -563,6 +563,13 @@ std::string HeadlessDriver::Asid(const Command& c) {
   }
   if (args.size() == 1 && args[0] == "state") {
     if (!midi_.ResendAsidState()) return "asid state: the chip link is no ASID board";
+    return {};
+  }
+  if (args.size() == 1 && args[0] == "status") {
+    // The chip link's side: the board the panel sends to.
+    const std::string status = midi_.AsidStatus();
+    if (status.empty()) return "asid status: the chip link is no ASID board";
+    out_ << status << '\n';
     return {};
   }
   if (args.size() == 3 && args[0] == "mute") {

@@ -186,6 +186,7 @@ int ChipLink::LiveNoticeFd() const {
 }
 
 Message ChipLink::LiveStatusText(bool brief) const {
+  if (asid_) return asid_->StatusText(brief);
 #ifdef SIDPANEL_HAVE_EMULATION
   if (board_) {
     if (const std::optional<LiveStatus> live = board_->Live())

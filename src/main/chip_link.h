@@ -74,8 +74,8 @@ class ChipLink {
   int LiveNoticeFd() const;
   // A --wav path whose suffix names no format this build writes: the mistake, for BadOption.
   static Failure CheckSoundFile(const std::string& path);
-  // How the live sound is doing: the whole account, or in brief for the window's status line
-  // (empty without live sound).
+  // How the live sound (or the ASID link) is doing: the whole account, or in brief for the
+  // window's status line (empty without either).
   Message LiveStatusText(bool brief = false) const;
 
   // Recording what the emulated board plays (the live sound's own samples, or the audible

@@ -152,6 +152,7 @@ Headless commands:
   asid filter hold|stream
                     keep the panel's cutoff and resonance, or let the stream set them
   asid state        with --port asid: the board gets the start and the whole state again
+  asid status       with --port asid: print its port, connections, dropped and merged
   keydown KEY       press a key of the computer keyboard's piano, by its letter on a US
   keyup KEY         layout (z s x d ... for the lower octave, q 2 w 3 ... for the upper one,
                     [ and ] move the octave); release it

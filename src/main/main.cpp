@@ -296,7 +296,10 @@ class Start {
       return BadOption(std::cerr, *mistake);
 
     io_ = &link_->Io();
-    if (AsidLink* asid = link_->Asid()) o_.midi.resendAsidState = [asid] { asid->SendState(); };
+    if (AsidLink* asid = link_->Asid()) {
+      o_.midi.resendAsidState = [asid] { asid->SendState(); };
+      o_.midi.asidStatus = [asid] { return asid->StatusText(); };
+    }
     watch_ = WatchLink(*link_, *io_, *baseClock_, o_);
     if (watch_) io_ = &watch_->Io();
     clock_ = baseClock_;

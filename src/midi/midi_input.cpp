@@ -29,6 +29,7 @@ void MidiInput::Apply(const MidiSettings& settings) {
   }
   player_.SetArp(settings.arp);
   resendAsidState_ = settings.resendAsidState;
+  asidStatus_ = settings.asidStatus;
 }
 
 bool MidiInput::ResendAsidState() {

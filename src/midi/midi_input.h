@@ -50,6 +50,8 @@ struct MidiSettings {
   // Set when the chip link is an ASID board: sends it the start and the whole register state
   // again (for a board connected after the start).
   std::function<void()> resendAsidState;
+  // Set with it: how the ASID link is doing, one line (its port, connections, drops, merges).
+  std::function<std::string()> asidStatus;
 };
 
 // Thread: the panel's thread.
@@ -96,6 +98,8 @@ class MidiInput {
   // when the chip link is no ASID board.
   bool ResendAsidState();
   bool CanResendAsidState() const { return static_cast<bool>(resendAsidState_); }
+  // The ASID link's status line; empty when the chip link is no ASID board.
+  std::string AsidStatus() const { return asidStatus_ ? asidStatus_() : std::string(); }
 
   void Receive(const MidiMessage& m);
   void Receive(const SysExMessage& m) { asid_.Receive(m); }
@@ -134,6 +138,7 @@ class MidiInput {
   std::string learnControl_;
   std::function<void(int)> learnDone_;
   std::function<void()> resendAsidState_;
+  std::function<std::string()> asidStatus_;
 };
 
 }  // namespace sidpanel

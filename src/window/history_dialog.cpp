@@ -7,8 +7,11 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <functional>
+#include <memory>
 
 #include "app/system.h"
 #include "window/main_window.h"
@@ -91,8 +94,10 @@ bool HistoryDialog::LoadSelected() {
   return loaded;
 }
 
-HistoryDialog* InstallFileMenu(MainWindow& window, System& system) {
-  auto* dialog = new HistoryDialog(system, &window);
+namespace {
+
+// `dialog` gives the dialog "Verlauf…" opens, made by then.
+void AddFileMenu(MainWindow& window, System& system, std::function<HistoryDialog*()> dialog) {
   // "Datei" comes first, as in every program.
   auto* menu = new QMenu(window.menuBar());
   Say(menu, Ui("HistoryDialog", "Datei"));
@@ -101,10 +106,11 @@ HistoryDialog* InstallFileMenu(MainWindow& window, System& system) {
   window.menuBar()->insertMenu(present.isEmpty() ? nullptr : present.front(), menu);
   QAction* history = AddAction(menu, Ui("HistoryDialog", "Verlauf…"));
   history->setObjectName(QStringLiteral("actionHistory"));
-  QObject::connect(history, &QAction::triggered, dialog, [dialog] {
-    dialog->Refresh();
-    dialog->show();
-    dialog->raise();
+  QObject::connect(history, &QAction::triggered, &window, [dialog = std::move(dialog)] {
+    HistoryDialog* d = dialog();
+    d->Refresh();
+    d->show();
+    d->raise();
   });
   menu->addSeparator();
   QAction* undo = AddAction(menu, Ui("HistoryDialog", "Rückgängig"));
@@ -117,7 +123,22 @@ HistoryDialog* InstallFileMenu(MainWindow& window, System& system) {
   redo->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
   redo->setShortcutContext(Qt::WindowShortcut);
   QObject::connect(redo, &QAction::triggered, &window, [&system] { system.undo().Redo(); });
+}
+
+}  // namespace
+
+HistoryDialog* InstallFileMenu(MainWindow& window, System& system) {
+  auto* dialog = new HistoryDialog(system, &window);
+  AddFileMenu(window, system, [dialog] { return dialog; });
   return dialog;
+}
+
+void InstallFileMenuWithLateDialog(MainWindow& window, System& system) {
+  auto made = std::make_shared<QPointer<HistoryDialog>>();
+  AddFileMenu(window, system, [&window, &system, made] {
+    if (!*made) *made = new HistoryDialog(system, &window);
+    return made->data();
+  });
 }
 
 }  // namespace sidpanel

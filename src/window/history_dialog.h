@@ -40,6 +40,9 @@ class HistoryDialog final : public QDialog {
 // Adds the "Datei" menu at the front of the window's menu bar and returns the dialog it opens
 // (owned by the window).
 HistoryDialog* InstallFileMenu(MainWindow& window, System& system);
+// The same menu, with the dialog made when it is first opened: building it (its buttons load the
+// style's icons) need not hold up the window's first appearance.
+void InstallFileMenuWithLateDialog(MainWindow& window, System& system);
 
 // "20261224T101500.123Z" as "24.12.2026 10:15:00.123 UTC".
 QString ReadableStamp(const std::string& stamp);

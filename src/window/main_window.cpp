@@ -547,7 +547,7 @@ int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
           Qt::QueuedConnection);
     });
   }
-  InstallFileMenu(window, system);
+  InstallFileMenuWithLateDialog(window, system);
   ExitGuard guard(window, system);
   if (extras && extras->sessionFd >= 0 && extras->onSessionWake) {
     auto* session = new QSocketNotifier(extras->sessionFd, QSocketNotifier::Read, &window);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -41,7 +42,8 @@ Batch ExpectedWrites(const std::vector<std::string>& trace) {
 
 // To a named port (connected before the first message), and from the virtual port, which the
 // test connects as soon as it appears: that is well before start-up's first register write (the
-// board's initialisation waits 700 ms), though perhaps after the start message.
+// board's initialisation waits 700 ms), though perhaps after the link's start message; the
+// connection's first live cycle brings the start all the same.
 class AsidOverJack : public ::testing::TestWithParam<bool> {};
 
 TEST_P(AsidOverJack, TheBoardReceivesTheBusTracesWritesBetweenStartAndStop) {
@@ -66,6 +68,7 @@ TEST_P(AsidOverJack, TheBoardReceivesTheBusTracesWritesBetweenStartAndStop) {
       "wait 200\n"
       "set cLFO1on 0\n"
       "click kStepVor\n"
+      "asid status\n"
       "ende\n";
   bool connected = !virtualPort;
   std::thread connector([&] {
@@ -78,13 +81,21 @@ TEST_P(AsidOverJack, TheBoardReceivesTheBusTracesWritesBetweenStartAndStop) {
   ASSERT_TRUE(connected) << "no port 'sidpanel ASID' appeared";
   const std::string link = virtualPort ? "sidpanel ASID" : "asid-board:in";
   EXPECT_NE(run.err.find("chip link: ASID over MIDI to " + link), std::string::npos) << run.err;
+  EXPECT_EQ(run.out, "ASID: " + link + ", 1 connection, dropped 0, merged 0\n");
 
   const Batch expected = ExpectedWrites(run.trace);
   ASSERT_GT(expected.size(), 100u);
   const auto messages = board.Messages();
   ASSERT_GE(messages.size(), 3u);
+  // A cycle the server skipped on a loaded machine (an xrun) takes what was sent in it with it:
+  // the server's loss, beyond the program. Such a run is told, not judged message by message.
+  if (board.Xruns() > 0) {
+    std::cout << "note: the server skipped " << board.Xruns()
+              << " cycles; the messages are not compared\n";
+    return;
+  }
   const bool started = messages.front() == asid::StartMessage();
-  EXPECT_TRUE(started || virtualPort) << "the start message comes first";
+  EXPECT_TRUE(started) << "the start message comes first, however late the connection was made";
   EXPECT_EQ(messages.back(), asid::StopMessage());
 
   std::size_t next = 0;

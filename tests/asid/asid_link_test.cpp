@@ -42,6 +42,9 @@ class FakeOutput final : public MidiOutput {
     // The receivers connected to the port (-1: cannot be told), and whether it is a MIDI cable.
     std::atomic<int> connections{-1};
     bool cable = false;
+    // An output that greets new receivers itself: the state after each message, as it was given.
+    bool greets = false;
+    std::vector<Bytes> states;
     std::mutex changedMutex;
     std::function<void()> changed;
     void Connect(int count) {
@@ -64,6 +67,14 @@ class FakeOutput final : public MidiOutput {
     shared_.sent.push_back(message);
     return true;
   }
+  bool SendWithState(const Bytes& message, const Bytes& stateAfter) override {
+    {
+      std::lock_guard lock(shared_.mutex);
+      shared_.states.push_back(stateAfter);
+    }
+    return Send(message);
+  }
+  bool GreetsNewConnections() const override { return shared_.greets; }
   bool Alive() override { return !shared_.gone && !shared_.failNextSend; }
   std::string Problem() const override { return "unplugged"; }
   std::string Name() const override { return "Board MIDI 1"; }
@@ -274,6 +285,46 @@ TEST(AsidLink, ABoardConnectedLaterGetsTheStartAndTheWholeRegisterState) {
   }
 }
 
+// An output that greets new receivers itself gets, with each message, the whole state a board has
+// once it applied it; the link then sends nothing of its own when a receiver connects.
+TEST(AsidLink, AGreetingOutputGetsTheStateAfterEachMessageAndNoExtraStart) {
+  FakeOutput::Shared out(0);
+  out.greets = true;
+  VirtualClock clock;
+  AsidLink link(clock, std::make_unique<FakeOutput>(out), std::string(), {10s, 1h}, nullptr);
+  BoardBus bus(link, clock);
+  bus.BasePort = AsidLink::kBase;
+  bus.WriteChipRegister(24, 0x1F);
+  ASSERT_TRUE(link.Drain());
+  bus.WriteChipRegister(1, 0x22);
+  ASSERT_TRUE(link.Drain());
+  bus.InitBoard();  // the reset: every register 0
+  ASSERT_TRUE(link.Drain());
+  out.Connect(1);
+  bus.WriteChipRegister(4, 0x41);
+  ASSERT_TRUE(link.Drain());
+  std::vector<std::pair<int, int>> zeros;
+  for (int r = 0; r < 25; ++r) zeros.push_back({r, 0});
+  std::vector<std::pair<int, int>> gate = zeros;
+  gate[4].second = 0x41;
+  const std::vector<std::vector<AsidWrite>> expected = {{},
+                                                        ApplyOrder({{24, 0x1F}}),
+                                                        ApplyOrder({{1, 0x22}, {24, 0x1F}}),
+                                                        ApplyOrder(zeros),
+                                                        ApplyOrder(gate)};
+  std::vector<std::vector<AsidWrite>> states;
+  std::vector<Bytes> sent;
+  {
+    std::lock_guard lock(out.mutex);
+    for (const Bytes& s : out.states)
+      states.push_back(s.empty() ? std::vector<AsidWrite>{} : DecodeAsid(s).writes);
+    sent = out.sent;
+  }
+  EXPECT_EQ(states, expected);
+  ASSERT_EQ(sent.size(), 5u) << "the start, four register messages, nothing for the connection";
+  EXPECT_EQ(sent[0], asid::StartMessage());
+}
+
 TEST(AsidLink, ACableThatCannotCarryTheWritesGetsThemMergedAndTheUserIsToldOnce) {
   std::mutex mutex;
   std::vector<std::string> notices;
@@ -293,6 +344,13 @@ TEST(AsidLink, ACableThatCannotCarryTheWritesGetsThemMergedAndTheUserIsToldOnce)
   EXPECT_LT(messages.size(), 100u);
   EXPECT_EQ(messages.back().back(), (AsidWrite{2, 299 & 0xFF, false}));
   EXPECT_GT(rig.link.Merges(), 0);
+  // The notice comes from the sender once it has nothing to send, which may be after the drain.
+  const auto told = [&] {
+    std::lock_guard lock(mutex);
+    return !notices.empty();
+  };
+  for (int i = 0; i < 5000 && !told(); ++i) std::this_thread::sleep_for(1ms);
+  rig.End();
   std::lock_guard lock(mutex);
   ASSERT_EQ(notices.size(), 1u);
   EXPECT_NE(notices[0].find("3125 bytes/s"), std::string::npos) << notices[0];

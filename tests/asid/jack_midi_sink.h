@@ -5,6 +5,7 @@
 #include <jack/jack.h>
 #include <jack/midiport.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <mutex>
@@ -22,6 +23,7 @@ class JackMidiSink {
     if (client_ == nullptr) return;
     port_ = jack_port_register(client_, "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
     jack_set_process_callback(client_, &JackMidiSink::Process, this);
+    jack_set_xrun_callback(client_, &JackMidiSink::OnXrun, this);
     if (port_ == nullptr || jack_activate(client_) != 0) {
       jack_client_close(client_);
       client_ = nullptr;
@@ -34,10 +36,14 @@ class JackMidiSink {
   JackMidiSink& operator=(const JackMidiSink&) = delete;
 
   bool Ready() const { return client_ != nullptr; }
+  // Cycles the server says a client missed while this one was there: what was sent in them may
+  // never have reached anyone (the server's doing, not the sender's).
+  int Xruns() const { return xruns_.load(); }
   std::string PortName() const { return jack_port_name(port_); }
 
   // Connects the first output port whose name ends with `suffix` to this sink; waits up to 30 s
-  // (a guard against a hang: a loaded machine may take seconds) for such a port to appear.
+  // (a guard against a hang: a loaded machine may take seconds) for such a port to appear and
+  // take the connection.
   bool ConnectFrom(const std::string& suffix) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < deadline) {
@@ -53,7 +59,10 @@ class JackMidiSink {
         }
       }
       if (ports != nullptr) jack_free(ports);
-      if (!found.empty()) return jack_connect(client_, found.c_str(), PortName().c_str()) == 0;
+      // A port is listed from its registration on, but takes connections only once its client
+      // is active: a refusal is tried again.
+      if (!found.empty() && jack_connect(client_, found.c_str(), PortName().c_str()) == 0)
+        return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return false;
@@ -92,6 +101,12 @@ class JackMidiSink {
     return 0;
   }
 
+  static int OnXrun(void* self) {
+    ++static_cast<JackMidiSink*>(self)->xruns_;
+    return 0;
+  }
+
+  std::atomic<int> xruns_{0};
   jack_client_t* client_ = nullptr;
   jack_port_t* port_ = nullptr;
   std::mutex mutex_;

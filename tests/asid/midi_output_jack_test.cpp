@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "asid/asid_link.h"
 #include "asid/asid_message.h"
@@ -81,6 +85,166 @@ TEST_F(JackMidiOutput, AReceiverConnectedLateGetsTheStartAndTheWholeState) {
   const auto after = late.WaitFor(3);
   ASSERT_EQ(after.size(), 3u);
   EXPECT_EQ(DecodeAsid(after[2]).writes, ApplyOrder({{4, 0x40}}));
+}
+
+// What one receiver got while the panel wrote register 1 as a counter: its first two messages
+// must be the start and the whole state, and from there every value of the counter, none missing
+// and none twice (a greeting for a later receiver brings the start and the state again).
+void ExpectStartStateThenEveryWrite(const std::vector<std::vector<std::uint8_t>>& messages,
+                                    const std::string& who) {
+  SCOPED_TRACE(who);
+  ASSERT_GE(messages.size(), 3u);
+  EXPECT_EQ(messages[0], asid::StartMessage());
+  int last = -1;
+  bool afterStart = true;  // message 0 is the start
+  for (std::size_t i = 1; i < messages.size(); ++i) {
+    if (messages[i] == asid::StartMessage()) {
+      afterStart = true;
+      continue;
+    }
+    const DecodedMessage d = DecodeAsid(messages[i]);
+    ASSERT_EQ(d.error, "") << "message " << i;
+    int counter = -1;
+    for (const AsidWrite& w : d.writes)
+      if (w.reg == 1) counter = w.value;
+    if (afterStart) {
+      // The state: every register written so far (in apply order), the counter where the last
+      // message left it; before the counter's first write, the next one is its first value, 0.
+      std::vector<int> regs;
+      for (const AsidWrite& w : d.writes) regs.push_back(w.reg);
+      const std::vector<int> expected =
+          counter >= 0 ? std::vector<int>{1, 24, 4} : std::vector<int>{24, 4};
+      EXPECT_EQ(regs, expected) << "message " << i;
+      if (last >= 0) {
+        EXPECT_EQ(counter, last) << "message " << i;
+      }
+      last = counter >= 0 ? counter : 127;
+      afterStart = false;
+      continue;
+    }
+    ASSERT_EQ(d.writes.size(), 1u) << "message " << i;
+    ASSERT_NE(last, -1) << "a write came before the state, message " << i;
+    ASSERT_EQ(counter, (last + 1) % 128) << "message " << i << " of " << messages.size();
+    last = counter;
+  }
+}
+
+// However often and whenever receivers connect (a patchbay, while the panel plays), each one's
+// first messages are the start and the whole state, in the first cycle its connection is live,
+// and nothing after that is lost, for it or for the receivers that were there already.
+TEST_F(JackMidiOutput, EveryReceiverGetsTheStartAndTheWholeStateThenEveryWrite) {
+  struct Heard {
+    std::vector<std::vector<std::uint8_t>> first;
+    std::vector<std::vector<std::vector<std::uint8_t>>> late;
+    int xruns = 0;
+  };
+  const auto play = [&](Heard& heard) {
+    MidiOutputOpening opened = OpenMidiOutput(MidiSystem::Jack, "");
+    ASSERT_TRUE(opened.output) << opened.problem;
+    VirtualClock clock;
+    AsidLink link(clock, std::move(opened.output));
+    BoardBus bus(link, clock);
+    bus.BasePort = AsidLink::kBase;
+    bus.WriteChipRegister(24, 0x0F);
+    bus.WriteChipRegister(4, 0x41);
+    ASSERT_TRUE(link.Drain());
+    JackMidiSink first("first-board");
+    ASSERT_TRUE(first.Ready());
+    ASSERT_TRUE(first.ConnectFrom(":sidpanel ASID"));
+    // One message per write (each waits until it is handed over, so the link never merges),
+    // about a thousand a second: far more than a player sends.
+    std::atomic<bool> stop{false};
+    std::thread panel([&] {
+      for (int i = 0; !stop; ++i) {
+        bus.WriteChipRegister(1, static_cast<std::uint8_t>(i % 128));
+        link.Drain();
+        std::this_thread::sleep_for(1ms);
+      }
+    });
+    for (int round = 0; round < 8; ++round) {
+      JackMidiSink board("late-board-" + std::to_string(round));
+      if (!board.Ready() || !board.ConnectFrom(":sidpanel ASID")) break;
+      heard.late.push_back(board.WaitFor(40));
+    }
+    first.WaitFor(200);
+    stop = true;
+    panel.join();
+    ASSERT_TRUE(link.Drain());
+    EXPECT_EQ(link.Merges(), 0);
+    EXPECT_EQ(link.Dropped(), 0u);
+    heard.first = first.Messages();
+    heard.xruns = first.Xruns();
+  };
+  // A cycle some client missed (an xrun, on a loaded machine) loses what was sent in it on the
+  // server's side: such a run is not judged, and played again.
+  for (int attempt = 1; attempt <= 10; ++attempt) {
+    Heard heard;
+    play(heard);
+    if (::testing::Test::HasFatalFailure()) return;
+    if (heard.xruns > 0) continue;
+    ASSERT_EQ(heard.late.size(), 8u);
+    ExpectStartStateThenEveryWrite(heard.first, "the receiver there from the start");
+    for (std::size_t i = 0; i < heard.late.size(); ++i)
+      ExpectStartStateThenEveryWrite(heard.late[i], "late receiver " + std::to_string(i));
+    return;
+  }
+  GTEST_SKIP() << "every run had cycles the server skipped (a loaded machine)";
+}
+
+// A server that takes nothing for a while (stopped, or a machine too busy to run it): the link's
+// messages wait in a bounded ring, what finds it full is dropped and counted, and the board still
+// ends where the panel is, as the next message carries the whole state after it.
+TEST_F(JackMidiOutput, MessagesAStalledServerHasNoRoomForAreCountedAndTheStateFollows) {
+  MidiOutputOpening opened = OpenMidiOutput(MidiSystem::Jack, "");
+  ASSERT_TRUE(opened.output) << opened.problem;
+  VirtualClock clock;
+  AsidLink link(clock, std::move(opened.output));
+  BoardBus bus(link, clock);
+  bus.BasePort = AsidLink::kBase;
+  JackMidiSink board("stalled-board");
+  ASSERT_TRUE(board.Ready());
+  ASSERT_TRUE(board.ConnectFrom(":sidpanel ASID"));
+  bus.WriteChipRegister(24, 0x0F);
+  ASSERT_TRUE(link.Drain());
+  ASSERT_GE(board.WaitFor(2).size(), 2u) << "the start and the volume";
+
+  server->Pause(true);
+  constexpr int kWrites = 3000;  // more than the ring holds
+  for (int i = 0; i < kWrites; ++i) {
+    bus.WriteChipRegister(1, static_cast<std::uint8_t>(i % 128));
+    ASSERT_TRUE(link.Drain());
+  }
+  const std::uint64_t dropped = link.Dropped();
+  EXPECT_GT(dropped, 0u);
+  EXPECT_LT(dropped, static_cast<std::uint64_t>(kWrites));
+  EXPECT_NE(link.StatusText().find("dropped " + std::to_string(dropped)), std::string::npos)
+      << link.StatusText();
+  EXPECT_FALSE(link.Lost()) << "a full ring is no lost output";
+  server->Pause(false);
+  // What the ring held goes out first: the writes up to the one that found it full. (Some of it
+  // may be lost to the cycles the server skips as it wakes; this waits a while at most.)
+  const int kept = kWrites - static_cast<int>(dropped);
+  const DecodedMessage lastKept{ApplyOrder({{1, (kept - 1) % 128}}), ""};
+  for (int i = 0; i < 1000; ++i) {
+    const auto messages = board.Messages();
+    if (!messages.empty() && DecodeAsid(messages.back()).writes == lastKept.writes) break;
+    std::this_thread::sleep_for(10ms);
+  }
+  bus.WriteChipRegister(2, 0x33);
+  ASSERT_TRUE(link.Drain());
+  // The write after the drop, then the state it leaves: the counter's last value with it.
+  const auto isState = [](const std::vector<std::uint8_t>& m) {
+    const DecodedMessage d = DecodeAsid(m);
+    return d.writes == ApplyOrder({{1, (kWrites - 1) % 128}, {2, 0x33}, {24, 0x0F}});
+  };
+  bool state = false;
+  for (int i = 0; i < 500 && !state; ++i) {
+    const auto messages = board.Messages();
+    state = std::any_of(messages.begin(), messages.end(), isState);
+    if (!state) std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_TRUE(state) << "no whole state after the drop";
+  EXPECT_EQ(link.Dropped(), dropped) << "nothing more is dropped once the server runs";
 }
 
 TEST_F(JackMidiOutput, ANamedPortIsFoundByPartOfItsNameAndAMissingOneListsThePorts) {

@@ -103,6 +103,7 @@ JackServer::~JackServer() {
   // Takes the registry entry of a crashed server back (see Kill).
   if (crashed_ && pid_ <= 0) Restart();
   if (pid_ > 0) {
+    kill(pid_, SIGCONT);  // a paused server could not take its SIGTERM
     kill(pid_, SIGTERM);
     int status = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -121,11 +122,16 @@ JackServer::~JackServer() {
 void JackServer::Kill(int signal) {
   running_ = false;
   if (pid_ <= 0) return;
+  kill(pid_, SIGCONT);
   kill(pid_, signal);
   int status = 0;
   waitpid(pid_, &status, 0);
   pid_ = -1;
   if (signal == SIGKILL) crashed_ = true;
+}
+
+void JackServer::Pause(bool paused) {
+  if (pid_ > 0) kill(pid_, paused ? SIGSTOP : SIGCONT);
 }
 
 bool JackServer::Restart() {

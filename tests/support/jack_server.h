@@ -37,6 +37,9 @@ class JackServer {
   // machine's registry of servers (eight at most, shared by everyone), which only a server of the
   // same name takes back: the destructor starts it once more and stops it properly.
   void Kill(int signal);
+  // Stops the server where it is (SIGSTOP), as a machine too busy to run it would, or lets it go
+  // on (SIGCONT). Its clients keep their connection; no cycle runs meanwhile.
+  void Pause(bool paused);
   // Starts it again under the same name, as Running() then says.
   bool Restart();
 

@@ -142,6 +142,22 @@ TEST_F(WindowSafetyTest, TheDateiMenuComesFirstAndItsHistoryLoadsAVersionBack) {
   EXPECT_EQ(dialog->SlotList()->count(), 2) << "the panel's sound went into the history first";
 }
 
+// The program's menu makes its dialog when it is first opened, and keeps that one.
+TEST_F(WindowSafetyTest, TheHistoryDialogIsMadeWhenFirstOpenedAndKept) {
+  InstallFileMenuWithLateDialog(*window, *system);
+  EXPECT_EQ(window->findChild<HistoryDialog*>(), nullptr);
+  QAction* history = window->findChild<QAction*>("actionHistory");
+  ASSERT_NE(history, nullptr);
+  history->trigger();
+  const QList<HistoryDialog*> made = window->findChildren<HistoryDialog*>();
+  ASSERT_EQ(made.size(), 1);
+  EXPECT_TRUE(made.front()->isVisible());
+  made.front()->hide();
+  history->trigger();
+  EXPECT_EQ(window->findChildren<HistoryDialog*>(), made);
+  EXPECT_TRUE(made.front()->isVisible());
+}
+
 TEST_F(WindowSafetyTest, CtrlZUndoesAnEditAndCtrlShiftZRedoesIt) {
   InstallFileMenu(*window, *system);
   window->activateWindow();

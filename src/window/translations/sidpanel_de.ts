@@ -322,6 +322,7 @@ Headless commands:
   asid filter hold|stream
                     keep the panel&apos;s cutoff and resonance, or let the stream set them
   asid state        with --port asid: the board gets the start and the whole state again
+  asid status       with --port asid: print its port, connections, dropped and merged
   keydown KEY       press a key of the computer keyboard&apos;s piano, by its letter on a US
   keyup KEY         layout (z s x d ... for the lower octave, q 2 w 3 ... for the upper one,
                     [ and ] move the octave); release it
@@ -514,6 +515,8 @@ Befehle ohne Fenster:
                     lassen
   asid state        mit --port asid: die Platine bekommt den Start und den ganzen Zustand
                     erneut
+  asid status       mit --port asid: Port, Verbindungen, Verworfenes und Zusammengefasstes
+                    ausgeben
   keydown KEY       eine Taste des Klaviers der Computertastatur drücken, nach ihrem Buchstaben
   keyup KEY         auf einer US-Belegung (z s x d ... für die untere Oktave, q 2 w 3 ... für
                     die obere, [ und ] verschieben die Oktave); sie loslassen
