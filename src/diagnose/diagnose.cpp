@@ -293,7 +293,7 @@ void DiagnoseRawIo(const DiagnoseEnv& env, DiagnoseReport& report) {
 
 void DiagnoseSoundDirectory(const DiagnoseEnv& env, DiagnoseReport& report) {
   const fs::path& dir = env.sounds.path;
-  report.Line(DescribeSoundDirectory(env.sounds));
+  report.Line(DescribeSoundDirectory(env.sounds).Text());
   std::error_code ec;
   if (!fs::exists(dir, ec)) {
     // Creating it needs its nearest existing ancestor writable (a read-only home is not).

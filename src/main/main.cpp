@@ -178,7 +178,8 @@ class Start {
     const auto soundsInUse = [this](const Options& parsed) {
       return FillWording(
                  HelpText(parsed.language, TRANSLATABLE("Help", "Sound directory in use: %1")),
-                 {DescribeSoundDirectory(ChooseSoundDirectory(Places(parsed, programDir_)))}) +
+                 {DescribeSoundDirectory(ChooseSoundDirectory(Places(parsed, programDir_)))
+                      .Text()}) +
              "\n";
     };
     if (const auto status =
@@ -218,9 +219,14 @@ class Start {
       std::error_code ec;
       if (!std::filesystem::is_directory(sounds_.path, ec))
         factoryOnly_ = FindFactorySounds(places_);
-      soundsText_ = "nothing can be saved: " + *unsaved + "; " +
-                    (factoryOnly_ ? "the factory sounds are read from " + factoryOnly_->string()
-                                  : std::string("sounds from ") + soundsText_);
+      soundsText_ =
+          factoryOnly_
+              ? Message::Of(TRANSLATABLE("Message",
+                                         "nothing can be saved: %1; the factory sounds "
+                                         "are read from %2"),
+                            *unsaved, factoryOnly_->string())
+              : Message::Of(TRANSLATABLE("Message", "nothing can be saved: %1; sounds from %2"),
+                            *unsaved, soundsText_);
     }
     return std::nullopt;
   }
@@ -315,7 +321,7 @@ class Start {
 
   void SayWhatRuns() const {
     std::cerr << "sidpanel: chip link: " << io_->Describe() << '\n';
-    std::cerr << "sidpanel: sounds: " << soundsText_ << '\n';
+    std::cerr << "sidpanel: sounds: " << soundsText_.Text() << '\n';
     if (!midiSaid_.empty()) std::cerr << "sidpanel: " << midiSaid_ << '\n';
   }
 
@@ -493,7 +499,7 @@ class Start {
   std::unique_ptr<DirectoryLock> lock_;
   bool unlockedTold_ = false;
   StderrAndKeep startupNotes_;
-  std::string soundsText_;  // what the run says of its sounds
+  Message soundsText_;  // what the run says of its sounds
   std::optional<std::filesystem::path> factoryOnly_;
   ErrorRelay errors_{std::cerr};
   std::unique_ptr<ChipLink> link_;

@@ -368,23 +368,23 @@ Failure WhyNothingCanBeSaved(const fs::path& dir) {
          ")";
 }
 
-std::string DescribeSoundDirectory(const SoundDirectory& dir) {
-  const char* why = "";
+Message DescribeSoundDirectory(const SoundDirectory& dir) {
+  const char* wording = "%1";
   switch (dir.origin) {
     case SoundDirectory::Origin::CommandLine:
-      why = "from --preset-dir";
+      wording = TRANSLATABLE("Message", "%1 (from --preset-dir)");
       break;
     case SoundDirectory::Origin::BesideProgram:
-      why = "beside the program";
+      wording = TRANSLATABLE("Message", "%1 (beside the program)");
       break;
     case SoundDirectory::Origin::UserData:
-      why = "your sound directory";
+      wording = TRANSLATABLE("Message", "%1 (your sound directory)");
       break;
     case SoundDirectory::Origin::Session:
-      why = "the session's";
+      wording = TRANSLATABLE("Message", "%1 (the session's)");
       break;
   }
-  return dir.path.string() + " (" + why + ")";
+  return Message::Of(wording, dir.path.string());
 }
 
 }  // namespace sidpanel

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/failure.h"
+#include "base/message.h"
 
 namespace sidpanel {
 
@@ -70,6 +71,6 @@ std::filesystem::path NearestExisting(const std::filesystem::path& dir);
 Failure WhyNothingCanBeSaved(const std::filesystem::path& dir);
 
 // One line for the status line, standard error and --help: the directory and why it is used.
-std::string DescribeSoundDirectory(const SoundDirectory& dir);
+Message DescribeSoundDirectory(const SoundDirectory& dir);
 
 }  // namespace sidpanel

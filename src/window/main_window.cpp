@@ -397,9 +397,9 @@ void MainWindow::ShowLink() {
   statusLink_->setToolTip(statusLink_->text());
 }
 
-void MainWindow::SetSoundsDescription(const std::string& description) {
+void MainWindow::SetSoundsDescription(const Message& description) {
   soundsDescription_ = description;
-  const QString text = FromUtf8(description);
+  const QString text = Translated(description);
   // A long path must not widen the window: its middle gives way, the tooltip has it whole.
   statusSounds_->setText(statusSounds_->fontMetrics().elidedText(
       tr("Klänge: %1").arg(text), Qt::ElideMiddle, client_->width() / 4));
@@ -427,8 +427,8 @@ void MainWindow::AboutText() {
                     "mit eingebautem emuliertem Chip.\n\n"
                     "Lizenz: GPL-2.0-or-later (GNU General Public License, Version 2 oder jede "
                     "spätere). Ohne jede Gewährleistung.");
-  if (!soundsDescription_.empty()) {
-    text += QStringLiteral("\n\n") + tr("Klänge: %1").arg(FromUtf8(soundsDescription_));
+  if (!soundsDescription_.Empty()) {
+    text += QStringLiteral("\n\n") + tr("Klänge: %1").arg(Translated(soundsDescription_));
   }
   aboutBox_->setText(text);
 }
@@ -509,7 +509,7 @@ void MainWindow::ShowError(const Message& message) {
 
 int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
               const std::filesystem::path& presetDir, const std::string& linkDescription,
-              const std::string& soundsDescription, const std::vector<std::string>& notices,
+              const Message& soundsDescription, const std::vector<std::string>& notices,
               const MidiSettings* midiSettings, MidiPort* midiPort, const ViewInputs* view,
               const WindowRun* extras) {
   QApplication app(argc, argv);

@@ -73,10 +73,9 @@ struct WindowRun {
 // `view`: what the view window ("Ansicht", F2) shows; without it there is no view.
 int RunWindow(int argc, char** argv, sidpanel::PortIo& io, sidpanel::Clock& clock,
               const std::filesystem::path& presetDir, const std::string& linkDescription,
-              const std::string& soundsDescription = {},
-              const std::vector<std::string>& notices = {}, const MidiSettings* midi = nullptr,
-              MidiPort* midiPort = nullptr, const sidpanel::ViewInputs* view = nullptr,
-              const WindowRun* extras = nullptr);
+              const Message& soundsDescription = {}, const std::vector<std::string>& notices = {},
+              const MidiSettings* midi = nullptr, MidiPort* midiPort = nullptr,
+              const sidpanel::ViewInputs* view = nullptr, const WindowRun* extras = nullptr);
 
 // Twips (15 to the pixel at 96 dpi) to device-independent pixels.
 constexpr int TwipsToPx(int twips) {
@@ -123,7 +122,7 @@ class MainWindow final : public QMainWindow {
   void FollowLink(std::function<std::string()> describe);
 
   // The sound directory in use, shown in the status line and the about box.
-  void SetSoundsDescription(const std::string& description);
+  void SetSoundsDescription(const Message& description);
   QLabel* StatusSounds() const { return statusSounds_; }
   // The "Hilfe" menu's "Über sidpanel", and the box it opens (nullptr until first opened).
   QAction* AboutAction() const { return aboutAction_; }
@@ -172,7 +171,7 @@ class MainWindow final : public QMainWindow {
   QMenu* helpMenu_ = nullptr;
   QAction* aboutAction_ = nullptr;
   QMessageBox* aboutBox_ = nullptr;
-  std::string soundsDescription_;
+  Message soundsDescription_;
   std::vector<QWidget*> widgets_;
   std::vector<TickTimer*> timers_;
   std::vector<Message> errors_;

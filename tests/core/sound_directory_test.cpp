@@ -86,7 +86,7 @@ TEST_F(SoundDirectoryTest, ChoosesCommandLineThenBesideTheProgramThenTheDataDire
     const SoundDirectory d = ChooseSoundDirectory(p);
     EXPECT_EQ(d.path, c.expected);
     EXPECT_EQ(d.origin, c.origin);
-    EXPECT_NE(DescribeSoundDirectory(d).find(c.expected.string()), std::string::npos);
+    EXPECT_NE(DescribeSoundDirectory(d).Text().find(c.expected.string()), std::string::npos);
   }
   // A file named Presets beside the program is no portable copy.
   fs::remove_all(places.programDir / "Presets");

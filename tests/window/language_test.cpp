@@ -118,7 +118,7 @@ class LanguageMenuTest : public WindowFixture {
 // What a user reads, in one language or the other: a caption, the menus made by the window and
 // by its parts, a dialog made before the change, the link line, and a core error in the box.
 struct Texts {
-  QString ende, help, file, banks, history, link, error;
+  QString ende, help, file, banks, history, link, error, sounds;
 };
 
 TEST_F(LanguageMenuTest, ChoosingALanguageChangesTheWholeWindowAtOnceAndKeepsIt) {
@@ -133,8 +133,10 @@ TEST_F(LanguageMenuTest, ChoosingALanguageChangesTheWholeWindowAtOnceAndKeepsIt)
   ASSERT_NE(english, nullptr);
   ASSERT_NE(german, nullptr);
   EXPECT_TRUE(german->isChecked());
-  // A core error, shown while the window is German.
+  // A core error, shown while the window is German, and the core's word on the sounds.
   EXPECT_FALSE(system->SwitchBank("Nirgends"));
+  window->SetSoundsDescription(
+      Message::Of(TRANSLATABLE("Message", "%1 (your sound directory)"), "/s"));
   const auto title = [&](const char* menu) {
     return window->findChild<QMenu*>(QString::fromLatin1(menu))->title();
   };
@@ -146,7 +148,8 @@ TEST_F(LanguageMenuTest, ChoosingALanguageChangesTheWholeWindowAtOnceAndKeepsIt)
                     title("menuBanks"),
                     history->windowTitle(),
                     window->StatusLink()->text(),
-                    window->ErrorBox() ? window->ErrorBox()->text() : QString()};
+                    window->ErrorBox() ? window->ErrorBox()->text() : QString(),
+                    window->StatusSounds()->text()};
     EXPECT_EQ(got.ende.toStdString(), want.ende.toStdString()) << when;
     EXPECT_TRUE(MenuTitles(*window).contains(want.help)) << when;
     EXPECT_EQ(got.file.toStdString(), want.file.toStdString()) << when;
@@ -155,6 +158,7 @@ TEST_F(LanguageMenuTest, ChoosingALanguageChangesTheWholeWindowAtOnceAndKeepsIt)
     EXPECT_TRUE(got.link.startsWith(want.link)) << when << ": " << got.link.toStdString();
     EXPECT_EQ(got.error.toStdString(), want.error.toStdString()) << when;
     EXPECT_EQ(window->StatusText().toStdString(), want.error.toStdString()) << when;
+    EXPECT_EQ(got.sounds.toStdString(), want.sounds.toStdString()) << when;
   };
   const Texts germanTexts{"Ende",
                           "Hilfe",
@@ -162,9 +166,16 @@ TEST_F(LanguageMenuTest, ChoosingALanguageChangesTheWholeWindowAtOnceAndKeepsIt)
                           "Bänke",
                           "Verlauf",
                           "Chip-Verbindung: ",
-                          "Es gibt keine Bank „Nirgends“"};
-  const Texts englishTexts{
-      "Quit", "Help", "File", "Banks", "History", "Chip link: ", "there is no bank \"Nirgends\""};
+                          "Es gibt keine Bank „Nirgends“",
+                          "Klänge: /s (Ihr Klangverzeichnis)"};
+  const Texts englishTexts{"Quit",
+                           "Help",
+                           "File",
+                           "Banks",
+                           "History",
+                           "Chip link: ",
+                           "there is no bank \"Nirgends\"",
+                           "Sounds: /s (your sound directory)"};
   expect(germanTexts, "at first");
   english->trigger();
   EXPECT_EQ(CurrentLanguage(), Language::English);

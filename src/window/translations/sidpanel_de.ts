@@ -1090,6 +1090,30 @@ Lizenz: GPL-2.0-or-later (GNU General Public License, Version 2 oder jede späte
         <source>Audio waiting</source>
         <translation>Audio wartet</translation>
     </message>
+    <message>
+        <source>nothing can be saved: %1; the factory sounds are read from %2</source>
+        <translation>nichts kann gespeichert werden: %1; die Werksklänge werden aus %2 gelesen</translation>
+    </message>
+    <message>
+        <source>nothing can be saved: %1; sounds from %2</source>
+        <translation>nichts kann gespeichert werden: %1; Klänge aus %2</translation>
+    </message>
+    <message>
+        <source>%1 (from --preset-dir)</source>
+        <translation>%1 (aus --preset-dir)</translation>
+    </message>
+    <message>
+        <source>%1 (beside the program)</source>
+        <translation>%1 (neben dem Programm)</translation>
+    </message>
+    <message>
+        <source>%1 (your sound directory)</source>
+        <translation>%1 (Ihr Klangverzeichnis)</translation>
+    </message>
+    <message>
+        <source>%1 (the session&apos;s)</source>
+        <translation>%1 (das der Sitzung)</translation>
+    </message>
 </context>
 <context>
     <name>PlayControls</name>

@@ -1071,6 +1071,30 @@ Licence: GPL-2.0-or-later (GNU General Public License, version 2 or any later ve
         <source>Audio waiting</source>
         <translation>Audio waiting</translation>
     </message>
+    <message>
+        <source>nothing can be saved: %1; the factory sounds are read from %2</source>
+        <translation>nothing can be saved: %1; the factory sounds are read from %2</translation>
+    </message>
+    <message>
+        <source>nothing can be saved: %1; sounds from %2</source>
+        <translation>nothing can be saved: %1; sounds from %2</translation>
+    </message>
+    <message>
+        <source>%1 (from --preset-dir)</source>
+        <translation>%1 (from --preset-dir)</translation>
+    </message>
+    <message>
+        <source>%1 (beside the program)</source>
+        <translation>%1 (beside the program)</translation>
+    </message>
+    <message>
+        <source>%1 (your sound directory)</source>
+        <translation>%1 (your sound directory)</translation>
+    </message>
+    <message>
+        <source>%1 (the session&apos;s)</source>
+        <translation>%1 (the session&apos;s)</translation>
+    </message>
 </context>
 <context>
     <name>PlayControls</name>
