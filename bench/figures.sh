@@ -18,13 +18,14 @@ echo "sidpanel figures, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, load a
 # the benchmark whose name starts with $3, over its repetitions.
 csv_spread() {
   awk -F, -v col="$2" -v name="$3" '
-    /^name,/ { for (i = 1; i <= NF; ++i) if ($i == col) c = i; next }
-    c && index($1, "\"" name) == 1 && $1 !~ /_(mean|median|stddev|cv)"$/ { v[++n] = $c }
-    END {
-      if (n == 0) { print "(not measured)"; exit }
-      asort(v)
-      printf "%.1f min, %.1f median, %.1f max (%d runs)", v[1], v[int((n + 1) / 2)], v[n], n
-    }' "$1"
+    /^name,/ { for (i = 1; i <= NF; ++i) { h = $i; gsub(/"/, "", h); if (h == col) c = i }; next }
+    c && index($1, "\"" name) == 1 && $1 !~ /_(mean|median|stddev|cv)"$/ { print $c }' "$1" |
+    sort -g | awk '
+      { v[NR] = $1 }
+      END {
+        if (NR == 0) { print "(not measured)"; exit }
+        printf "%.1f min, %.1f median, %.1f max (%d runs)", v[1], v[int((NR + 1) / 2)], v[NR], NR
+      }'
 }
 
 # --- The chip emulation, against real time ------------------------------------------------------

@@ -89,5 +89,5 @@ ratios=$(paste -d' ' <(echo "$results" | tr ' ' '\n' | grep .) \
 echo "headless --realtime at rest (emulated board, JACK dummy, 64 frames, ${seconds} s, $runs runs):"
 echo "  sidpanel: CPU / real time = $(spread "$results") % of one core"
 echo "  jack_tone --silent (the smallest JACK client, same server): $(spread "$references") % of one core"
-echo "  sidpanel / jack_tone: $(spread "$ratios")x"
+echo "  sidpanel / jack_tone (ratio): $(spread "$ratios")"
 echo "  load average $load ($(nproc) cores)"

@@ -46,7 +46,8 @@ struct Rig {
     std::filesystem::create_directories(dir);
 #ifdef SIDPANEL_SHIPPED_PRESETS
     for (const auto& e : std::filesystem::directory_iterator(SIDPANEL_SHIPPED_PRESETS)) {
-      if (e.path().filename() != "README")
+      // The slots and sequences only: the shipped banks are folders of their own.
+      if (e.is_regular_file() && e.path().filename() != "README")
         std::filesystem::copy_file(e.path(), dir / e.path().filename());
     }
 #endif
