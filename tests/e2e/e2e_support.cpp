@@ -2,6 +2,7 @@
 #include "e2e_support.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -10,11 +11,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -119,6 +122,53 @@ Outcome Sandbox::Exec(const std::vector<std::string>& args, const std::string& i
   run.err = ReadBytes(err);
   if (fs::exists(traceFile())) run.trace = SplitLines(ReadBytes(traceFile()));
   return run;
+}
+
+struct HangGuard::Watch {
+  std::mutex mutex;
+  std::condition_variable wake;
+  bool stop = false;
+  bool fired = false;
+  std::string step = "the test's first step";
+};
+
+HangGuard::HangGuard(const Sandbox::Running& run, std::chrono::seconds limit)
+    : watch_(std::make_shared<Watch>()) {
+  const pid_t pid = run.pid;
+  const fs::path err = run.err;
+  thread_ = std::thread([watch = watch_, pid, err, limit] {
+    std::unique_lock lock(watch->mutex);
+    if (watch->wake.wait_for(lock, limit, [&] { return watch->stop; })) return;
+    watch->fired = true;
+    ADD_FAILURE() << "hang guard: after " << limit.count() << " s the test still waits for "
+                  << watch->step << "; the program (pid " << pid
+                  << ") is killed now. Its standard error:\n"
+                  << ReadBytes(err);
+    // Killed, not reaped: the test's own wait or the program's guard reaps it.
+    if (pid > 0) {
+      ::kill(-pid, SIGKILL);
+      ::kill(pid, SIGKILL);
+    }
+  });
+}
+
+HangGuard::~HangGuard() {
+  {
+    std::lock_guard lock(watch_->mutex);
+    watch_->stop = true;
+  }
+  watch_->wake.notify_all();
+  thread_.join();
+}
+
+void HangGuard::Step(const std::string& what) {
+  std::lock_guard lock(watch_->mutex);
+  watch_->step = what;
+}
+
+bool HangGuard::Fired() const {
+  std::lock_guard lock(watch_->mutex);
+  return watch_->fired;
 }
 
 Sandbox::Running Sandbox::Start(const std::vector<std::string>& args,

@@ -7,10 +7,13 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../fakes/child_guard.h"
@@ -75,6 +78,27 @@ class Sandbox {
 
  private:
   fs::path root_;
+};
+
+// A guard against a test that waits on a program for ever (a wait the program never answers, a
+// library call that never returns): once `limit` has passed since it was made, it says what the
+// test was waiting for (the last Step) with the program's standard error, and kills the program's
+// process group, so that every wait on the program returns and the test fails with that account
+// instead of running into ctest's timeout unexplained. The program is reaped by its own guard.
+class HangGuard {
+ public:
+  HangGuard(const Sandbox::Running& run, std::chrono::seconds limit);
+  ~HangGuard();  // stops watching
+  HangGuard(const HangGuard&) = delete;
+  HangGuard& operator=(const HangGuard&) = delete;
+  // What the test waits for from now on ("the MIDI port", "the program to end").
+  void Step(const std::string& what);
+  bool Fired() const;
+
+ private:
+  struct Watch;
+  std::shared_ptr<Watch> watch_;
+  std::thread thread_;
 };
 
 // The sound file contents: one number per line, CR LF ends every line.

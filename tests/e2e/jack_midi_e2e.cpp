@@ -280,31 +280,41 @@ TEST(JackMidi, NotesActBetweenScriptLinesAndAServerThatDiesIsToldAndLeavesNoCras
     }
     ~Ender() { End(); }
   } ender{box, run, {}, false};
+  // It once ran into ctest's timeout: the guard says where, and ends the program, before that.
+  HangGuard hang(run, std::chrono::seconds(100));
 
   {
+    hang.Step("the program's MIDI port");
     JackKeyboard keys;
     ASSERT_TRUE(keys.Ok());
     ASSERT_TRUE(keys.ConnectTo("sidpanel-midi:sidpanel", 30)) << ReadBytes(run.err);
+    hang.Step("a note to act while the program waits for its next line");
     // The program waits for its next line, no "wait" running: the note must act all the same.
     EXPECT_TRUE(PlayUntilAVoiceHas(run, keys, 72, 8910)) << ReadBytes(run.err);
   }
 
   // The server dies under the program: said, for MIDI and for the sound alike.
+  hang.Step("the server's death to be told");
   server.Kill(SIGKILL);
   EXPECT_TRUE(Sandbox::WaitFor(run, "MIDI: the JACK server went away", 20)) << ReadBytes(run.err);
   EXPECT_TRUE(Sandbox::WaitFor(run, "was lost", 20)) << ReadBytes(run.err);
+  hang.Step("the server to start again");
   ASSERT_TRUE(server.Restart()) << server.Error();
+  hang.Step("the program's MIDI port to be back");
   EXPECT_TRUE(Sandbox::WaitFor(run, "MIDI: the JACK server is back", 20)) << ReadBytes(run.err);
   {
     JackKeyboard keys;
     ASSERT_TRUE(keys.Ok());
     ASSERT_TRUE(keys.ConnectTo("sidpanel-midi:sidpanel", 30)) << ReadBytes(run.err);
+    hang.Step("a note through the reopened port");
     EXPECT_TRUE(PlayUntilAVoiceHas(run, keys, 76, 11226)) << ReadBytes(run.err);
   }
   // Dead again, and "Ende" saves and ends the program cleanly (it crashed in the MIDI library's
   // clean-up before).
+  hang.Step("the second death to be told");
   server.Kill(SIGKILL);
   EXPECT_TRUE(WaitForTimes(run, "MIDI: the JACK server went away", 2)) << ReadBytes(run.err);
+  hang.Step("the program to end after \"ende\"");
   Sandbox::Send(run, "ende\n");
   const Outcome out = ender.End();
   EXPECT_EQ(out.status, 0) << out.err;
@@ -443,16 +453,7 @@ TEST(JackNames, ASecondProgramSaysItsNamesAreTakenAndNoConnectConnectsNothing) {
   auto first = args;
   first.push_back(box.presets().string());
   Sandbox::Running one = box.Start(first, {server.EnvAssignment()}, "first");
-  // Ended however the test ends.
-  struct Ender {
-    Sandbox::Running& run;
-    ~Ender() {
-      if (run.pid > 0 && ::waitpid(run.pid, nullptr, WNOHANG) == 0) {
-        ::kill(run.pid, SIGKILL);
-        ::waitpid(run.pid, nullptr, 0);
-      }
-    }
-  } ender{one};
+  // Ended however the test ends: its guard kills it when the test returns early.
   JackKeyboard looker;
   ASSERT_TRUE(looker.Ok());
   bool both = false;

@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "child_guard.h"
 #include "child_process.h"
 #include "jack_recorder.h"
 #include "jack_server.h"
@@ -63,6 +64,7 @@ TEST(JackLive, TheHeadlessProgramPlaysIntoJackAtTheRightPitch) {
        "--preset-dir", (dir / "presets").string(), "--script", (dir / "script.txt").string()},
       {server->EnvAssignment()}, dir / "stderr.txt");
   ASSERT_GT(pid, 0);
+  testing::ChildGuard child(pid);  // ended with the test, however it ends
   const bool connected = recorder.ConnectFrom("sidpanel:", 5000);
   // Our ports go to the system's playback ports as well as to the recorder (the connection is
   // made just after the ports come up).
@@ -74,13 +76,11 @@ TEST(JackLive, TheHeadlessProgramPlaysIntoJackAtTheRightPitch) {
   bool playing = false;
   for (int i = 0; i < 200 && connected && !(playing = fed()); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  int status = 0;
   if (!connected) kill(pid, SIGTERM);
-  waitpid(pid, &status, 0);
+  const int status = child.Wait();
   recorder.Stop();
   ASSERT_TRUE(connected) << recorder.Error() << "\n" << testing::FileText(dir / "stderr.txt");
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-      << testing::FileText(dir / "stderr.txt");
+  ASSERT_EQ(status, 0) << testing::FileText(dir / "stderr.txt");
   EXPECT_NE(testing::FileText(dir / "stderr.txt").find("JACK"), std::string::npos)
       << testing::FileText(dir / "stderr.txt");
   EXPECT_TRUE(playing) << "system:playback_1 is not fed by sidpanel";
@@ -114,14 +114,14 @@ TEST(JackLive, WithNoConnectThePortsAreThereButFeedNothing) {
                            (dir / "presets").string(), "--script", (dir / "script.txt").string()},
                           {server->EnvAssignment()}, dir / "stderr.txt");
   ASSERT_GT(pid, 0);
+  testing::ChildGuard child(pid);  // ended with the test, however it ends
   // The recorder's own connection is the proof that the port is up; the system's playback port
   // must have nothing else.
   const bool connected = recorder.ConnectFrom("sidpanel:", 5000);
   std::this_thread::sleep_for(std::chrono::milliseconds(200));  // as long as a connection takes
   const std::vector<std::string> playing = recorder.ConnectionsOf("system:playback_1");
-  int status = 0;
   if (!connected) kill(pid, SIGTERM);
-  waitpid(pid, &status, 0);
+  child.Wait();
   ASSERT_TRUE(connected) << recorder.Error() << "\n" << testing::FileText(dir / "stderr.txt");
   EXPECT_TRUE(playing.empty()) << playing.front();
 #endif

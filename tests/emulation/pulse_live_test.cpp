@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "child_guard.h"
 #include "child_process.h"
 #include "signal_analysis.h"
 
@@ -39,13 +40,13 @@ class PulseServer {
     chmod((dir_ / "runtime").c_str(), 0700);
     env_ = {"XDG_RUNTIME_DIR=" + (dir_ / "runtime").string(), "HOME=" + dir_.string(),
             "PULSE_SERVER=unix:" + (dir_ / "runtime" / "native").string()};
-    pid_ = testing::SpawnChild(
+    server_ = testing::ChildGuard(testing::SpawnChild(
         {"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit",
          "--use-pid-file=no",
          "--load=module-native-protocol-unix socket=" + (dir_ / "runtime" / "native").string(),
          "--load=module-null-sink sink_name=sidpanel_test"},
-        env_, dir_ / "pulseaudio.log");
-    for (int i = 0; i < 200 && pid_ > 0; ++i) {
+        env_, dir_ / "pulseaudio.log"));
+    for (int i = 0; i < 200 && server_; ++i) {
       const pid_t probe = testing::SpawnChild({"pactl", "info"}, env_, dir_ / "pactl.log");
       if (probe > 0 && testing::WaitChild(probe) == 0) {
         running_ = true;
@@ -55,9 +56,10 @@ class PulseServer {
     }
   }
   ~PulseServer() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      testing::WaitChild(pid_);
+    // Asked to end (it removes its socket), then reaped; the guard kills it if that fails.
+    if (server_) {
+      kill(server_.pid(), SIGTERM);
+      server_.Wait();
     }
   }
   bool Running() const { return running_; }
@@ -67,7 +69,7 @@ class PulseServer {
  private:
   fs::path dir_;
   std::vector<std::string> env_;
-  pid_t pid_ = -1;
+  testing::ChildGuard server_;
   bool running_ = false;
 };
 #endif
@@ -81,23 +83,23 @@ void PlayHeldNoteIntoPulse(const fs::path& dir, std::string& err, std::vector<fl
   {
     PulseServer server(dir);
     ASSERT_TRUE(server.Running()) << "no PulseAudio server (package pulseaudio): " << server.Log();
-    const pid_t recorder = testing::SpawnChild(
+    testing::ChildGuard recorder(testing::SpawnChild(
         {"parecord", "--device=sidpanel_test.monitor", "--channels=1", "--rate=48000",
          "--format=s16le", "--file-format=wav", (dir / "out.wav").string()},
-        server.Env(), dir / "parecord.log");
-    ASSERT_GT(recorder, 0);
+        server.Env(), dir / "parecord.log"));
+    ASSERT_TRUE(recorder);
     // The note starts 3 s in: PulseAudio holds a new stream about two seconds before its steady
     // rhythm begins, which must not count as a lost device.
     std::ofstream(dir / "script.txt") << testing::HeldNoteScript(3000, 100, 2000);
-    const pid_t program = testing::SpawnChild(
+    testing::ChildGuard program(testing::SpawnChild(
         {SIDPANEL_PROGRAM, "--headless", "--realtime", "--port", "emulated", "--audio", "pulse",
          "--preset-dir", (dir / "presets").string(), "--script", (dir / "script.txt").string()},
-        server.Env(), dir / "stderr.txt");
-    ASSERT_GT(program, 0);
-    const int status = testing::WaitChild(program);
+        server.Env(), dir / "stderr.txt"));
+    ASSERT_TRUE(program);
+    const int status = program.Wait();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    kill(recorder, SIGINT);
-    testing::WaitChild(recorder);
+    kill(recorder.pid(), SIGINT);
+    recorder.Wait();
     err = testing::FileText(dir / "stderr.txt");
     ASSERT_EQ(status, 0) << err;
     EXPECT_NE(err.find("PulseAudio"), std::string::npos) << err;
@@ -182,22 +184,6 @@ TEST(PulseLive, TheHeadlessProgramPlaysIntoPulseAudioAtTheRightPitchAndNeverLose
 }
 
 #ifdef SIDPANEL_PROGRAM
-// A child the test started, ended with the test whatever happens.
-struct Child {
-  pid_t pid = -1;
-  int Wait() {
-    const int status = testing::WaitChild(pid);
-    pid = -1;
-    return status;
-  }
-  ~Child() {
-    if (pid > 0) {
-      kill(pid, SIGKILL);
-      testing::WaitChild(pid);
-    }
-  }
-};
-
 // Waits (up to 20 s) until `file` holds `text` `times` times.
 bool AwaitText(const fs::path& file, const std::string& text, int times = 1) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -232,11 +218,11 @@ TEST(PulseLive, AServerThatGoesAwayIsToldOnceAndTheSoundComesBackWithIt) {
   const std::vector<std::string> env = server->Env();
   // A note held far longer than the test runs; the test ends the program.
   std::ofstream(dir / "script.txt") << testing::HeldNoteScript(0, 100, 600000);
-  Child program{testing::SpawnChild(
+  testing::ChildGuard program(testing::SpawnChild(
       {SIDPANEL_PROGRAM, "--headless", "--realtime", "--port", "emulated", "--audio", "pulse",
        "--preset-dir", (dir / "presets").string(), "--script", (dir / "script.txt").string()},
-      env, dir / "stderr.txt")};
-  ASSERT_GT(program.pid, 0);
+      env, dir / "stderr.txt"));
+  ASSERT_TRUE(program);
   const fs::path err = dir / "stderr.txt";
   ASSERT_TRUE(AwaitText(err, "PulseAudio")) << testing::FileText(err);
   // Until the server shows our stream playing.
@@ -258,11 +244,11 @@ TEST(PulseLive, AServerThatGoesAwayIsToldOnceAndTheSoundComesBackWithIt) {
   ASSERT_TRUE(AwaitText(err, "is back")) << testing::FileText(err);
 
   // Sound again: a second of the sink's monitor holds the note.
-  Child recorder{testing::SpawnChild(
+  testing::ChildGuard recorder(testing::SpawnChild(
       {"parecord", "--device=sidpanel_test.monitor", "--channels=1", "--rate=48000",
        "--format=s16le", "--file-format=wav", (dir / "back.wav").string()},
-      env, dir / "parecord.log")};
-  ASSERT_GT(recorder.pid, 0);
+      env, dir / "parecord.log"));
+  ASSERT_TRUE(recorder);
   const auto recorded = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   const auto size = [&] {
     std::error_code ec;
@@ -271,9 +257,9 @@ TEST(PulseLive, AServerThatGoesAwayIsToldOnceAndTheSoundComesBackWithIt) {
   };
   while (size() < 48000 * 2 * 3 / 2 && std::chrono::steady_clock::now() < recorded)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  kill(recorder.pid, SIGINT);
+  kill(recorder.pid(), SIGINT);
   recorder.Wait();
-  kill(program.pid, SIGTERM);
+  kill(program.pid(), SIGTERM);
   EXPECT_EQ(program.Wait(), 128 + SIGTERM);
   server.reset();
 
