@@ -55,6 +55,8 @@ struct PresetFiles {
     dir = base / (prefix + std::to_string(::getpid()));
     fs::create_directories(dir);
     for (const auto& entry : fs::directory_iterator(SIDPANEL_SHIPPED_PRESETS)) {
+      // The sound files; the shipped banks' folder is no file to read.
+      if (!entry.is_regular_file()) continue;
       std::ifstream in(entry.path(), std::ios::binary);
       files.emplace_back(entry.path().filename().string(),
                          std::string(std::istreambuf_iterator<char>(in), {}));
