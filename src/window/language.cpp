@@ -11,6 +11,7 @@
 #include <QSettings>
 #include <QTranslator>
 #include <memory>
+#include <vector>
 
 #include "settings/settings_file.h"
 #include "window/main_window.h"
@@ -114,6 +115,13 @@ std::string CatalogueText(Language language, const char* context, const char* so
     if (!text.isNull()) return text.toStdString();
   }
   return source;
+}
+
+std::string CatalogueText(Language language, const Message& message) {
+  if (message.Wording() == nullptr) return message.Text();
+  std::vector<std::string> parts;
+  for (const Message& part : message.Parts()) parts.push_back(CatalogueText(language, part));
+  return FillWording(CatalogueText(language, kMessageContext, message.Wording()), parts);
 }
 
 Language CurrentLanguage() {

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "base/failure.h"
+#include "base/message.h"
 
 namespace sidpanel {
 
@@ -38,6 +39,8 @@ Language CurrentLanguage();
 // `source` under `context` in the built-in catalogue of `language`, without an application or
 // the window (the command line's help uses it); `source` itself when the catalogue lacks it.
 std::string CatalogueText(Language language, const char* context, const char* source);
+// A core message in `language` the same way, each part looked up too.
+std::string CatalogueText(Language language, const Message& message);
 
 // A caption of the panel as the window shows it: the core's text in the current language.
 // Texts the catalogues do not know (numbers, the ports found) are shown as they are.
