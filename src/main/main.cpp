@@ -384,7 +384,7 @@ class Start {
     };
   }
 
-  std::optional<std::string> TakeLock() {
+  Failure TakeLock() {
     std::error_code ec;
     if (lock_ || !std::filesystem::is_directory(sounds_.path, ec)) return std::nullopt;
     auto taken = DirectoryLock::Take(sounds_.path);

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/failure.h"
 #include "base/message.h"
 
 namespace sidpanel {
@@ -26,8 +27,8 @@ const char* LanguageCode(Language language);
 std::filesystem::path SettingsFile();
 // The language kept in the settings; none when there is no setting or it names no language.
 std::optional<Language> SavedLanguage();
-// Keeps `language` for the next start. False, with the reason, when the settings cannot be written.
-bool SaveLanguage(Language language, std::string* error = nullptr);
+// Keeps `language` for the next start; the reason when the settings cannot be written.
+Failure SaveLanguage(Language language);
 
 // Loads the catalogues of `language` into the application, replacing those loaded before: the
 // window's own texts and the toolkit's (standard buttons, file dialogs). Call after the
