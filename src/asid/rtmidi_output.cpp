@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <vector>
 
 #include "asid/jack_output.h"
+#include "asid/seq_subscriptions.h"
 
 namespace sidpanel {
 
@@ -23,12 +25,21 @@ std::string Quoted(const std::string& text) {
 class RtMidiOutput final : public MidiOutput {
  public:
   RtMidiOutput(std::unique_ptr<RtMidiOut> out, std::string name, std::string connectedTo,
-               bool cable = false)
+               bool cable = false, std::unique_ptr<SeqSubscriptionWatch> watch = nullptr)
       : out_(std::move(out)),
         name_(std::move(name)),
         connectedTo_(std::move(connectedTo)),
-        cable_(cable) {
+        cable_(cable),
+        watch_(std::move(watch)) {
     out_->setErrorCallback(&RtMidiOutput::OnError, this);
+  }
+  // The watch ends (and with it its calls) before the port goes.
+  ~RtMidiOutput() override { watch_.reset(); }
+
+  // The virtual port's receivers, from the sequencer's announcements.
+  int Connections() override { return watch_ ? watch_->Receivers() : -1; }
+  void WhenConnectionsChange(std::function<void()> changed) override {
+    if (watch_) watch_->WhenChanged(std::move(changed));
   }
 
   bool Cable() const override { return cable_; }
@@ -84,6 +95,7 @@ class RtMidiOutput final : public MidiOutput {
   std::string name_;
   std::string connectedTo_;
   bool cable_;
+  std::unique_ptr<SeqSubscriptionWatch> watch_;
   mutable std::mutex mutex_;
   std::atomic<bool> failed_{false};
   std::string problem_;
@@ -103,8 +115,12 @@ MidiOutputOpening OpenMidiOutput(MidiSystem system, const std::string& match) {
   try {
     auto out = std::make_unique<RtMidiOut>(RtMidi::LINUX_ALSA, kClientName);
     if (match.empty()) {
+      // Our port's address depends on the clients there were before: it is the new one.
+      const std::vector<SeqPort> before = ListSeqPorts();
       out->openVirtualPort(kAsidPortName);
-      result.output = std::make_unique<RtMidiOutput>(std::move(out), kAsidPortName, std::string());
+      auto watch = SeqSubscriptionWatch::Start(FindNewSeqPort(before, kClientName, kAsidPortName));
+      result.output = std::make_unique<RtMidiOutput>(std::move(out), kAsidPortName, std::string(),
+                                                     false, std::move(watch));
       return result;
     }
     // sidpanel's own MIDI input is among the ports: sending the chip's writes there would only

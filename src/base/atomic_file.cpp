@@ -22,7 +22,7 @@ AtomicWriteHook& Hook() {
   return hook;
 }
 
-std::string Failure(const fs::path& target, std::string_view step, int err) {
+std::string SaveFailed(const fs::path& target, std::string_view step, int err) {
   std::string m = "cannot save \"" + target.string() + "\": ";
   m += step;
   if (err != 0) {
@@ -85,15 +85,14 @@ void SetAtomicWriteHookForTesting(AtomicWriteHook hook) {
   Hook() = std::move(hook);
 }
 
-std::optional<std::string> WriteFileAtomically(const fs::path& requested,
-                                               std::string_view contents) {
+Failure WriteFileAtomically(const fs::path& requested, std::string_view contents) {
   int link_err = 0;
   const auto resolved = FollowLinks(requested, link_err);
-  if (!resolved) return Failure(requested, "following its symbolic link failed", link_err);
+  if (!resolved) return SaveFailed(requested, "following its symbolic link failed", link_err);
   const fs::path& target = *resolved;
   const std::string base = target.filename().string();
   if (base.empty() || base == "." || base == "..") {
-    return Failure(target, "the path names no file", 0);
+    return SaveFailed(target, "the path names no file", 0);
   }
   const fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
 
@@ -107,13 +106,14 @@ std::optional<std::string> WriteFileAtomically(const fs::path& requested,
     if (fd < 0 && open_err != EEXIST) break;
   }
   if (fd < 0) {
-    return Failure(target, "cannot create a temporary file in \"" + dir.string() + "\"", open_err);
+    return SaveFailed(target, "cannot create a temporary file in \"" + dir.string() + "\"",
+                      open_err);
   }
 
   auto give_up = [&](std::string_view step, int err) {
     if (fd >= 0) ::close(fd);
     ::unlink(temporary.c_str());
-    return Failure(target, step, err);
+    return SaveFailed(target, step, err);
   };
 
   // Rewriting a file in place keeps its permissions; a replacement by rename has to copy them.
@@ -157,18 +157,18 @@ std::optional<std::string> WriteFileAtomically(const fs::path& requested,
       const int flush_err = errno;
       ::close(file_fd);
       if (flushed == 0) return std::nullopt;
-      return Failure(target, "the file was replaced, but flushing its file system to disk failed",
-                     flush_err);
+      return SaveFailed(
+          target, "the file was replaced, but flushing its file system to disk failed", flush_err);
     }
-    return Failure(target, "the file was replaced, but opening its directory to flush it failed",
-                   err);
+    return SaveFailed(target, "the file was replaced, but opening its directory to flush it failed",
+                      err);
   }
   const int synced = ::fsync(dir_fd);
   const int sync_err = errno;
   ::close(dir_fd);
   if (synced != 0 && sync_err != EINVAL) {
-    return Failure(target, "the file was replaced, but flushing its directory to disk failed",
-                   sync_err);
+    return SaveFailed(target, "the file was replaced, but flushing its directory to disk failed",
+                      sync_err);
   }
   return std::nullopt;
 }

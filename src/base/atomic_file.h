@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/failure.h"
+
 namespace sidpanel {
 
 // Reads a whole regular file (at most `limit` bytes; a longer one fails with EFBIG). Opens
@@ -29,8 +31,7 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& file, int&
 // failing fsync of the directory after the rename, which the message says: the new contents are in
 // place but may not be on disk yet). The directory is never created.
 // Thread: any, but not concurrently for the same target.
-std::optional<std::string> WriteFileAtomically(const std::filesystem::path& target,
-                                               std::string_view contents);
+Failure WriteFileAtomically(const std::filesystem::path& target, std::string_view contents);
 
 // Test seam for fault injection: called after the temporary file has been written and fsynced and
 // before it is renamed over the target, with the temporary's path. Returning false makes the save

@@ -17,34 +17,22 @@ namespace {
 class SoundFileSink final : public RecordingSink {
  public:
   SoundFileSink(SNDFILE* file, int fd) : file_(file), fd_(fd) {}
-  ~SoundFileSink() override {
-    std::string ignored;
-    Close(ignored);
-  }
-  bool Write(const float* samples, std::size_t count, std::string& error) override {
+  ~SoundFileSink() override { Close(); }
+  Failure Write(const float* samples, std::size_t count) override {
     const sf_count_t n = sf_write_float(file_, samples, static_cast<sf_count_t>(count));
-    if (n != static_cast<sf_count_t>(count)) {
-      error = sf_strerror(file_);
-      return false;
-    }
-    return true;
+    if (n != static_cast<sf_count_t>(count)) return sf_strerror(file_);
+    return std::nullopt;
   }
-  bool Close(std::string& error) override {
-    if (file_ == nullptr) return true;
+  Failure Close() override {
+    if (file_ == nullptr) return std::nullopt;
     sf_write_sync(file_);
     const int result = sf_close(file_);
     file_ = nullptr;
     const int synced = ::fsync(fd_);
     ::close(fd_);
-    if (result != 0) {
-      error = sf_error_number(result);
-      return false;
-    }
-    if (synced != 0) {
-      error = std::strerror(errno);
-      return false;
-    }
-    return true;
+    if (result != 0) return sf_error_number(result);
+    if (synced != 0) return std::strerror(errno);
+    return std::nullopt;
   }
 
  private:
@@ -123,10 +111,9 @@ bool Recorder::Start(std::unique_ptr<RecordingSink> sink) {
 
 bool Recorder::Drain() {
   while (const Block* block = ring_.Front()) {
-    std::string error;
-    if (!sink_->Write(block->samples, block->count, error)) {
+    if (const Failure failed = sink_->Write(block->samples, block->count)) {
       std::lock_guard<std::mutex> lock(errorMutex_);
-      error_ = error;
+      error_ = *failed;
       return false;
     }
     frames_.fetch_add(block->count, std::memory_order_relaxed);
@@ -154,10 +141,9 @@ RecordingStatus Recorder::Stop() {
   taking_.store(false, std::memory_order_release);
   stop_.store(true, std::memory_order_release);
   if (writer_.joinable()) writer_.join();
-  std::string error;
-  if (!sink_->Close(error)) {
+  if (const Failure failed = sink_->Close()) {
     std::lock_guard<std::mutex> lock(errorMutex_);
-    if (error_.empty()) error_ = error;
+    if (error_.empty()) error_ = *failed;
   }
   RecordingStatus status = Status();
   status.active = false;

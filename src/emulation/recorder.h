@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "base/failure.h"
 #include "emulation/spsc_queue.h"
 
 namespace sidpanel {
@@ -21,11 +22,10 @@ namespace sidpanel {
 class RecordingSink {
  public:
   virtual ~RecordingSink() = default;
-  // Appends mono samples (nominal range -1..1); false with `error` set when they could not all be
-  // written.
-  virtual bool Write(const float* samples, std::size_t count, std::string& error) = 0;
-  // Finishes the file; false with `error` set when that failed.
-  virtual bool Close(std::string& error) = 0;
+  // Appends mono samples (nominal range -1..1); the reason when they could not all be written.
+  virtual Failure Write(const float* samples, std::size_t count) = 0;
+  // Finishes the file; the reason when that failed.
+  virtual Failure Close() = 0;
 };
 
 enum class RecordingFormat { Flac, Wav };

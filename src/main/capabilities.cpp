@@ -74,7 +74,7 @@ std::vector<std::string> ForgetUnsafeEnvironment() {
   return forgotten;
 }
 
-std::optional<std::string> DropCapabilities(bool keepRawIo) {
+Failure DropCapabilities(bool keepRawIo) {
   // The bounding set needs CAP_SETPCAP to change, which a capable program normally lacks (it
   // only limits what a later exec could gain); ask before that capability is gone too.
   capng_get_caps_process();

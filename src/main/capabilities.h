@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "base/failure.h"
+
 namespace sidpanel {
 
 // Whether argv asks for --port direct or direct:BASE (either spelling of the option), so that
@@ -30,6 +32,6 @@ bool KeptWhenSecure(const std::string& name);
 // Drops every capability but CAP_SYS_RAWIO (kept only when `keepRawIo` and the process has it),
 // from the effective, permitted, inheritable and ambient sets, and from the bounding set where the
 // process may change it. Returns a message when the kernel refused.
-std::optional<std::string> DropCapabilities(bool keepRawIo = false);
+Failure DropCapabilities(bool keepRawIo = false);
 
 }  // namespace sidpanel

@@ -97,7 +97,7 @@ ChipLink::ChipLink(const Options& options, ErrorSink& next) : errors_(next), kin
 
 ChipLink::~ChipLink() = default;
 
-std::optional<std::string> ChipLink::Build(Clock& clock, const Options& options, bool liveAudio) {
+Failure ChipLink::Build(Clock& clock, const Options& options, bool liveAudio) {
   if (options.wav && kind_ != "emulated") {
     return "--wav needs the emulated board (--port emulated)";
   }
@@ -161,7 +161,7 @@ std::optional<std::string> ChipLink::Build(Clock& clock, const Options& options,
   return std::nullopt;
 }
 
-std::optional<std::string> ChipLink::CheckSoundFile(const std::string& path) {
+Failure ChipLink::CheckSoundFile(const std::string& path) {
 #ifdef SIDPANEL_HAVE_EMULATION
   std::string error;
   if (!SoundFileFormat(path, error)) return "--wav: " + error;
@@ -222,7 +222,7 @@ ChipLink::Recording Seen(const RecordingStatus& s) {
 #endif
 }  // namespace
 
-std::optional<std::string> ChipLink::RecordingRefused() const {
+Failure ChipLink::RecordingRefused() const {
 #ifdef SIDPANEL_HAVE_EMULATION
   const EmulatedBoard* heard = board_ ? board_.get() : monitorBoard_.get();
   if (heard && heard->Live()) return std::nullopt;
@@ -237,7 +237,7 @@ std::optional<std::string> ChipLink::RecordingRefused() const {
 #endif
 }
 
-std::optional<std::string> ChipLink::StartRecording(const std::filesystem::path& file, bool flac) {
+Failure ChipLink::StartRecording(const std::filesystem::path& file, bool flac) {
   if (const auto refused = RecordingRefused()) return refused;
 #ifdef SIDPANEL_HAVE_EMULATION
   EmulatedBoard* heard = board_ ? board_.get() : monitorBoard_.get();

@@ -12,6 +12,7 @@
 
 #include "base/clock.h"
 #include "base/error_sink.h"
+#include "base/failure.h"
 #include "base/port_io.h"
 #include "chiplink/bus_trace.h"
 #include "command_line.h"
@@ -52,7 +53,7 @@ class ChipLink {
   // WAV file of the options), or connects the ASID link to its MIDI port (a port that cannot be
   // had is reported, and the link then answers no detection). A mistake in how the program was
   // started comes back as the message for BadOption.
-  std::optional<std::string> Build(Clock& clock, const Options& options, bool liveAudio);
+  Failure Build(Clock& clock, const Options& options, bool liveAudio);
 
   PortIo& Io() { return *io_; }
   // The ASID link when that is the link (and it was built); else nullptr.
@@ -72,7 +73,7 @@ class ChipLink {
   // Readable while PollLive has something to tell; -1 without live sound.
   int LiveNoticeFd() const;
   // A --wav path whose suffix names no format this build writes: the mistake, for BadOption.
-  static std::optional<std::string> CheckSoundFile(const std::string& path);
+  static Failure CheckSoundFile(const std::string& path);
   // How the live sound (or the ASID link) is doing: the whole account, or in brief for the
   // window's status line (empty without either).
   Message LiveStatusText(bool brief = false) const;
@@ -80,7 +81,7 @@ class ChipLink {
   // Recording what the emulated board plays (the live sound's own samples, or the audible
   // monitor's). Why it cannot be recorded (a real chip without an audible monitor, no live
   // sound), or nothing when it can.
-  std::optional<std::string> RecordingRefused() const;
+  Failure RecordingRefused() const;
   struct Recording {
     bool active = false;
     double seconds = 0;
@@ -88,7 +89,7 @@ class ChipLink {
     std::string error;  // why it ended by itself (a full disk), or why the file failed
   };
   // Starts recording into a new file (FLAC, else WAV); the reason when it could not start.
-  std::optional<std::string> StartRecording(const std::filesystem::path& file, bool flac);
+  Failure StartRecording(const std::filesystem::path& file, bool flac);
   Recording RecordingNow() const;
   Recording StopRecording();
 

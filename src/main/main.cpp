@@ -112,15 +112,31 @@ SoundPlaces Places(const Options& o, const std::filesystem::path& programDir) {
 // --export-bank and --import-bank: one file in or out, no window, then the end.
 // The help in the language the command line names, else in the one the window keeps in its
 // settings; English when neither names one (and in a build without the window's catalogues).
+#ifdef SIDPANEL_HAVE_WINDOW
+std::optional<sidpanel::Language> HelpLanguage(const std::string& language) {
+  return language.empty() ? sidpanel::SavedLanguage() : sidpanel::LanguageFromCode(language);
+}
+#endif
+
 std::string HelpText(const std::string& language, const char* english) {
 #ifdef SIDPANEL_HAVE_WINDOW
-  const std::optional<sidpanel::Language> chosen =
-      language.empty() ? sidpanel::SavedLanguage() : sidpanel::LanguageFromCode(language);
-  if (chosen) return sidpanel::CatalogueText(*chosen, "Help", english);
+  if (const auto chosen = HelpLanguage(language)) {
+    return sidpanel::CatalogueText(*chosen, "Help", english);
+  }
 #else
   (void)language;
 #endif
   return english;
+}
+
+// A core message in the help's language.
+std::string HelpMessage(const std::string& language, const sidpanel::Message& message) {
+#ifdef SIDPANEL_HAVE_WINDOW
+  if (const auto chosen = HelpLanguage(language)) return sidpanel::CatalogueText(*chosen, message);
+#else
+  (void)language;
+#endif
+  return message.Text();
 }
 
 int RunBankFile(const Options& o, const SoundDirectory& sounds, const SoundPlaces& places) {
@@ -176,10 +192,10 @@ class Start {
     program_ = ProgramPath(argv_[0]);
     programDir_ = program_.parent_path();
     const auto soundsInUse = [this](const Options& parsed) {
-      return FillWording(
-                 HelpText(parsed.language, TRANSLATABLE("Help", "Sound directory in use: %1")),
-                 {DescribeSoundDirectory(ChooseSoundDirectory(Places(parsed, programDir_)))
-                      .Text()}) +
+      return HelpMessage(parsed.language,
+                         Message::Of(TRANSLATABLE("Message", "Sound directory in use: %1"),
+                                     DescribeSoundDirectory(
+                                         ChooseSoundDirectory(Places(parsed, programDir_))))) +
              "\n";
     };
     if (const auto status =
@@ -368,7 +384,7 @@ class Start {
     };
   }
 
-  std::optional<std::string> TakeLock() {
+  Failure TakeLock() {
     std::error_code ec;
     if (lock_ || !std::filesystem::is_directory(sounds_.path, ec)) return std::nullopt;
     auto taken = DirectoryLock::Take(sounds_.path);

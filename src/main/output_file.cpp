@@ -87,7 +87,7 @@ std::string OutputFile::Failed(const std::string& doing, int err) const {
          "' failed: " + (err != 0 ? std::strerror(err) : "a write failed");
 }
 
-std::optional<std::string> OutputFile::Prepare() {
+Failure OutputFile::Prepare() {
   if (inPlace_ || made_) return std::nullopt;
   const int fd =
       ::open(writePath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
@@ -99,7 +99,7 @@ std::optional<std::string> OutputFile::Prepare() {
   return std::nullopt;
 }
 
-std::optional<std::string> OutputFile::OpenStream() {
+Failure OutputFile::OpenStream() {
   // A FIFO opened in place waits for its reader, as a shell redirection does.
   const int flags = inPlace_ ? O_WRONLY | O_CLOEXEC | O_NOCTTY
                     : made_  ? O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW
@@ -116,7 +116,7 @@ std::optional<std::string> OutputFile::OpenStream() {
   return std::nullopt;
 }
 
-std::optional<std::string> OutputFile::Commit() {
+Failure OutputFile::Commit() {
   done_ = true;
   const auto fail = [&](const std::string& doing, int err) -> std::optional<std::string> {
     if (!inPlace_) ::unlink(writePath_.c_str());

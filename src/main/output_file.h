@@ -12,6 +12,8 @@
 #include <ostream>
 #include <string>
 
+#include "base/failure.h"
+
 namespace sidpanel {
 
 // Thread: one.
@@ -27,15 +29,15 @@ class OutputFile {
   const std::filesystem::path& WritePath() const { return writePath_; }
   // Before the run: makes WritePath() (an empty temporary), so that a directory that is missing or
   // may not be written is told at once. Returns the reason when it cannot.
-  std::optional<std::string> Prepare();
+  Failure Prepare();
   // Opens WritePath() as this object's stream; the reason when it cannot be opened.
-  std::optional<std::string> OpenStream();
+  Failure OpenStream();
   std::ostream& Stream() { return stream_; }
 
   // Flushes and closes the stream (when opened), checks that every write reached the file, and
   // puts the file in place. Returns a message when any of that failed (the temporary is removed
   // then, and the earlier file stays); the reason is the one of the call that failed.
-  std::optional<std::string> Commit();
+  Failure Commit();
   // Removes the temporary; the earlier file stays as it was.
   void Discard();
 

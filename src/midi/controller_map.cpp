@@ -167,7 +167,7 @@ std::string ControllerMap::Text() const {
   return s;
 }
 
-std::optional<std::string> ControllerMap::Save(const std::filesystem::path& file) const {
+Failure ControllerMap::Save(const std::filesystem::path& file) const {
   return SaveSettingsFile(file, Text());
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/failure.h"
 #include "midi/voice_allocator.h"
 
 namespace sidpanel {
@@ -51,7 +52,7 @@ class ControllerMap {
   // and skipped, and the good lines still count.
   void Load(const std::filesystem::path& file, std::vector<std::string>& problems);
   // Writes the bindings (creating the file's directory); nullopt on success, else the reason.
-  std::optional<std::string> Save(const std::filesystem::path& file) const;
+  Failure Save(const std::filesystem::path& file) const;
   std::string Text() const;
 
  private:

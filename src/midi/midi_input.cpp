@@ -53,7 +53,7 @@ void MidiInput::SetClockSync(bool on) {
   clockSync_ = on;
   clockRunning_ = false;
   clockCount_ = 0;
-  lfo_.StepsSequencer = !on;
+  lfo_.SetStepsSequencer(!on);
 }
 
 void MidiInput::UseControllerMap(const std::filesystem::path& file) {

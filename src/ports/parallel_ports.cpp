@@ -106,8 +106,7 @@ std::vector<PortBlock> ListParallelPortBlocks(const KernelTrees& trees) {
   return blocks;
 }
 
-std::optional<std::string> RefuseDirectBase(std::uint16_t base,
-                                            const std::vector<PortBlock>& blocks) {
+Failure RefuseDirectBase(std::uint16_t base, const std::vector<PortBlock>& blocks) {
   const bool listed = std::any_of(blocks.begin(), blocks.end(), [base](const PortBlock& b) {
     return b.first == base && b.last >= base + 2u;
   });

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "base/failure.h"
+
 namespace sidpanel {
 
 struct KernelTrees {
@@ -38,8 +40,7 @@ std::vector<PortBlock> ListParallelPortBlocks(const KernelTrees& trees = {});
 
 // Whether the port registers data..control (base..base+2) of `base` all lie in one listed block
 // that starts at `base`. Otherwise the reason, naming where the user can look.
-std::optional<std::string> RefuseDirectBase(std::uint16_t base,
-                                            const std::vector<PortBlock>& blocks);
+Failure RefuseDirectBase(std::uint16_t base, const std::vector<PortBlock>& blocks);
 
 // Whether `address` lies in a listed block (for the ECR, which a PCI card may not have at
 // base + 0x402).

@@ -55,8 +55,8 @@ void LfoClock::LfoTick() {
     for (int v = 0; v < 3; ++v) {
       if (panel_.Checked(gateBox_[v])) image_.SetGate(v, true);
     }
-    if (StepsSequencer && panel_.Checked(seqForward_)) sequencer_.StepForward();
-    if (StepsSequencer && panel_.Checked(seqBackward_)) sequencer_.StepBackward();
+    if (stepsSequencer_ && panel_.Checked(seqForward_)) sequencer_.StepForward();
+    if (stepsSequencer_ && panel_.Checked(seqBackward_)) sequencer_.StepBackward();
     image_.FlushImage(ChipImage::Flush::ChangedOnly);
     return;
   }

@@ -22,7 +22,8 @@ class LfoClock {
   // window starts at 0, so its very first tick takes the pulse-end path.
   std::int32_t LfoPulse = 0;
   // Off while an outside clock (MIDI) steps the sequencer: the pulses still gate the voices.
-  bool StepsSequencer = true;
+  bool StepsSequencer() const { return stepsSequencer_; }
+  void SetStepsSequencer(bool steps) { stepsSequencer_ = steps; }
 
   void LfoTick();
   void OnLfoSwitch();
@@ -33,6 +34,7 @@ class LfoClock {
   StepSequencer& sequencer_;
   ControlId timer_, on_, rate_, width_, led_, seqForward_, seqBackward_;
   ControlId gateBox_[3];
+  bool stepsSequencer_ = true;
 };
 
 }  // namespace sidpanel

@@ -20,8 +20,7 @@ std::filesystem::path SettingsDir() {
   return base / "sidpanel";
 }
 
-std::optional<std::string> SaveSettingsFile(const std::filesystem::path& file,
-                                            std::string_view contents) {
+Failure SaveSettingsFile(const std::filesystem::path& file, std::string_view contents) {
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
   if (ec) return "cannot create " + file.parent_path().string() + ": " + ec.message();

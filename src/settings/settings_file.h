@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/failure.h"
+
 namespace sidpanel {
 
 // $XDG_CONFIG_HOME/sidpanel, or ~/.config/sidpanel when that is unset, empty or relative (as the
@@ -16,7 +18,6 @@ std::filesystem::path SettingsDir();
 
 // Replaces the settings file `file` with `contents` atomically, making its folder first. nullopt
 // on success, else what went wrong (the old file is left as it was).
-std::optional<std::string> SaveSettingsFile(const std::filesystem::path& file,
-                                            std::string_view contents);
+Failure SaveSettingsFile(const std::filesystem::path& file, std::string_view contents);
 
 }  // namespace sidpanel

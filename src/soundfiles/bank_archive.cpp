@@ -60,7 +60,7 @@ bool IsSlotMember(std::string_view name) {
 }
 
 // Why a member's path is not one a bank holds, or nullopt for one of its ten names.
-std::optional<std::string> CheckMemberPath(std::string_view name) {
+Failure CheckMemberPath(std::string_view name) {
   if (IsSlotMember(name) || name == kNamesFile) return std::nullopt;
   if (!name.empty() && name.front() == '/')
     return "member " + Quote(name) + " has an absolute path";
@@ -82,8 +82,7 @@ std::optional<std::string> CheckMemberPath(std::string_view name) {
 
 }  // namespace
 
-std::optional<std::string> ExportBank(const fs::path& soundDir, std::string_view bank,
-                                      const fs::path& file) {
+Failure ExportBank(const fs::path& soundDir, std::string_view bank, const fs::path& file) {
   if (!BankExists(soundDir, bank)) return "there is no bank \"" + std::string(bank) + "\"";
   const fs::path dir = BankDirectory(soundDir, bank);
   std::vector<std::pair<std::string, std::string>> members;

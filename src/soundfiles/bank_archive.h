@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/failure.h"
+
 namespace sidpanel {
 
 // Largest archive, slot member and names member taken in, in bytes. A slot file is at most 160
@@ -23,8 +25,8 @@ inline constexpr int kMaxMembers = 10;
 
 // Writes bank `bank` of `soundDir` into `file` (replaced atomically). Every slot file must be
 // there and readable. Returns the reason when it failed; then `file` is as it was.
-std::optional<std::string> ExportBank(const std::filesystem::path& soundDir, std::string_view bank,
-                                      const std::filesystem::path& file);
+Failure ExportBank(const std::filesystem::path& soundDir, std::string_view bank,
+                   const std::filesystem::path& file);
 
 struct ImportedBank {
   std::string bank;   // the new bank's name (empty on failure)

@@ -52,7 +52,7 @@ std::size_t Utf8Length(std::string_view s, std::size_t i) {
 }
 
 // Why `text` is no clean one-line UTF-8 text, or nullopt.
-std::optional<std::string> CheckText(std::string_view text) {
+Failure CheckText(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     const std::size_t n = Utf8Length(text, i);
     if (n == 0) return "is not valid UTF-8";
@@ -79,7 +79,7 @@ const std::vector<std::string>& SlotFileNames() {
   return names;
 }
 
-std::optional<std::string> CheckBankName(std::string_view name) {
+Failure CheckBankName(std::string_view name) {
   if (name.empty()) return std::string("a bank needs a name");
   if (name.size() > kMaxBankName) {
     return "a bank name has at most " + std::to_string(kMaxBankName) + " bytes";
@@ -94,7 +94,7 @@ std::optional<std::string> CheckBankName(std::string_view name) {
   return std::nullopt;
 }
 
-std::optional<std::string> CheckSlotName(std::string_view name) {
+Failure CheckSlotName(std::string_view name) {
   if (name.size() > kMaxSlotName) {
     return "a sound's name has at most " + std::to_string(kMaxSlotName) + " bytes";
   }
@@ -127,7 +127,7 @@ bool BankExists(const fs::path& soundDir, std::string_view name) {
   return std::find(banks.begin(), banks.end(), name) != banks.end();
 }
 
-std::optional<std::string> ParseSlotNames(std::string_view bytes, SlotNames& names) {
+Failure ParseSlotNames(std::string_view bytes, SlotNames& names) {
   names = {};
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
   std::size_t slot = 0;
@@ -204,7 +204,7 @@ std::string FreeBankName(const fs::path& soundDir, const std::string& wanted) {
   }
 }
 
-std::optional<std::string> CreateBank(const fs::path& soundDir, std::string_view name) {
+Failure CreateBank(const fs::path& soundDir, std::string_view name) {
   if (const auto bad = CheckBankName(name)) return *bad;
   const fs::path target = BankDirectory(soundDir, name);
   std::error_code ec;
@@ -233,8 +233,7 @@ std::optional<std::string> CreateBank(const fs::path& soundDir, std::string_view
   return std::nullopt;
 }
 
-std::optional<std::string> RenameBank(const fs::path& soundDir, std::string_view from,
-                                      std::string_view to) {
+Failure RenameBank(const fs::path& soundDir, std::string_view from, std::string_view to) {
   if (from == kFirstBank) return std::string("the first bank \"Standard\" keeps its name");
   if (!BankExists(soundDir, from)) return "there is no bank \"" + std::string(from) + "\"";
   if (const auto bad = CheckBankName(to)) return *bad;
@@ -245,7 +244,7 @@ std::optional<std::string> RenameBank(const fs::path& soundDir, std::string_view
   return std::nullopt;
 }
 
-std::optional<std::string> DeleteBank(const fs::path& soundDir, std::string_view name) {
+Failure DeleteBank(const fs::path& soundDir, std::string_view name) {
   if (name == kFirstBank) return std::string("the first bank \"Standard\" cannot be deleted");
   if (!BankExists(soundDir, name)) return "there is no bank \"" + std::string(name) + "\"";
   const fs::path dir = BankDirectory(soundDir, name);

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/failure.h"
+
 namespace sidpanel {
 
 class ErrorSink;
@@ -31,10 +33,10 @@ using SlotNames = std::array<std::string, 9>;
 // so nothing that could reach another place is taken: no slash, no "." or "..", no leading dot
 // (our own hidden folders live there), no control characters, valid UTF-8, at most kMaxBankName
 // bytes, no blanks at either end. "Standard" is the first bank's and taken.
-std::optional<std::string> CheckBankName(std::string_view name);
+Failure CheckBankName(std::string_view name);
 // Why `name` cannot name a slot (valid UTF-8, no control characters, at most kMaxSlotName bytes),
 // or nullopt. The empty name is fine: it means no name.
-std::optional<std::string> CheckSlotName(std::string_view name);
+Failure CheckSlotName(std::string_view name);
 
 // The directory of bank `name` ("Standard": the sound directory itself). The name must have
 // passed CheckBankName (or be "Standard").
@@ -47,7 +49,7 @@ bool BankExists(const std::filesystem::path& soundDir, std::string_view name);
 // Parses names.txt: a UTF-8 byte-order mark and CR LF line ends are accepted; a file with more
 // than nine lines, invalid UTF-8 or a control character in a name is refused with the reason
 // (naming the line). A missing last line end is fine.
-std::optional<std::string> ParseSlotNames(std::string_view bytes, SlotNames& names);
+Failure ParseSlotNames(std::string_view bytes, SlotNames& names);
 // The file's bytes: nine lines, each ended by LF.
 std::string FormatSlotNames(const SlotNames& names);
 // Reads the bank's names; a missing file is no names, a bad one is reported (and gives no names).
@@ -57,14 +59,14 @@ bool SaveSlotNames(const std::filesystem::path& bankDir, const SlotNames& names,
 
 // New bank `name` with nine silent slots (32 zeros each) and no names; the name must be free.
 // Returns the reason when refused or failed (nothing is left behind then).
-std::optional<std::string> CreateBank(const std::filesystem::path& soundDir, std::string_view name);
+Failure CreateBank(const std::filesystem::path& soundDir, std::string_view name);
 // Renames bank `from` to `to`, which must be free (never replacing a bank). Not the first bank.
-std::optional<std::string> RenameBank(const std::filesystem::path& soundDir, std::string_view from,
-                                      std::string_view to);
+Failure RenameBank(const std::filesystem::path& soundDir, std::string_view from,
+                   std::string_view to);
 // Takes bank `name` out of the list. Nothing is lost: each of its files first goes into its own
 // history as the newest version, then the whole directory, history and all, moves to
 // Banks/.deleted/NAME.STAMP/. Not the first bank.
-std::optional<std::string> DeleteBank(const std::filesystem::path& soundDir, std::string_view name);
+Failure DeleteBank(const std::filesystem::path& soundDir, std::string_view name);
 
 // The file names of a bank: 1.6581 .. 9.6581.
 const std::vector<std::string>& SlotFileNames();

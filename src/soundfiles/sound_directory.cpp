@@ -356,7 +356,7 @@ fs::path NearestExisting(const fs::path& dir) {
   return {};
 }
 
-std::optional<std::string> WhyNothingCanBeSaved(const fs::path& dir) {
+Failure WhyNothingCanBeSaved(const fs::path& dir) {
   const fs::path existing = NearestExisting(dir);
   if (existing.empty()) return "no part of " + dir.string() + " exists";
   std::error_code ec;

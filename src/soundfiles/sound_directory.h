@@ -15,6 +15,7 @@
 #include <system_error>
 #include <vector>
 
+#include "base/failure.h"
 #include "base/message.h"
 
 namespace sidpanel {
@@ -67,7 +68,7 @@ std::filesystem::path NearestExisting(const std::filesystem::path& dir);
 // Why nothing can be saved in `dir` for this user: it exists and is not writable, or it does
 // not exist and cannot be created (its nearest existing ancestor is not writable, a read-only
 // file system included). Nothing when saving may work.
-std::optional<std::string> WhyNothingCanBeSaved(const std::filesystem::path& dir);
+Failure WhyNothingCanBeSaved(const std::filesystem::path& dir);
 
 // One line for the status line, standard error and --help: the directory and why it is used.
 Message DescribeSoundDirectory(const SoundDirectory& dir);

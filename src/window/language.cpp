@@ -11,6 +11,7 @@
 #include <QSettings>
 #include <QTranslator>
 #include <memory>
+#include <vector>
 
 #include "settings/settings_file.h"
 #include "window/main_window.h"
@@ -66,22 +67,19 @@ std::optional<Language> SavedLanguage() {
   return LanguageFromCode(code.toStdString());
 }
 
-bool SaveLanguage(Language language, std::string* error) {
+Failure SaveLanguage(Language language) {
   std::error_code ec;
   std::filesystem::create_directories(SettingsFile().parent_path(), ec);
   QSettings settings = Settings();
   settings.setValue(kLanguageKey, QString::fromLatin1(LanguageCode(language)));
   settings.sync();
-  if (settings.status() == QSettings::NoError) return true;
-  if (error) {
-    const QString file = QString::fromStdString(SettingsFile().string());
-    *error =
-        (ec ? QCoreApplication::translate("Language", "%1 kann nicht geschrieben werden: %2")
-                  .arg(file, QString::fromStdString(ec.message()))
-            : QCoreApplication::translate("Language", "%1 kann nicht geschrieben werden").arg(file))
-            .toStdString();
-  }
-  return false;
+  if (settings.status() == QSettings::NoError) return std::nullopt;
+  const QString file = QString::fromStdString(SettingsFile().string());
+  return (ec ? QCoreApplication::translate("Language", "%1 kann nicht geschrieben werden: %2")
+                   .arg(file, QString::fromStdString(ec.message()))
+             : QCoreApplication::translate("Language", "%1 kann nicht geschrieben werden")
+                   .arg(file))
+      .toStdString();
 }
 
 bool UseLanguage(Language language) {
@@ -119,6 +117,13 @@ std::string CatalogueText(Language language, const char* context, const char* so
   return source;
 }
 
+std::string CatalogueText(Language language, const Message& message) {
+  if (message.Wording() == nullptr) return message.Text();
+  std::vector<std::string> parts;
+  for (const Message& part : message.Parts()) parts.push_back(CatalogueText(language, part));
+  return FillWording(CatalogueText(language, kMessageContext, message.Wording()), parts);
+}
+
 Language CurrentLanguage() {
   return current;
 }
@@ -144,10 +149,10 @@ void AddLanguageMenu(MainWindow& window) {
     QObject::connect(action, &QAction::triggered, &window, [&window, language] {
       // The whole window takes the language at once; it is kept for the next start too.
       if (language != CurrentLanguage()) UseLanguage(language);
-      std::string error;
-      if (SaveLanguage(language, &error)) return;
+      const Failure failed = SaveLanguage(language);
+      if (!failed) return;
       auto* box = new QMessageBox(QMessageBox::Warning, Untranslated("Sprache / Language"),
-                                  QString::fromStdString(error), QMessageBox::Ok, &window);
+                                  QString::fromStdString(*failed), QMessageBox::Ok, &window);
       box->setObjectName(QStringLiteral("languageNotice"));
       box->setAttribute(Qt::WA_DeleteOnClose);
       box->setWindowModality(Qt::NonModal);

@@ -10,6 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/failure.h"
+#include "base/message.h"
+
 namespace sidpanel {
 
 class MainWindow;
@@ -24,8 +27,8 @@ const char* LanguageCode(Language language);
 std::filesystem::path SettingsFile();
 // The language kept in the settings; none when there is no setting or it names no language.
 std::optional<Language> SavedLanguage();
-// Keeps `language` for the next start. False, with the reason, when the settings cannot be written.
-bool SaveLanguage(Language language, std::string* error = nullptr);
+// Keeps `language` for the next start; the reason when the settings cannot be written.
+Failure SaveLanguage(Language language);
 
 // Loads the catalogues of `language` into the application, replacing those loaded before: the
 // window's own texts and the toolkit's (standard buttons, file dialogs). Call after the
@@ -36,6 +39,8 @@ Language CurrentLanguage();
 // `source` under `context` in the built-in catalogue of `language`, without an application or
 // the window (the command line's help uses it); `source` itself when the catalogue lacks it.
 std::string CatalogueText(Language language, const char* context, const char* source);
+// A core message in `language` the same way, each part looked up too.
+std::string CatalogueText(Language language, const Message& message);
 
 // A caption of the panel as the window shows it: the core's text in the current language.
 // Texts the catalogues do not know (numbers, the ports found) are shown as they are.

@@ -373,6 +373,9 @@ TEST(CommandLineTest, HelpSpeaksTheLanguageNamedOrChosenElseEnglish) {
       EXPECT_FALSE(Contains(help, part)) << part;
     }
     EXPECT_TRUE(Contains(done.out, "Verwendetes Klangverzeichnis: "));
+    for (const char* why :
+         {"(from --preset-dir)", "(beside the program)", "(your sound directory)"})
+      EXPECT_FALSE(Contains(done.out, why)) << done.out;
   }
 }
 

@@ -54,15 +54,12 @@ class FillingSink final : public RecordingSink {
  public:
   FillingSink(std::unique_ptr<RecordingSink> file, std::size_t room)
       : file_(std::move(file)), room_(room) {}
-  bool Write(const float* samples, std::size_t count, std::string& error) override {
-    if (count > room_) {
-      error = "No space left on device";
-      return false;
-    }
+  Failure Write(const float* samples, std::size_t count) override {
+    if (count > room_) return "No space left on device";
     room_ -= count;
-    return file_->Write(samples, count, error);
+    return file_->Write(samples, count);
   }
-  bool Close(std::string& error) override { return file_->Close(error); }
+  Failure Close() override { return file_->Close(); }
 
  private:
   std::unique_ptr<RecordingSink> file_;

@@ -301,7 +301,7 @@ TEST_F(MidiOnTheSystem, TheClockStepsEverySixteenthFromStartUntilStop) {
   panel.UserType(panel.Get("tMax"), "3");
   panel.UserType(panel.Get("tMin"), "1");
   midi.SetClockSync(true);
-  EXPECT_FALSE(system.lfo().StepsSequencer);
+  EXPECT_FALSE(system.lfo().StepsSequencer());
   Send(std::vector<std::uint8_t>(12, 0xF8));
   EXPECT_EQ(system.sequencer().SelectedStep(), 0) << "no stepping before Start";
   Send({0xFA});
@@ -322,7 +322,7 @@ TEST_F(MidiOnTheSystem, TheClockStepsEverySixteenthFromStartUntilStop) {
   Send(std::vector<std::uint8_t>(6, 0xF8));
   EXPECT_EQ(system.sequencer().SelectedStep(), 3) << "Continue goes on from there";
   midi.SetClockSync(false);
-  EXPECT_TRUE(system.lfo().StepsSequencer);
+  EXPECT_TRUE(system.lfo().StepsSequencer());
   Send({0xFA, 0xF8, 0xF8, 0xF8, 0xF8, 0xF8, 0xF8});
   EXPECT_EQ(system.sequencer().SelectedStep(), 3) << "without sync the clock is ignored";
 }

@@ -206,7 +206,7 @@ TEST_F(PlayTest, TheMidiMenuSitsAboveTheUnmovedClientArea) {
   EXPECT_TRUE(midi->Player().Arp().on);
   play->ClockSyncAction()->setChecked(true);
   EXPECT_TRUE(midi->ClockSync());
-  EXPECT_FALSE(system->lfo().StepsSequencer);
+  EXPECT_FALSE(system->lfo().StepsSequencer());
 }
 
 TEST_F(PlayTest, TheMidiMenusAsidControlsMuteAndHoldAndTheStatusLineCountsRefusals) {

@@ -579,10 +579,6 @@ Rückgabewert:
         <source> and </source>
         <translation> und </translation>
     </message>
-    <message>
-        <source>Sound directory in use: %1</source>
-        <translation>Verwendetes Klangverzeichnis: %1</translation>
-    </message>
 </context>
 <context>
     <name>HistoryDialog</name>
@@ -1113,6 +1109,10 @@ Lizenz: GPL-2.0-or-later (GNU General Public License, Version 2 oder jede späte
     <message>
         <source>%1 (the session&apos;s)</source>
         <translation>%1 (das der Sitzung)</translation>
+    </message>
+    <message>
+        <source>Sound directory in use: %1</source>
+        <translation>Verwendetes Klangverzeichnis: %1</translation>
     </message>
 </context>
 <context>

@@ -560,10 +560,6 @@ Exit status:
         <source> and </source>
         <translation> and </translation>
     </message>
-    <message>
-        <source>Sound directory in use: %1</source>
-        <translation>Sound directory in use: %1</translation>
-    </message>
 </context>
 <context>
     <name>HistoryDialog</name>
@@ -1094,6 +1090,10 @@ Licence: GPL-2.0-or-later (GNU General Public License, version 2 or any later ve
     <message>
         <source>%1 (the session&apos;s)</source>
         <translation>%1 (the session&apos;s)</translation>
+    </message>
+    <message>
+        <source>Sound directory in use: %1</source>
+        <translation>Sound directory in use: %1</translation>
     </message>
 </context>
 <context>
