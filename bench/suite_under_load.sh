@@ -82,6 +82,11 @@ trap 'echo "suite_under_load: terminated" >&2; exit 143' TERM
 
 load1() { cut -d' ' -f1 /proc/loadavg; }
 
+# An existing build directory names the tree it was configured from.
+if [ -f "$build/CMakeCache.txt" ]; then
+  configured=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build/CMakeCache.txt")
+  [ -n "$configured" ] && source_dir=$configured
+fi
 echo "source: $source_dir (commit $(git -C "$source_dir" rev-parse --short HEAD 2>/dev/null || echo '?'))"
 echo "build:  $build ($build_type), ctest -j $jobs${cpus:+, CPUs $cpus}"
 if [ "$skip_build" = 0 ]; then
