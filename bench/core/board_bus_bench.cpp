@@ -19,7 +19,7 @@ struct Rig {
   VirtualClock clock;
   BoardBus bus{port, clock};
   ChipImage image{bus};
-  Rig() { bus.BasePort = 0x378; }
+  Rig() { bus.UseBase(0x378); }
 };
 
 void BM_WriteChipRegister(benchmark::State& state) {

@@ -139,7 +139,7 @@ void BM_HeadlessWav(benchmark::State& state) {
     options.wavPath = path;
     EmulatedBoard board(clock, options, errors);
     BoardBus bus(board.Port(), clock);
-    bus.BasePort = EmulatedPort::kBase;
+    bus.UseBase(EmulatedPort::kBase);
     for (const ChipEvent& e : Note(kToneValue, 0x10)) bus.WriteChipRegister(e.reg, e.value);
     clock.AdvanceNs(1'000'000'000);
     board.Finish(clock.NowNs());

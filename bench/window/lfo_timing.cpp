@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
 #ifdef SIDPANEL_BENCH_VIEW
   std::unique_ptr<ViewWindow> view;
   if (withView) {
-    tap.FollowBase([&] { return system.bus().BasePort; });
+    tap.FollowBase([&] { return system.bus().BasePort(); });
     view = std::make_unique<ViewWindow>(watch, clock, &feed, "lfo_timing", feed.ClockHz());
     view->FollowTicks(timer);
     const auto frame = timer->afterTick;

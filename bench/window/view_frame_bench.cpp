@@ -63,7 +63,7 @@ void ViewFrame(benchmark::State& state, bool sounding) {
   QtEventPump pump;
   CountingErrors errors;
   System system(tap, clock, pump, errors, dir.path().toStdString());
-  tap.FollowBase([&] { return system.bus().BasePort; });
+  tap.FollowBase([&] { return system.bus().BasePort(); });
   Panel& panel = system.panel();
   panel.UserSetValue(panel.Get("cLFO1on"), 0);
   panel.RaiseLoad();

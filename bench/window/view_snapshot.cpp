@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
   QtEventPump pump;
   bench::CountingErrors errors;
   System system(tap, clock, pump, errors, dir.path().toStdString());
-  tap.FollowBase([&] { return system.bus().BasePort; });
+  tap.FollowBase([&] { return system.bus().BasePort(); });
   system.panel().RaiseLoad();
 
   ViewWindow view(watch, clock, &feed,

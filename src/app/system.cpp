@@ -52,7 +52,7 @@ void System::Startup() {
   const DetectedPorts ports = DetectPorts(io_);
   ShowDetectedPorts(panel_, ports);
   // With no port found the bus keeps the base it had.
-  if (const std::int32_t base = ChosenBase(ports); base != 0) bus_.BasePort = base;
+  if (const std::int32_t base = ChosenBase(ports); base != 0) bus_.UseBase(base);
   YieldToPendingEvents(pump_);
   bus_.ControlShadow = 0;
   bus_.InitBoard();

@@ -11,14 +11,14 @@ constexpr int kResetWaitMs = 100;
 }  // namespace
 
 void BoardBus::WriteControl() {
-  if (BasePort == 0) return;
-  io_.Out32(static_cast<std::uint16_t>(BasePort + legacy::kControlOffset),
+  if (basePort_ == 0) return;
+  io_.Out32(static_cast<std::uint16_t>(basePort_ + legacy::kControlOffset),
             static_cast<std::uint8_t>(ControlShadow));
 }
 
 void BoardBus::WriteData(std::uint8_t value) {
-  if (BasePort == 0) return;
-  io_.Out32(static_cast<std::uint16_t>(BasePort + legacy::kDataOffset), value);
+  if (basePort_ == 0) return;
+  io_.Out32(static_cast<std::uint16_t>(basePort_ + legacy::kDataOffset), value);
 }
 
 void BoardBus::WriteLatch(std::int32_t latch, std::uint8_t data) {

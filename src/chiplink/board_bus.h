@@ -17,7 +17,8 @@ class BoardBus {
 
   // Base address of the port in use; 0 while none was found. With 0 the operations skip their
   // port accesses (nothing is ever written to I/O addresses 0 and 2) but still wait.
-  std::int32_t BasePort = 0;
+  std::int32_t BasePort() const { return basePort_; }
+  void UseBase(std::int32_t base) { basePort_ = base; }
   // The value the next WriteControl writes to the control register.
   std::int32_t ControlShadow = 0;
 
@@ -35,6 +36,7 @@ class BoardBus {
 
   PortIo& io_;
   Clock& clock_;
+  std::int32_t basePort_ = 0;
 };
 
 }  // namespace sidpanel

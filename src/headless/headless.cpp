@@ -414,7 +414,7 @@ std::string HeadlessDriver::State(const Command& c) {
   if (auto e = c.Need(0, "state"); !e.empty()) return e;
   const auto& s = system_.sequencer();
   char base[16];
-  std::snprintf(base, sizeof base, "0x%03x", static_cast<unsigned>(system_.bus().BasePort));
+  std::snprintf(base, sizeof base, "0x%03x", static_cast<unsigned>(system_.bus().BasePort()));
   out_ << "SelectedStep=" << s.SelectedStep() << " LoadedStep=" << s.LoadedStep()
        << " CurrentPreset=" << system_.presets().CurrentPreset << " BasePort=" << base
        << " GateCountdown=" << int(s.GateCountdown()[0]) << ',' << int(s.GateCountdown()[1]) << ','

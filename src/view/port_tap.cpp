@@ -25,7 +25,7 @@ constexpr std::uint8_t kResetReleased = 0xE0;
 
 struct PortTap::Copy {
   Copy(PortIo& port, Clock& clock) : clock(clock), bus(port, this->clock) {
-    bus.BasePort = legacy::kLpt1Base;
+    bus.UseBase(legacy::kLpt1Base);
   }
   NoWaits clock;
   BoardBus bus;

@@ -42,7 +42,7 @@ void WriteLog::WriteBusTrace(std::ostream& out) const {
   StillClock clock;
   // The board protocol itself writes the trace, so it is byte for byte what the program sends.
   BoardBus bus(port, clock);
-  bus.BasePort = legacy::kLpt1Base;
+  bus.UseBase(legacy::kLpt1Base);
   std::int64_t carryNs = 0;
   for (std::size_t i = 0; i < size_; ++i) {
     const LoggedWrite& w = At(i);

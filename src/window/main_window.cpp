@@ -558,7 +558,7 @@ int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
   std::unique_ptr<ViewWindow> viewWindow;
   if (view && view->watch) {
     // The tap watches the board where detection found it.
-    if (view->tap) view->tap->FollowBase([&system] { return system.bus().BasePort; });
+    if (view->tap) view->tap->FollowBase([&system] { return system.bus().BasePort(); });
     viewWindow = std::make_unique<ViewWindow>(*view->watch, clock, view->scopes, view->source,
                                               view->clockHz);
     viewWindow->FollowTicks(window.Timer(system.panel().Get("TLFO1")));

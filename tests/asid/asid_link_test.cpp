@@ -108,7 +108,7 @@ struct Rig {
         link(*owned),
         bus(link, clock),
         image(bus) {
-    bus.BasePort = AsidLink::kBase;
+    bus.UseBase(AsidLink::kBase);
   }
   // The register writes of each message sent so far, start and stop left out.
   std::vector<std::vector<AsidWrite>> Messages() {
@@ -293,7 +293,7 @@ TEST(AsidLink, AGreetingOutputGetsTheStateAfterEachMessageAndNoExtraStart) {
   VirtualClock clock;
   AsidLink link(clock, std::make_unique<FakeOutput>(out), std::string(), {10s, 1h}, nullptr);
   BoardBus bus(link, clock);
-  bus.BasePort = AsidLink::kBase;
+  bus.UseBase(AsidLink::kBase);
   bus.WriteChipRegister(24, 0x1F);
   ASSERT_TRUE(link.Drain());
   bus.WriteChipRegister(1, 0x22);

@@ -46,7 +46,7 @@ TEST_F(JackMidiOutput, TheVirtualPortCarriesStartWritesAndStop) {
   {
     AsidLink link(clock, std::move(opened.output));
     BoardBus bus(link, clock);
-    bus.BasePort = AsidLink::kBase;
+    bus.UseBase(AsidLink::kBase);
     bus.WriteChipRegister(4, 0x41);
     bus.WriteChipRegister(4, 0x40);
     ASSERT_TRUE(link.Drain());
@@ -66,7 +66,7 @@ TEST_F(JackMidiOutput, AReceiverConnectedLateGetsTheStartAndTheWholeState) {
   VirtualClock clock;
   AsidLink link(clock, std::move(opened.output));
   BoardBus bus(link, clock);
-  bus.BasePort = AsidLink::kBase;
+  bus.UseBase(AsidLink::kBase);
   bus.WriteChipRegister(24, 0x0F);
   bus.WriteChipRegister(1, 0x22);
   bus.WriteChipRegister(4, 0x41);
@@ -144,7 +144,7 @@ TEST_F(JackMidiOutput, EveryReceiverGetsTheStartAndTheWholeStateThenEveryWrite) 
     VirtualClock clock;
     AsidLink link(clock, std::move(opened.output));
     BoardBus bus(link, clock);
-    bus.BasePort = AsidLink::kBase;
+    bus.UseBase(AsidLink::kBase);
     bus.WriteChipRegister(24, 0x0F);
     bus.WriteChipRegister(4, 0x41);
     ASSERT_TRUE(link.Drain());
@@ -200,7 +200,7 @@ TEST_F(JackMidiOutput, MessagesAStalledServerHasNoRoomForAreCountedAndTheStateFo
   VirtualClock clock;
   AsidLink link(clock, std::move(opened.output));
   BoardBus bus(link, clock);
-  bus.BasePort = AsidLink::kBase;
+  bus.UseBase(AsidLink::kBase);
   JackMidiSink board("stalled-board");
   ASSERT_TRUE(board.Ready());
   ASSERT_TRUE(board.ConnectFrom(":sidpanel ASID"));
@@ -276,7 +276,7 @@ TEST_F(JackMidiOutput, TheServerGoingAwayLosesTheLinkAndNothingElse) {
   AsidLink link(clock, std::move(opened.output), {}, AsidLink::Options{1ms, 20ms},
                 [&](const std::string&) { ++notices; });
   BoardBus bus(link, clock);
-  bus.BasePort = AsidLink::kBase;
+  bus.UseBase(AsidLink::kBase);
   bus.WriteChipRegister(24, 0x0F);
   ASSERT_TRUE(link.Drain());
 

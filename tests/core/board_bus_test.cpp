@@ -37,7 +37,7 @@ class BoardBusTest : public ::testing::Test {
   RecordingPort port{log};
   RecordingClock clock{log};
   BoardBus bus{port, clock};
-  void SetUp() override { bus.BasePort = 0x378; }
+  void SetUp() override { bus.UseBase(0x378); }
 };
 
 TEST_F(BoardBusTest, RegisterFourWithHex21IsTheWorkedExample) {
@@ -96,7 +96,7 @@ TEST_F(BoardBusTest, InitBoardWritesTheWholeSequenceWithItsWaits) {
 }
 
 TEST_F(BoardBusTest, WithoutAPortNothingIsAccessedButTheWaitsStillHappen) {
-  bus.BasePort = 0;
+  bus.UseBase(0);
   bus.InitBoard();
   bus.WriteChipRegister(4, 0x21);
   EXPECT_EQ(log.ops, (std::vector<testing::BusOp>{Sleep(100), Sleep(400), Sleep(100), Sleep(100)}));

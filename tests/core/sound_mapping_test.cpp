@@ -26,7 +26,7 @@ class MappingTest : public ::testing::Test {
   Panel panel;
   SoundMapping mapping{panel, image, pump};
 
-  void SetUp() override { bus.BasePort = 0x378; }
+  void SetUp() override { bus.UseBase(0x378); }
 
   // An image with a bit set in every field, loaded the way a preset is: shown, then sent.
   void LoadBusyImage() {

@@ -53,7 +53,7 @@ class ChipLog final : public ChipEventSink {
 };
 
 struct Rig {
-  Rig() { bus.BasePort = EmulatedPort::kBase; }
+  Rig() { bus.UseBase(EmulatedPort::kBase); }
   VirtualClock clock;
   ChipLog chip;
   EmulatedPort port{clock, chip};

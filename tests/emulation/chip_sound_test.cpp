@@ -46,7 +46,7 @@ struct Session {
                    EmulationOptions::Chip chip = EmulationOptions::Chip::Mos6581,
                    EmulationOptions::Standard standard = EmulationOptions::Standard::Pal)
       : board(clock, Options(wav, chip, standard), errors), bus(board.Port(), clock) {
-    bus.BasePort = EmulatedPort::kBase;
+    bus.UseBase(EmulatedPort::kBase);
     bus.InitBoard();
   }
   static EmulationOptions Options(const std::string& wav, EmulationOptions::Chip chip,
@@ -224,7 +224,7 @@ TEST(ChipSound, AWavFileThatCannotBeWrittenIsReportedOnceAndTheBoardWorksOn) {
     o.wavPath = path;
     EmulatedBoard board(clock, o, errors);
     BoardBus bus(board.Port(), clock);
-    bus.BasePort = EmulatedPort::kBase;
+    bus.UseBase(EmulatedPort::kBase);
     bus.InitBoard();
     for (int i = 0; i < 100; ++i) {
       bus.WriteChipRegister(24, 0x0F);
@@ -247,7 +247,7 @@ TEST(ChipSound, WithoutASoundCardTheBoardSaysSoOnceAndWorksOnSilently) {
       << board.Port().Describe();
   EXPECT_EQ(board.Port().CapabilityText(0x378, 1, 1, 0, 0xFF), " Emulation (stumm)");
   BoardBus bus(board.Port(), clock);
-  bus.BasePort = EmulatedPort::kBase;
+  bus.UseBase(EmulatedPort::kBase);
   bus.InitBoard();
   for (int reg = 0; reg < 32; ++reg) bus.WriteChipRegister(static_cast<std::uint8_t>(reg), 0x0F);
   EXPECT_TRUE(board.Finish(clock.NowNs()));

@@ -36,7 +36,7 @@ TEST(LiveSound, PlaysOnAJackServerWhileThePanelWritesTheChip) {
     EmulatedBoard board(clock, options, errors);
     EXPECT_NE(board.Port().Describe().find("JACK"), std::string::npos) << board.Port().Describe();
     BoardBus bus(board.Port(), clock);
-    bus.BasePort = 0x378;
+    bus.UseBase(0x378);
     // A sawtooth sweeping for half a second: a few thousand events crossing to the audio thread.
     bus.WriteChipRegister(24, 0x0F);
     bus.WriteChipRegister(5, 0x00);

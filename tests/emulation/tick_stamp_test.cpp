@@ -43,7 +43,7 @@ std::vector<float> Play(std::int64_t late, std::int64_t jitter, bool stamped,
   ToEngine sink(engine, clock);
   EmulatedPort port(clock, sink);
   BoardBus bus(port, clock);
-  bus.BasePort = EmulatedPort::kBase;
+  bus.UseBase(EmulatedPort::kBase);
   std::mt19937 random(65);
   std::uniform_int_distribution<std::int64_t> extra(0, jitter);
 

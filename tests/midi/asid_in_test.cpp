@@ -349,7 +349,7 @@ TEST(AsidView, TheViewsTapSeesTheStreamsWrites) {
   PortTap tap(rig.port, rig.clock);
   tap.AddChipSink(chip);
   System system(tap, rig.clock, rig.pump, rig.errors, testing::FreshTestDir("sidpanel-asid-view"));
-  tap.FollowBase([&system] { return system.bus().BasePort; });
+  tap.FollowBase([&system] { return system.bus().BasePort(); });
   MidiInput midi(system.panel(), system.image(), system.sequencer(), system.lfo(), rig.errors);
   system.panel().RaiseLoad();
   chip.writes.clear();

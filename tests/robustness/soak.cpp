@@ -570,7 +570,7 @@ class Soak {
       Fail("a bounds box does not show its bound");
     }
     const auto& image = system_.image();
-    if (system_.bus().BasePort == 0x378 && port_.chip != image.SentImage()) {
+    if (system_.bus().BasePort() == 0x378 && port_.chip != image.SentImage()) {
       Fail("the chip does not hold SentImage");
     }
     for (int r = 0; r < 32; ++r) {
@@ -598,7 +598,7 @@ class Soak {
     if (chip_ == nullptr) return;
     chip_->RunTo(clock_.NowNs());
     const ChipRenderer& chip = chip_->Renderer();
-    if (system_.bus().BasePort == 0x378 && !chip.InReset()) {
+    if (system_.bus().BasePort() == 0x378 && !chip.InReset()) {
       for (int r = 0; r < 32; ++r) {
         if (chip.Written(r) != port_.chip[r]) {
           Fail("the emulated chip's register " + std::to_string(r) + " holds " +

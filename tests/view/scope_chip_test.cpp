@@ -270,9 +270,9 @@ TEST(MonitorTest, ARealPortsBoardTrafficSoundsOnTheMonitorBoard) {
   tap.AddBoardCopy(monitor.Port());
   testing::QueuedPump pump;
   System system(tap, clock, pump, errors, dir);
-  tap.FollowBase([&] { return system.bus().BasePort; });
+  tap.FollowBase([&] { return system.bus().BasePort(); });
   system.Startup();
-  ASSERT_EQ(system.bus().BasePort, 0x278);
+  ASSERT_EQ(system.bus().BasePort(), 0x278);
   Image r = system.image().RegisterImage();
   r[1] = 0x1D, r[6] = 0xF0, r[24] = 0x0F, r[4] = 0x21;  // a sawtooth near 440 Hz
   system.image().SetSound(r);

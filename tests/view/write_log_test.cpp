@@ -113,9 +113,10 @@ TEST(PortTapTest, PassesEverythingOnAndDecodesTheBoardAtTheBaseInUse) {
   tap.FollowBase([&] { return base; });
 
   BoardBus bus(tap, clock);
-  bus.BasePort = 0x378;  // writes where the board is not: not the chip's
+  bus.UseBase(0x378);  // writes where the board is not: not the chip's
   bus.WriteChipRegister(4, 0x11);
-  base = bus.BasePort = 0x278;
+  base = 0x278;
+  bus.UseBase(base);
   bus.WriteChipRegister(24, 0x0F);
   clock.AdvanceNs(5'000'000);
   bus.WriteChipRegister(4, 0x21);
@@ -143,8 +144,8 @@ TEST(PortTapTest, UntilToldTheBaseItWatchesEveryPortAndDetectionAddsNothing) {
   tap.AddBoardCopy(copy);
   BoardBus bus(tap, clock);
   // Detection probes all three bases, ECRs included, and takes the last port found.
-  bus.BasePort = ChosenBase(DetectPorts(tap));
-  ASSERT_EQ(bus.BasePort, 0x278);
+  bus.UseBase(ChosenBase(DetectPorts(tap)));
+  ASSERT_EQ(bus.BasePort(), 0x278);
   EXPECT_TRUE(chip.events.empty());
   bus.InitBoard();
   bus.WriteChipRegister(24, 0x0F);

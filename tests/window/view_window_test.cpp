@@ -54,7 +54,7 @@ class ViewWindowTest : public ::testing::Test {
     WriteNumbers(presets / "Default.SQF", SequenceValues());
     tap.AddChipSink(watch);
     system = std::make_unique<System>(tap, clock, pump, errors, presets);
-    tap.FollowBase([this] { return system->bus().BasePort; });
+    tap.FollowBase([this] { return system->bus().BasePort(); });
     system->panel().UserSetValue(system->panel().Get("cLFO1on"), 0);
     window = std::make_unique<MainWindow>(*system, "recording test port");
     view = std::make_unique<ViewWindow>(watch, clock, &scopes, "Quelle: Test", 985248);
