@@ -28,6 +28,8 @@ PACKAGES=(
   qemu-system-x86 busybox-static cpio
   # scripts/render_icons.sh: the icon's bitmap sizes from its SVG.
   librsvg2-bin
+  # scripts/compare_outputs.sh: an exported bank's members, compared without their times.
+  unzip
 )
 # Only `make fuzz` needs these: clang with its libFuzzer runtime.
 if [ "${1:-}" = "--fuzz" ]; then
