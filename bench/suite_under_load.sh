@@ -157,8 +157,12 @@ for ((run = 1; run <= runs; ++run)); do
   # In a passing run a failure can only be a jack test that passed on a later try.
   retried=$(grep -E '\*\*\*(Failed|Exception|Timeout)' "$log" | sed -E 's/^.*Test +#[0-9]+: ([^ ]+).*$/\1/' |
             sort -u | tr '\n' ' ')
-  [ -n "$retried" ] && retries=$((retries + 1))
   echo "run $run: passed in $seconds s, load average $(load1): $summary${retried:+(passed on a later try: $retried)}"
+  if [ -n "$retried" ]; then
+    retries=$((retries + 1))
+    cp "$log" "/tmp/sidpanel-suite-load-retried-$$-$run.log"
+    echo "the run's whole output: /tmp/sidpanel-suite-load-retried-$$-$run.log"
+  fi
 done
 
 kill "$sampler_pid" 2>/dev/null
