@@ -82,6 +82,11 @@ trap 'echo "suite_under_load: terminated" >&2; exit 143' TERM
 
 load1() { cut -d' ' -f1 /proc/loadavg; }
 
+# An existing build directory names the tree it was configured from.
+if [ -f "$build/CMakeCache.txt" ]; then
+  configured=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build/CMakeCache.txt")
+  [ -n "$configured" ] && source_dir=$configured
+fi
 echo "source: $source_dir (commit $(git -C "$source_dir" rev-parse --short HEAD 2>/dev/null || echo '?'))"
 echo "build:  $build ($build_type), ctest -j $jobs${cpus:+, CPUs $cpus}"
 if [ "$skip_build" = 0 ]; then
@@ -122,6 +127,7 @@ suite="cd $(printf %q "$build") &&
   ${pinned}ctest --output-on-failure -j $jobs -L '^jack\$' --repeat until-pass:$jack_tries"
 times=()
 passes=0
+retries=0
 failed=""
 for ((run = 1; run <= runs; ++run)); do
   log=$work/run-$run.log
@@ -148,7 +154,11 @@ for ((run = 1; run <= runs; ++run)); do
     break
   fi
   passes=$((passes + 1))
-  echo "run $run: passed in $seconds s, load average $(load1): $summary"
+  # In a passing run a failure can only be a jack test that passed on a later try.
+  retried=$(grep -E '\*\*\*(Failed|Exception|Timeout)' "$log" | sed -E 's/^.*Test +#[0-9]+: ([^ ]+).*$/\1/' |
+            sort -u | tr '\n' ' ')
+  [ -n "$retried" ] && retries=$((retries + 1))
+  echo "run $run: passed in $seconds s, load average $(load1): $summary${retried:+(passed on a later try: $retried)}"
 done
 
 kill "$sampler_pid" 2>/dev/null
@@ -156,7 +166,7 @@ wait "$sampler_pid" 2>/dev/null
 sampler_pid=""
 load1 >>"$work/load.txt"
 
-echo "== $passes of $runs runs passed${failed:+ (stopped at the first failure)}"
+echo "== $passes of $runs runs passed${failed:+ (stopped at the first failure)}; $retries of them with a jack test passing only on a later try"
 sort -n "$work/load.txt" | awk '{ v[NR] = $1 } END { printf "load average during the runs: min %s, max %s (%d samples; %s CPUs)\n", v[1], v[NR], NR, "'"$(nproc --all)"'" }'
 printf '%s\n' "${times[@]}" | sort -n | awk '{ v[NR] = $1 }
   END { m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
