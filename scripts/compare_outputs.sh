@@ -32,10 +32,11 @@ new=$(resolve "$2") || { echo "$0: no commit $2" >&2; exit 2; }
 # build HASH: prints the program's path once it is built (or was built before).
 build() {
   local hash=$1 src=$work/src-$1 bin=$work/build-$1
+  # The checkout stays: a program built from it takes its factory sounds from there.
+  if [ ! -d "$src" ]; then
+    git -C "$repo" worktree add --detach "$src" "$hash" >&2 || return 1
+  fi
   if [ ! -x "$bin/src/sidpanel" ]; then
-    if [ ! -d "$src" ]; then
-      git -C "$repo" worktree add --detach "$src" "$hash" >&2 || return 1
-    fi
     cmake -S "$src" -B "$bin" -DCMAKE_BUILD_TYPE=Release -DSIDPANEL_BUILD_TESTS=OFF \
       -DSIDPANEL_BUILD_BENCH=OFF >"$work/configure-$hash.log" 2>&1 ||
       { echo "$0: configuring $hash failed, see $work/configure-$hash.log" >&2; return 1; }
