@@ -110,9 +110,12 @@ KeptVersion KeepVersion(const fs::path& soundFile, std::string_view contents, bo
 
   auto when = std::chrono::system_clock::now();
   // A clock set back must not make the new version sort before the ones it follows, and two saves
-  // in one millisecond must not share a name.
+  // in one millisecond must not share a name. Names hold whole milliseconds, so the comparison does
+  // too: a version made in the same millisecond as an unsaved one would otherwise get the plain
+  // stamp, which sorts before the marked one.
   if (!versions.empty()) {
-    if (const auto newest = StampTime(versions.front().stamp); newest && when <= *newest) {
+    if (const auto newest = StampTime(versions.front().stamp);
+        newest && std::chrono::floor<std::chrono::milliseconds>(when) <= *newest) {
       when = *newest + std::chrono::milliseconds(1);
     }
   }

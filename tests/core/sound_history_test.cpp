@@ -90,6 +90,22 @@ TEST_F(SoundHistoryTest, AnUnsavedSoundIsAVersionMarkedAsSuchInItsPlaceInTime) {
             std::vector<bool>({false, true, false}));
 }
 
+// Names hold whole milliseconds: versions made within one must still list newest first, whether
+// the marked (unsaved) one or the plain one came first. Quick rounds make such pairs often.
+TEST_F(SoundHistoryTest, VersionsMadeWithinOneMillisecondListNewestFirst) {
+  const fs::path file = dir / "1.6581";
+  for (int round = 0; round < 60; ++round) {
+    for (const bool unsavedFirst : {true, false}) {
+      const std::string first = std::to_string(round) + (unsavedFirst ? "u" : "s") + "\r\n";
+      const std::string second = std::to_string(round) + "later" + (unsavedFirst ? "s" : "u");
+      ASSERT_FALSE(KeepVersion(file, first, unsavedFirst).path.empty());
+      const KeptVersion later = KeepVersion(file, second, !unsavedFirst);
+      ASSERT_FALSE(later.path.empty()) << later.error;
+      ASSERT_EQ(ListVersions(file).front().path, later.path) << "round " << round;
+    }
+  }
+}
+
 TEST_F(SoundHistoryTest, EachSaveKeepsTheOldFileAndTheNewestHundredStay) {
   const fs::path file = dir / "1.6581";
   std::vector<std::string> written;
