@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "base/failure.h"
+
 namespace sidpanel {
 
 // What the user asked for on the command line.
@@ -52,17 +54,17 @@ class AudioRenderer {
 class AudioBackend {
  public:
   virtual ~AudioBackend() = default;
-  // Opens a 48 kHz float output stream that will call `renderer`. False with `error` (one line)
-  // when no device answered; then nothing is open.
-  virtual bool Open(const AudioRequest& request, AudioRenderer& renderer, AudioStreamInfo& info,
-                    std::string& error) = 0;
-  virtual bool Start(std::string& error) = 0;
+  // Opens a 48 kHz float output stream that will call `renderer` and fills in `info`. A failure
+  // (one line) when no device answered; then nothing is open.
+  virtual Failure Open(const AudioRequest& request, AudioRenderer& renderer,
+                       AudioStreamInfo& info) = 0;
+  virtual Failure Start() = 0;
   // Stops and closes the stream; the callback has ended when this returns. Harmless when nothing
   // is open.
   virtual void Close() = 0;
-  // True when the stream has failed since it was opened (the audio system reported an error, or
-  // closed the stream itself); `why` then says what happened.
-  virtual bool Failed(std::string& why) = 0;
+  // What happened when the stream has failed since it was opened (the audio system reported an
+  // error, or closed the stream itself); empty while it has not.
+  virtual Failure Failed() = 0;
   // The audio system's warnings since the last call (empty when none), one a line.
   virtual std::string TakeWarnings() = 0;
   // The audio system's account now of the delay after our buffer, in frames, for a system that

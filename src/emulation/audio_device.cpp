@@ -52,41 +52,38 @@ AudioDevice::~AudioDevice() {
   if (noticeFd_ >= 0) ::close(noticeFd_);
 }
 
-bool AudioDevice::OpenLocked(std::string& error) {
+Failure AudioDevice::OpenLocked() {
   AudioStreamInfo info;
-  if (!backend_->Open(request_, *this, info, error)) return false;
+  if (Failure failed = backend_->Open(request_, *this, info)) return failed;
   // The backend asks for the engine's rate; a device that grants another would play every note
   // out of tune and every rhythm at the wrong speed, so it is not used.
   wrongRate_ = info.rate != kOutputRateHz;
   if (wrongRate_) {
     backend_->Close();
-    error = "the sound device (" + info.api + ", " + info.device + ") runs at " +
-            std::to_string(info.rate) + " Hz, not at the " + std::to_string(kOutputRateHz) +
-            " Hz the chip's sound is made at (asked for, refused by the device); it would play out "
-            "of tune, so it is not used: set the device or its sound server to " +
-            std::to_string(kOutputRateHz) + " Hz";
-    return false;
+    return "the sound device (" + info.api + ", " + info.device + ") runs at " +
+           std::to_string(info.rate) + " Hz, not at the " + std::to_string(kOutputRateHz) +
+           " Hz the chip's sound is made at (asked for, refused by the device); it would play out "
+           "of tune, so it is not used: set the device or its sound server to " +
+           std::to_string(kOutputRateHz) + " Hz";
   }
   info_ = info;
   frames_.store(info.frames, std::memory_order_relaxed);
   latencyFrames_.store(info.latencyFrames, std::memory_order_relaxed);
-  return true;
+  return {};
 }
 
-bool AudioDevice::Open(std::string& error) {
+Failure AudioDevice::Open() {
   std::lock_guard<std::mutex> lock(mutex_);
-  return OpenLocked(error);
+  return OpenLocked();
 }
 
-bool AudioDevice::Start(LiveEngine& engine, std::int64_t clockNowNs, std::string& error) {
+Failure AudioDevice::Start(LiveEngine& engine, std::int64_t clockNowNs) {
   engine_ = &engine;
   clockOffsetNs_ = clockNowNs - SteadyNowNs();
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    std::string why;
-    if (!backend_->Start(why)) {
-      error = "the audio stream (" + info_.api + ", " + info_.device + ") did not start: " + why;
-      return false;
+    if (const Failure why = backend_->Start()) {
+      return "the audio stream (" + info_.api + ", " + info_.device + ") did not start: " + *why;
     }
     startedNs_.store(SteadyNowNs(), std::memory_order_relaxed);
     callbacksAtStart_.store(callbacks_.load(std::memory_order_relaxed), std::memory_order_relaxed);
@@ -96,7 +93,7 @@ bool AudioDevice::Start(LiveEngine& engine, std::int64_t clockNowNs, std::string
     ReportWarningsLocked();
   }
   StartWatch();
-  return true;
+  return {};
 }
 
 void AudioDevice::WaitForDevice(LiveEngine& engine, std::int64_t clockNowNs) {
@@ -155,8 +152,7 @@ void AudioDevice::Supervise(std::int64_t steadyNowNs) {
     case State::Closed:
       return;
     case State::Playing: {
-      std::string why;
-      bool lost = backend_->Failed(why);
+      Failure lost = backend_->Failed();
       if (!lost) {
         // A callback that stopped coming, counted from the start when there never was one.
         const std::int64_t last = std::max(lastCallbackNs_.load(std::memory_order_relaxed),
@@ -165,17 +161,16 @@ void AudioDevice::Supervise(std::int64_t steadyNowNs) {
                                 callbacksAtStart_.load(std::memory_order_relaxed) >=
                             kSteadyCallbacks;
         if (steadyNowNs - last > (steady ? kSilentLimitNs : kStartLimitNs)) {
-          lost = true;
-          why = "the audio system stopped asking for sound";
+          lost = "the audio system stopped asking for sound";
         }
       }
       if (!lost) return;
       backend_->Close();
-      lostWhy_ = why;
+      lostWhy_ = *lost;
       lostSinceNs_ = steadyNowNs;
       lastTryNs_ = steadyNowNs;
       state_.store(State::Lost, std::memory_order_release);
-      Notice("the sound device (" + info_.api + ", " + info_.device + ") was lost: " + why +
+      Notice("the sound device (" + info_.api + ", " + info_.device + ") was lost: " + *lost +
              "; trying to open it again");
       return;
     }
@@ -194,16 +189,14 @@ void AudioDevice::Supervise(std::int64_t steadyNowNs) {
 bool AudioDevice::TryAgainLocked(std::int64_t steadyNowNs) {
   if (steadyNowNs - lastTryNs_ < kRetryEveryNs) return false;
   lastTryNs_ = steadyNowNs;
-  std::string error;
-  if (!OpenLocked(error)) {
+  if (const Failure error = OpenLocked()) {
     // A device that answers at another rate is said once; it is tried again meanwhile.
-    if (wrongRate_ && !wrongRateTold_) Notice(error);
+    if (wrongRate_ && !wrongRateTold_) Notice(*error);
     wrongRateTold_ = wrongRate_;
     return false;
   }
   wrongRateTold_ = false;
-  std::string why;
-  if (!backend_->Start(why)) {
+  if (backend_->Start()) {
     backend_->Close();
     return false;
   }

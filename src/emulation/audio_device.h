@@ -57,10 +57,10 @@ class AudioDevice final : private AudioRenderer {
   AudioDevice& operator=(const AudioDevice&) = delete;
 
   // Opens the stream. False when no device could be opened; `error` then says why in one line.
-  bool Open(std::string& error);
+  Failure Open();
   // Starts the callback feeding `engine`. `clockNowNs` is the panel clock's time now: the callback
   // keeps that clock's time from steady time and never calls the panel's Clock itself.
-  bool Start(LiveEngine& engine, std::int64_t clockNowNs, std::string& error);
+  Failure Start(LiveEngine& engine, std::int64_t clockNowNs);
   // Instead of Open and Start when Open failed: the watch tries the device every kRetryEveryNs
   // and starts it feeding `engine` once it answers ("plays now" is told then).
   void WaitForDevice(LiveEngine& engine, std::int64_t clockNowNs);
@@ -95,7 +95,7 @@ class AudioDevice final : private AudioRenderer {
  private:
   void Render(float* out, unsigned frames, unsigned channels, bool underflow) override;
   void Notice(std::string text);
-  bool OpenLocked(std::string& error);
+  Failure OpenLocked();
   // Tells the backend's warnings as notices; mutex_ held.
   void ReportWarningsLocked();
   void Watch();

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/audio_rate.h"
@@ -22,8 +23,8 @@ class JackOutput final : public AudioBackend {
  public:
   ~JackOutput() override { Close(); }
 
-  bool Open(const AudioRequest& request, AudioRenderer& renderer, AudioStreamInfo& info,
-            std::string& error) override {
+  Failure Open(const AudioRequest& request, AudioRenderer& renderer,
+               AudioStreamInfo& info) override {
     Close();
     renderer_ = &renderer;
     {
@@ -32,13 +33,13 @@ class JackOutput final : public AudioBackend {
       warnings_.clear();
     }
     failed_.store(false, std::memory_order_relaxed);
+    quiet_.store(false);
     xrun_.store(false, std::memory_order_relaxed);
     jack_status_t status{};
     client_ = jack_client_open(request.clientName.c_str(), JackNoStartServer, &status);
     if (client_ == nullptr) {
-      error = (status & JackServerFailed) != 0 ? "no JACK server is running"
-                                               : "the JACK server refused the client";
-      return false;
+      return (status & JackServerFailed) != 0 ? "no JACK server is running"
+                                              : "the JACK server refused the client";
     }
     // JACK gives a client whose name is taken another one (name-01), and a session's
     // connections, kept by name, then miss it: said at once.
@@ -50,10 +51,9 @@ class JackOutput final : public AudioBackend {
     }
     const unsigned rate = jack_get_sample_rate(client_);
     if (rate != kOutputRateHz) {
-      error = "the JACK server runs at " + std::to_string(rate) + " Hz, not " +
-              std::to_string(kOutputRateHz) + " Hz";
       Close();
-      return false;
+      return "the JACK server runs at " + std::to_string(rate) + " Hz, not " +
+             std::to_string(kOutputRateHz) + " Hz";
     }
     // The device is the client whose playback ports we play into: "system" unless one is named.
     targets_.clear();
@@ -70,10 +70,9 @@ class JackOutput final : public AudioBackend {
       jack_free(ports);
     }
     if (device.empty()) {
-      error = request.device.empty() ? "no output device"
-                                     : "no output device named like '" + request.device + "'";
       Close();
-      return false;
+      return request.device.empty() ? "no output device"
+                                    : "no output device named like '" + request.device + "'";
     }
     // Two channels where the device has them: some hardware refuses mono.
     channels_ = targets_.size() >= 2 ? 2 : 1;
@@ -82,9 +81,8 @@ class JackOutput final : public AudioBackend {
       jack_port_t* port = jack_port_register(client_, ("outport " + std::to_string(c)).c_str(),
                                              JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
       if (port == nullptr) {
-        error = "the JACK server refused the client's ports";
         Close();
-        return false;
+        return "the JACK server refused the client's ports";
       }
       ports_.push_back(port);
     }
@@ -102,39 +100,39 @@ class JackOutput final : public AudioBackend {
     info.channels = channels_;
     info.rate = rate;
     info.latencyFrames = static_cast<long>(range.max);
-    return true;
+    return {};
   }
 
-  bool Start(std::string& error) override {
-    if (client_ == nullptr) {
-      error = "no audio stream is open";
-      return false;
-    }
-    if (jack_activate(client_) != 0) {
-      error = "the JACK server would not run the client";
-      return false;
-    }
+  Failure Start() override {
+    if (client_ == nullptr) return "no audio stream is open";
+    if (jack_activate(client_) != 0) return "the JACK server would not run the client";
     started_ = true;
     if (connect_) {
       for (std::size_t c = 0; c < ports_.size() && c < targets_.size(); ++c)
         jack_connect(client_, jack_port_name(ports_[c]), targets_[c].c_str());
     }
-    return true;
+    return {};
   }
 
   void Close() override {
-    // Closing the client ends its process thread before it returns.
-    if (client_ != nullptr) jack_client_close(client_);
+    // Closing the client ends its process thread before it returns, and one still busy in a cycle
+    // is cancelled wherever it is (a slow cycle under load or a sanitizer), which would unwind
+    // through the chip's code. So the callback is told to leave the renderer alone first, and a
+    // cycle already in it is waited out.
+    if (client_ != nullptr) {
+      quiet_.store(true);
+      while (busy_.load()) std::this_thread::yield();
+      jack_client_close(client_);
+    }
     client_ = nullptr;
     ports_.clear();
     started_ = false;
   }
 
-  bool Failed(std::string& why) override {
-    if (!failed_.load(std::memory_order_acquire)) return false;
+  Failure Failed() override {
+    if (!failed_.load(std::memory_order_acquire)) return {};
     std::lock_guard<std::mutex> lock(mutex_);
-    why = failure_;
-    return true;
+    return failure_;
   }
 
   std::string TakeWarnings() override {
@@ -150,6 +148,14 @@ class JackOutput final : public AudioBackend {
     float* buffers[2] = {};
     for (std::size_t c = 0; c < out.ports_.size(); ++c)
       buffers[c] = static_cast<float*>(jack_port_get_buffer(out.ports_[c], frames));
+    // Sequentially consistent with Close: either it sees this cycle busy, or this cycle sees it
+    // closing.
+    out.busy_.store(true);
+    if (out.quiet_.load()) {
+      out.busy_.store(false);
+      for (std::size_t c = 0; c < out.ports_.size(); ++c) std::fill_n(buffers[c], frames, 0.0f);
+      return 0;
+    }
     bool underflow = out.xrun_.exchange(false, std::memory_order_relaxed);
     for (jack_nframes_t done = 0; done < frames;) {
       const unsigned piece = std::min<unsigned>(frames - done, kPieceFrames);
@@ -161,6 +167,7 @@ class JackOutput final : public AudioBackend {
       }
       done += piece;
     }
+    out.busy_.store(false);
     return 0;
   }
 
@@ -189,6 +196,8 @@ class JackOutput final : public AudioBackend {
   bool connect_ = true;
   bool started_ = false;
   std::atomic<bool> xrun_{false};
+  std::atomic<bool> quiet_{false};  // closing: the callback leaves the renderer alone
+  std::atomic<bool> busy_{false};   // a cycle is in the renderer
   std::atomic<bool> failed_{false};
   std::mutex mutex_;
   std::string failure_;

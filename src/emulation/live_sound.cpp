@@ -72,8 +72,9 @@ std::unique_ptr<LiveSound> LiveSound::Start(Clock& clock, const EmulationOptions
                                             std::unique_ptr<AudioBackend> backend, bool watch) {
   if (!backend) backend = MakeSystemAudioBackend();
   auto device = std::make_unique<AudioDevice>(std::move(backend), options.audio, watch);
-  std::string error;
-  const bool opened = device->Open(error);
+  const Failure openFailed = device->Open();
+  const bool opened = !openFailed;
+  const std::string error = openFailed.value_or("");
   // "auto" that finds nothing means a machine without sound; a system the user named is one
   // that is expected to come (a sound server not up yet, or restarting).
   const bool wait = !opened && options.audio.api != AudioRequest::Api::Auto;
@@ -102,8 +103,8 @@ std::unique_ptr<LiveSound> LiveSound::Start(Clock& clock, const EmulationOptions
     device->WaitForDevice(*engine, clock.NowNs());
     return std::unique_ptr<LiveSound>(new LiveSound(std::move(device), std::move(engine)));
   }
-  if (!device->Start(*engine, clock.NowNs(), error)) {
-    errors.Report("emulated board: no sound: " + error + "; the board works on silently");
+  if (const Failure failed = device->Start(*engine, clock.NowNs())) {
+    errors.Report("emulated board: no sound: " + *failed + "; the board works on silently");
     return nullptr;
   }
   return std::unique_ptr<LiveSound>(new LiveSound(std::move(device), std::move(engine)));

@@ -164,8 +164,8 @@ class RtAudioBackend final : public AudioBackend {
  public:
   ~RtAudioBackend() override { Close(); }
 
-  bool Open(const AudioRequest& request, AudioRenderer& renderer, AudioStreamInfo& info,
-            std::string& error) override {
+  Failure Open(const AudioRequest& request, AudioRenderer& renderer,
+               AudioStreamInfo& info) override {
     Close();
     renderer_ = &renderer;
     {
@@ -202,14 +202,14 @@ class RtAudioBackend final : public AudioBackend {
       if (api == RtAudio::UNIX_JACK) {
         if (!tried.empty()) tried += ", ";
         tried += ApiLabel(api);
-        std::string why;
         auto jack = MakeJackOutput();
-        if (jack->Open(request, renderer, info, why)) {
+        const Failure why = jack->Open(request, renderer, info);
+        if (!why) {
           jack_ = std::move(jack);
           snd_lib_error_set_handler(nullptr);
-          return true;
+          return {};
         }
-        if (!why.empty()) tried += " (" + why + ")";
+        if (!why->empty()) tried += " (" + *why + ")";
         continue;
       }
       if (std::find(compiled.begin(), compiled.end(), api) == compiled.end()) {
@@ -222,37 +222,29 @@ class RtAudioBackend final : public AudioBackend {
       std::string why;
       if (TryOpen(api, request, info, why)) {
         snd_lib_error_set_handler(nullptr);
-        return true;
+        return {};
       }
       if (!why.empty()) tried += " (" + why + ")";
     }
     snd_lib_error_set_handler(nullptr);
-    error = tried.empty() ? "this build has no audio system"
-                          : "no audio output device answered (tried " + tried + ")";
-    return false;
+    return tried.empty() ? "this build has no audio system"
+                         : "no audio output device answered (tried " + tried + ")";
   }
 
-  bool Start(std::string& error) override {
-    if (jack_) return jack_->Start(error);
-    if (!audio_) {
-      error = "no audio stream is open";
-      return false;
-    }
+  Failure Start() override {
+    if (jack_) return jack_->Start();
+    if (!audio_) return "no audio stream is open";
 #if SIDPANEL_RTAUDIO_CODES
-    if (audio_->startStream() != RTAUDIO_NO_ERROR) {
-      error = audio_->getErrorText();
-      return false;
-    }
+    if (audio_->startStream() != RTAUDIO_NO_ERROR) return audio_->getErrorText();
 #else
     try {
       audio_->startStream();
     } catch (const RtAudioError& e) {
-      error = e.getMessage();
-      return false;
+      return e.getMessage();
     }
 #endif
     started_ = true;
-    return true;
+    return {};
   }
 
   void Close() override {
@@ -281,19 +273,16 @@ class RtAudioBackend final : public AudioBackend {
     if (gCurrent == &reports_) gCurrent = nullptr;
   }
 
-  bool Failed(std::string& why) override {
-    if (jack_) return jack_->Failed(why);
+  Failure Failed() override {
+    if (jack_) return jack_->Failed();
     if (reports_.failed.load(std::memory_order_acquire)) {
       std::lock_guard<std::mutex> lock(reports_.mutex);
-      why = reports_.failure;
-      return true;
+      return reports_.failure;
     }
     // The JACK server shutting a client down closes the stream from the library's own thread.
-    if (started_ && audio_ && (!audio_->isStreamOpen() || !audio_->isStreamRunning())) {
-      why = "the audio system closed the stream";
-      return true;
-    }
-    return false;
+    if (started_ && audio_ && (!audio_->isStreamOpen() || !audio_->isStreamRunning()))
+      return "the audio system closed the stream";
+    return {};
   }
 
   std::string TakeWarnings() override {

@@ -456,14 +456,17 @@ TEST(JackNames, ASecondProgramSaysItsNamesAreTakenAndNoConnectConnectsNothing) {
   // Ended however the test ends: its guard kills it when the test returns early.
   JackKeyboard looker;
   ASSERT_TRUE(looker.Ok());
-  bool both = false;
-  for (int i = 0; i < 1500 && !both; ++i) {  // up to 30 s: a loaded or sanitized run starts slowly
-    both = jack_port_by_name(looker.Client(), "sidpanel:outport 0") &&
-           jack_port_by_name(looker.Client(), "sidpanel-midi:sidpanel");
-    if (!both) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // Every port it checks: they are made one after another, so one seen says nothing of the next.
+  const char* const ports[] = {"sidpanel:outport 0", "sidpanel:outport 1",
+                               "sidpanel-midi:sidpanel"};
+  bool all = false;
+  for (int i = 0; i < 1500 && !all; ++i) {  // up to 30 s: a loaded or sanitized run starts slowly
+    all = std::all_of(std::begin(ports), std::end(ports),
+                      [&](const char* port) { return jack_port_by_name(looker.Client(), port); });
+    if (!all) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  ASSERT_TRUE(both) << ReadBytes(one.err);
-  for (const char* port : {"sidpanel:outport 0", "sidpanel:outport 1", "sidpanel-midi:sidpanel"}) {
+  ASSERT_TRUE(all) << ReadBytes(one.err);
+  for (const char* port : ports) {
     EXPECT_EQ(jack_port_connected(jack_port_by_name(looker.Client(), port)), 0) << port;
   }
 

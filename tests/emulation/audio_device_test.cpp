@@ -33,26 +33,25 @@ class FakeAudio final : public AudioBackend {
     unsigned rate = 48000;  // what the device grants, whatever is asked for
   };
   explicit FakeAudio(State& s) : s_(s) {}
-  bool Open(const AudioRequest&, AudioRenderer& renderer, AudioStreamInfo& info,
-            std::string& error) override {
-    if (!s_.present) {
-      error = "no such device";
-      return false;
-    }
+  Failure Open(const AudioRequest&, AudioRenderer& renderer, AudioStreamInfo& info) override {
+    if (!s_.present) return "no such device";
     ++s_.opens;
     s_.renderer = &renderer;
     s_.failed = false;
     info = {"Fake", "card", 128, 2, s_.rate, 256};
-    return true;
+    return {};
   }
-  bool Start(std::string&) override { return s_.running = true; }
+  Failure Start() override {
+    s_.running = true;
+    return {};
+  }
   void Close() override {
     s_.running = false;
     s_.renderer = nullptr;
   }
-  bool Failed(std::string& why) override {
-    if (s_.failed) why = "device unplugged";
-    return s_.failed;
+  Failure Failed() override {
+    if (s_.failed) return "device unplugged";
+    return {};
   }
   std::string TakeWarnings() override { return {}; }
 

@@ -28,15 +28,14 @@ class ThreadedFakeAudio final : public AudioBackend {
   explicit ThreadedFakeAudio(std::uint64_t failAfter) : failAfter_(failAfter) {}
   ~ThreadedFakeAudio() override { Close(); }
 
-  bool Open(const AudioRequest&, AudioRenderer& renderer, AudioStreamInfo& info,
-            std::string&) override {
+  Failure Open(const AudioRequest&, AudioRenderer& renderer, AudioStreamInfo& info) override {
     Close();
     renderer_ = &renderer;
     info = {"Fake", "card", 48, 1, 48000, 0};
     opens_.fetch_add(1);
-    return true;
+    return {};
   }
-  bool Start(std::string&) override {
+  Failure Start() override {
     running_.store(true);
     thread_ = std::thread([this] {
       float buffer[48];
@@ -47,16 +46,16 @@ class ThreadedFakeAudio final : public AudioBackend {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
     });
-    return true;
+    return {};
   }
   void Close() override {
     running_.store(false);
     if (thread_.joinable()) thread_.join();
     failed_.store(false);
   }
-  bool Failed(std::string& why) override {
-    if (failed_.load()) why = "the fake server went away";
-    return failed_.load();
+  Failure Failed() override {
+    if (failed_.load()) return "the fake server went away";
+    return {};
   }
   std::string TakeWarnings() override { return {}; }
 
@@ -76,9 +75,8 @@ TEST(AudioWatch, StoppingWakesTheWatchRatherThanWaitingOutItsInterval) {
   LiveEngine engine(EmulationOptions::Chip::Mos6581, EmulationOptions::Standard::Pal, 5'000'000);
   auto device = std::make_unique<AudioDevice>(std::make_unique<ThreadedFakeAudio>(0),
                                               AudioRequest{}, true, kHourNs);
-  std::string error;
-  ASSERT_TRUE(device->Open(error)) << error;
-  ASSERT_TRUE(device->Start(engine, SteadyNowNs(), error)) << error;
+  ASSERT_EQ(device->Open(), Failure());
+  ASSERT_EQ(device->Start(engine, SteadyNowNs()), Failure());
   while (device->Callbacks() < 5) std::this_thread::yield();
   device.reset();
   SUCCEED();
@@ -87,9 +85,8 @@ TEST(AudioWatch, StoppingWakesTheWatchRatherThanWaitingOutItsInterval) {
 TEST(AudioWatch, AFailureReportedFromTheAudioThreadIsToldAndTheStreamReopened) {
   LiveEngine engine(EmulationOptions::Chip::Mos6581, EmulationOptions::Standard::Pal, 5'000'000);
   AudioDevice device(std::make_unique<ThreadedFakeAudio>(20), AudioRequest{}, true, 1'000'000);
-  std::string error;
-  ASSERT_TRUE(device.Open(error)) << error;
-  ASSERT_TRUE(device.Start(engine, SteadyNowNs(), error)) << error;
+  ASSERT_EQ(device.Open(), Failure());
+  ASSERT_EQ(device.Start(engine, SteadyNowNs()), Failure());
   std::vector<std::string> said;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   bool lost = false, back = false;

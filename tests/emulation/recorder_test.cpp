@@ -27,15 +27,14 @@ constexpr std::int64_t kMs = 1'000'000;
 // A sound card the test plays: each period's first channel is kept, as the listener heard it.
 class CardAudio final : public AudioBackend {
  public:
-  bool Open(const AudioRequest&, AudioRenderer& renderer, AudioStreamInfo& info,
-            std::string&) override {
+  Failure Open(const AudioRequest&, AudioRenderer& renderer, AudioStreamInfo& info) override {
     renderer_ = &renderer;
     info = {"Fake", "card", 128, 2, 48000, 256};
-    return true;
+    return {};
   }
-  bool Start(std::string&) override { return true; }
+  Failure Start() override { return {}; }
   void Close() override { renderer_ = nullptr; }
-  bool Failed(std::string&) override { return false; }
+  Failure Failed() override { return {}; }
   std::string TakeWarnings() override { return {}; }
   void Play(int periods, std::vector<float>& heard) {
     float buffer[128 * 2];
