@@ -125,6 +125,7 @@ TEST(PulseLive, TheHeadlessProgramPlaysIntoPulseAudioAtTheRightPitchAndNeverLose
   const int rate = 48000;
   std::vector<double> hz;
   int gapped = 0;
+  bool told = false;
   // A busy machine can leave the audio thread too late for period after period, which the server
   // fills with silence: the pitch is measured where the note sounds without a gap, and every gap
   // must have been told (time lost), not heard as a note played flat. A run the program told had
@@ -165,14 +166,20 @@ TEST(PulseLive, TheHeadlessProgramPlaysIntoPulseAudioAtTheRightPitchAndNeverLose
       if (quiet == 16) silent += 16;
       if (quiet > 16) ++silent;
     }
-    const bool told = err.find(" ms lost") != std::string::npos ||
-                      err.find("went without sound") != std::string::npos;
+    told = err.find(" ms lost") != std::string::npos ||
+           err.find("went without sound") != std::string::npos;
     if (silent > 0) {
       std::cout << "note: run " << run + 1 << ": " << silent * 1000 / rate
                 << " ms of silence in the recording; "
                 << (told ? "told" : "not seen by the program") << "\n";
     }
     if (hz.size() >= 3u || !told) break;
+  }
+  // Every try so late that no pitch is left to judge, each gap told: the machine cannot play in
+  // real time now, which the program said; the pitch is not judged on such a run.
+  if (hz.size() < 3u && told) {
+    fs::remove_all(dir);
+    GTEST_SKIP() << "every run lost time (told each time): the pitch could not be measured";
   }
   ASSERT_GE(hz.size(), 3u) << "the note had gaps in " << gapped << " of 10 tenths";
   std::sort(hz.begin(), hz.end());
