@@ -227,16 +227,22 @@ void Sandbox::Send(const Running& run, const std::string& text) {
   }
 }
 
-bool Sandbox::WaitFor(const Running& run, const std::string& text, double seconds) {
+bool PollUntil(const std::function<bool()>& done, double seconds) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (std::chrono::steady_clock::now() < end) {
-    if (ReadBytes(run.out).find(text) != std::string::npos ||
-        ReadBytes(run.err).find(text) != std::string::npos) {
-      return true;
-    }
+    if (done()) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  return false;
+  return done();
+}
+
+bool Sandbox::WaitFor(const Running& run, const std::string& text, double seconds) {
+  return PollUntil(
+      [&] {
+        return ReadBytes(run.out).find(text) != std::string::npos ||
+               ReadBytes(run.err).find(text) != std::string::npos;
+      },
+      seconds);
 }
 
 Outcome Sandbox::Wait(Running& run, double seconds, bool closeInput) const {

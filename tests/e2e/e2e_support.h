@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -36,6 +37,10 @@ struct Outcome {
 
 // A temporary directory removed at the end of the test, with `presets/` holding a copy of the
 // shipped sounds.
+// Looks at `done` every 20 ms until it holds or `seconds` have passed (a guard against a hang,
+// not a judgement of speed); whether it held.
+bool PollUntil(const std::function<bool()>& done, double seconds = 30);
+
 class Sandbox {
  public:
   Sandbox();

@@ -459,12 +459,11 @@ TEST(JackNames, ASecondProgramSaysItsNamesAreTakenAndNoConnectConnectsNothing) {
   // Every port it checks: they are made one after another, so one seen says nothing of the next.
   const char* const ports[] = {"sidpanel:outport 0", "sidpanel:outport 1",
                                "sidpanel-midi:sidpanel"};
-  bool all = false;
-  for (int i = 0; i < 1500 && !all; ++i) {  // up to 30 s: a loaded or sanitized run starts slowly
-    all = std::all_of(std::begin(ports), std::end(ports),
-                      [&](const char* port) { return jack_port_by_name(looker.Client(), port); });
-    if (!all) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  // Up to 30 s: a loaded or sanitized run starts slowly.
+  const bool all = PollUntil([&] {
+    return std::all_of(std::begin(ports), std::end(ports),
+                       [&](const char* port) { return jack_port_by_name(looker.Client(), port); });
+  });
   ASSERT_TRUE(all) << ReadBytes(one.err);
   for (const char* port : ports) {
     EXPECT_EQ(jack_port_connected(jack_port_by_name(looker.Client(), port)), 0) << port;
@@ -510,9 +509,7 @@ TEST(JackAudio, AServerThatComesAfterTheProgramIsWaitedForAndPlayedOn) {
   EXPECT_TRUE(Sandbox::WaitFor(run, "waiting for it", 1)) << ReadBytes(run.err);
   // The headless run goes on meanwhile.
   Sandbox::Send(run, "set sVolume 15\nget sVolume\n");
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (ReadBytes(run.out) != "15\n" && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  PollUntil([&] { return ReadBytes(run.out) == "15\n"; }, 20);
   EXPECT_EQ(ReadBytes(run.out), "15\n") << ReadBytes(run.err);
 
   ASSERT_TRUE(server.Restart()) << server.Error() << "\n" << server.Log();
@@ -520,12 +517,10 @@ TEST(JackAudio, AServerThatComesAfterTheProgramIsWaitedForAndPlayedOn) {
   JackKeyboard looker;
   ASSERT_TRUE(looker.Ok());
   // Its ports are there and feed the system's playback, as a program started after the server's.
-  bool fed = false;
-  for (int i = 0; i < 1500 && !fed; ++i) {
+  const bool fed = PollUntil([&] {
     jack_port_t* port = jack_port_by_name(looker.Client(), "sidpanel:outport 0");
-    fed = port != nullptr && jack_port_connected(port) > 0;
-    if (!fed) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+    return port != nullptr && jack_port_connected(port) > 0;
+  });
   EXPECT_TRUE(fed) << ReadBytes(run.err);
   Sandbox::Send(run, "ende\n");
   const Outcome out = box.Wait(run, 20, false);
