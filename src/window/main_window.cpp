@@ -59,7 +59,7 @@ QRect ToPx(const Geometry& g) {
 
 }  // namespace
 
-MainWindow::MainWindow(Panel& panel, const std::string& linkDescription, QWidget* parent)
+MainWindow::MainWindow(Panel& panel, const Message& linkDescription, QWidget* parent)
     : QMainWindow(parent), panel_(panel) {
   // The design's sizes were made for a narrow 8-point standard font; the usual Linux sans fonts
   // are wider, so they are taken semi-condensed (the longest captions fit that way).
@@ -389,10 +389,10 @@ void MainWindow::Retranslate() {
 }
 
 void MainWindow::ShowLink() {
-  if (linkText_.empty()) {
+  if (linkText_.Empty()) {
     statusLink_->clear();
   } else {
-    statusLink_->setText(tr("Chip-Verbindung: %1").arg(FromUtf8(linkText_)));
+    statusLink_->setText(tr("Chip-Verbindung: %1").arg(Translated(linkText_)));
   }
   statusLink_->setToolTip(statusLink_->text());
 }
@@ -433,14 +433,14 @@ void MainWindow::AboutText() {
   aboutBox_->setText(text);
 }
 
-void MainWindow::FollowLink(std::function<std::string()> describe) {
+void MainWindow::FollowLink(std::function<Message()> describe) {
   auto* watch = new QTimer(this);
   watch->setInterval(500);
-  auto shown = std::make_shared<std::string>(describe());
+  auto shown = std::make_shared<std::string>(describe().Text());
   connect(watch, &QTimer::timeout, this, [this, shown, describe = std::move(describe)] {
-    const std::string now = describe();
-    if (now == *shown) return;
-    *shown = now;
+    const Message now = describe();
+    if (now.Text() == *shown) return;
+    *shown = now.Text();
     linkText_ = now;
     ShowLink();
     ShowError("link", Message::Of(TRANSLATABLE("Message", "Chip link: %1"), now));
@@ -508,8 +508,8 @@ void MainWindow::ShowError(const Message& message) {
 }
 
 int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
-              const std::filesystem::path& presetDir, const std::string& linkDescription,
-              const Message& soundsDescription, const std::vector<std::string>& notices,
+              const std::filesystem::path& presetDir, const Message& linkDescription,
+              const Message& soundsDescription, const std::vector<Message>& notices,
               const MidiSettings* midiSettings, MidiPort* midiPort, const ViewInputs* view,
               const WindowRun* extras) {
   QApplication app(argc, argv);
@@ -525,7 +525,7 @@ int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
   AddLanguageMenu(window);
   window.SetSoundsDescription(soundsDescription);
   errors.Attach(&window);
-  for (const std::string& notice : notices) errors.Report(notice);
+  for (const Message& notice : notices) errors.Report(notice);
   // Playing: MIDI, the computer keyboard as a piano, readouts and the frequency entry.
   MidiInput midi(system.panel(), system.image(), system.sequencer(), system.lfo(), errors);
   midi.Apply(midiSettings ? *midiSettings : MidiSettings{});
@@ -572,7 +572,7 @@ int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
   const char* config = std::getenv("XDG_CONFIG_HOME");
   RecordingMenu recording(window, extras ? *extras : kNoHooks,
                           MusicFolder(home ? home : "", config ? config : ""));
-  window.FollowLink([&io] { return io.Describe(); });
+  window.FollowLink([&io] { return io.Description(); });
   // Timing and sound: how the LFO's ticks keep up, and how the live sound is doing.
   auto* timing = new QLabel(&window);
   timing->setTextFormat(Qt::PlainText);
@@ -583,7 +583,7 @@ int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
   timingWatch.setInterval(250);
   QObject::connect(&timingWatch, &QTimer::timeout, &window, [&] {
     if (extras && extras->liveNews) {
-      for (const std::string& news : extras->liveNews()) errors.Report(news);
+      for (const Message& news : extras->liveNews()) errors.Report(news);
     }
     QString text = extras && extras->liveStatus ? Translated(extras->liveStatus()) : QString();
     QString brief = extras && extras->liveBrief ? Translated(extras->liveBrief()) : text;
