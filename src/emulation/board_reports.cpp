@@ -19,7 +19,9 @@ Message BoardDescription(const EmulationOptions& options, const BoardSound& soun
   Message audio = Message::Of(TRANSLATABLE("Message", "silent"));
   // The file as the user named it, not the temporary it is written as until the run ends.
   const std::string& wav = options.wavName.empty() ? options.wavPath : options.wavName;
-  if (!sound.card.Empty()) {
+  if (sound.cardLater) {
+    audio = Message::Of(TRANSLATABLE("Message", "the sound card, opened once the window is up"));
+  } else if (!sound.card.Empty()) {
     audio = sound.wav ? Message::Of(TRANSLATABLE("Message", "%1 and WAV file %2"), sound.card, wav)
                       : sound.card;
   } else if (sound.wav) {

@@ -1590,6 +1590,10 @@ Lizenz: GPL-2.0-or-later (GNU General Public License, Version 2 oder jede späte
         <source>it cannot be opened (%1)</source>
         <translation>es kann nicht geöffnet werden (%1)</translation>
     </message>
+    <message>
+        <source>the sound card, opened once the window is up</source>
+        <translation>die Soundkarte, geöffnet sobald das Fenster steht</translation>
+    </message>
 </context>
 <context>
     <name>PlayControls</name>

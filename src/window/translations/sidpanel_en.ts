@@ -1571,6 +1571,10 @@ Licence: GPL-2.0-or-later (GNU General Public License, version 2 or any later ve
         <source>it cannot be opened (%1)</source>
         <translation>it cannot be opened (%1)</translation>
     </message>
+    <message>
+        <source>the sound card, opened once the window is up</source>
+        <translation>the sound card, opened once the window is up</translation>
+    </message>
 </context>
 <context>
     <name>PlayControls</name>
