@@ -108,6 +108,11 @@ MainWindow::MainWindow(Panel& panel, const std::string& linkDescription, QWidget
   observer_ = panel_.AddObserver([this](ControlId id, Prop prop) { Show(id, prop); });
 }
 
+MainWindow::MainWindow(System& system, const std::string& linkDescription, QWidget* parent)
+    : MainWindow(system.panel(), linkDescription, parent) {
+  Timer(panel_.Get("TLFO1"))->quietAhead = [&lfo = system.lfo()] { return lfo.QuietTicksAhead(); };
+}
+
 MainWindow::~MainWindow() {
   panel_.RemoveObserver(observer_);
 }
@@ -561,7 +566,12 @@ int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
     if (view->tap) view->tap->FollowBase([&system] { return system.bus().BasePort(); });
     viewWindow = std::make_unique<ViewWindow>(*view->watch, clock, view->scopes, view->source,
                                               view->clockHz);
-    viewWindow->FollowTicks(window.Timer(system.panel().Get("TLFO1")));
+    TickTimer* ticks = window.Timer(system.panel().Get("TLFO1"));
+    viewWindow->FollowTicks(ticks);
+    // An open view draws its frames after the ticks: then every tick wakes the thread.
+    ticks->quietAhead = [quiet = std::move(ticks->quietAhead), view = viewWindow.get()] {
+      return view->isVisible() ? 0 : quiet();
+    };
     AddViewMenu(window, *viewWindow);
   }
   LibraryMenu library(window, system, [&viewWindow](const std::string& line) {
