@@ -15,7 +15,9 @@ std::string BoardDescription(const EmulationOptions& options, const BoardSound& 
   std::string audio = "silent";
   // The file as the user named it, not the temporary it is written as until the run ends.
   const std::string& wav = options.wavName.empty() ? options.wavPath : options.wavName;
-  if (!sound.card.empty()) {
+  if (sound.cardLater) {
+    audio = "the sound card, opened once the window is up";
+  } else if (!sound.card.empty()) {
     audio = sound.card + (sound.wav ? " and WAV file " + wav : "");
   } else if (sound.wav) {
     audio = "WAV file " + wav;

@@ -12,8 +12,9 @@ namespace sidpanel {
 
 // Where the board's sound goes, as far as it got started.
 struct BoardSound {
-  bool wav = false;  // the WAV file is being written
-  std::string card;  // the sound card's name; empty when nothing plays live
+  bool wav = false;        // the WAV file is being written
+  std::string card;        // the sound card's name; empty when nothing plays live
+  bool cardLater = false;  // the sound card opens once the window is up
 };
 
 // The capability text shown behind the port's name.

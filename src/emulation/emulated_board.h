@@ -30,6 +30,9 @@ class EmulatedBoard {
   EmulatedBoard(const EmulatedBoard&) = delete;
   EmulatedBoard& operator=(const EmulatedBoard&) = delete;
 
+  // With liveLater: opens the live sound now (once; later calls do nothing). What the chip got
+  // before is played from here, in order; the port's texts then name the sound card.
+  void StartLive();
   // The emulated port at 0x378 (feeds the decoder, and through it the chip).
   PortIo& Port();
   // Headless: renders up to clock time endNs and closes the WAV file; false (and reported) if

@@ -97,7 +97,7 @@ ChipLink::ChipLink(const Options& options, ErrorSink& next) : errors_(next), kin
 
 ChipLink::~ChipLink() = default;
 
-Failure ChipLink::Build(Clock& clock, const Options& options, bool liveAudio) {
+Failure ChipLink::Build(Clock& clock, const Options& options, bool liveAudio, bool liveLater) {
   if (options.wav && kind_ != "emulated") {
     return "--wav needs the emulated board (--port emulated)";
   }
@@ -135,6 +135,7 @@ Failure ChipLink::Build(Clock& clock, const Options& options, bool liveAudio) {
   eo.audio.frames = options.audioBuffer;
   eo.fixedLatencyNs = static_cast<std::int64_t>(options.audioLatencyMs) * 1'000'000;
   eo.audio.connect = !options.noConnect;
+  eo.liveLater = liveLater;
   if (kind_ == "emulated") {
     eo.liveAudio = liveAudio;
     if (options.wav) {
@@ -151,6 +152,7 @@ Failure ChipLink::Build(Clock& clock, const Options& options, bool liveAudio) {
     monitorBoard_ = std::make_unique<EmulatedBoard>(clock, eo, errors_);
   }
 #else
+  (void)liveLater;
   if (monitored_ && options.monitor == "audible")
     std::cerr << "sidpanel: this build has no emulated chip; the monitor is silent\n";
   (void)clock, (void)liveAudio;
@@ -159,6 +161,13 @@ Failure ChipLink::Build(Clock& clock, const Options& options, bool liveAudio) {
     std::cerr << "sidpanel: this build has no emulated board; using no chip link\n";
 #endif
   return std::nullopt;
+}
+
+void ChipLink::StartLive() {
+#ifdef SIDPANEL_HAVE_EMULATION
+  if (board_) board_->StartLive();
+  if (monitorBoard_) monitorBoard_->StartLive();
+#endif
 }
 
 Failure ChipLink::CheckSoundFile(const std::string& path) {

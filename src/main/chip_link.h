@@ -52,8 +52,11 @@ class ChipLink {
   // Builds the emulated board on `clock` when that is the link (live sound when `liveAudio`, the
   // WAV file of the options), or connects the ASID link to its MIDI port (a port that cannot be
   // had is reported, and the link then answers no detection). A mistake in how the program was
-  // started comes back as the message for BadOption.
-  Failure Build(Clock& clock, const Options& options, bool liveAudio);
+  // started comes back as the message for BadOption. With `liveLater` the live sound (the board's
+  // and the audible monitor's) opens only at StartLive.
+  Failure Build(Clock& clock, const Options& options, bool liveAudio, bool liveLater = false);
+  // Opens the live sound Build left for later (nothing when there is none to open).
+  void StartLive();
 
   PortIo& Io() { return *io_; }
   // The ASID link when that is the link (and it was built); else nullptr.

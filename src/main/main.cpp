@@ -288,9 +288,11 @@ class Start {
   // --midi-in), since an idle client in the sound server's graph costs every period of the live
   // audio; a script in virtual time plays its own "midi" lines. Opened before the live audio
   // starts, so the sound server's graph changes before it plays.
+  // The window opens it once it is on the screen (see OpenLate).
   void OpenMidi() {
     const bool midiAsked = o_.midi.api != "auto" || !o_.midi.connect.empty();
-    if (!o_.headless || (!virtualTime_ && midiAsked)) {
+    if (!o_.headless) return;
+    if (!virtualTime_ && midiAsked) {
       midiPort_ = OpenRtMidiPort({o_.midi.api, o_.midi.connect}, midiSaid_);
     }
   }
@@ -314,7 +316,7 @@ class Start {
       trace_ = std::make_unique<OutputFile>(*o_.busTrace, "bus trace");
       if (const auto cannot = trace_->Prepare()) return BadOption(std::cerr, *cannot);
     }
-    if (const auto mistake = link_->Build(*baseClock_, built, liveAudio))
+    if (const auto mistake = link_->Build(*baseClock_, built, liveAudio, !o_.headless))
       return BadOption(std::cerr, *mistake);
 
     io_ = &link_->Io();
@@ -453,6 +455,7 @@ class Start {
     };
     extras.recordNow = [this, shown] { return shown(link_->RecordingNow()); };
     extras.recordStop = [this, shown] { return shown(link_->StopRecording()); };
+    extras.openLate = [this] { return OpenLate(); };
     return Finish(RunWindow(argc_, argv_, *io_, *clock_, sounds_.path, io_->Describe(), soundsText_,
                             startupNotes_.kept, &o_.midi, midiPort_.get(), &watch_->View(),
                             &extras));
@@ -460,6 +463,15 @@ class Start {
     std::cerr << "sidpanel: this build has no window; use --headless\n";
     return 2;
 #endif
+  }
+
+  // The window's sound server clients, opened once it shows: MIDI first, so that the server's
+  // graph changes before the live sound plays.
+  MidiPort* OpenLate() {
+    midiPort_ = OpenRtMidiPort({o_.midi.api, o_.midi.connect}, midiSaid_);
+    if (!midiSaid_.empty()) std::cerr << "sidpanel: " << midiSaid_ << '\n';
+    link_->StartLive();
+    return midiPort_.get();
   }
 
   int RunScript() {

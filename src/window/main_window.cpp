@@ -16,6 +16,7 @@
 #include <QSocketNotifier>
 #include <QStatusBar>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -438,6 +439,11 @@ void MainWindow::AboutText() {
   aboutBox_->setText(text);
 }
 
+void MainWindow::SetLinkDescription(const std::string& description) {
+  linkText_ = description;
+  ShowLink();
+}
+
 void MainWindow::FollowLink(std::function<std::string()> describe) {
   auto* watch = new QTimer(this);
   watch->setInterval(500);
@@ -512,6 +518,52 @@ void MainWindow::ShowError(const Message& message) {
   errorBox_->raise();
 }
 
+namespace {
+
+constexpr int kWhenOnScreenLongestMs = 500;
+
+// Calls `then` once, from the event loop, after `window` was first drawn on the screen; at the
+// latest after a little while (a window that starts hidden behind others, or minimised, may not
+// be drawn at all).
+void WhenOnScreen(QWidget& window, std::function<void()> then) {
+  class Watch final : public QObject {
+   public:
+    Watch(QWidget& window, std::function<void()> then)
+        : QObject(&window), window_(window), then_(std::move(then)) {
+      window_.windowHandle()->installEventFilter(this);
+      QTimer::singleShot(kWhenOnScreenLongestMs, this, [this] { Go(); });
+    }
+
+   protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+      // The expose is drawn when it is handled, so what follows it in the event queue comes
+      // after the first picture.
+      if (event->type() == QEvent::Expose) {
+        QTimer::singleShot(0, this, [this] {
+          if (window_.windowHandle()->isExposed()) Go();
+        });
+      }
+      return false;
+    }
+
+   private:
+    void Go() {
+      if (!then_) return;
+      window_.windowHandle()->removeEventFilter(this);
+      const std::function<void()> then = std::move(then_);
+      then_ = nullptr;
+      then();
+      deleteLater();
+    }
+
+    QWidget& window_;
+    std::function<void()> then_;
+  };
+  new Watch(window, std::move(then));
+}
+
+}  // namespace
+
 int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
               const std::filesystem::path& presetDir, const std::string& linkDescription,
               const Message& soundsDescription, const std::vector<std::string>& notices,
@@ -536,10 +588,12 @@ int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
   midi.Apply(midiSettings ? *midiSettings : MidiSettings{});
   PlayControls play(window, system.panel(), midi, midiPort);
   StepReadouts steps(window, system, [&midi] { return midi.Player().GetTuning(); });
+  const bool late = extras && extras->openLate;
   // Standard error has the reason; the window says it once, in passing.
-  if (!midiPort) {
+  const auto noMidiNotice = [&window] {
     window.ShowNotice(MainWindow::tr("MIDI-Eingang aus: kein MIDI-System").toStdString(), 10000);
-  }
+  };
+  if (!midiPort && !late) noMidiNotice();
   if (extras && extras->relay) {
     // Reports may come from any thread: they reach the window through its event queue.
     QPointer<MainWindow> target(&window);
@@ -582,7 +636,6 @@ int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
   const char* config = std::getenv("XDG_CONFIG_HOME");
   RecordingMenu recording(window, extras ? *extras : kNoHooks,
                           MusicFolder(home ? home : "", config ? config : ""));
-  window.FollowLink([&io] { return io.Describe(); });
   // Timing and sound: how the LFO's ticks keep up, and how the live sound is doing.
   auto* timing = new QLabel(&window);
   timing->setTextFormat(Qt::PlainText);
@@ -615,7 +668,23 @@ int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
   });
   timingWatch.start();
   window.show();
-  window.PostLoad();
+  // Start-up proper (the port detection, the board's first writes) follows what opens late, so
+  // that it finds the live sound playing.
+  const auto begin = [&] {
+    if (late) {
+      MidiPort* port = extras->openLate();
+      play.AttachPort(port);
+      if (!port) noMidiNotice();
+      window.SetLinkDescription(io.Describe());
+    }
+    window.FollowLink([&io] { return io.Describe(); });
+    window.PostLoad();
+  };
+  if (late) {
+    WhenOnScreen(window, begin);
+  } else {
+    begin();
+  }
   const int status = QApplication::exec();
   if (extras && extras->relay) extras->relay->Attach({});
   errors.Attach(nullptr);

@@ -61,6 +61,10 @@ struct WindowRun {
   std::function<std::optional<std::string>(const std::filesystem::path&, bool flac)> recordStart;
   std::function<Recording()> recordNow;
   std::function<Recording()> recordStop;
+  // What takes longer to open than the window to show (a sound server's clients: MIDI from
+  // outside, the live sound): opened once the window is on the screen, before start-up's port
+  // detection; returns the MIDI port (null: none), which then takes the place of `midiPort`.
+  std::function<MidiPort*()> openLate;
 };
 
 // Creates the application, the system (with the window's event pump and error sink) and the
@@ -121,6 +125,8 @@ class MainWindow final : public QMainWindow {
   // says something new (a MIDI output unplugged, a port that failed), the link line shows it and
   // the user is told once, as an error of the kind "link".
   void FollowLink(std::function<std::string()> describe);
+  // The link line's text, set without telling anybody (the link itself did not change).
+  void SetLinkDescription(const std::string& description);
 
   // The sound directory in use, shown in the status line and the about box.
   void SetSoundsDescription(const Message& description);
