@@ -111,6 +111,7 @@ MainWindow::MainWindow(Panel& panel, const std::string& linkDescription, QWidget
 
 MainWindow::MainWindow(System& system, const std::string& linkDescription, QWidget* parent)
     : MainWindow(system.panel(), linkDescription, parent) {
+  mapping_ = &system.mapping();
   Timer(panel_.Get("TLFO1"))->quietAhead = [&lfo = system.lfo()] { return lfo.QuietTicksAhead(); };
 }
 
@@ -288,8 +289,29 @@ void MainWindow::ShowAll(ControlId id) {
   }
 }
 
+void MainWindow::ReleaseHeldBox() {
+  if (heldBox_ < 0) return;
+  const ControlId id = heldBox_;
+  heldBox_ = -1;
+  auto* b = static_cast<QAbstractButton*>(ControlWidget(id));
+  const QSignalBlocker block(b);
+  b->setChecked(panel_.Value(id) != 0);
+}
+
+bool MainWindow::event(QEvent* event) {
+  if (event->type() == QEvent::UpdateRequest) ReleaseHeldBox();
+  return QMainWindow::event(event);
+}
+
 void MainWindow::Show(ControlId id, Prop prop) {
   const Kind kind = panel_.Def(id).kind;
+  if (heldBox_ >= 0) {
+    if (heldBox_ == id && prop == Prop::Value) {
+      heldBox_ = -1;  // and the box is set below, mostly to what it shows already
+    } else {
+      ReleaseHeldBox();
+    }
+  }
   if (kind == Kind::Timer) {
     TickTimer* t = Timer(id);
     t->SetInterval(panel_.Value(id));
@@ -328,6 +350,21 @@ void MainWindow::Show(ControlId id, Prop prop) {
       if (prop == Prop::Caption) {
         b->setText(Literal(panel_.Caption(id)));
       } else if (prop == Prop::Value && kind != Kind::CommandButton) {
+        if (kind == Kind::CheckBox && mapping_ && mapping_->PanelBusy() && b->isChecked() &&
+            panel_.Value(id) == 0) {
+          heldBox_ = id;
+          if (!releasePosted_) {
+            releasePosted_ = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                  releasePosted_ = false;
+                  ReleaseHeldBox();
+                },
+                Qt::QueuedConnection);
+          }
+          return;
+        }
         const QSignalBlocker block(b);
         b->setChecked(panel_.Value(id) != 0);
       }

@@ -147,6 +147,7 @@ class MainWindow final : public QMainWindow {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  bool event(QEvent* event) override;
   // A change of language sets every text again: captions, menus, status line and dialogs.
   void changeEvent(QEvent* event) override;
 
@@ -163,6 +164,8 @@ class MainWindow final : public QMainWindow {
   // Redraws one property of a control from the model, raising no model event.
   void Show(ControlId id, Prop prop);
   void ShowAll(ControlId id);
+  // Puts the check box whose unchecking is held back into the state the model has.
+  void ReleaseHeldBox();
 
   Panel& panel_;
   CompactStyle* style_ = nullptr;
@@ -184,6 +187,13 @@ class MainWindow final : public QMainWindow {
   std::vector<Message> errors_;
   std::vector<std::string> kindsShown_;
   int observer_ = 0;
+  // Showing a sound, the panel unchecks every checked box and checks it again at once. Drawn as it
+  // comes, each such box would be drawn again unchanged at every step of the sequencer; so the
+  // unchecking is held back until the model's next word, which is mostly the checking again, and
+  // is given to the box at the latest before the window paints or takes its next event.
+  const SoundMapping* mapping_ = nullptr;
+  ControlId heldBox_ = -1;
+  bool releasePosted_ = false;
 };
 
 }  // namespace sidpanel

@@ -1386,6 +1386,10 @@ Lizenz: GPL-2.0-or-later (GNU General Public License, Version 2 oder jede späte
         <translation>Als Bus-Trace speichern …</translation>
     </message>
     <message>
+        <source>keine Scopes: %1</source>
+        <translation>keine Scopes: %1</translation>
+    </message>
+    <message>
         <source>gespeichert: %1 Schreibzugriffe in %2</source>
         <translation>gespeichert: %1 Schreibzugriffe in %2</translation>
     </message>

@@ -1367,6 +1367,10 @@ Licence: GPL-2.0-or-later (GNU General Public License, version 2 or any later ve
         <translation>Save as bus trace …</translation>
     </message>
     <message>
+        <source>keine Scopes: %1</source>
+        <translation>no scopes: %1</translation>
+    </message>
+    <message>
         <source>gespeichert: %1 Schreibzugriffe in %2</source>
         <translation>saved: %1 writes in %2</translation>
     </message>
