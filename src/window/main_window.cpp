@@ -109,6 +109,12 @@ MainWindow::MainWindow(Panel& panel, const Message& linkDescription, QWidget* pa
   observer_ = panel_.AddObserver([this](ControlId id, Prop prop) { Show(id, prop); });
 }
 
+MainWindow::MainWindow(System& system, const Message& linkDescription, QWidget* parent)
+    : MainWindow(system.panel(), linkDescription, parent) {
+  mapping_ = &system.mapping();
+  Timer(panel_.Get("TLFO1"))->quietAhead = [&lfo = system.lfo()] { return lfo.QuietTicksAhead(); };
+}
+
 MainWindow::~MainWindow() {
   panel_.RemoveObserver(observer_);
 }
@@ -651,7 +657,12 @@ int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
     if (view->tap) view->tap->FollowBase([&system] { return system.bus().BasePort(); });
     viewWindow = std::make_unique<ViewWindow>(*view->watch, clock, view->scopes, view->source,
                                               view->clockHz);
-    viewWindow->FollowTicks(window.Timer(system.panel().Get("TLFO1")));
+    TickTimer* ticks = window.Timer(system.panel().Get("TLFO1"));
+    viewWindow->FollowTicks(ticks);
+    // An open view draws its frames after the ticks: then every tick wakes the thread.
+    ticks->quietAhead = [quiet = std::move(ticks->quietAhead), view = viewWindow.get()] {
+      return view->isVisible() ? 0 : quiet();
+    };
     AddViewMenu(window, *viewWindow);
   }
   LibraryMenu library(window, system, [&viewWindow](const std::string& line) {

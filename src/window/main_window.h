@@ -93,11 +93,10 @@ class MainWindow final : public QMainWindow {
  public:
   // linkDescription: which chip link is active, shown in the status line below the controls.
   explicit MainWindow(Panel& panel, const Message& linkDescription = {}, QWidget* parent = nullptr);
+  // With the system, the LFO's timer also knows which ticks only count, and does not wake the
+  // thread for each of them (TickTimer::quietAhead).
   explicit MainWindow(System& system, const Message& linkDescription = {},
-                      QWidget* parent = nullptr)
-      : MainWindow(system.panel(), linkDescription, parent) {
-    mapping_ = &system.mapping();
-  }
+                      QWidget* parent = nullptr);
   ~MainWindow() override;
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
