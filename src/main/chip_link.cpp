@@ -114,8 +114,10 @@ Failure ChipLink::Build(Clock& clock, const Options& options, bool liveAudio, bo
   }
   if (!options.monitor.empty()) {
     if (WithoutHardware()) {
-      errors_.Report("--monitor: no real chip link was found (the link is " + kind_ +
-                     "); nothing to monitor");
+      errors_.Report(Message::Of(TRANSLATABLE("Message",
+                                              "--monitor: no real chip link was found (the link "
+                                              "is %1); nothing to monitor"),
+                                 kind_));
     } else {
       monitored_ = true;
     }
