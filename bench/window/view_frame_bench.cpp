@@ -24,7 +24,10 @@ namespace {
 // Samples made here: each voice a tone of its own, the mix their sum; Advance adds a frame's worth.
 class MovingScopes final : public ScopeSource {
  public:
-  void Start(const ChipRegisters&) override { Advance(6000); }
+  std::string Start(const ChipRegisters&) override {
+    Advance(6000);
+    return {};
+  }
   void Stop() override {}
   const ScopeRing& Ring() const override { return ring_; }
   int SampleRate() const override { return 48000; }

@@ -54,7 +54,7 @@ void System::Startup() {
   // With no port found the bus keeps the base it had.
   if (const std::int32_t base = ChosenBase(ports); base != 0) bus_.UseBase(base);
   YieldToPendingEvents(pump_);
-  bus_.ControlShadow = 0;
+  bus_.ClearControlShadow();
   bus_.InitBoard();
   image_.ClearImages();
   presets_.CurrentPreset = 1;
@@ -95,7 +95,7 @@ System::Saved System::SaveAll(std::string& problem) {
   if (guard_ && std::filesystem::is_directory(presetDir_, ec)) {
     if (const auto refused = guard_()) {
       errors_.Report(*refused);
-      problem = *refused;
+      problem = refused->Text();
       return Saved::kRefused;
     }
   }

@@ -80,6 +80,7 @@ class JackAsidOutput final : public MidiOutput {
     if (client_ == nullptr) return "no JACK server is running (start one, or use --midi-api alsa)";
     port_ = jack_port_register(client_, kAsidPortName, JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
     jack_set_process_callback(client_, &JackAsidOutput::Process, this);
+    jack_set_port_connect_callback(client_, &JackAsidOutput::OnConnect, this);
     jack_on_info_shutdown(client_, &JackAsidOutput::OnShutdown, this);
     if (port_ == nullptr || jack_activate(client_) != 0) {
       jack_client_close(client_);
@@ -180,6 +181,18 @@ class JackAsidOutput final : public MidiOutput {
     static_cast<JackAsidOutput*>(self)->gone_ = true;
   }
 
+  // A connection made to our port. A patchbay moving it from one board to another disconnects and
+  // connects within one cycle, and then the count of connections never rises: the notice says a
+  // board came all the same. Each notice is one connection; the process callback counts those it
+  // has greeted for (each rise of the count is one), and greets for any notice left over.
+  static void OnConnect(jack_port_id_t a, jack_port_id_t b, int connect, void* self) {
+    auto* output = static_cast<JackAsidOutput*>(self);
+    if (connect == 0 || output->port_ == nullptr) return;
+    if (jack_port_by_id(output->client_, a) == output->port_ ||
+        jack_port_by_id(output->client_, b) == output->port_)
+      output->connectsNoticed_.fetch_add(1, std::memory_order_release);
+  }
+
   // The process callback: no lock, no allocation.
   static int Process(jack_nframes_t frames, void* self) {
     static_cast<JackAsidOutput*>(self)->Cycle(frames);
@@ -196,7 +209,22 @@ class JackAsidOutput final : public MidiOutput {
     jack_midi_clear_buffer(buffer);
     // Connected in the graph this cycle runs on: what is written now reaches them.
     const int live = std::max(0, jack_port_connected(port_));
-    if (live > liveBefore_) greet_ = true;
+    const std::uint64_t cycle = cycles_.load(std::memory_order_relaxed);
+    if (live > liveBefore_) {
+      greet_ = true;
+      connectsGreeted_ += static_cast<std::uint64_t>(live - liveBefore_);
+    }
+    // A notice comes from another thread, before or after the cycle that first has its connection
+    // live; one still left over a few cycles on was a move, which the count never showed.
+    const std::uint64_t noticed = connectsNoticed_.load(std::memory_order_acquire);
+    if (noticed > connectsGreeted_) {
+      if (noticeAt_ == kNoNotice) noticeAt_ = cycle;
+      if (greet_ || cycle - noticeAt_ >= 3) {
+        greet_ = true;
+        connectsGreeted_ = std::max(connectsGreeted_, noticed);
+      }
+    }
+    if (noticed <= connectsGreeted_ || greet_) noticeAt_ = kNoNotice;
     liveBefore_ = live;
     live_.store(live, std::memory_order_relaxed);
     if (live == 0) greet_ = false;
@@ -255,6 +283,10 @@ class JackAsidOutput final : public MidiOutput {
   std::size_t stateBytes_ = 0;
   std::atomic<int> live_{0};
   std::atomic<std::uint64_t> cycles_{0};
+  std::atomic<std::uint64_t> connectsNoticed_{0};  // the connection notices' count
+  static constexpr std::uint64_t kNoNotice = ~std::uint64_t{0};
+  std::uint64_t connectsGreeted_ = 0;
+  std::uint64_t noticeAt_ = kNoNotice;  // the cycle a notice was first left over
 };
 
 }  // namespace

@@ -13,7 +13,7 @@ constexpr int kResetWaitMs = 100;
 void BoardBus::WriteControl() {
   if (basePort_ == 0) return;
   io_.Out32(static_cast<std::uint16_t>(basePort_ + legacy::kControlOffset),
-            static_cast<std::uint8_t>(ControlShadow));
+            static_cast<std::uint8_t>(controlShadow_));
 }
 
 void BoardBus::WriteData(std::uint8_t value) {
@@ -23,12 +23,12 @@ void BoardBus::WriteData(std::uint8_t value) {
 
 void BoardBus::WriteLatch(std::int32_t latch, std::uint8_t data) {
   const std::int32_t select = board::SelectBits(latch);
-  ControlShadow = select + board::kLoadIdle;
+  controlShadow_ = select + board::kLoadIdle;
   WriteControl();
   WriteData(data);
-  ControlShadow = select + board::kLoadPulse;
+  controlShadow_ = select + board::kLoadPulse;
   WriteControl();
-  ControlShadow = select + board::kLoadIdle;
+  controlShadow_ = select + board::kLoadIdle;
   WriteControl();
 }
 
@@ -49,10 +49,10 @@ void BoardBus::ResetChip() {
 }
 
 void BoardBus::InitBoard() {
-  ControlShadow = 0x08;
+  controlShadow_ = 0x08;
   WriteControl();
   clock_.SleepMs(100);
-  ControlShadow = 0x00;
+  controlShadow_ = 0x00;
   WriteControl();
   clock_.SleepMs(400);
   WriteLatch(board::kInitLatch, board::kInitLatchValue);

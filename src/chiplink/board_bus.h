@@ -19,8 +19,10 @@ class BoardBus {
   // port accesses (nothing is ever written to I/O addresses 0 and 2) but still wait.
   std::int32_t BasePort() const { return basePort_; }
   void UseBase(std::int32_t base) { basePort_ = base; }
-  // The value the next WriteControl writes to the control register.
-  std::int32_t ControlShadow = 0;
+  // The value the next WriteControl writes to the control register (never read back from the
+  // port). Only the bus's own operations set it, and start-up clears it before InitBoard.
+  std::int32_t ControlShadow() const { return controlShadow_; }
+  void ClearControlShadow() { controlShadow_ = 0; }
 
   void WriteControl();
   void WriteLatch(std::int32_t latch, std::uint8_t data);
@@ -37,6 +39,7 @@ class BoardBus {
   PortIo& io_;
   Clock& clock_;
   std::int32_t basePort_ = 0;
+  std::int32_t controlShadow_ = 0;
 };
 
 }  // namespace sidpanel

@@ -2,6 +2,7 @@
 #include "emulation/emulated_board.h"
 
 #include <optional>
+#include <vector>
 
 #include "emulation/board_reports.h"
 #include "emulation/emulated_port.h"
@@ -14,18 +15,41 @@ namespace sidpanel {
 class EmulatedBoard::Router final : public ChipEventSink {
  public:
   Router(Clock& clock, const EmulationOptions& options, ErrorSink& errors)
-      : clock_(clock), reports_(errors), port_(clock, *this) {
-    BoardSound sound;
+      : clock_(clock),
+        options_(options),
+        errors_(errors),
+        reports_(errors),
+        port_(clock, *this),
+        pending_(options.liveAudio && options.liveLater) {
     if (!options.wavPath.empty()) {
       wav_ =
           std::make_unique<WavRenderer>(options.chip, options.standard, options.wavPath,
                                         options.renderFromNs, options.wavName, options.outputStage);
-      sound.wav = wav_->Ok();
-      if (!sound.wav) reports_.WavCannotStart(wav_->Error());
+      sound_.wav = wav_->Ok();
+      if (!sound_.wav) reports_.WavCannotStart(wav_->Error());
     }
-    if (options.liveAudio) live_ = LiveSound::Start(clock, options, errors);
-    if (live_) sound.card = live_->Name();
-    port_.SetTexts(BoardCapability(sound), BoardDescription(options, sound));
+    if (options.liveAudio && !pending_) live_ = LiveSound::Start(clock, options, errors);
+    if (live_) sound_.card = live_->Name();
+    sound_.cardLater = pending_;
+    port_.SetTexts(BoardCapability(sound_), BoardDescription(options, sound_));
+  }
+
+  void StartLive() {
+    if (!pending_) return;
+    pending_ = false;
+    live_ = LiveSound::Start(clock_, options_, errors_);
+    sound_.cardLater = false;
+    if (live_) sound_.card = live_->Name();
+    port_.SetTexts(BoardCapability(sound_), BoardDescription(options_, sound_));
+    if (live_) {
+      const std::int64_t now = clock_.NowNs();
+      for (const ChipEvent& event : early_) {
+        if (!live_->Push(event, now)) reports_.QueueFull();
+      }
+      Poll();
+    }
+    early_.clear();
+    early_.shrink_to_fit();
   }
 
   void OnChipEvent(const ChipEvent& event) override {
@@ -33,6 +57,9 @@ class EmulatedBoard::Router final : public ChipEventSink {
       wav_->OnChipEvent(event);
       if (!wav_->Ok()) reports_.WavFailed(wav_->Error());
     }
+    // Kept for the sound card that is still to open; start-up writes are few, and a flood before
+    // it opens keeps its first part (the chip gets the whole state again with the next sound).
+    if (pending_ && early_.size() < kEarlyEvents) early_.push_back(event);
     if (live_) {
       if (!live_->Push(event, clock_.NowNs())) reports_.QueueFull();
       Poll();
@@ -48,10 +75,10 @@ class EmulatedBoard::Router final : public ChipEventSink {
 
   PortIo& Port() { return port_; }
 
-  std::vector<std::string> Poll() {
+  std::vector<Message> Poll() {
     if (!live_) return {};
-    std::vector<std::string> notices = live_->TakeNotices();
-    for (const std::string& notice : notices) reports_.AudioNotice(notice);
+    std::vector<Message> notices = live_->TakeNotices();
+    for (const Message& notice : notices) reports_.AudioNotice(notice);
     return notices;
   }
 
@@ -69,9 +96,16 @@ class EmulatedBoard::Router final : public ChipEventSink {
   }
 
  private:
+  static constexpr std::size_t kEarlyEvents = 4096;
+
   Clock& clock_;
+  EmulationOptions options_;
+  ErrorSink& errors_;
   BoardReports reports_;
   EmulatedPort port_;
+  BoardSound sound_;
+  bool pending_;
+  std::vector<ChipEvent> early_;
   std::unique_ptr<WavRenderer> wav_;
   std::unique_ptr<LiveSound> live_;
 };
@@ -81,6 +115,10 @@ EmulatedBoard::EmulatedBoard(Clock& clock, const EmulationOptions& options, Erro
 
 EmulatedBoard::~EmulatedBoard() = default;
 
+void EmulatedBoard::StartLive() {
+  router_->StartLive();
+}
+
 PortIo& EmulatedBoard::Port() {
   return router_->Port();
 }
@@ -89,7 +127,7 @@ bool EmulatedBoard::Finish(std::int64_t endNs) {
   return router_->Finish(endNs);
 }
 
-std::vector<std::string> EmulatedBoard::Poll() {
+std::vector<Message> EmulatedBoard::Poll() {
   return router_->Poll();
 }
 

@@ -30,6 +30,9 @@ class EmulatedBoard {
   EmulatedBoard(const EmulatedBoard&) = delete;
   EmulatedBoard& operator=(const EmulatedBoard&) = delete;
 
+  // With liveLater: opens the live sound now (once; later calls do nothing). What the chip got
+  // before is played from here, in order; the port's texts then name the sound card.
+  void StartLive();
   // The emulated port at 0x378 (feeds the decoder, and through it the chip).
   PortIo& Port();
   // Headless: renders up to clock time endNs and closes the WAV file; false (and reported) if
@@ -37,7 +40,7 @@ class EmulatedBoard {
   bool Finish(std::int64_t endNs);
   // Tells the user what the live sound has to say (a device lost or back) and returns it too;
   // call it now and then.
-  std::vector<std::string> Poll();
+  std::vector<Message> Poll();
   // Readable while the live sound has something to say; -1 without live sound.
   int NoticeFd() const;
   // How the live sound is doing; nothing when the board plays no live sound.

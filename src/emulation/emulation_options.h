@@ -17,7 +17,10 @@ struct EmulationOptions {
   // chip is silent and a sounding chip sounds as before; `Authentic` keeps the real 6581's thump
   // (its volume DAC carries the voices' DC, and every change of it steps the output).
   enum class OutputStage { Clean, Authentic } outputStage = OutputStage::Clean;
-  bool liveAudio = true;          // window / real time: play through the sound card
+  bool liveAudio = true;  // window / real time: play through the sound card
+  // The live sound opens only at EmulatedBoard::StartLive (the window opens it once it is on the
+  // screen: a sound server's client takes longer to open than the window to show).
+  bool liveLater = false;
   std::string wavPath;            // headless: render to this WAV file (liveAudio false)
   std::string wavName;            // the WAV file as messages name it (empty: wavPath)
   std::int64_t renderFromNs = 0;  // the WAV file leaves out what comes before this time

@@ -5,6 +5,8 @@
 #include <time.h>
 
 #include <chrono>
+#include <stdexcept>
+#include <system_error>
 
 #include "emulation/scope_chip.h"
 #include "emulation/stamped_writes.h"
@@ -24,19 +26,21 @@ std::int64_t ThreadCpuNow() {
 }  // namespace
 
 struct ScopeFeed::Session {
-  Session(EmulationOptions::Chip chip, EmulationOptions::Standard standard)
-      : chip(chip, standard) {}
-  ScopeChip chip;
+  explicit Session(std::unique_ptr<ScopeChip> made) : owned(std::move(made)), chip(*owned) {}
+  std::unique_ptr<ScopeChip> owned;
+  ScopeChip& chip;
   StampedWrites<kQueueCapacity, Overflow::Drop> writes;
   std::int64_t originNs = 0;  // clock time of the chip's cycle 0
   std::atomic<bool> stop{false};
   std::thread thread;
 };
 
-ScopeFeed::ScopeFeed(Clock& clock, EmulationOptions::Chip chip, EmulationOptions::Standard standard)
+ScopeFeed::ScopeFeed(Clock& clock, EmulationOptions::Chip chip, EmulationOptions::Standard standard,
+                     ChipMaker makeChip)
     : clock_(clock),
       chip_(chip),
       standard_(standard),
+      makeChip_(std::move(makeChip)),
       clockOffsetNs_(clock.NowNs() - SteadyNowNs()) {}
 
 ScopeFeed::~ScopeFeed() {
@@ -58,14 +62,26 @@ void ScopeFeed::OnChipEvent(const ChipEvent& event) {
   }
 }
 
-void ScopeFeed::Start(const ChipRegisters& registers) {
-  if (session_) return;
-  auto s = std::make_unique<Session>(chip_, standard_);
+std::string ScopeFeed::Start(const ChipRegisters& registers) {
+  if (session_) return {};
+  std::unique_ptr<Session> s;
+  try {
+    s = std::make_unique<Session>(makeChip_ ? makeChip_(chip_, standard_)
+                                            : std::make_unique<ScopeChip>(chip_, standard_));
+  } catch (const std::runtime_error& e) {
+    return e.what();
+  }
   s->chip.Load(registers);
   s->originNs = clock_.NowNs();
   Session& session = *s;
   session_ = std::move(s);
-  session.thread = std::thread([this, &session] { Run(session); });
+  try {
+    session.thread = std::thread([this, &session] { Run(session); });
+  } catch (const std::system_error& e) {
+    session_.reset();
+    return std::string("the view's chip thread could not be started: ") + e.what();
+  }
+  return {};
 }
 
 void ScopeFeed::Stop() {

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -29,14 +30,19 @@ class ScopeFeed final : public ScopeSource, public ChipEventSink {
 
   // Thread: the panel's thread. `clock` stamps the chip events; the render thread keeps its time
   // from steady time with the offset taken here and never calls `clock`.
-  ScopeFeed(Clock& clock, EmulationOptions::Chip chip, EmulationOptions::Standard standard);
+  // `makeChip` makes the view's chip for each start (by default the engine's; a test's may
+  // throw): a std::runtime_error from it is what Start reports.
+  using ChipMaker =
+      std::function<std::unique_ptr<ScopeChip>(EmulationOptions::Chip, EmulationOptions::Standard)>;
+  ScopeFeed(Clock& clock, EmulationOptions::Chip chip, EmulationOptions::Standard standard,
+            ChipMaker makeChip = nullptr);
   ~ScopeFeed() override;  // stops the thread
 
   // Thread: the panel's thread. Queued while running; ignored while stopped (Start loads the
   // registers as they are then). A full queue drops the event and counts it.
   void OnChipEvent(const ChipEvent& event) override;
 
-  void Start(const ChipRegisters& registers) override;
+  std::string Start(const ChipRegisters& registers) override;
   void Stop() override;
   bool Running() const { return session_ != nullptr; }
   const ScopeRing& Ring() const override { return ring_; }
@@ -55,6 +61,7 @@ class ScopeFeed final : public ScopeSource, public ChipEventSink {
   Clock& clock_;
   EmulationOptions::Chip chip_;
   EmulationOptions::Standard standard_;
+  ChipMaker makeChip_;
   std::int64_t clockOffsetNs_;  // clock time = steady time + offset
   ScopeRing ring_;
   std::unique_ptr<Session> session_;

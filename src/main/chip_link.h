@@ -42,7 +42,7 @@ class ChipLink {
   // drive: why, with what fixes it (the backend's own
   // messages went to the error sink before). The run then stops rather than go on with no chip;
   // "auto" falls back to the emulated board instead.
-  const std::optional<std::string>& Unusable() const { return unusable_; }
+  const Failure& Unusable() const { return unusable_; }
 
   // "ppdev", "direct", "emulated", "none" or "asid".
   const std::string& Kind() const { return kind_; }
@@ -52,8 +52,11 @@ class ChipLink {
   // Builds the emulated board on `clock` when that is the link (live sound when `liveAudio`, the
   // WAV file of the options), or connects the ASID link to its MIDI port (a port that cannot be
   // had is reported, and the link then answers no detection). A mistake in how the program was
-  // started comes back as the message for BadOption.
-  Failure Build(Clock& clock, const Options& options, bool liveAudio);
+  // started comes back as the message for BadOption. With `liveLater` the live sound (the board's
+  // and the audible monitor's) opens only at StartLive.
+  Failure Build(Clock& clock, const Options& options, bool liveAudio, bool liveLater = false);
+  // Opens the live sound Build left for later (nothing when there is none to open).
+  void StartLive();
 
   PortIo& Io() { return *io_; }
   // The ASID link when that is the link (and it was built); else nullptr.
@@ -69,7 +72,7 @@ class ChipLink {
   bool Finish(std::int64_t endNs);
   // The emulated board's live sound: what it has to tell since the last call (also reported), and
   // one line of how it is doing (empty without live sound).
-  std::vector<std::string> PollLive();
+  std::vector<Message> PollLive();
   // Readable while PollLive has something to tell; -1 without live sound.
   int LiveNoticeFd() const;
   // A --wav path whose suffix names no format this build writes: the mistake, for BadOption.
@@ -86,7 +89,7 @@ class ChipLink {
     bool active = false;
     double seconds = 0;
     float peak = 0;
-    std::string error;  // why it ended by itself (a full disk), or why the file failed
+    Message error;  // why it ended by itself (a full disk), or why the file failed
   };
   // Starts recording into a new file (FLAC, else WAV); the reason when it could not start.
   Failure StartRecording(const std::filesystem::path& file, bool flac);
@@ -99,7 +102,7 @@ class ChipLink {
   // Before the boards: it outlives their audio threads.
   std::unique_ptr<Recorder> recorder_;
   std::unique_ptr<PortIo> hardware_;
-  std::optional<std::string> unusable_;
+  Failure unusable_;
   NullPortIo nullPort_;
   std::unique_ptr<EmulatedBoard> board_;
   std::unique_ptr<EmulatedBoard> monitorBoard_;

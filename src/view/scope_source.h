@@ -16,8 +16,9 @@ class ScopeSource {
  public:
   virtual ~ScopeSource() = default;
   // Thread: the panel's thread. Starts rendering from a chip holding `registers` (what the chip
-  // was told so far); nothing when it runs already.
-  virtual void Start(const ChipRegisters& registers) = 0;
+  // was told so far); nothing when it runs already. Empty when it runs; otherwise why it could not
+  // start (then it is not running and a later Start tries again).
+  [[nodiscard]] virtual std::string Start(const ChipRegisters& registers) = 0;
   // Thread: the panel's thread. Ends the rendering; the ring keeps the last frames.
   virtual void Stop() = 0;
   virtual const ScopeRing& Ring() const = 0;

@@ -196,10 +196,11 @@ LibraryMenu::LibraryMenu(MainWindow& window, System& system,
   add(Ui("LibraryMenu", "Bank löschen …"), "actionDeleteBank", &LibraryMenu::AskDeleteBank);
   menu_->addSeparator();
   add(Ui("LibraryMenu", "Preset benennen …"), "actionNameSlot", &LibraryMenu::AskNameSlot);
-  browse_ = new BrowseDialog(system_, &window);
   QAction* browse = AddAction(menu_, Ui("LibraryMenu", "Klänge durchsuchen …"));
   browse->setObjectName(QStringLiteral("actionBrowse"));
   connect(browse, &QAction::triggered, this, [this] {
+    // Made when first asked for: its buttons' icons take as long to load as half the panel.
+    if (!browse_) browse_ = new BrowseDialog(system_, &window_);
     browse_->Refresh();
     browse_->show();
     browse_->raise();
@@ -384,7 +385,7 @@ void LibraryMenu::AskImport() {
   dialog->setFileMode(QFileDialog::ExistingFile);
   connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& file) {
     const ImportedBank imported = ImportBank(system_.PresetDir(), ToUtf8(file), std::nullopt);
-    if (!imported.error.empty()) {
+    if (!imported.error.Empty()) {
       window_.ShowError(imported.error);
       return;
     }

@@ -63,6 +63,7 @@ class LibraryMenu final : public QObject {
   QMenu* Menu() const { return menu_; }
   QMenu* ChooseMenu() const { return choose_; }
   QAction* SaveAsAction() const { return saveAs_; }
+  // The browsing dialog, made when "Klänge durchsuchen …" first opens it (null until then).
   BrowseDialog* Browser() const { return browse_; }
   // The dialog the last action opened while it is open (a name entry, "Speichern unter …", a
   // confirmation, a file dialog), for the tests.

@@ -16,6 +16,7 @@
 #include <QSocketNotifier>
 #include <QStatusBar>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -59,7 +60,7 @@ QRect ToPx(const Geometry& g) {
 
 }  // namespace
 
-MainWindow::MainWindow(Panel& panel, const std::string& linkDescription, QWidget* parent)
+MainWindow::MainWindow(Panel& panel, const Message& linkDescription, QWidget* parent)
     : QMainWindow(parent), panel_(panel) {
   // The design's sizes were made for a narrow 8-point standard font; the usual Linux sans fonts
   // are wider, so they are taken semi-condensed (the longest captions fit that way).
@@ -106,6 +107,12 @@ MainWindow::MainWindow(Panel& panel, const std::string& linkDescription, QWidget
   connect(escape, &QShortcut::activated, this, [this] { panel_.UserEscape(); });
 
   observer_ = panel_.AddObserver([this](ControlId id, Prop prop) { Show(id, prop); });
+}
+
+MainWindow::MainWindow(System& system, const Message& linkDescription, QWidget* parent)
+    : MainWindow(system.panel(), linkDescription, parent) {
+  mapping_ = &system.mapping();
+  Timer(panel_.Get("TLFO1"))->quietAhead = [&lfo = system.lfo()] { return lfo.QuietTicksAhead(); };
 }
 
 MainWindow::~MainWindow() {
@@ -282,8 +289,29 @@ void MainWindow::ShowAll(ControlId id) {
   }
 }
 
+void MainWindow::ReleaseHeldBox() {
+  if (heldBox_ < 0) return;
+  const ControlId id = heldBox_;
+  heldBox_ = -1;
+  auto* b = static_cast<QAbstractButton*>(ControlWidget(id));
+  const QSignalBlocker block(b);
+  b->setChecked(panel_.Value(id) != 0);
+}
+
+bool MainWindow::event(QEvent* event) {
+  if (event->type() == QEvent::UpdateRequest) ReleaseHeldBox();
+  return QMainWindow::event(event);
+}
+
 void MainWindow::Show(ControlId id, Prop prop) {
   const Kind kind = panel_.Def(id).kind;
+  if (heldBox_ >= 0) {
+    if (heldBox_ == id && prop == Prop::Value) {
+      heldBox_ = -1;  // and the box is set below, mostly to what it shows already
+    } else {
+      ReleaseHeldBox();
+    }
+  }
   if (kind == Kind::Timer) {
     TickTimer* t = Timer(id);
     t->SetInterval(panel_.Value(id));
@@ -322,6 +350,21 @@ void MainWindow::Show(ControlId id, Prop prop) {
       if (prop == Prop::Caption) {
         b->setText(Literal(panel_.Caption(id)));
       } else if (prop == Prop::Value && kind != Kind::CommandButton) {
+        if (kind == Kind::CheckBox && mapping_ && mapping_->PanelBusy() && b->isChecked() &&
+            panel_.Value(id) == 0) {
+          heldBox_ = id;
+          if (!releasePosted_) {
+            releasePosted_ = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                  releasePosted_ = false;
+                  ReleaseHeldBox();
+                },
+                Qt::QueuedConnection);
+          }
+          return;
+        }
         const QSignalBlocker block(b);
         b->setChecked(panel_.Value(id) != 0);
       }
@@ -389,10 +432,10 @@ void MainWindow::Retranslate() {
 }
 
 void MainWindow::ShowLink() {
-  if (linkText_.empty()) {
+  if (linkText_.Empty()) {
     statusLink_->clear();
   } else {
-    statusLink_->setText(tr("Chip-Verbindung: %1").arg(FromUtf8(linkText_)));
+    statusLink_->setText(tr("Chip-Verbindung: %1").arg(Translated(linkText_)));
   }
   statusLink_->setToolTip(statusLink_->text());
 }
@@ -433,14 +476,19 @@ void MainWindow::AboutText() {
   aboutBox_->setText(text);
 }
 
-void MainWindow::FollowLink(std::function<std::string()> describe) {
+void MainWindow::SetLinkDescription(const Message& description) {
+  linkText_ = description;
+  ShowLink();
+}
+
+void MainWindow::FollowLink(std::function<Message()> describe) {
   auto* watch = new QTimer(this);
   watch->setInterval(500);
-  auto shown = std::make_shared<std::string>(describe());
+  auto shown = std::make_shared<std::string>(describe().Text());
   connect(watch, &QTimer::timeout, this, [this, shown, describe = std::move(describe)] {
-    const std::string now = describe();
-    if (now == *shown) return;
-    *shown = now;
+    const Message now = describe();
+    if (now.Text() == *shown) return;
+    *shown = now.Text();
     linkText_ = now;
     ShowLink();
     ShowError("link", Message::Of(TRANSLATABLE("Message", "Chip link: %1"), now));
@@ -507,9 +555,55 @@ void MainWindow::ShowError(const Message& message) {
   errorBox_->raise();
 }
 
+namespace {
+
+constexpr int kWhenOnScreenLongestMs = 500;
+
+// Calls `then` once, from the event loop, after `window` was first drawn on the screen; at the
+// latest after a little while (a window that starts hidden behind others, or minimised, may not
+// be drawn at all).
+void WhenOnScreen(QWidget& window, std::function<void()> then) {
+  class Watch final : public QObject {
+   public:
+    Watch(QWidget& window, std::function<void()> then)
+        : QObject(&window), window_(window), then_(std::move(then)) {
+      window_.windowHandle()->installEventFilter(this);
+      QTimer::singleShot(kWhenOnScreenLongestMs, this, [this] { Go(); });
+    }
+
+   protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+      // The expose is drawn when it is handled, so what follows it in the event queue comes
+      // after the first picture.
+      if (event->type() == QEvent::Expose) {
+        QTimer::singleShot(0, this, [this] {
+          if (window_.windowHandle()->isExposed()) Go();
+        });
+      }
+      return false;
+    }
+
+   private:
+    void Go() {
+      if (!then_) return;
+      window_.windowHandle()->removeEventFilter(this);
+      const std::function<void()> then = std::move(then_);
+      then_ = nullptr;
+      then();
+      deleteLater();
+    }
+
+    QWidget& window_;
+    std::function<void()> then_;
+  };
+  new Watch(window, std::move(then));
+}
+
+}  // namespace
+
 int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
-              const std::filesystem::path& presetDir, const std::string& linkDescription,
-              const Message& soundsDescription, const std::vector<std::string>& notices,
+              const std::filesystem::path& presetDir, const Message& linkDescription,
+              const Message& soundsDescription, const std::vector<Message>& notices,
               const MidiSettings* midiSettings, MidiPort* midiPort, const ViewInputs* view,
               const WindowRun* extras) {
   QApplication app(argc, argv);
@@ -525,16 +619,18 @@ int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
   AddLanguageMenu(window);
   window.SetSoundsDescription(soundsDescription);
   errors.Attach(&window);
-  for (const std::string& notice : notices) errors.Report(notice);
+  for (const Message& notice : notices) errors.Report(notice);
   // Playing: MIDI, the computer keyboard as a piano, readouts and the frequency entry.
   MidiInput midi(system.panel(), system.image(), system.sequencer(), system.lfo(), errors);
   midi.Apply(midiSettings ? *midiSettings : MidiSettings{});
   PlayControls play(window, system.panel(), midi, midiPort);
   StepReadouts steps(window, system, [&midi] { return midi.Player().GetTuning(); });
+  const bool late = extras && extras->openLate;
   // Standard error has the reason; the window says it once, in passing.
-  if (!midiPort) {
+  const auto noMidiNotice = [&window] {
     window.ShowNotice(MainWindow::tr("MIDI-Eingang aus: kein MIDI-System").toStdString(), 10000);
-  }
+  };
+  if (!midiPort && !late) noMidiNotice();
   if (extras && extras->relay) {
     // Reports may come from any thread: they reach the window through its event queue.
     QPointer<MainWindow> target(&window);
@@ -561,7 +657,12 @@ int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
     if (view->tap) view->tap->FollowBase([&system] { return system.bus().BasePort(); });
     viewWindow = std::make_unique<ViewWindow>(*view->watch, clock, view->scopes, view->source,
                                               view->clockHz);
-    viewWindow->FollowTicks(window.Timer(system.panel().Get("TLFO1")));
+    TickTimer* ticks = window.Timer(system.panel().Get("TLFO1"));
+    viewWindow->FollowTicks(ticks);
+    // An open view draws its frames after the ticks: then every tick wakes the thread.
+    ticks->quietAhead = [quiet = std::move(ticks->quietAhead), view = viewWindow.get()] {
+      return view->isVisible() ? 0 : quiet();
+    };
     AddViewMenu(window, *viewWindow);
   }
   LibraryMenu library(window, system, [&viewWindow](const std::string& line) {
@@ -572,7 +673,6 @@ int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
   const char* config = std::getenv("XDG_CONFIG_HOME");
   RecordingMenu recording(window, extras ? *extras : kNoHooks,
                           MusicFolder(home ? home : "", config ? config : ""));
-  window.FollowLink([&io] { return io.Describe(); });
   // Timing and sound: how the LFO's ticks keep up, and how the live sound is doing.
   auto* timing = new QLabel(&window);
   timing->setTextFormat(Qt::PlainText);
@@ -583,7 +683,7 @@ int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
   timingWatch.setInterval(250);
   QObject::connect(&timingWatch, &QTimer::timeout, &window, [&] {
     if (extras && extras->liveNews) {
-      for (const std::string& news : extras->liveNews()) errors.Report(news);
+      for (const Message& news : extras->liveNews()) errors.Report(news);
     }
     QString text = extras && extras->liveStatus ? Translated(extras->liveStatus()) : QString();
     QString brief = extras && extras->liveBrief ? Translated(extras->liveBrief()) : text;
@@ -605,7 +705,23 @@ int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
   });
   timingWatch.start();
   window.show();
-  window.PostLoad();
+  // Start-up proper (the port detection, the board's first writes) follows what opens late, so
+  // that it finds the live sound playing.
+  const auto begin = [&] {
+    if (late) {
+      MidiPort* port = extras->openLate();
+      play.AttachPort(port);
+      if (!port) noMidiNotice();
+      window.SetLinkDescription(io.Description());
+    }
+    window.FollowLink([&io] { return io.Description(); });
+    window.PostLoad();
+  };
+  if (late) {
+    WhenOnScreen(window, begin);
+  } else {
+    begin();
+  }
   const int status = QApplication::exec();
   if (extras && extras->relay) extras->relay->Attach({});
   errors.Attach(nullptr);

@@ -104,11 +104,14 @@ PlayControls::PlayControls(MainWindow& window, Panel& panel, MidiInput& midi, Mi
   }
 
   qApp->installEventFilter(this);
+  AttachPort(port);
+}
 
-  if (port_) {
-    notifier_ = new QSocketNotifier(port_->WakeFd(), QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, [this] { ReadPort(); });
-  }
+void PlayControls::AttachPort(MidiPort* port) {
+  if (notifier_ || !port) return;
+  port_ = port;
+  notifier_ = new QSocketNotifier(port_->WakeFd(), QSocketNotifier::Read, this);
+  connect(notifier_, &QSocketNotifier::activated, this, [this] { ReadPort(); });
 }
 
 PlayControls::~PlayControls() {

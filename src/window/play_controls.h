@@ -40,6 +40,8 @@ class PlayControls final : public QObject {
  public:
   PlayControls(MainWindow& window, Panel& panel, MidiInput& midi, MidiPort* port);
   ~PlayControls() override;
+  // MIDI from outside opened after the window (null: none); only while no port was given.
+  void AttachPort(MidiPort* port);
 
   ComputerKeyboard& Keyboard() { return keyboard_; }
   QMenu* Menu() const { return menu_; }

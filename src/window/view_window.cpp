@@ -147,7 +147,15 @@ void ViewWindow::FollowTicks(TickTimer* timer) {
 }
 
 void ViewWindow::showEvent(QShowEvent*) {
-  if (scopes_) scopes_->Start(watch_.Registers());
+  if (scopes_) {
+    // Without its chip the view goes on with the registers and the log, and says why the scopes
+    // stand still; the next showing tries again.
+    const QString problem = FromUtf8(scopes_->Start(watch_.Registers()));
+    if (problem != scopeProblem_) {
+      scopeProblem_ = problem;
+      update(QRect(0, 0, width(), 24));
+    }
+  }
   timer_->start();
 }
 
@@ -342,13 +350,13 @@ bool ViewWindow::SaveLog(const QString& path, QString* error) {
   std::ostringstream trace;
   watch_.Log().WriteBusTrace(trace);
   const auto message = WriteFileAtomically(path.toStdString(), trace.str());
-  saveMessage_ = message ? *message
+  saveMessage_ = message ? Translated(*message).toStdString()
                          : tr("gespeichert: %1 Schreibzugriffe in %2")
                                .arg(watch_.Log().Size())
                                .arg(path)
                                .toStdString();
   update();
-  if (message && error) *error = FromUtf8(*message);
+  if (message && error) *error = Translated(*message);
   return !message;
 }
 
@@ -404,12 +412,18 @@ void ViewWindow::paintEvent(QPaintEvent* event) {
 // What the view shows and, after it, the sound on the panel, as far as the line has room.
 void ViewWindow::DrawSourceLine(QPainter& p, const QFontMetrics& fm) {
   const int ascent = fm.ascent();
-  p.drawText(kScopeLeft, 4 + ascent, FromUtf8(source_));
+  const QString source = SourceLine();
+  p.drawText(kScopeLeft, 4 + ascent, source);
   if (!sound_.empty()) {
-    const int left = kScopeLeft + fm.horizontalAdvance(FromUtf8(source_)) + 16;
+    const int left = kScopeLeft + fm.horizontalAdvance(source) + 16;
     p.drawText(left, 4 + ascent,
                fm.elidedText(FromUtf8(sound_), Qt::ElideRight, std::max(0, width() - left - 8)));
   }
+}
+
+QString ViewWindow::SourceLine() const {
+  if (scopeProblem_.isEmpty()) return FromUtf8(source_);
+  return FromUtf8(source_) + QStringLiteral(" · ") + tr("keine Scopes: %1").arg(scopeProblem_);
 }
 
 // The scopes, with each voice's state above its trace and its envelope level beside it.

@@ -57,6 +57,8 @@ class ViewWindow final : public QWidget {
   bool SaveLog(const QString& path, QString* error);
 
   const std::string& Source() const { return source_; }
+  // The top line's text: the source and, when the view's chip could not start, why.
+  QString SourceLine() const;
   // The sound on the panel ("Bank Bass · Preset 2: Sub"), shown on the top line after the source.
   void SetSoundName(std::string text);
   const std::string& SoundName() const { return sound_; }
@@ -95,6 +97,7 @@ class ViewWindow final : public QWidget {
   ScopeSource* scopes_;
   std::string source_;
   std::string sound_;
+  QString scopeProblem_;  // why the view's chip did not start at the last showing
   std::int64_t clockHz_;
   FramePacer pacer_;
   QTimer* timer_ = nullptr;

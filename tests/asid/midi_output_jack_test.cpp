@@ -87,17 +87,28 @@ TEST_F(JackMidiOutput, AReceiverConnectedLateGetsTheStartAndTheWholeState) {
   EXPECT_EQ(DecodeAsid(after[2]).writes, ApplyOrder({{4, 0x40}}));
 }
 
-// What one receiver got while the panel wrote register 1 as a counter: its first two messages
-// must be the start and the whole state, and from there every value of the counter, none missing
-// and none twice (a greeting for a later receiver brings the start and the state again).
+// What one receiver got while the panel wrote register 1 as a counter: the start and the whole
+// state, and from there every value of the counter, none missing and none twice (a greeting for a
+// later receiver brings the start and the state again).
+//
+// JACK may carry a new connection's data a cycle or two before the sender's port counts it as
+// connected; what the receiver hears then are plain writes, before its greeting, and a board
+// ignores writes before a start. Those are skipped, but at most a few: a greeting that never comes
+// or comes late still fails.
 void ExpectStartStateThenEveryWrite(const std::vector<std::vector<std::uint8_t>>& messages,
                                     const std::string& who) {
   SCOPED_TRACE(who);
-  ASSERT_GE(messages.size(), 3u);
-  EXPECT_EQ(messages[0], asid::StartMessage());
+  constexpr std::size_t kHeardBeforeCounted = 4;
+  std::size_t first = 0;
+  while (first < messages.size() && first < kHeardBeforeCounted &&
+         messages[first] != asid::StartMessage())
+    ++first;
+  ASSERT_GE(messages.size(), first + 3) << "too few messages";
+  ASSERT_EQ(messages[first], asid::StartMessage())
+      << "no start among the first " << kHeardBeforeCounted << " messages";
   int last = -1;
-  bool afterStart = true;  // message 0 is the start
-  for (std::size_t i = 1; i < messages.size(); ++i) {
+  bool afterStart = true;  // messages[first] is the start
+  for (std::size_t i = first + 1; i < messages.size(); ++i) {
     if (messages[i] == asid::StartMessage()) {
       afterStart = true;
       continue;
@@ -130,8 +141,9 @@ void ExpectStartStateThenEveryWrite(const std::vector<std::vector<std::uint8_t>>
 }
 
 // However often and whenever receivers connect (a patchbay, while the panel plays), each one's
-// first messages are the start and the whole state, in the first cycle its connection is live,
-// and nothing after that is lost, for it or for the receivers that were there already.
+// first messages are the start and the whole state, in the first cycle the panel's port counts
+// its connection, and nothing after that is lost, for it or for the receivers that were there
+// already.
 TEST_F(JackMidiOutput, EveryReceiverGetsTheStartAndTheWholeStateThenEveryWrite) {
   struct Heard {
     std::vector<std::vector<std::uint8_t>> first;
@@ -189,6 +201,58 @@ TEST_F(JackMidiOutput, EveryReceiverGetsTheStartAndTheWholeStateThenEveryWrite) 
     return;
   }
   GTEST_SKIP() << "every run had cycles the server skipped (a loaded machine)";
+}
+
+// A patchbay moving the panel's connection from one board to another disconnects and connects in
+// one go, often within one cycle: the count of connections never rises, and the new board must be
+// greeted all the same.
+TEST_F(JackMidiOutput, APatchbayMovingTheConnectionGreetsTheNewBoard) {
+  MidiOutputOpening opened = OpenMidiOutput(MidiSystem::Jack, "");
+  ASSERT_TRUE(opened.output) << opened.problem;
+  VirtualClock clock;
+  AsidLink link(clock, std::move(opened.output));
+  BoardBus bus(link, clock);
+  bus.UseBase(AsidLink::kBase);
+  bus.WriteChipRegister(24, 0x0F);
+  bus.WriteChipRegister(4, 0x41);
+  ASSERT_TRUE(link.Drain());
+
+  JackMidiSink boards[2] = {JackMidiSink("board-a"), JackMidiSink("board-b")};
+  ASSERT_TRUE(boards[0].Ready() && boards[1].Ready());
+  ASSERT_TRUE(boards[0].ConnectFrom(":sidpanel ASID"));
+  ASSERT_EQ(boards[0].WaitFor(2).size(), 2u);
+  jack_status_t status{};
+  const std::unique_ptr<jack_client_t, int (*)(jack_client_t*)> client(
+      jack_client_open("patchbay", JackNoStartServer, &status), &jack_client_close);
+  jack_client_t* patchbay = client.get();
+  ASSERT_NE(patchbay, nullptr);
+  std::string ours;
+  const char** ports = jack_get_ports(patchbay, "sidpanel ASID", JACK_DEFAULT_MIDI_TYPE, 0);
+  if (ports != nullptr && ports[0] != nullptr) ours = ports[0];
+  if (ports != nullptr) jack_free(ports);
+  ASSERT_FALSE(ours.empty());
+
+  const auto starts = [](const std::vector<std::vector<std::uint8_t>>& messages) {
+    return std::count(messages.begin(), messages.end(), asid::StartMessage());
+  };
+  for (int move = 1; move <= 6; ++move) {
+    JackMidiSink& from = boards[(move + 1) % 2];
+    JackMidiSink& to = boards[move % 2];
+    const auto before = starts(to.Messages());
+    ASSERT_EQ(jack_disconnect(patchbay, ours.c_str(), from.PortName().c_str()), 0);
+    ASSERT_EQ(jack_connect(patchbay, ours.c_str(), to.PortName().c_str()), 0);
+    // Waits (a guard against a hang) for a new start and the message after it.
+    std::vector<std::vector<std::uint8_t>> heard;
+    const auto greeted = [&] {
+      heard = to.Messages();
+      return starts(heard) > before && heard.back() != asid::StartMessage();
+    };
+    for (int i = 0; i < 3000 && !greeted(); ++i) std::this_thread::sleep_for(10ms);
+    ASSERT_GT(starts(heard), before) << "move " << move << ": no greeting";
+    const auto last = std::find(heard.rbegin(), heard.rend(), asid::StartMessage()).base();
+    ASSERT_NE(last, heard.end()) << "move " << move << ": a start and no state";
+    EXPECT_EQ(DecodeAsid(*last).writes, ApplyOrder({{4, 0x41}, {24, 0x0F}})) << "move " << move;
+  }
 }
 
 // A server that takes nothing for a while (stopped, or a machine too busy to run it): the link's

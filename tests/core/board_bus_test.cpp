@@ -48,7 +48,7 @@ TEST_F(BoardBusTest, RegisterFourWithHex21IsTheWorkedExample) {
       Out(C, 0x0E), Out(D, 0x84), Out(C, 0x0A), Out(C, 0x0E),  //
       Out(C, 0x0E), Out(D, 0xE4), Out(C, 0x0A), Out(C, 0x0E)};
   EXPECT_EQ(log.ops, expected);
-  EXPECT_EQ(bus.ControlShadow, 0x0E);
+  EXPECT_EQ(bus.ControlShadow(), 0x0E);
   EXPECT_EQ(log.RegisterWrites(), (std::vector<std::pair<int, int>>{{4, 0x21}}));
 }
 
@@ -82,7 +82,8 @@ TEST_F(BoardBusTest, LatchSelectionUsesTheTwoLowBitsOnly) {
 }
 
 TEST_F(BoardBusTest, InitBoardWritesTheWholeSequenceWithItsWaits) {
-  bus.ControlShadow = 0x20;  // as detection leaves a port
+  bus.WriteLatch(2, 0x55);  // whatever the shadow holds, the sequence starts from its own values
+  log.Clear();
   bus.InitBoard();
   const auto expected = Concat({{Out(C, 0x08), Sleep(100), Out(C, 0x00), Sleep(400)},
                                 Load(3, 0x80),

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <mutex>
 #include <thread>
@@ -526,6 +527,83 @@ TEST(JackAudio, AServerThatComesAfterTheProgramIsWaitedForAndPlayedOn) {
   const Outcome out = box.Wait(run, 20, false);
   EXPECT_EQ(out.status, 0) << out.err;
   EXPECT_EQ(out.err.find("was lost"), std::string::npos) << out.err;
+}
+
+}  // namespace
+}  // namespace sidpanel::e2e
+
+namespace sidpanel::e2e {
+namespace {
+
+// A JACK client with one audio input: the loudest sample it has been given.
+class JackEar {
+ public:
+  JackEar() {
+    client_ = jack_client_open("sidpanel-test-ear", JackNoStartServer, nullptr);
+    if (!client_) return;
+    port_ = jack_port_register(client_, "in", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+    jack_set_process_callback(client_, &JackEar::Process, this);
+    ok_ = port_ && jack_activate(client_) == 0;
+  }
+  ~JackEar() {
+    if (client_) jack_client_close(client_);
+  }
+  bool Ok() const { return ok_; }
+  bool Listen(const char* port) { return jack_connect(client_, port, jack_port_name(port_)) == 0; }
+  float Loudest() const { return loudest_.load(); }
+
+ private:
+  static int Process(jack_nframes_t frames, void* self) {
+    auto* e = static_cast<JackEar*>(self);
+    const auto* in = static_cast<const float*>(jack_port_get_buffer(e->port_, frames));
+    float loudest = e->loudest_.load(std::memory_order_relaxed);
+    for (jack_nframes_t i = 0; i < frames; ++i) loudest = std::max(loudest, std::abs(in[i]));
+    e->loudest_.store(loudest, std::memory_order_relaxed);
+    return 0;
+  }
+
+  jack_client_t* client_ = nullptr;
+  jack_port_t* port_ = nullptr;
+  bool ok_ = false;
+  std::atomic<float> loudest_{0};
+};
+
+// The window shows before its sound server clients open (they take longer than the window to
+// map); once they are open, MIDI from outside plays the chip, which is heard with the panel's
+// sound that start-up loaded.
+TEST(JackWindow, TheSoundAndMidiOpenedAfterTheWindowShowsPlayWhatComes) {
+  if (!kHaveEmulation) GTEST_SKIP() << "this build has no emulated board";
+  XServer x;
+  if (!x.Up()) GTEST_SKIP() << "no Xvfb and xdotool to run the window on";
+  testing::JackServer server(64);
+  ASSERT_TRUE(server.Running()) << server.Error() << "\n" << server.Log();
+  server.UseInThisProcess();
+  Sandbox box;
+  std::ofstream(box.root() / "midi.conf") << "";
+  Sandbox::Running run =
+      box.Start({"--port", "emulated", "--audio", "jack", "--midi-api", "jack", "--midi-map",
+                 (box.root() / "midi.conf").string(), "--midi-mode", "mono", "--preset-dir",
+                 box.presets().string()},
+                {x.Display(), "QT_QPA_PLATFORM=xcb", server.EnvAssignment()}, "window");
+  ASSERT_FALSE(MainWindowOf(x, run.pid).empty()) << "the window never appeared";
+  JackEar ear;
+  JackKeyboard keys;
+  ASSERT_TRUE(ear.Ok() && keys.Ok());
+  ASSERT_TRUE(keys.ConnectTo("sidpanel-midi:sidpanel", 30)) << ReadBytes(run.err);
+  ASSERT_TRUE(PollUntil([&] { return ear.Listen("sidpanel:outport 0"); })) << ReadBytes(run.err);
+  EXPECT_LT(ear.Loudest(), 0.01f) << "nothing plays before a note";
+  // Played again until heard: the first may come while start-up still loads the panel.
+  const bool heard = PollUntil([&] {
+    keys.Send({0x90, 69, 100});
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return ear.Loudest() > 0.01f;
+  });
+  EXPECT_TRUE(heard) << ReadBytes(run.err);
+  const std::string err = ReadBytes(run.err);
+  EXPECT_NE(err.find("audio: the sound card, opened once the window is up"), std::string::npos)
+      << err;
+  ::kill(run.pid, SIGTERM);
+  box.Wait(run, 20, false);
 }
 
 }  // namespace

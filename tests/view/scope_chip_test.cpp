@@ -199,7 +199,7 @@ TEST(ScopeFeedTest, RendersQueuedWritesInRealTime) {
   start[6] = 0xF0;
   start[4] = 0x21;  // a sawtooth already playing when the view opens
   const auto started = std::chrono::steady_clock::now();
-  feed.Start(start);
+  ASSERT_EQ(feed.Start(start), "");
   ChipEvent e;
   e.reg = 8;
   e.value = 0x10;
@@ -236,8 +236,26 @@ TEST(ScopeFeedTest, RendersQueuedWritesInRealTime) {
   EXPECT_GT(feed.ThreadCpuNs(), 0);
   // Stopped, events are not queued; a new start begins afresh.
   feed.OnChipEvent(e);
-  feed.Start(ChipRegisters{});
+  EXPECT_EQ(feed.Start(ChipRegisters{}), "");
   feed.Stop();
+}
+
+TEST(ScopeFeedTest, AChipThatCannotBeMadeIsReportedAndALaterStartTriesAgain) {
+  SteadyClock clock;
+  int made = 0;
+  ScopeFeed feed(clock, Chip::Mos6581, Standard::Pal, [&made](Chip chip, Standard standard) {
+    if (++made == 1) throw std::runtime_error("the view's chip emulation could not be created: no");
+    return std::make_unique<ScopeChip>(chip, standard);
+  });
+  EXPECT_EQ(feed.Start(ChipRegisters{}), "the view's chip emulation could not be created: no");
+  EXPECT_FALSE(feed.Running());
+  ChipEvent e;
+  e.reg = 24, e.value = 0x0F, e.timeNs = clock.NowNs();
+  feed.OnChipEvent(e);  // ignored while not running, as when stopped
+  EXPECT_EQ(feed.Start(ChipRegisters{}), "");
+  EXPECT_TRUE(feed.Running());
+  feed.Stop();
+  EXPECT_EQ(made, 2);
 }
 
 }  // namespace

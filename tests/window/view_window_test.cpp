@@ -22,9 +22,10 @@ namespace {
 // Scope samples made here: a slow sawtooth on every channel, envelopes at fixed levels.
 class FakeScopes final : public ScopeSource {
  public:
-  void Start(const ChipRegisters& registers) override {
+  std::string Start(const ChipRegisters& registers) override {
     ++starts;
     startedWith = registers;
+    if (!failWith.empty()) return failWith;
     std::vector<ScopeFrame> frames(6000);
     for (std::size_t i = 0; i < frames.size(); ++i) {
       const float v = static_cast<float>(i % 100) / 400.0f;
@@ -33,6 +34,7 @@ class FakeScopes final : public ScopeSource {
     }
     ring.Write(frames.data(), frames.size());
     ring.SetEnvelopes({10, 200, 255});
+    return {};
   }
   void Stop() override { ++stops; }
   const ScopeRing& Ring() const override { return ring; }
@@ -41,6 +43,7 @@ class FakeScopes final : public ScopeSource {
 
   ScopeRing ring;
   int starts = 0, stops = 0;
+  std::string failWith;  // what Start answers, when set
   ChipRegisters startedWith{};
 };
 
@@ -140,6 +143,28 @@ TEST_F(ViewWindowTest, ARegisterIsLitWhenWrittenAndFadesAfterwards) {
   EXPECT_EQ(RowBackground(5), quiet);
   // And the decoded attack shows in the chip state the view draws from.
   EXPECT_EQ(watch.Registers()[5] >> 4, 15 - 3);
+}
+
+// A view whose chip cannot start says why on its top line and goes on showing the registers; the
+// next showing tries again and, once the chip runs, the line is as before.
+TEST_F(ViewWindowTest, AChipThatCannotStartIsToldAndTheViewGoesOn) {
+  scopes.failWith = "the view's chip emulation could not be created: out of chips";
+  view->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+  EXPECT_TRUE(view->SourceLine().startsWith(QStringLiteral("Quelle: Test")));
+  EXPECT_TRUE(view->SourceLine().endsWith(QStringLiteral("out of chips")));
+  clock.AdvanceNs(2'000'000'000);
+  view->DrawFrame();
+  const QColor quiet = RowBackground(5);
+  system->panel().UserSetValue(system->panel().Get("VCO1_A"), 3);
+  view->DrawFrame();
+  EXPECT_NE(RowBackground(5), quiet) << "the registers stopped with the chip";
+  view->hide();
+  scopes.failWith.clear();
+  view->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+  EXPECT_EQ(scopes.starts, 2);
+  EXPECT_EQ(view->SourceLine(), QStringLiteral("Quelle: Test"));
 }
 
 // A frame paints what changed and nothing else, and what is on the screen then is what a full

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <chrono>
 #include <fstream>
+#include <map>
 #include <thread>
 
 #include "window/tick_timer.h"
@@ -239,6 +240,41 @@ TEST_F(WindowTest, DoubleClickOnAStepFrameSelectsThatStep) {
     ExpectWidgetsShowModel();
     previous = c.step;
   }
+}
+
+// Showing a step's sound unchecks and checks again every box that stays checked; the window draws
+// only the controls whose look changed, and shows the model exactly when the selection is over.
+TEST_F(WindowTest, AStepSelectionDrawsOnlyTheControlsThatChange) {
+  struct Paints final : QObject {
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (e->type() == QEvent::Paint) ++count[o];
+      return false;
+    }
+    std::map<QObject*, int> count;
+  } paints;
+  const auto select = [&](int step) {
+    const std::string frame = "F00(" + std::to_string(step) + ")";
+    QTest::mouseDClick(W(frame), Qt::LeftButton, {}, QPoint(14, 6));
+    QCoreApplication::processEvents();
+  };
+  select(2);
+  const QImage sawBox = W("VCO1_cSaw")->grab().toImage();
+  qApp->installEventFilter(&paints);
+  select(4);  // the same waveform (sawtooth), another pitch and volume
+  EXPECT_EQ(paints.count[W("VCO1_cSaw")], 0) << "a box that stayed checked was drawn";
+  EXPECT_EQ(paints.count[W("VCO1_cSQR")], 0);
+  EXPECT_GE(paints.count[W("VCO1_F")], 1);
+  EXPECT_TRUE(Button("VCO1_cSaw")->isChecked());
+  EXPECT_EQ(W("VCO1_cSaw")->grab().toImage(), sawBox);
+  ExpectWidgetsShowModel();
+  paints.count.clear();
+  select(3);  // the pulse instead
+  qApp->removeEventFilter(&paints);
+  EXPECT_GE(paints.count[W("VCO1_cSaw")], 1);
+  EXPECT_GE(paints.count[W("VCO1_cSQR")], 1);
+  EXPECT_FALSE(Button("VCO1_cSaw")->isChecked());
+  EXPECT_TRUE(Button("VCO1_cSQR")->isChecked());
+  ExpectWidgetsShowModel();
 }
 
 TEST_F(WindowTest, EscapeRunsEndeWhichSavesSilencesAndQuits) {
