@@ -95,7 +95,7 @@ System::Saved System::SaveAll(std::string& problem) {
   if (guard_ && std::filesystem::is_directory(presetDir_, ec)) {
     if (const auto refused = guard_()) {
       errors_.Report(*refused);
-      problem = *refused;
+      problem = refused->Text();
       return Saved::kRefused;
     }
   }

@@ -53,9 +53,7 @@ class System {
   // Asked by "Ende" after it has made the preset directory and before it saves into it: a message
   // refuses the saves ("Ende" then fails as for a failed save). The program takes the directory's
   // one-instance lock there when the directory did not exist at start-up.
-  void GuardDirectory(std::function<std::optional<std::string>()> guard) {
-    guard_ = std::move(guard);
-  }
+  void GuardDirectory(std::function<Failure()> guard) { guard_ = std::move(guard); }
 
   // Called once "Ende" has saved everything and silenced the chip: the driver ends the program.
   // When a save fails, "Ende" tells the user through the error sink and does not call it.
@@ -147,7 +145,7 @@ class System {
   void KeepUnsavedSound();
   void TellOfUnsavedSounds();
   std::function<void()> quit_;
-  std::function<std::optional<std::string>()> guard_;
+  std::function<Failure()> guard_;
   Image auditioned_{};
   bool auditioning_ = false;
   bool started_ = false;

@@ -11,8 +11,10 @@
 #include <optional>
 #include <string>
 
+#include "base/message.h"
+
 namespace sidpanel {
 
-using Failure = std::optional<std::string>;
+using Failure = std::optional<Message>;
 
 }  // namespace sidpanel

@@ -5,6 +5,7 @@
 // headless interface prints it; a window can look the wording up in its catalogues (under
 // kMessageContext) and fill in the same parts.
 
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -19,6 +20,14 @@ namespace sidpanel {
 // The catalogue context of every wording a Message carries: mark them
 // TRANSLATABLE("Message", "...").
 inline constexpr const char* kMessageContext = "Message";
+// Two parts of a list, the same in every language: Message::Of(kListWording, a, b).
+inline constexpr const char* kListWording = "%1, %2";
+// A text and a word on it: "JACK (no devices)".
+inline constexpr const char* kAsideWording = "%1 (%2)";
+// Where and what: "names.txt: line 3: …".
+inline constexpr const char* kPlaceWording = "%1: %2";
+// The words of many a file error.
+inline constexpr const char* kCannotCreate = TRANSLATABLE("Message", "cannot create %1: %2");
 
 class Message {
  public:
@@ -58,6 +67,16 @@ class Message {
   std::string text_;
   std::vector<Message> parts_;
 };
+
+// A message where a text is written (standard error, a log): its English.
+inline std::ostream& operator<<(std::ostream& out, const Message& message) {
+  return out << message.Text();
+}
+
+// Whether two messages read the same in English (a text converts: message == "no devices").
+inline bool operator==(const Message& a, const Message& b) {
+  return a.Text() == b.Text();
+}
 
 // What the system says of errno `err` (strerror's text), in the catalogue for the errors a user
 // meets with files and devices.

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "base/message.h"
+
 namespace sidpanel {
 
 // A port the user named on the command line: a card at an address of its own.
@@ -37,6 +39,9 @@ class PortIo {
 
   // A line saying which chip link this is, for the status line and standard error.
   virtual std::string Describe() const = 0;
+  // The same line as a message, for a window to show in its language; by default Describe() as it
+  // is.
+  virtual Message Description() const { return Describe(); }
 
   // Whether a read (or a write) of `address` reaches anything: false where the backend drops it
   // (ppdev has no ECR and reads only the data lines; direct I/O outside its granted ranges), so
@@ -64,6 +69,7 @@ class ForwardingPortIo : public PortIo {
     return inner_.CapabilityText(base, ecrBefore, ecrAfter, dataLow, dataHigh);
   }
   std::string Describe() const override { return inner_.Describe(); }
+  Message Description() const override { return inner_.Description(); }
   std::optional<NamedPort> Named() const override { return inner_.Named(); }
   bool Reaches(std::uint16_t address, bool write) const override {
     return inner_.Reaches(address, write);

@@ -6,10 +6,19 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/failure.h"
 
 namespace sidpanel {
+
+// What every backend says alike.
+inline constexpr const char* kNoStream = TRANSLATABLE("Message", "no audio stream is open");
+inline constexpr const char* kNoOutputDevice = TRANSLATABLE("Message", "no output device");
+inline constexpr const char* kNoOutputDeviceNamed =
+    TRANSLATABLE("Message", "no output device named like '%1'");
+inline constexpr const char* kStreamClosed =
+    TRANSLATABLE("Message", "the audio system closed the stream");
 
 // What the user asked for on the command line.
 struct AudioRequest {
@@ -65,8 +74,8 @@ class AudioBackend {
   // What happened when the stream has failed since it was opened (the audio system reported an
   // error, or closed the stream itself); empty while it has not.
   virtual Failure Failed() = 0;
-  // The audio system's warnings since the last call (empty when none), one a line.
-  virtual std::string TakeWarnings() = 0;
+  // The audio system's warnings since the last call (none: empty).
+  virtual std::vector<Message> TakeWarnings() = 0;
   // The audio system's account now of the delay after our buffer, in frames, for a system that
   // knows it only once the stream runs (a sound server); -1 when it says nothing more than Open.
   // It may take a while to ask: never call it from the callback.

@@ -17,7 +17,7 @@ namespace sidpanel {
 
 namespace {
 // The audio system as the user named it, for a device not opened yet.
-std::string RequestedApiName(AudioRequest::Api api) {
+Message RequestedApiName(AudioRequest::Api api) {
   switch (api) {
     case AudioRequest::Api::Jack:
       return "JACK";
@@ -28,7 +28,7 @@ std::string RequestedApiName(AudioRequest::Api api) {
     case AudioRequest::Api::Auto:
       break;
   }
-  return "the sound card";
+  return Message::Of(TRANSLATABLE("Message", "the sound card"));
 }
 }  // namespace
 
@@ -60,11 +60,13 @@ Failure AudioDevice::OpenLocked() {
   wrongRate_ = info.rate != kOutputRateHz;
   if (wrongRate_) {
     backend_->Close();
-    return "the sound device (" + info.api + ", " + info.device + ") runs at " +
-           std::to_string(info.rate) + " Hz, not at the " + std::to_string(kOutputRateHz) +
-           " Hz the chip's sound is made at (asked for, refused by the device); it would play out "
-           "of tune, so it is not used: set the device or its sound server to " +
-           std::to_string(kOutputRateHz) + " Hz";
+    return Message::Of(
+        TRANSLATABLE("Message",
+                     "the sound device (%1, %2) runs at %3 Hz, not at the %4 Hz the "
+                     "chip's sound is made at (asked for, refused by the device); it "
+                     "would play out of tune, so it is not used: set the device or "
+                     "its sound server to %4 Hz"),
+        info.api, info.device, info.rate, kOutputRateHz);
   }
   info_ = info;
   frames_.store(info.frames, std::memory_order_relaxed);
@@ -83,7 +85,8 @@ Failure AudioDevice::Start(LiveEngine& engine, std::int64_t clockNowNs) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (const Failure why = backend_->Start()) {
-      return "the audio stream (" + info_.api + ", " + info_.device + ") did not start: " + *why;
+      return Message::Of(TRANSLATABLE("Message", "the audio stream (%1, %2) did not start: %3"),
+                         info_.api, info_.device, *why);
     }
     startedNs_.store(SteadyNowNs(), std::memory_order_relaxed);
     callbacksAtStart_.store(callbacks_.load(std::memory_order_relaxed), std::memory_order_relaxed);
@@ -114,14 +117,9 @@ void AudioDevice::StartWatch() {
 }
 
 void AudioDevice::ReportWarningsLocked() {
-  const std::string warnings = backend_->TakeWarnings();
-  std::size_t from = 0;
-  while (from < warnings.size()) {
-    const std::size_t end = warnings.find('\n', from);
-    const std::string line = warnings.substr(from, end - from);
-    if (!line.empty()) Notice("audio warning: " + line);
-    if (end == std::string::npos) break;
-    from = end + 1;
+  for (Message& warning : backend_->TakeWarnings()) {
+    if (!warning.Empty())
+      Notice(Message::Of(TRANSLATABLE("Message", "audio warning: %1"), std::move(warning)));
   }
 }
 
@@ -161,7 +159,7 @@ void AudioDevice::Supervise(std::int64_t steadyNowNs) {
                                 callbacksAtStart_.load(std::memory_order_relaxed) >=
                             kSteadyCallbacks;
         if (steadyNowNs - last > (steady ? kSilentLimitNs : kStartLimitNs)) {
-          lost = "the audio system stopped asking for sound";
+          lost = Message::Of(TRANSLATABLE("Message", "the audio system stopped asking for sound"));
         }
       }
       if (!lost) return;
@@ -170,18 +168,22 @@ void AudioDevice::Supervise(std::int64_t steadyNowNs) {
       lostSinceNs_ = steadyNowNs;
       lastTryNs_ = steadyNowNs;
       state_.store(State::Lost, std::memory_order_release);
-      Notice("the sound device (" + info_.api + ", " + info_.device + ") was lost: " + *lost +
-             "; trying to open it again");
+      Notice(Message::Of(TRANSLATABLE("Message",
+                                      "the sound device (%1, %2) was lost: %3; trying to open it "
+                                      "again"),
+                         info_.api, info_.device, *lost));
       return;
     }
     case State::Lost:
       if (!TryAgainLocked(steadyNowNs)) return;
       reopens_.fetch_add(1, std::memory_order_relaxed);
-      Notice("the sound device is back (" + info_.api + ", " + info_.device + ")");
+      Notice(Message::Of(TRANSLATABLE("Message", "the sound device is back (%1, %2)"), info_.api,
+                         info_.device));
       return;
     case State::Waiting:
       if (!TryAgainLocked(steadyNowNs)) return;
-      Notice("the sound device plays now (" + info_.api + ", " + info_.device + ")");
+      Notice(Message::Of(TRANSLATABLE("Message", "the sound device plays now (%1, %2)"), info_.api,
+                         info_.device));
       return;
   }
 }
@@ -233,7 +235,7 @@ bool AudioDevice::RealTime() const {
   return policy < 0 || policy == SCHED_FIFO || policy == SCHED_RR;
 }
 
-void AudioDevice::Notice(std::string text) {
+void AudioDevice::Notice(Message text) {
   std::lock_guard<std::mutex> lock(noticeMutex_);
   if (notices_.size() < 64) notices_.push_back(std::move(text));
   const std::uint64_t one = 1;
@@ -241,12 +243,12 @@ void AudioDevice::Notice(std::string text) {
     const ssize_t n = ::write(noticeFd_, &one, sizeof one);
 }
 
-std::vector<std::string> AudioDevice::TakeNotices() {
+std::vector<Message> AudioDevice::TakeNotices() {
   std::lock_guard<std::mutex> lock(noticeMutex_);
   std::uint64_t count = 0;
   if (noticeFd_ >= 0) [[maybe_unused]]
     const ssize_t n = ::read(noticeFd_, &count, sizeof count);
-  std::vector<std::string> out;
+  std::vector<Message> out;
   out.swap(notices_);
   return out;
 }
@@ -258,10 +260,10 @@ AudioStreamInfo AudioDevice::Info() const {
   return info;
 }
 
-std::string AudioDevice::Name() const {
+Message AudioDevice::Name() const {
   std::lock_guard<std::mutex> lock(mutex_);
   if (info_.api.empty()) return RequestedApiName(request_.api);
-  return info_.api + ", " + info_.device;
+  return Message::Of(kListWording, info_.api, info_.device);
 }
 
 std::int64_t AudioDevice::OutputLatencyNs() const {

@@ -75,7 +75,7 @@ class AudioDevice final : private AudioRenderer {
   // What was opened last (api, device, frames, latency).
   AudioStreamInfo Info() const;
   // "JACK, system" (valid after Open); the audio system asked for ("JACK") until one was opened.
-  std::string Name() const;
+  Message Name() const;
   // Frames per callback that the audio system granted (valid after Open).
   unsigned Frames() const { return frames_.load(std::memory_order_relaxed); }
   // The audio system's own output latency (its buffers after ours), in nanoseconds.
@@ -88,13 +88,13 @@ class AudioDevice final : private AudioRenderer {
   std::uint64_t Callbacks() const { return callbacks_.load(std::memory_order_relaxed); }
   std::uint64_t Reopens() const { return reopens_.load(std::memory_order_relaxed); }
   // Messages for the user that came up since the last call (the device lost, back, warnings).
-  std::vector<std::string> TakeNotices();
+  std::vector<Message> TakeNotices();
   // Readable while notices wait (a loop that sleeps can wake for them); TakeNotices clears it.
   int NoticeFd() const { return noticeFd_; }
 
  private:
   void Render(float* out, unsigned frames, unsigned channels, bool underflow) override;
-  void Notice(std::string text);
+  void Notice(Message text);
   Failure OpenLocked();
   // Tells the backend's warnings as notices; mutex_ held.
   void ReportWarningsLocked();
@@ -114,12 +114,12 @@ class AudioDevice final : private AudioRenderer {
   AudioStreamInfo info_;
   std::int64_t lostSinceNs_ = 0;
   std::int64_t lastTryNs_ = 0;
-  std::string lostWhy_;
+  Message lostWhy_;
   bool wrongRate_ = false;  // the last open was refused for the device's sample rate
   bool wrongRateTold_ = false;
 
   std::mutex noticeMutex_;
-  std::vector<std::string> notices_;
+  std::vector<Message> notices_;
   const int noticeFd_;
 
   std::atomic<State> state_{State::Closed};

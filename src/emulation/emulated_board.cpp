@@ -75,10 +75,10 @@ class EmulatedBoard::Router final : public ChipEventSink {
 
   PortIo& Port() { return port_; }
 
-  std::vector<std::string> Poll() {
+  std::vector<Message> Poll() {
     if (!live_) return {};
-    std::vector<std::string> notices = live_->TakeNotices();
-    for (const std::string& notice : notices) reports_.AudioNotice(notice);
+    std::vector<Message> notices = live_->TakeNotices();
+    for (const Message& notice : notices) reports_.AudioNotice(notice);
     return notices;
   }
 
@@ -127,7 +127,7 @@ bool EmulatedBoard::Finish(std::int64_t endNs) {
   return router_->Finish(endNs);
 }
 
-std::vector<std::string> EmulatedBoard::Poll() {
+std::vector<Message> EmulatedBoard::Poll() {
   return router_->Poll();
 }
 

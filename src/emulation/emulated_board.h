@@ -40,7 +40,7 @@ class EmulatedBoard {
   bool Finish(std::int64_t endNs);
   // Tells the user what the live sound has to say (a device lost or back) and returns it too;
   // call it now and then.
-  std::vector<std::string> Poll();
+  std::vector<Message> Poll();
   // Readable while the live sound has something to say; -1 without live sound.
   int NoticeFd() const;
   // How the live sound is doing; nothing when the board plays no live sound.

@@ -11,7 +11,7 @@ std::string EmulatedPort::CapabilityText(std::int32_t base, int, int, std::uint8
   return base == kBase ? capability_ : std::string();
 }
 
-void EmulatedPort::SetTexts(std::string capability, std::string description) {
+void EmulatedPort::SetTexts(std::string capability, Message description) {
   capability_ = std::move(capability);
   description_ = std::move(description);
 }

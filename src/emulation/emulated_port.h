@@ -26,15 +26,17 @@ class EmulatedPort final : public PortIo {
   void Out32(std::uint16_t address, std::uint8_t value) override { port_.Write(address, value); }
   std::string CapabilityText(std::int32_t base, int ecrBefore, int ecrAfter, std::uint8_t dataLow,
                              std::uint8_t dataHigh) override;
-  std::string Describe() const override { return description_; }
+  std::string Describe() const override { return description_.Text(); }
+  Message Description() const override { return description_; }
 
   // The texts shown for this port: the one behind "LPT1: " and the chip link line.
-  void SetTexts(std::string capability, std::string description);
+  void SetTexts(std::string capability, Message description);
 
  private:
   ReadBackPort port_;
   std::string capability_ = " Emulation";
-  std::string description_ = "emulated board at " + legacy::Hex(legacy::kLpt1Base);
+  Message description_ =
+      Message::Of(TRANSLATABLE("Message", "emulated board at %1"), legacy::Hex(legacy::kLpt1Base));
 };
 
 }  // namespace sidpanel

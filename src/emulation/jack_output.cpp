@@ -29,7 +29,7 @@ class JackOutput final : public AudioBackend {
     renderer_ = &renderer;
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      failure_.clear();
+      failure_ = {};
       warnings_.clear();
     }
     failed_.store(false, std::memory_order_relaxed);
@@ -38,22 +38,26 @@ class JackOutput final : public AudioBackend {
     jack_status_t status{};
     client_ = jack_client_open(request.clientName.c_str(), JackNoStartServer, &status);
     if (client_ == nullptr) {
-      return (status & JackServerFailed) != 0 ? "no JACK server is running"
-                                              : "the JACK server refused the client";
+      return Message::Of((status & JackServerFailed) != 0
+                             ? TRANSLATABLE("Message", "no JACK server is running")
+                             : TRANSLATABLE("Message", "the JACK server refused the client"));
     }
     // JACK gives a client whose name is taken another one (name-01), and a session's
     // connections, kept by name, then miss it: said at once.
     if (request.clientName != jack_get_client_name(client_)) {
       std::lock_guard<std::mutex> lock(mutex_);
-      warnings_ += "JACK already has a client named '" + request.clientName +
-                   "' (another sidpanel?): JACK gives this one another name, so connections "
-                   "kept by name (a session's) do not reach it\n";
+      warnings_.push_back(Message::Of(TRANSLATABLE("Message",
+                                                   "JACK already has a client named '%1' (another "
+                                                   "sidpanel?): JACK gives this one another name, "
+                                                   "so connections kept by name (a session's) do "
+                                                   "not reach it"),
+                                      request.clientName));
     }
     const unsigned rate = jack_get_sample_rate(client_);
     if (rate != kOutputRateHz) {
       Close();
-      return "the JACK server runs at " + std::to_string(rate) + " Hz, not " +
-             std::to_string(kOutputRateHz) + " Hz";
+      return Message::Of(TRANSLATABLE("Message", "the JACK server runs at %1 Hz, not %2 Hz"), rate,
+                         kOutputRateHz);
     }
     // The device is the client whose playback ports we play into: "system" unless one is named.
     targets_.clear();
@@ -71,8 +75,8 @@ class JackOutput final : public AudioBackend {
     }
     if (device.empty()) {
       Close();
-      return request.device.empty() ? "no output device"
-                                    : "no output device named like '" + request.device + "'";
+      return request.device.empty() ? Message::Of(kNoOutputDevice)
+                                    : Message::Of(kNoOutputDeviceNamed, request.device);
     }
     // Two channels where the device has them: some hardware refuses mono.
     channels_ = targets_.size() >= 2 ? 2 : 1;
@@ -82,7 +86,7 @@ class JackOutput final : public AudioBackend {
                                              JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
       if (port == nullptr) {
         Close();
-        return "the JACK server refused the client's ports";
+        return Message::Of(TRANSLATABLE("Message", "the JACK server refused the client's ports"));
       }
       ports_.push_back(port);
     }
@@ -104,8 +108,9 @@ class JackOutput final : public AudioBackend {
   }
 
   Failure Start() override {
-    if (client_ == nullptr) return "no audio stream is open";
-    if (jack_activate(client_) != 0) return "the JACK server would not run the client";
+    if (client_ == nullptr) return Message::Of(kNoStream);
+    if (jack_activate(client_) != 0)
+      return Message::Of(TRANSLATABLE("Message", "the JACK server would not run the client"));
     started_ = true;
     if (connect_) {
       for (std::size_t c = 0; c < ports_.size() && c < targets_.size(); ++c)
@@ -135,9 +140,9 @@ class JackOutput final : public AudioBackend {
     return failure_;
   }
 
-  std::string TakeWarnings() override {
+  std::vector<Message> TakeWarnings() override {
     std::lock_guard<std::mutex> lock(mutex_);
-    std::string out;
+    std::vector<Message> out;
     out.swap(warnings_);
     return out;
   }
@@ -181,8 +186,9 @@ class JackOutput final : public AudioBackend {
     auto& out = *static_cast<JackOutput*>(self);
     {
       std::lock_guard<std::mutex> lock(out.mutex_);
-      out.failure_ = "the audio system closed the stream";
-      if (reason != nullptr && *reason != '\0') out.failure_ += std::string(" (") + reason + ")";
+      out.failure_ = Message::Of(kStreamClosed);
+      if (reason != nullptr && *reason != '\0')
+        out.failure_ = Message::Of(kAsideWording, out.failure_, reason);
     }
     out.failed_.store(true, std::memory_order_release);
   }
@@ -200,8 +206,8 @@ class JackOutput final : public AudioBackend {
   std::atomic<bool> busy_{false};   // a cycle is in the renderer
   std::atomic<bool> failed_{false};
   std::mutex mutex_;
-  std::string failure_;
-  std::string warnings_;
+  Message failure_;
+  std::vector<Message> warnings_;
 };
 
 }  // namespace

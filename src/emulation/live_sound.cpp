@@ -23,6 +23,9 @@ std::int64_t StartingLatencyNs(unsigned frames) {
 }  // namespace
 
 namespace {
+constexpr const char* kSilentBoard =
+    TRANSLATABLE("Message", "emulated board: no sound: %1; the board works on silently");
+
 std::string Ms(std::int64_t ns) {
   char text[32];
   std::snprintf(text, sizeof text, "%.1f ms", static_cast<double>(ns) / 1e6);
@@ -74,12 +77,12 @@ std::unique_ptr<LiveSound> LiveSound::Start(Clock& clock, const EmulationOptions
   auto device = std::make_unique<AudioDevice>(std::move(backend), options.audio, watch);
   const Failure openFailed = device->Open();
   const bool opened = !openFailed;
-  const std::string error = openFailed.value_or("");
+  const Message error = openFailed.value_or(Message());
   // "auto" that finds nothing means a machine without sound; a system the user named is one
   // that is expected to come (a sound server not up yet, or restarting).
   const bool wait = !opened && options.audio.api != AudioRequest::Api::Auto;
   if (!opened && !wait) {
-    errors.Report("emulated board: no sound: " + error + "; the board works on silently");
+    errors.Report(Message::Of(kSilentBoard, error));
     return nullptr;
   }
   std::unique_ptr<LiveEngine> engine;
@@ -94,17 +97,20 @@ std::unique_ptr<LiveSound> LiveSound::Start(Clock& clock, const EmulationOptions
                                            StartingLatencyNs(frames), LiveEngine::Latency::Adaptive,
                                            options.outputStage);
   } catch (const std::runtime_error& e) {
-    errors.Report(std::string("emulated board: no sound: ") + e.what());
+    errors.Report(Message::Of(TRANSLATABLE("Message", "emulated board: no sound: %1"), e.what()));
     return nullptr;
   }
   if (wait) {
-    errors.Report("emulated board: no sound yet: " + error +
-                  "; waiting for it, trying every second (the board plays silently meanwhile)");
+    errors.Report(Message::Of(TRANSLATABLE("Message",
+                                           "emulated board: no sound yet: %1; waiting for it, "
+                                           "trying every second (the board plays silently "
+                                           "meanwhile)"),
+                              error));
     device->WaitForDevice(*engine, clock.NowNs());
     return std::unique_ptr<LiveSound>(new LiveSound(std::move(device), std::move(engine)));
   }
   if (const Failure failed = device->Start(*engine, clock.NowNs())) {
-    errors.Report("emulated board: no sound: " + *failed + "; the board works on silently");
+    errors.Report(Message::Of(kSilentBoard, *failed));
     return nullptr;
   }
   return std::unique_ptr<LiveSound>(new LiveSound(std::move(device), std::move(engine)));
@@ -122,18 +128,25 @@ bool LiveSound::Push(const ChipEvent& event, std::int64_t nowNs) {
   return engine_->Push(event, nowNs);
 }
 
-std::vector<std::string> LiveSound::TakeNotices() {
-  std::vector<std::string> notices = device_->TakeNotices();
+std::vector<Message> LiveSound::TakeNotices() {
+  std::vector<Message> notices = device_->TakeNotices();
   // Sound the card went without is said when it grows, at most every few seconds: a machine too
   // busy for the audio thread loses a little again and again.
   constexpr std::int64_t kLostSayEveryNs = 5'000'000'000;
   const std::int64_t lost = engine_->LostNs();
   const std::int64_t now = SteadyNowNs();
   if (lost > lostToldNs_ && now - lostToldAtNs_ >= kLostSayEveryNs) {
-    notices.push_back("the sound card went without sound for " + Ms(lost) +
-                      " in all: the audio thread came too late (a busy machine" +
-                      (device_->RealTime() ? std::string(")") : ", no real-time scheduling)") +
-                      "; those periods were dropped, the music keeps its time");
+    notices.push_back(Message::Of(
+        device_->RealTime()
+            ? TRANSLATABLE("Message",
+                           "the sound card went without sound for %1 in all: the audio thread "
+                           "came too late (a busy machine); those periods were dropped, the music "
+                           "keeps its time")
+            : TRANSLATABLE("Message",
+                           "the sound card went without sound for %1 in all: the audio thread "
+                           "came too late (a busy machine, no real-time scheduling); those "
+                           "periods were dropped, the music keeps its time"),
+        Ms(lost)));
     lostToldNs_ = lost;
     lostToldAtNs_ = now;
   }
@@ -161,7 +174,7 @@ LiveStatus LiveSound::Status() const {
   return s;
 }
 
-std::string LiveSound::Name() const {
+Message LiveSound::Name() const {
   return device_->Name();
 }
 

@@ -22,7 +22,7 @@ class Recorder;
 
 // How the live sound is doing, for the status line and the diagnosis.
 struct LiveStatus {
-  std::string device;  // "JACK, system"
+  Message device;  // "JACK, system"
   bool playing = false;
   bool waiting = false;  // the device never answered yet; it is tried every second
   unsigned frames = 0;
@@ -64,12 +64,12 @@ class LiveSound {
   // (the chip is then out of step until the full state has followed).
   bool Push(const ChipEvent& event, std::int64_t nowNs);
   // What the user should hear about since the last call: the device lost, back, its warnings.
-  std::vector<std::string> TakeNotices();
+  std::vector<Message> TakeNotices();
   // Readable while notices wait (-1 when it could not be made).
   int NoticeFd() const;
   LiveStatus Status() const;
   // The sound card's name.
-  std::string Name() const;
+  Message Name() const;
   // Every block the sound card gets also goes to `recorder` (null: none).
   void SetRecorder(Recorder* recorder);
   // See AudioDevice::Supervise (for tests without the watch thread).

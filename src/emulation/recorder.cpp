@@ -31,7 +31,7 @@ class SoundFileSink final : public RecordingSink {
     const int synced = ::fsync(fd_);
     ::close(fd_);
     if (result != 0) return sf_error_number(result);
-    if (synced != 0) return std::strerror(errno);
+    if (synced != 0) return SystemError(errno);
     return std::nullopt;
   }
 
@@ -43,11 +43,11 @@ class SoundFileSink final : public RecordingSink {
 }  // namespace
 
 std::unique_ptr<RecordingSink> OpenRecordingFile(const std::filesystem::path& path, int rate,
-                                                 RecordingFormat format, std::string& error) {
+                                                 RecordingFormat format, Message& error) {
   // O_EXCL: a recording never writes over a file that is there, nor through a link.
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) {
-    error = "cannot create " + path.string() + ": " + std::strerror(errno);
+    error = Message::Of(kCannotCreate, path.string(), SystemError(errno));
     return nullptr;
   }
   SF_INFO info{};
@@ -57,7 +57,8 @@ std::unique_ptr<RecordingSink> OpenRecordingFile(const std::filesystem::path& pa
       (format == RecordingFormat::Flac ? SF_FORMAT_FLAC : SF_FORMAT_WAV) | SF_FORMAT_PCM_16;
   SNDFILE* file = sf_open_fd(fd, SFM_WRITE, &info, SF_FALSE);
   if (file == nullptr) {
-    error = "cannot write " + path.string() + ": " + sf_strerror(nullptr);
+    error = Message::Of(TRANSLATABLE("Message", "cannot write %1: %2"), path.string(),
+                        sf_strerror(nullptr));
     ::close(fd);
     ::unlink(path.c_str());
     return nullptr;
@@ -102,7 +103,7 @@ bool Recorder::Start(std::unique_ptr<RecordingSink> sink) {
   stop_.store(false);
   {
     std::lock_guard<std::mutex> lock(errorMutex_);
-    error_.clear();
+    error_ = {};
   }
   writer_ = std::thread([this] { Write(); });
   taking_.store(true, std::memory_order_release);
@@ -143,7 +144,7 @@ RecordingStatus Recorder::Stop() {
   if (writer_.joinable()) writer_.join();
   if (const Failure failed = sink_->Close()) {
     std::lock_guard<std::mutex> lock(errorMutex_);
-    if (error_.empty()) error_ = *failed;
+    if (error_.Empty()) error_ = *failed;
   }
   RecordingStatus status = Status();
   status.active = false;

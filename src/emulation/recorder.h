@@ -33,14 +33,14 @@ enum class RecordingFormat { Flac, Wav };
 // A 16-bit mono FLAC or WAV file at `rate` Hz, created anew (an existing file is not replaced).
 // Null with `error` set when it cannot be made.
 std::unique_ptr<RecordingSink> OpenRecordingFile(const std::filesystem::path& path, int rate,
-                                                 RecordingFormat format, std::string& error);
+                                                 RecordingFormat format, Message& error);
 
 struct RecordingStatus {
   bool active = false;
   std::uint64_t frames = 0;   // written to the sink
   float peak = 0;             // the largest |sample| so far, 0..1 (and more when it clips)
   std::uint64_t dropped = 0;  // samples the ring had no room for (the writer fell behind)
-  std::string error;          // why the recording ended by itself, empty while well
+  Message error;              // why the recording ended by itself, empty while well
 };
 
 class Recorder {
@@ -81,7 +81,7 @@ class Recorder {
   std::unique_ptr<RecordingSink> sink_;
   std::thread writer_;
   mutable std::mutex errorMutex_;
-  std::string error_;
+  Message error_;
 };
 
 }  // namespace sidpanel

@@ -195,13 +195,18 @@ class RtAudioBackend final : public AudioBackend {
         order = {RtAudio::LINUX_ALSA};
         break;
     }
-    std::string tried;
+    // "JACK (why), PulseAudio (why), ALSA".
+    Message tried;
+    const auto add = [&tried](Message item) {
+      tried = tried.Empty() ? std::move(item) : Message::Of(kListWording, tried, std::move(item));
+    };
+    const auto with = [](const std::string& label, const Message& why) {
+      return why.Empty() ? Message(label) : Message::Of(kAsideWording, label, why);
+    };
     snd_lib_error_set_handler(QuietAlsa);
     for (RtAudio::Api api : order) {
       // JACK is played into directly, through one client of our own.
       if (api == RtAudio::UNIX_JACK) {
-        if (!tried.empty()) tried += ", ";
-        tried += ApiLabel(api);
         auto jack = MakeJackOutput();
         const Failure why = jack->Open(request, renderer, info);
         if (!why) {
@@ -209,31 +214,32 @@ class RtAudioBackend final : public AudioBackend {
           snd_lib_error_set_handler(nullptr);
           return {};
         }
-        if (!why->empty()) tried += " (" + *why + ")";
+        add(with(ApiLabel(api), *why));
         continue;
       }
       if (std::find(compiled.begin(), compiled.end(), api) == compiled.end()) {
         if (request.api != AudioRequest::Api::Auto)
-          tried += ApiLabel(api) + " (not in this build of the audio library)";
+          add(with(ApiLabel(api),
+                   Message::Of(TRANSLATABLE("Message", "not in this build of the audio library"))));
         continue;
       }
-      if (!tried.empty()) tried += ", ";
-      tried += ApiLabel(api);
-      std::string why;
+      Message why;
       if (TryOpen(api, request, info, why)) {
         snd_lib_error_set_handler(nullptr);
         return {};
       }
-      if (!why.empty()) tried += " (" + why + ")";
+      add(with(ApiLabel(api), why));
     }
     snd_lib_error_set_handler(nullptr);
-    return tried.empty() ? "this build has no audio system"
-                         : "no audio output device answered (tried " + tried + ")";
+    if (tried.Empty())
+      return Message::Of(TRANSLATABLE("Message", "this build has no audio system"));
+    return Message::Of(TRANSLATABLE("Message", "no audio output device answered (tried %1)"),
+                       tried);
   }
 
   Failure Start() override {
     if (jack_) return jack_->Start();
-    if (!audio_) return "no audio stream is open";
+    if (!audio_) return Message::Of(kNoStream);
 #if SIDPANEL_RTAUDIO_CODES
     if (audio_->startStream() != RTAUDIO_NO_ERROR) return audio_->getErrorText();
 #else
@@ -281,15 +287,23 @@ class RtAudioBackend final : public AudioBackend {
     }
     // The JACK server shutting a client down closes the stream from the library's own thread.
     if (started_ && audio_ && (!audio_->isStreamOpen() || !audio_->isStreamRunning()))
-      return "the audio system closed the stream";
+      return Message::Of(kStreamClosed);
     return {};
   }
 
-  std::string TakeWarnings() override {
+  std::vector<Message> TakeWarnings() override {
     if (jack_) return jack_->TakeWarnings();
     std::lock_guard<std::mutex> lock(reports_.mutex);
-    std::string out;
-    out.swap(reports_.warnings);
+    // The audio library's own words, one a line.
+    std::vector<Message> out;
+    std::size_t from = 0;
+    while (from < reports_.warnings.size()) {
+      const std::size_t end = reports_.warnings.find('\n', from);
+      out.emplace_back(reports_.warnings.substr(from, end - from));
+      if (end == std::string::npos) break;
+      from = end + 1;
+    }
+    reports_.warnings.clear();
     return out;
   }
 
@@ -330,8 +344,7 @@ class RtAudioBackend final : public AudioBackend {
 #endif
   }
 
-  bool TryOpen(RtAudio::Api api, const AudioRequest& request, AudioStreamInfo& info,
-               std::string& why) {
+  bool TryOpen(RtAudio::Api api, const AudioRequest& request, AudioStreamInfo& info, Message& why) {
 #if SIDPANEL_RTAUDIO_CODES
     auto audio = std::make_unique<RtAudio>(api, &OnReport);
 #else
@@ -354,7 +367,7 @@ class RtAudioBackend final : public AudioBackend {
 #endif
       ids = DeviceIds(*audio);
       if (ids.empty()) {
-        why = "no devices";
+        why = Message::Of(TRANSLATABLE("Message", "no devices"));
         return false;
       }
       if (request.device.empty()) {
@@ -381,8 +394,8 @@ class RtAudioBackend final : public AudioBackend {
     }
 #endif
     if (!found) {
-      why = request.device.empty() ? "no output device"
-                                   : "no output device named like '" + request.device + "'";
+      why = request.device.empty() ? Message::Of(kNoOutputDevice)
+                                   : Message::Of(kNoOutputDeviceNamed, request.device);
       return false;
     }
     RtAudio::StreamParameters parameters;

@@ -488,7 +488,7 @@ std::string HeadlessDriver::Name(const Command& c) {
   long long n = 0;
   if (!ParseInt(number, n) || n < 1 || n > 9) return "usage: name N TEXT (N is 1 to 9)";
   const std::string text = numberEnd == std::string::npos ? "" : line.substr(numberEnd + 1);
-  if (const auto bad = CheckSlotName(text)) return *bad;
+  if (const auto bad = CheckSlotName(text)) return bad->Text();
   if (!system_.NameSlot(static_cast<int>(n), text)) return "the name was not saved";
   return {};
 }

@@ -27,23 +27,25 @@ namespace {
 
 // Passes the backends' messages on and keeps them, so that a port that cannot be used is refused
 // with the reason and its fix in one text (the window's dialog has no standard error).
+constexpr const char* kCannotBeUsed = TRANSLATABLE("Message", "--port %1: the port cannot be used");
+
 class KeepingSink final : public ErrorSink {
  public:
   explicit KeepingSink(ErrorSink& next) : next_(next) {}
   using ErrorSink::Report;
-  void Report(const std::string& message) override {
+  void Report(const std::string& message) override { Report(Message(message)); }
+  void Report(const Message& message) override {
     next_.Report(message);
-    kept_ += kept_.empty() ? "" : "\n";
-    kept_ += message;
+    kept_ = kept_.Empty() ? message : Message::Of("%1\n%2", kept_, message);
   }
   // `summary`, then what the backend said.
-  std::string With(const std::string& summary) const {
-    return kept_.empty() ? summary : summary + ":\n" + kept_;
+  Message With(const Message& summary) const {
+    return kept_.Empty() ? summary : Message::Of("%1:\n%2", summary, kept_);
   }
 
  private:
   ErrorSink& next_;
-  std::string kept_;
+  Message kept_;
 };
 
 }  // namespace
@@ -53,13 +55,13 @@ ChipLink::ChipLink(const Options& options, ErrorSink& next) : errors_(next), kin
   const std::string asked = options.portTarget.empty() ? kind_ : kind_ + ":" + options.portTarget;
   if (kind_ == "ppdev" && !options.portTarget.empty()) {
     auto ppdev = std::make_unique<PpdevPort>(errors, PpdevPort::NamedNode{options.portTarget});
-    if (!ppdev->HasPorts()) unusable_ = "--port " + asked + ": the port cannot be used";
+    if (!ppdev->HasPorts()) unusable_ = Message::Of(kCannotBeUsed, asked);
     hardware_ = std::move(ppdev);
   } else if (kind_ == "direct" && options.directBase != 0) {
     auto direct = std::make_unique<DirectPort>(
         errors,
         DirectPort::NamedBase{static_cast<std::uint16_t>(options.directBase), options.unsafePort});
-    if (!direct->HasAccess()) unusable_ = "--port " + asked + ": the port cannot be used";
+    if (!direct->HasAccess()) unusable_ = Message::Of(kCannotBeUsed, asked);
     hardware_ = std::move(direct);
   } else if (kind_ == "auto" || kind_ == "ppdev") {
     auto ppdev = std::make_unique<PpdevPort>(errors);
@@ -69,16 +71,20 @@ ChipLink::ChipLink(const Options& options, ErrorSink& next) : errors_(next), kin
     } else if (kind_ == "auto") {
       kind_ = "emulated";
     } else {
-      unusable_ = !ppdev->Listed()
-                      ? "--port ppdev: the kernel lists no parallel port at 0x3BC, 0x278 or "
-                        "0x378; load the drivers with 'sudo modprobe parport_pc ppdev', or name "
-                        "a port card with --port ppdev:/dev/parportN"
-                      : "--port ppdev: no parallel port can be used";
+      unusable_ = Message::Of(
+          !ppdev->Listed()
+              ? TRANSLATABLE("Message",
+                             "--port ppdev: the kernel lists no parallel port at 0x3BC, 0x278 or "
+                             "0x378; load the drivers with 'sudo modprobe parport_pc ppdev', or "
+                             "name a port card with --port ppdev:/dev/parportN")
+              : TRANSLATABLE("Message", "--port ppdev: no parallel port can be used"));
       hardware_ = std::move(ppdev);
     }
   } else if (kind_ == "direct") {
     auto direct = std::make_unique<DirectPort>(errors);
-    if (!direct->HasAccess()) unusable_ = "--port direct: no parallel port can be used";
+    if (!direct->HasAccess())
+      unusable_ =
+          Message::Of(TRANSLATABLE("Message", "--port direct: no parallel port can be used"));
     hardware_ = std::move(direct);
   } else if (kind_ == "asid") {
     // As for MIDI input: without --midi-api, the ALSA sequencer where there is one, else JACK.
@@ -89,7 +95,8 @@ ChipLink::ChipLink(const Options& options, ErrorSink& next) : errors_(next), kin
     // A board named on the command line that is not there stops the run as a missing parallel
     // port does; the virtual port waits for whoever connects to it.
     if (!asidOutput_->output && !options.portTarget.empty())
-      unusable_ = "--port " + asked + ": " + asidOutput_->problem;
+      unusable_ =
+          Message::Of(TRANSLATABLE("Message", "--port %1: %2"), asked, asidOutput_->problem);
   }
   if (unusable_) unusable_ = errors.With(*unusable_);
   if (hardware_) io_ = hardware_.get();
@@ -180,7 +187,7 @@ Failure ChipLink::CheckSoundFile(const std::string& path) {
   return std::nullopt;
 }
 
-std::vector<std::string> ChipLink::PollLive() {
+std::vector<Message> ChipLink::PollLive() {
 #ifdef SIDPANEL_HAVE_EMULATION
   if (board_) return board_->Poll();
 #endif
@@ -236,13 +243,13 @@ Failure ChipLink::RecordingRefused() const {
   const EmulatedBoard* heard = board_ ? board_.get() : monitorBoard_.get();
   if (heard && heard->Live()) return std::nullopt;
   if (kind_ != "emulated" && !monitorBoard_) {
-    return std::string(
-        "nur das emulierte Board kann aufgenommen werden (mit einem echten Chip: "
-        "--monitor=audible)");
+    return Message::Of(TRANSLATABLE("Message",
+                                    "only the emulated board can be recorded (with a real chip: "
+                                    "--monitor=audible)"));
   }
-  return std::string("das emulierte Board spielt ohne Soundkarte");
+  return Message::Of(TRANSLATABLE("Message", "the emulated board plays without a sound card"));
 #else
-  return std::string("dieser Build hat kein emuliertes Board");
+  return Message::Of(TRANSLATABLE("Message", "this build has no emulated board"));
 #endif
 }
 
@@ -251,11 +258,12 @@ Failure ChipLink::StartRecording(const std::filesystem::path& file, bool flac) {
 #ifdef SIDPANEL_HAVE_EMULATION
   EmulatedBoard* heard = board_ ? board_.get() : monitorBoard_.get();
   if (!recorder_) recorder_ = std::make_unique<Recorder>();
-  std::string error;
+  Message error;
   auto sink = OpenRecordingFile(file, kOutputRateHz,
                                 flac ? RecordingFormat::Flac : RecordingFormat::Wav, error);
   if (!sink) return error;
-  if (!recorder_->Start(std::move(sink))) return std::string("a recording is running already");
+  if (!recorder_->Start(std::move(sink)))
+    return Message::Of(TRANSLATABLE("Message", "a recording is running already"));
   heard->SetRecorder(recorder_.get());
   return std::nullopt;
 #else

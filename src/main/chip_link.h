@@ -42,7 +42,7 @@ class ChipLink {
   // drive: why, with what fixes it (the backend's own
   // messages went to the error sink before). The run then stops rather than go on with no chip;
   // "auto" falls back to the emulated board instead.
-  const std::optional<std::string>& Unusable() const { return unusable_; }
+  const Failure& Unusable() const { return unusable_; }
 
   // "ppdev", "direct", "emulated", "none" or "asid".
   const std::string& Kind() const { return kind_; }
@@ -72,7 +72,7 @@ class ChipLink {
   bool Finish(std::int64_t endNs);
   // The emulated board's live sound: what it has to tell since the last call (also reported), and
   // one line of how it is doing (empty without live sound).
-  std::vector<std::string> PollLive();
+  std::vector<Message> PollLive();
   // Readable while PollLive has something to tell; -1 without live sound.
   int LiveNoticeFd() const;
   // A --wav path whose suffix names no format this build writes: the mistake, for BadOption.
@@ -89,7 +89,7 @@ class ChipLink {
     bool active = false;
     double seconds = 0;
     float peak = 0;
-    std::string error;  // why it ended by itself (a full disk), or why the file failed
+    Message error;  // why it ended by itself (a full disk), or why the file failed
   };
   // Starts recording into a new file (FLAC, else WAV); the reason when it could not start.
   Failure StartRecording(const std::filesystem::path& file, bool flac);
@@ -102,7 +102,7 @@ class ChipLink {
   // Before the boards: it outlives their audio threads.
   std::unique_ptr<Recorder> recorder_;
   std::unique_ptr<PortIo> hardware_;
-  std::optional<std::string> unusable_;
+  Failure unusable_;
   NullPortIo nullPort_;
   std::unique_ptr<EmulatedBoard> board_;
   std::unique_ptr<EmulatedBoard> monitorBoard_;

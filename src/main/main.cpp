@@ -78,11 +78,12 @@ struct FileDescriptor {
 class StderrAndKeep final : public ErrorSink {
  public:
   using ErrorSink::Report;
-  void Report(const std::string& message) override {
+  void Report(const std::string& message) override { Report(Message(message)); }
+  void Report(const Message& message) override {
     std::cerr << "sidpanel: " << message << '\n';
     kept.push_back(message);
   }
-  std::vector<std::string> kept;
+  std::vector<Message> kept;
 };
 
 std::string Env(const char* name) {
@@ -159,7 +160,7 @@ int RunBankFile(const Options& o, const SoundDirectory& sounds, const SoundPlace
     return 3;
   }
   const ImportedBank imported = ImportBank(sounds.path, *o.importFile, o.importName);
-  if (!imported.error.empty()) {
+  if (!imported.error.Empty()) {
     std::cerr << "sidpanel: " << imported.error << '\n';
     return 1;
   }
@@ -261,9 +262,10 @@ class Start {
     // A port asked for by name that cannot be had stops the run: a script or a player must not
     // go on believing a chip listens. (With "auto" the emulated board takes over instead.)
     if (const auto& unusable = link_->Unusable()) {
-      std::cerr << "sidpanel: " << unusable->substr(0, unusable->find('\n')) << '\n';
+      const std::string said = unusable->Text();
+      std::cerr << "sidpanel: " << said.substr(0, said.find('\n')) << '\n';
 #ifdef SIDPANEL_HAVE_WINDOW
-      if (!o_.headless) ShowStartupRefusal(argc_, argv_, *unusable);
+      if (!o_.headless) ShowStartupRefusal(argc_, argv_, *unusable, o_.language);
 #endif
       return 1;
     }
@@ -306,18 +308,18 @@ class Start {
     Options built = o_;
     if (o_.wav && link_->Kind() == "emulated") {
       if (const auto mistake = ChipLink::CheckSoundFile(*o_.wav))
-        return BadOption(std::cerr, *mistake);
+        return BadOption(std::cerr, mistake->Text());
       wav_ = std::make_unique<OutputFile>(*o_.wav, "WAV");
       // A directory that is missing or may not be written is told now, not after the whole run.
-      if (const auto cannot = wav_->Prepare()) return BadOption(std::cerr, *cannot);
+      if (const auto cannot = wav_->Prepare()) return BadOption(std::cerr, cannot->Text());
       built.wavWritePath = wav_->WritePath().string();
     }
     if (o_.busTrace) {
       trace_ = std::make_unique<OutputFile>(*o_.busTrace, "bus trace");
-      if (const auto cannot = trace_->Prepare()) return BadOption(std::cerr, *cannot);
+      if (const auto cannot = trace_->Prepare()) return BadOption(std::cerr, cannot->Text());
     }
     if (const auto mistake = link_->Build(*baseClock_, built, liveAudio, !o_.headless))
-      return BadOption(std::cerr, *mistake);
+      return BadOption(std::cerr, mistake->Text());
 
     io_ = &link_->Io();
     if (AsidLink* asid = link_->Asid()) {
@@ -328,7 +330,7 @@ class Start {
     if (watch_) io_ = &watch_->Io();
     clock_ = baseClock_;
     if (trace_) {
-      if (const auto cannot = trace_->OpenStream()) return BadOption(std::cerr, *cannot);
+      if (const auto cannot = trace_->OpenStream()) return BadOption(std::cerr, cannot->Text());
       tracedIo_ = std::make_unique<TracingPortIo>(*io_, trace_->Stream());
       tracedClock_ = std::make_unique<TracingClock>(*baseClock_, trace_->Stream());
       io_ = tracedIo_.get();
@@ -390,7 +392,7 @@ class Start {
     std::error_code ec;
     if (lock_ || !std::filesystem::is_directory(sounds_.path, ec)) return std::nullopt;
     auto taken = DirectoryLock::Take(sounds_.path);
-    if (!taken.note.empty() && !unlockedTold_) {
+    if (!taken.note.Empty() && !unlockedTold_) {
       std::cerr << "sidpanel: " << taken.note << '\n';
       unlockedTold_ = true;
     }
@@ -401,11 +403,11 @@ class Start {
     return std::nullopt;
   }
 
-  int Refuse(const std::string& message) {
+  int Refuse(const Message& message) {
     std::cerr << "sidpanel: " << message << '\n';
-    if (session_) session_->Opened(message);
+    if (session_) session_->Opened(message.Text());
 #ifdef SIDPANEL_HAVE_WINDOW
-    if (!o_.headless) ShowStartupRefusal(argc_, argv_, message);
+    if (!o_.headless) ShowStartupRefusal(argc_, argv_, message, o_.language);
 #endif
     return 3;
   }
@@ -456,9 +458,9 @@ class Start {
     extras.recordNow = [this, shown] { return shown(link_->RecordingNow()); };
     extras.recordStop = [this, shown] { return shown(link_->StopRecording()); };
     extras.openLate = [this] { return OpenLate(); };
-    return Finish(RunWindow(argc_, argv_, *io_, *clock_, sounds_.path, io_->Describe(), soundsText_,
-                            startupNotes_.kept, &o_.midi, midiPort_.get(), &watch_->View(),
-                            &extras));
+    return Finish(RunWindow(argc_, argv_, *io_, *clock_, sounds_.path, io_->Description(),
+                            soundsText_, startupNotes_.kept, &o_.midi, midiPort_.get(),
+                            &watch_->View(), &extras));
 #else
     std::cerr << "sidpanel: this build has no window; use --headless\n";
     return 2;

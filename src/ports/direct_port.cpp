@@ -48,21 +48,26 @@ DirectPort::DirectPort(ErrorSink& errors, NamedBase named, std::unique_ptr<IoSpa
   if (programPath.empty()) programPath = ThisProgram();
   named_ = NamedPort{named.base, legacy::Hex(named.base)};
   if (named.base == 0 || named.base > 0xFFFF - legacy::kEcrOffset) {
-    errors.Report("direct I/O: the base address " + legacy::Hex(named.base) +
-                  " leaves no room for the port's registers; nothing is touched");
+    errors.Report(Message::Of(TRANSLATABLE("Message",
+                                           "direct I/O: the base address %1 leaves no room for "
+                                           "the port's registers; nothing is touched"),
+                              legacy::Hex(named.base)));
     named_->base = 0;
     return;
   }
   const std::vector<PortBlock> blocks = ListParallelPortBlocks(named.trees);
   if (const auto refused = RefuseDirectBase(named.base, blocks)) {
     if (!named.unsafe) {
-      errors.Report("direct I/O: " + *refused +
-                    "; nothing is touched (root alone may insist, "
-                    "with --unsafe-port)");
+      errors.Report(Message::Of(TRANSLATABLE("Message",
+                                             "direct I/O: %1; nothing is touched (root alone may "
+                                             "insist, with --unsafe-port)"),
+                                *refused));
       named_->base = 0;
       return;
     }
-    errors.Report("direct I/O: " + *refused + "; used all the same, as --unsafe-port asks");
+    errors.Report(Message::Of(
+        TRANSLATABLE("Message", "direct I/O: %1; used all the same, as --unsafe-port asks"),
+        *refused));
   }
   ranges_.push_back({static_cast<std::uint16_t>(named.base + legacy::kDataOffset), 3, false});
   const std::uint32_t ecr = named.base + static_cast<std::uint32_t>(legacy::kEcrOffset);
@@ -82,25 +87,27 @@ void DirectPort::Ask(ErrorSink& errors, const std::string& programPath) {
     range.granted = rc == 0;
     if (range.granted || !told.insert(rc).second) continue;
     if (rc == EPERM || rc == EACCES) {
-      errors.Report(
-          "direct port access needs the capability CAP_SYS_RAWIO, which this program does not "
-          "have: grant it once with 'sudo setcap cap_sys_rawio+ep " +
-          programPath +
-          "' (never run sidpanel as root for this), or better use the kernel's parallel port "
-          "driver with --port ppdev, which needs no capability: 'sudo modprobe parport_pc "
-          "ppdev', then join the group owning /dev/parport0, usually lp ('sudo usermod -aG lp "
-          "$USER', and log in again)");
+      errors.Report(Message::Of(
+          TRANSLATABLE("Message",
+                       "direct port access needs the capability CAP_SYS_RAWIO, which this program "
+                       "does not have: grant it once with 'sudo setcap cap_sys_rawio+ep %1' "
+                       "(never run sidpanel as root for this), or better use the kernel's "
+                       "parallel port driver with --port ppdev, which needs no capability: 'sudo "
+                       "modprobe parport_pc ppdev', then join the group owning /dev/parport0, "
+                       "usually lp ('sudo usermod -aG lp $USER', and log in again)"),
+          programPath));
     } else if (rc == ENOSYS) {
-      errors.Report(
-          "direct port access is refused here: the system does not let programs ask "
-          "for I/O ports (ioperm: " +
-          std::error_code(rc, std::generic_category()).message() +
-          "; in a container, or not on a PC); use the kernel's parallel port driver "
-          "with --port ppdev instead");
+      errors.Report(Message::Of(
+          TRANSLATABLE("Message",
+                       "direct port access is refused here: the system does not let programs ask "
+                       "for I/O ports (ioperm: %1; in a container, or not on a PC); use the "
+                       "kernel's parallel port driver with --port ppdev instead"),
+          SystemError(std::error_code(rc, std::generic_category()))));
     } else {
-      errors.Report("ioperm for " + RangeText(range.first, range.count) +
-                    " failed: " + std::error_code(rc, std::generic_category()).message() +
-                    "; those port addresses count as absent");
+      errors.Report(Message::Of(
+          TRANSLATABLE("Message", "ioperm for %1 failed: %2; those port addresses count as absent"),
+          RangeText(range.first, range.count),
+          SystemError(std::error_code(rc, std::generic_category()))));
     }
   }
 }
@@ -124,16 +131,18 @@ void DirectPort::Out32(std::uint16_t address, std::uint8_t value) {
 }
 
 std::string DirectPort::Describe() const {
-  std::string text = "direct I/O:";
-  bool any = false;
+  return Description().Text();
+}
+
+Message DirectPort::Description() const {
+  Message ports;
   for (const Range& range : ranges_) {
     if (!range.granted || range.count != 3) continue;
-    text += any ? ", " : " ";
-    text += legacy::Hex(range.first);
-    any = true;
+    ports = ports.Empty() ? Message(legacy::Hex(range.first))
+                          : Message::Of(kListWording, ports, legacy::Hex(range.first));
   }
-  if (!any) text += " no port access";
-  return text;
+  if (ports.Empty()) ports = Message::Of(TRANSLATABLE("Message", "no port access"));
+  return Message::Of(TRANSLATABLE("Message", "direct I/O: %1"), ports);
 }
 
 bool DirectPort::HasAccess() const {

@@ -46,6 +46,7 @@ class DirectPort final : public PortIo {
   std::uint8_t Inp32(std::uint16_t address) override;
   void Out32(std::uint16_t address, std::uint8_t value) override;
   std::string Describe() const override;
+  Message Description() const override;
   std::optional<NamedPort> Named() const override { return named_; }
   // Only inside the granted ranges.
   bool Reaches(std::uint16_t address, bool) const override { return Granted(address); }

@@ -111,10 +111,13 @@ Failure RefuseDirectBase(std::uint16_t base, const std::vector<PortBlock>& block
     return b.first == base && b.last >= base + 2u;
   });
   if (listed) return std::nullopt;
-  return legacy::Hex(base) +
-         " is no parallel port the kernel knows of (none in /proc/ioports, /proc/sys/dev/parport "
-         "or among the PCI parallel port cards of 'lspci -v'); direct I/O drives only parallel "
-         "ports, since writes elsewhere can reach a disk controller or reset the machine";
+  return Message::Of(TRANSLATABLE("Message",
+                                  "%1 is no parallel port the kernel knows of (none in "
+                                  "/proc/ioports, /proc/sys/dev/parport or among the PCI parallel "
+                                  "port cards of 'lspci -v'); direct I/O drives only parallel "
+                                  "ports, since writes elsewhere can reach a disk controller or "
+                                  "reset the machine"),
+                     legacy::Hex(base));
 }
 
 bool InParallelPortBlock(std::uint32_t address, const std::vector<PortBlock>& blocks) {

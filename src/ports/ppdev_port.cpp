@@ -18,9 +18,12 @@ namespace sidpanel {
 
 namespace {
 
-std::string ErrnoText(int error) {
-  return std::error_code(error, std::generic_category()).message();
+Message ErrnoText(int error) {
+  return SystemError(std::error_code(error, std::generic_category()));
 }
+
+constexpr const char* kCannotOpen = TRANSLATABLE("Message", "cannot open %1: %2");
+constexpr const char* kCannotClaim = TRANSLATABLE("Message", "cannot claim %1: %2");
 
 // /proc/sys/dev/parport/parportN/base-addr holds the base address and the high base (the ECR
 // block), in decimal, tab separated, e.g. "888\t1912\n". Only the first is ours; the rest must
@@ -92,26 +95,32 @@ PpdevPort::PpdevPort(ErrorSink& errors, NamedNode named, std::filesystem::path p
   named_ = NamedPort{0, named.node.string()};
   const std::string name = named.node.filename().string();
   if (!PortNumber(name)) {
-    errors_.Report(named.node.string() + " is no parallel port device (such as /dev/parport0)");
+    errors_.Report(Message::Of(
+        TRANSLATABLE("Message", "%1 is no parallel port device (such as /dev/parport0)"),
+        named.node.string()));
     return;
   }
   std::error_code ec;
   if (!std::filesystem::exists(procRoot / name, ec)) {
     // The kernel lists every parallel port its drivers found; one it does not list has no driver
     // yet, or is not there.
-    errors_.Report(named.node.string() + ": the kernel knows no parallel port " + name + " (" +
-                   (procRoot / name).string() +
-                   " is missing): load the drivers with 'sudo modprobe parport_pc ppdev', and "
-                   "see 'ls /dev/parport*' for the ports there are");
+    errors_.Report(Message::Of(TRANSLATABLE("Message",
+                                            "%1: the kernel knows no parallel port %2 (%3 is "
+                                            "missing): load the drivers with 'sudo modprobe "
+                                            "parport_pc ppdev', and see 'ls /dev/parport*' for "
+                                            "the ports there are"),
+                               named.node.string(), name, (procRoot / name).string()));
     return;
   }
   const auto base = ReadBase(procRoot, name);
   if (!base) return;
   // The core reaches a port's registers as 16-bit I/O addresses, up to the ECR above the base.
   if (*base == 0 || *base > 0xFFFFul - legacy::kEcrOffset) {
-    errors_.Report(named.node.string() + ": the kernel gives it the base address " +
-                   std::to_string(*base) +
-                   ", which sidpanel cannot address; that parallel port is ignored");
+    errors_.Report(Message::Of(TRANSLATABLE("Message",
+                                            "%1: the kernel gives it the base address %2, which "
+                                            "sidpanel cannot address; that parallel port is "
+                                            "ignored"),
+                               named.node.string(), *base));
     return;
   }
   const auto at = static_cast<std::int32_t>(*base);
@@ -126,7 +135,8 @@ std::optional<unsigned long> PpdevPort::ReadBase(const std::filesystem::path& pr
   const std::filesystem::path file = procRoot / name / "base-addr";
   std::ifstream in(file, std::ios::binary);
   if (!in) {
-    errors_.Report("cannot read " + file.string() + "; that parallel port is ignored");
+    errors_.Report(Message::Of(
+        TRANSLATABLE("Message", "cannot read %1; that parallel port is ignored"), file.string()));
     return std::nullopt;
   }
   std::ostringstream content;
@@ -134,8 +144,10 @@ std::optional<unsigned long> PpdevPort::ReadBase(const std::filesystem::path& pr
   const std::string text = content.str();
   const auto base = ParseBaseAddr(text);
   if (!base) {
-    errors_.Report(file.string() + ": expected decimal base addresses, found \"" + Excerpt(text) +
-                   "\"; that parallel port is ignored");
+    errors_.Report(Message::Of(TRANSLATABLE("Message",
+                                            "%1: expected decimal base addresses, found \"%2\"; "
+                                            "that parallel port is ignored"),
+                               file.string(), Excerpt(text)));
     return std::nullopt;
   }
   return base;
@@ -179,14 +191,19 @@ void PpdevPort::OpenPort(std::int32_t base, const std::filesystem::path& node,
     if (error == EACCES || error == EPERM) {
       std::string group = opener_->OwningGroup(node);
       if (group.empty()) group = "lp";
-      errors_.Report("cannot open " + node.string() +
-                     ": permission denied — add your user to group '" + group +
-                     "' (sudo usermod -aG " + group + " $USER) and log in again");
+      errors_.Report(Message::Of(kCannotOpen, node.string(),
+                                 Message::Of(TRANSLATABLE("Message",
+                                                          "permission denied — add your user to "
+                                                          "group '%1' (sudo usermod -aG %1 $USER) "
+                                                          "and log in again"),
+                                             group)));
     } else if (error == ENOENT) {
-      errors_.Report("cannot open " + node.string() +
-                     ": no such device node — load the drivers ('sudo modprobe parport_pc ppdev')");
+      errors_.Report(Message::Of(kCannotOpen, node.string(),
+                                 Message::Of(TRANSLATABLE("Message",
+                                                          "no such device node — load the drivers "
+                                                          "('sudo modprobe parport_pc ppdev')"))));
     } else {
-      errors_.Report("cannot open " + node.string() + ": " + ErrnoText(error));
+      errors_.Report(Message::Of(kCannotOpen, node.string(), ErrnoText(error)));
     }
     return;
   }
@@ -209,34 +226,38 @@ void PpdevPort::OpenPort(std::int32_t base, const std::filesystem::path& node,
   ports_.push_back(std::move(port));
 }
 
-std::string PpdevPort::ClaimFailure(const std::filesystem::path& node,
-                                    const std::filesystem::path& proc, int rc) const {
-  if (rc != ETIMEDOUT) return "cannot claim " + node.string() + ": " + ErrnoText(rc);
+Message PpdevPort::ClaimFailure(const std::filesystem::path& node,
+                                const std::filesystem::path& proc, int rc) const {
+  if (rc != ETIMEDOUT) return Message::Of(kCannotClaim, node.string(), ErrnoText(rc));
   // The kernel names the driver using the port (e.g. "lp") in devices/active.
   std::ifstream in(proc / "devices" / "active");
   std::string holder;
   std::getline(in, holder);
   while (!holder.empty() && std::isspace(static_cast<unsigned char>(holder.back())))
     holder.pop_back();
-  const std::string who = holder.empty() || holder == "none"
-                              ? std::string("another driver")
-                              : "the driver \"" + Excerpt(holder) + "\"";
-  return "cannot claim " + node.string() + ": " + who +
-         " holds the port and did not hand it over within a second; that parallel port is "
-         "not used";
+  const Message who =
+      holder.empty() || holder == "none"
+          ? Message::Of(TRANSLATABLE("Message", "another driver"))
+          : Message::Of(TRANSLATABLE("Message", "the driver \"%1\""), Excerpt(holder));
+  return Message::Of(kCannotClaim, node.string(),
+                     Message::Of(TRANSLATABLE("Message",
+                                              "%1 holds the port and did not hand it over within "
+                                              "a second; that parallel port is not used"),
+                                 who));
 }
 
 bool PpdevPort::Acquire(Port& port) {
   if (port.claimed) return true;
   for (Port& other : ports_) {
     if (&other != &port && other.device && other.claimed) {
-      Check(other, other.device->Release(), "handing the port back");
+      Check(other, other.device->Release(), TRANSLATABLE("Message", "handing the port back"));
       other.claimed = false;
     }
   }
   const int rc = port.device->Claim();
   if (rc != 0) {
-    errors_.Report(ClaimFailure(port.node, port.proc, rc) + " (at " + legacy::Hex(port.base) + ")");
+    errors_.Report(Message::Of(TRANSLATABLE("Message", "%1 (at %2)"),
+                               ClaimFailure(port.node, port.proc, rc), legacy::Hex(port.base)));
     port.device.reset();
     return false;
   }
@@ -269,8 +290,9 @@ bool PpdevPort::Check(Port& port, int rc, const char* what) {
   // A failing request usually means the port went away (a USB adapter pulled out). Repeating the
   // message for each of the thousands of accesses that follow would bury it, and driving a port
   // that half works would garble the chip: the port is treated as absent from here on.
-  errors_.Report(port.node.string() + ": " + what + " failed: " + ErrnoText(rc) + "; the port at " +
-                 legacy::Hex(port.base) + " is no longer used");
+  errors_.Report(
+      Message::Of(TRANSLATABLE("Message", "%1: %2 failed: %3; the port at %4 is no longer used"),
+                  port.node.string(), Message::Of(what), ErrnoText(rc), legacy::Hex(port.base)));
   port.device.reset();
   return false;
 }
@@ -280,7 +302,8 @@ std::uint8_t PpdevPort::Inp32(std::uint16_t address) {
   Port* port = Decode(address, reg);
   if (port == nullptr || reg != Register::kData || !Acquire(*port)) return legacy::kFloatingBus;
   std::uint8_t value = 0;
-  if (!Check(*port, port->device->ReadData(value), "reading the data register")) {
+  if (!Check(*port, port->device->ReadData(value),
+             TRANSLATABLE("Message", "reading the data register"))) {
     return legacy::kFloatingBus;
   }
   return value;
@@ -294,7 +317,8 @@ void PpdevPort::Out32(std::uint16_t address, std::uint8_t value) {
   if (reg != Register::kEcr && !Acquire(*port)) return;
   switch (reg) {
     case Register::kData:
-      Check(*port, port->device->WriteData(value), "writing the data register");
+      Check(*port, port->device->WriteData(value),
+            TRANSLATABLE("Message", "writing the data register"));
       return;
     case Register::kControl: {
       // PPWCONTROL only carries the four signal lines: the kernel reverses the data lines on its
@@ -303,13 +327,15 @@ void PpdevPort::Out32(std::uint16_t address, std::uint8_t value) {
       // are driven again by the time a latch strobe in the same write could sample them.
       const bool input = (value & legacy::kDirectionBit) != 0;
       if (port->input != input) {
-        if (!Check(*port, port->device->SetDataDirection(input), "setting the data direction")) {
+        if (!Check(*port, port->device->SetDataDirection(input),
+                   TRANSLATABLE("Message", "setting the data direction"))) {
           return;
         }
         port->input = input;
       }
       const auto lines = static_cast<std::uint8_t>(value & ~legacy::kDirectionBit);
-      Check(*port, port->device->WriteControl(lines), "writing the control register");
+      Check(*port, port->device->WriteControl(lines),
+            TRANSLATABLE("Message", "writing the control register"));
       return;
     }
     case Register::kEcr:
@@ -341,16 +367,19 @@ std::string PpdevPort::CapabilityText(std::int32_t base, int ecrBefore, int ecrA
 }
 
 std::string PpdevPort::Describe() const {
-  std::string text = "ppdev:";
-  bool any = false;
+  return Description().Text();
+}
+
+Message PpdevPort::Description() const {
+  Message ports;
   for (const Port& port : ports_) {
     if (!port.device) continue;
-    text += any ? ", " : " ";
-    text += port.node.string() + " at " + legacy::Hex(port.base);
-    any = true;
+    const Message one = Message::Of(TRANSLATABLE("Message", "%1 at %2"), port.node.string(),
+                                    legacy::Hex(port.base));
+    ports = ports.Empty() ? one : Message::Of(kListWording, ports, one);
   }
-  if (!any) text += " no usable parallel port";
-  return text;
+  if (ports.Empty()) ports = Message::Of(TRANSLATABLE("Message", "no usable parallel port"));
+  return Message::Of(TRANSLATABLE("Message", "ppdev: %1"), ports);
 }
 
 bool PpdevPort::HasPorts() const {

@@ -58,6 +58,7 @@ class PpdevPort final : public PortIo {
   std::string CapabilityText(std::int32_t base, int ecrBefore, int ecrAfter, std::uint8_t dataLow,
                              std::uint8_t dataHigh) override;
   std::string Describe() const override;
+  Message Description() const override;
   std::optional<NamedPort> Named() const override { return named_; }
   // The data register of a usable port, read or written, and its control register, written:
   // ppdev has no request for the ECR, and the probe never needs the control lines read back.
@@ -91,8 +92,8 @@ class PpdevPort final : public PortIo {
   // port in use is ever held. False (told, and the port retired) when the claim failed.
   bool Acquire(Port& port);
   // The claim of `node` failed with `rc`: what the user is told.
-  std::string ClaimFailure(const std::filesystem::path& node, const std::filesystem::path& proc,
-                           int rc) const;
+  Message ClaimFailure(const std::filesystem::path& node, const std::filesystem::path& proc,
+                       int rc) const;
   Port* Decode(std::uint16_t address, Register& reg);
   // Returns true when `rc` is 0; otherwise tells the user and retires the port.
   bool Check(Port& port, int rc, const char* what);

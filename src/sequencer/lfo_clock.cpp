@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "sequencer/lfo_clock.h"
 
+#include <algorithm>
+
 #include "chiplink/chip_registers.h"
 
 namespace sidpanel {
@@ -36,6 +38,21 @@ LfoClock::LfoClock(Panel& panel, ChipImage& image, StepSequencer& sequencer)
 void LfoClock::OnLfoSwitch() {
   panel_.SetEnabled(timer_, false);
   if (panel_.Checked(on_)) panel_.SetEnabled(timer_, true);
+}
+
+int LfoClock::QuietTicksAhead() const {
+  // Mirrors LfoTick: each branch that returns early without a change is a quiet tick.
+  int quiet = 0;
+  if (LfoPulse > 0) {
+    quiet = LfoPulse;
+  } else if (LfoPulse < 0) {
+    quiet = std::max(0, panel_.Value(rate_) - LfoCounter - 1);
+  }
+  for (const std::uint8_t count : sequencer_.GateCountdown()) {
+    // The tick that counts a gate down to zero ends the gate.
+    if (count > 0) quiet = std::min(quiet, count - 1);
+  }
+  return quiet;
 }
 
 void LfoClock::LfoTick() {

@@ -27,6 +27,10 @@ class LfoClock {
 
   void LfoTick();
   void OnLfoSwitch();
+  // How many of the next ticks only count (towards the pulse, its end and the step triggers'
+  // gate ends) and so change nothing that can be seen or heard, if nothing else changes
+  // meanwhile: no write, no control, no LED. The tick after them does something.
+  int QuietTicksAhead() const;
 
  private:
   Panel& panel_;

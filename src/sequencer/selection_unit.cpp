@@ -19,6 +19,13 @@ void SelectionUnit::Submit(Kind kind, std::function<void()> action) {
 }
 
 void SelectionUnit::SubmitTick(std::function<void()> tick) {
+  // The usual case, 200 times a second: nothing to wait for, so nothing is wrapped or kept.
+  if (!MustHold(Kind::Tick) && held_.empty()) {
+    BeginTick();
+    tick();
+    EndTick();
+    return;
+  }
   Submit(Kind::Tick, [this, tick = std::move(tick)] {
     BeginTick();
     tick();

@@ -60,38 +60,45 @@ bool IsSlotMember(std::string_view name) {
 }
 
 // Why a member's path is not one a bank holds, or nullopt for one of its ten names.
+constexpr const char* kAbsolute = TRANSLATABLE("Message", "member %1 has an absolute path");
+
 Failure CheckMemberPath(std::string_view name) {
   if (IsSlotMember(name) || name == kNamesFile) return std::nullopt;
-  if (!name.empty() && name.front() == '/')
-    return "member " + Quote(name) + " has an absolute path";
+  if (!name.empty() && name.front() == '/') return Message::Of(kAbsolute, Quote(name));
   // Any ".." component climbs; Windows separators count as well, some archivers write them.
   std::string normal(name);
   std::replace(normal.begin(), normal.end(), '\\', '/');
   for (std::size_t start = 0; start <= normal.size();) {
     const std::size_t end = std::min(normal.find('/', start), normal.size());
     if (normal.compare(start, end - start, "..") == 0) {
-      return "member " + Quote(name) + " climbs out of the bank's folder";
+      return Message::Of(TRANSLATABLE("Message", "member %1 climbs out of the bank's folder"),
+                         Quote(name));
     }
     start = end + 1;
   }
-  if (normal.size() > 1 && normal[1] == ':')
-    return "member " + Quote(name) + " has an absolute path";
-  return "member " + Quote(name) +
-         " is no part of a bank (a bank holds 1.6581 to 9.6581 and names.txt)";
+  if (normal.size() > 1 && normal[1] == ':') return Message::Of(kAbsolute, Quote(name));
+  return Message::Of(TRANSLATABLE("Message",
+                                  "member %1 is no part of a bank (a bank holds 1.6581 to 9.6581 "
+                                  "and names.txt)"),
+                     Quote(name));
 }
 
 }  // namespace
 
+constexpr const char* kNoArchive = TRANSLATABLE("Message", "cannot make the archive: %1");
+
 Failure ExportBank(const fs::path& soundDir, std::string_view bank, const fs::path& file) {
-  if (!BankExists(soundDir, bank)) return "there is no bank \"" + std::string(bank) + "\"";
+  if (!BankExists(soundDir, bank))
+    return Message::Of(TRANSLATABLE("Message", "there is no bank \"%1\""), std::string(bank));
   const fs::path dir = BankDirectory(soundDir, bank);
   std::vector<std::pair<std::string, std::string>> members;
   for (const std::string& slot : SlotFileNames()) {
     int err = 0;
     auto bytes = ReadWholeFile(dir / slot, err, kMaxSlotMemberBytes);
     if (!bytes) {
-      return "the bank was not exported: " + (dir / slot).string() + " cannot be read (" +
-             std::strerror(err) + ")";
+      return Message::Of(
+          TRANSLATABLE("Message", "the bank was not exported: %1 cannot be read (%2)"),
+          (dir / slot).string(), SystemError(err));
     }
     members.emplace_back(slot, std::move(*bytes));
   }
@@ -126,21 +133,26 @@ Failure ExportBank(const fs::path& soundDir, std::string_view bank, const fs::pa
     if (archive_write_header(a.get(), e.get()) != ARCHIVE_OK ||
         archive_write_data(a.get(), bytes.data(), bytes.size()) !=
             static_cast<la_ssize_t>(bytes.size())) {
-      return std::string("cannot make the archive: ") + archive_error_string(a.get());
+      return Message::Of(kNoArchive, archive_error_string(a.get()));
     }
   }
   if (archive_write_close(a.get()) != ARCHIVE_OK) {
-    return std::string("cannot make the archive: ") + archive_error_string(a.get());
+    return Message::Of(kNoArchive, archive_error_string(a.get()));
   }
   if (const auto failed = WriteFileAtomically(file, out))
-    return "the bank was not exported: " + *failed;
+    return Message::Of(TRANSLATABLE("Message", "the bank was not exported: %1"), *failed);
   return std::nullopt;
 }
 
 ImportedBank ImportBank(const fs::path& soundDir, const fs::path& file,
                         const std::optional<std::string>& name) {
-  const auto refuse = [&file](const std::string& why) {
-    return ImportedBank{{}, file.string() + ": not imported: " + why};
+  const auto refuse = [&file](const Message& why) {
+    return ImportedBank{
+        {}, Message::Of(TRANSLATABLE("Message", "%1: not imported: %2"), file.string(), why)};
+  };
+  // "member "name" is a hard link" and the like.
+  const auto member = [](const char* wording, const std::string& name) {
+    return Message::Of(wording, Quote(name));
   };
   std::string wanted = name ? *name : file.stem().string();
   if (const auto bad = CheckBankName(wanted)) {
@@ -154,18 +166,21 @@ ImportedBank ImportBank(const fs::path& soundDir, const fs::path& file,
   const auto bytes = ReadWholeFile(file, err, kMaxArchiveBytes);
   if (!bytes) {
     if (err == EFBIG) {
-      return refuse("the file is larger than a bank can be (" +
-                    std::to_string(kMaxArchiveBytes >> 10) + " KiB)");
+      return refuse(
+          Message::Of(TRANSLATABLE("Message", "the file is larger than a bank can be (%1 KiB)"),
+                      kMaxArchiveBytes >> 10));
     }
-    return refuse(err == ENODEV || err == EISDIR ? "it is not a regular file"
-                                                 : std::string(std::strerror(err)));
+    return refuse(err == ENODEV || err == EISDIR
+                      ? Message::Of(TRANSLATABLE("Message", "it is not a regular file"))
+                      : SystemError(err));
   }
   std::unique_ptr<archive, ReadCloser> a(archive_read_new());
   archive_read_support_format_zip(a.get());
   archive_read_support_format_tar(a.get());
   archive_read_support_filter_gzip(a.get());
   if (archive_read_open_memory(a.get(), bytes->data(), bytes->size()) != ARCHIVE_OK) {
-    return refuse(std::string("it is no bank archive (") + archive_error_string(a.get()) + ")");
+    return refuse(Message::Of(TRANSLATABLE("Message", "it is no bank archive (%1)"),
+                              archive_error_string(a.get())));
   }
   std::map<std::string, std::string> members;
   for (int count = 0;; ++count) {
@@ -173,26 +188,29 @@ ImportedBank ImportBank(const fs::path& soundDir, const fs::path& file,
     const int r = archive_read_next_header(a.get(), &e);
     if (r == ARCHIVE_EOF) break;
     if (r != ARCHIVE_OK) {
-      return refuse(std::string("the archive is damaged (") + archive_error_string(a.get()) + ")");
+      return refuse(Message::Of(TRANSLATABLE("Message", "the archive is damaged (%1)"),
+                                archive_error_string(a.get())));
     }
-    if (count >= kMaxMembers) return refuse("it holds more than the ten files of a bank");
+    if (count >= kMaxMembers)
+      return refuse(
+          Message::Of(TRANSLATABLE("Message", "it holds more than the ten files of a bank")));
     const char* raw = archive_entry_pathname(e);
-    const std::string member = raw ? raw : "";
-    if (const auto bad = CheckMemberPath(member)) return refuse(*bad);
-    if (archive_entry_filetype(e) == AE_IFLNK) {
-      return refuse("member " + Quote(member) + " is a symbolic link");
-    }
-    if (archive_entry_hardlink(e) != nullptr) {
-      return refuse("member " + Quote(member) + " is a hard link");
-    }
-    if (archive_entry_filetype(e) != AE_IFREG) {
-      return refuse("member " + Quote(member) + " is not a plain file");
-    }
-    if (members.count(member)) return refuse("member " + Quote(member) + " comes twice");
-    const std::size_t limit = member == kNamesFile ? kMaxNamesMemberBytes : kMaxSlotMemberBytes;
+    const std::string name = raw ? raw : "";
+    if (const auto bad = CheckMemberPath(name)) return refuse(*bad);
+    if (archive_entry_filetype(e) == AE_IFLNK)
+      return refuse(member(TRANSLATABLE("Message", "member %1 is a symbolic link"), name));
+    if (archive_entry_hardlink(e) != nullptr)
+      return refuse(member(TRANSLATABLE("Message", "member %1 is a hard link"), name));
+    if (archive_entry_filetype(e) != AE_IFREG)
+      return refuse(member(TRANSLATABLE("Message", "member %1 is not a plain file"), name));
+    if (members.count(name))
+      return refuse(member(TRANSLATABLE("Message", "member %1 comes twice"), name));
+    const std::size_t limit = name == kNamesFile ? kMaxNamesMemberBytes : kMaxSlotMemberBytes;
     if (archive_entry_size_is_set(e) && archive_entry_size(e) > static_cast<la_int64_t>(limit)) {
-      return refuse("member " + Quote(member) + " is " + std::to_string(archive_entry_size(e)) +
-                    " bytes, more than such a file can be (" + std::to_string(limit) + ")");
+      return refuse(Message::Of(TRANSLATABLE("Message",
+                                             "member %1 is %2 bytes, more than such a file can be "
+                                             "(%3)"),
+                                Quote(name), static_cast<long long>(archive_entry_size(e)), limit));
     }
     // The size in the header may lie: read no more than the limit allows, whatever it says.
     std::string data;
@@ -200,28 +218,31 @@ ImportedBank ImportBank(const fs::path& soundDir, const fs::path& file,
     for (;;) {
       const la_ssize_t n = archive_read_data(a.get(), buffer, sizeof buffer);
       if (n < 0) {
-        return refuse("member " + Quote(member) + " cannot be unpacked (" +
-                      archive_error_string(a.get()) + ")");
+        return refuse(Message::Of(TRANSLATABLE("Message", "member %1 cannot be unpacked (%2)"),
+                                  Quote(name), archive_error_string(a.get())));
       }
       if (n == 0) break;
       if (data.size() + static_cast<std::size_t>(n) > limit) {
-        return refuse("member " + Quote(member) + " is more than such a file can be (" +
-                      std::to_string(limit) + " bytes)");
+        return refuse(Message::Of(
+            TRANSLATABLE("Message", "member %1 is more than such a file can be (%2 bytes)"),
+            Quote(name), limit));
       }
       data.append(buffer, static_cast<std::size_t>(n));
     }
-    members.emplace(member, std::move(data));
+    members.emplace(name, std::move(data));
   }
 
   // The contents: nine good slots; names when given.
   std::map<std::string, std::string> files;
   for (const std::string& slot : SlotFileNames()) {
     const auto it = members.find(slot);
-    if (it == members.end()) return refuse("it has no " + slot);
+    if (it == members.end())
+      return refuse(Message::Of(TRANSLATABLE("Message", "it has no %1"), slot));
     std::array<std::uint8_t, 32> values{};
     std::istringstream in(it->second);
     if (const auto problem = ReadNumberFields(in, values)) {
-      return refuse(slot + ": line " + std::to_string(problem->line) + ": " + problem->what);
+      return refuse(Message::Of(TRANSLATABLE("Message", "%1: line %2: %3"), slot, problem->line,
+                                problem->what));
     }
     // Written in the slot file's own format: the same bytes for every file this program wrote.
     files[slot] = FormatNumberLines(values);
@@ -229,7 +250,7 @@ ImportedBank ImportBank(const fs::path& soundDir, const fs::path& file,
   if (const auto it = members.find(std::string(kNamesFile)); it != members.end()) {
     SlotNames names;
     if (const auto bad = ParseSlotNames(it->second, names)) {
-      return refuse(std::string(kNamesFile) + ": " + *bad);
+      return refuse(Message::Of(kPlaceWording, std::string(kNamesFile), *bad));
     }
     files[std::string(kNamesFile)] = FormatSlotNames(names);
   }
@@ -237,12 +258,12 @@ ImportedBank ImportBank(const fs::path& soundDir, const fs::path& file,
   std::error_code ec;
   const fs::path banks = soundDir / kBanksFolder;
   fs::create_directories(banks, ec);
-  if (ec) return refuse("cannot create " + banks.string() + ": " + ec.message());
+  if (ec) return refuse(Message::Of(kCannotCreate, banks.string(), SystemError(ec)));
   const fs::path staged = banks / (".import-" + std::to_string(static_cast<long>(::getpid())) +
                                    "-" + HistoryStamp(std::chrono::system_clock::now()));
   fs::remove_all(staged, ec);
   if (!fs::create_directory(staged, ec) || ec) {
-    return refuse("cannot create " + staged.string() + ": " + ec.message());
+    return refuse(Message::Of(kCannotCreate, staged.string(), SystemError(ec)));
   }
   for (const auto& [member, contents] : files) {
     if (const auto failed = WriteFileAtomically(staged / member, contents)) {
@@ -257,11 +278,12 @@ ImportedBank ImportBank(const fs::path& soundDir, const fs::path& file,
     if (moved == 0) return {bank, {}};
     if (moved != EEXIST && moved != ENOTEMPTY) {
       fs::remove_all(staged, ec);
-      return refuse("cannot move the new bank into place: " + std::string(std::strerror(moved)));
+      return refuse(Message::Of(TRANSLATABLE("Message", "cannot move the new bank into place: %1"),
+                                SystemError(moved)));
     }
   }
   fs::remove_all(staged, ec);
-  return refuse("no free name for the new bank");
+  return refuse(Message::Of(TRANSLATABLE("Message", "no free name for the new bank")));
 }
 
 }  // namespace sidpanel

@@ -29,8 +29,8 @@ Failure ExportBank(const std::filesystem::path& soundDir, std::string_view bank,
                    const std::filesystem::path& file);
 
 struct ImportedBank {
-  std::string bank;   // the new bank's name (empty on failure)
-  std::string error;  // why nothing was imported (empty on success)
+  std::string bank;  // the new bank's name (empty on failure)
+  Message error;     // why nothing was imported (empty on success)
 };
 // Adds the bank in `file` to `soundDir` as a new bank named `name` (default: the file's name
 // without its suffix). A name already taken gets a free one ("Bass 2"); a bad name is refused.

@@ -83,16 +83,21 @@ void WriteHolder(const fs::path& dir) {
   ::close(fd);
 }
 
-std::string InUse(const fs::path& dir, pid_t holder) {
-  std::string who = "another process";
+constexpr const char* kCannotLock =
+    TRANSLATABLE("Message", "cannot lock the sound directory \"%1\": %2");
+
+Message InUse(const fs::path& dir, pid_t holder) {
+  Message who = Message::Of(TRANSLATABLE("Message", "another process"));
   if (holder > 0) {
-    who = "process " + std::to_string(holder);
+    who = Message::Of(TRANSLATABLE("Message", "process %1"), static_cast<long long>(holder));
     const std::string name = ProcessName(holder);
-    if (!name.empty()) who += " (" + name + ")";
+    if (!name.empty()) who = Message::Of(kAsideWording, who, name);
   }
-  return "the sound directory \"" + dir.string() + "\" is in use by " + who +
-         ". Two programs on one directory would overwrite each other's sounds: end the other "
-         "one, or use --preset-dir for another directory.";
+  return Message::Of(TRANSLATABLE("Message",
+                                  "the sound directory \"%1\" is in use by %2. Two programs on "
+                                  "one directory would overwrite each other's sounds: end the "
+                                  "other one, or use --preset-dir for another directory."),
+                     dir.string(), who);
 }
 
 // The record lock on DIR/.lock, for a directory that cannot be flocked. Record locks belong to the
@@ -100,15 +105,17 @@ std::string InUse(const fs::path& dir, pid_t holder) {
 // nowhere else while it holds it.
 // Returns the locked descriptor, or -1 with `result` saying why.
 int TakeLockFile(const fs::path& dir, DirectoryLock::Result& result,
-                 const std::string& whyNotDirectory) {
+                 const Message& whyNotDirectory) {
   const fs::path file = dir / ".lock";
   const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0644);
   if (fd < 0) {
-    result.message = "cannot lock the sound directory \"" + dir.string() +
-                     "\": " + whyNotDirectory + ", and its lock file \"" + file.string() +
-                     "\" cannot be opened (" + std::strerror(errno) +
-                     "). Without a lock a second program could overwrite its sounds: make the "
-                     "directory readable (chmod u+r), or use --preset-dir for another directory.";
+    result.message = Message::Of(
+        TRANSLATABLE("Message",
+                     "cannot lock the sound directory \"%1\": %2, and its lock file \"%3\" "
+                     "cannot be opened (%4). Without a lock a second program could overwrite its "
+                     "sounds: make the directory readable (chmod u+r), or use --preset-dir for "
+                     "another directory."),
+        dir.string(), whyNotDirectory, file.string(), SystemError(errno));
     return -1;
   }
   struct flock want {};
@@ -124,7 +131,8 @@ int TakeLockFile(const fs::path& dir, DirectoryLock::Result& result,
   const int err = errno;
   if (err != EAGAIN && err != EACCES) {
     ::close(fd);
-    result.message = "cannot lock \"" + file.string() + "\": " + std::strerror(err);
+    result.message = Message::Of(TRANSLATABLE("Message", "cannot lock \"%1\": %2"), file.string(),
+                                 SystemError(err));
     return -1;
   }
   struct flock held {};
@@ -142,23 +150,25 @@ DirectoryLock::Result DirectoryLock::Take(const fs::path& dir) {
   Result result;
   struct stat info {};
   if (::stat(dir.c_str(), &info) != 0) {
-    result.message =
-        "cannot lock the sound directory \"" + dir.string() + "\": " + std::strerror(errno);
+    result.message = Message::Of(kCannotLock, dir.string(), SystemError(errno));
     return result;
   }
   if (!S_ISDIR(info.st_mode)) {
-    result.message = "cannot lock the sound directory \"" + dir.string() + "\": not a directory";
+    result.message = Message::Of(kCannotLock, dir.string(),
+                                 Message::Of(TRANSLATABLE("Message", "not a directory")));
     return result;
   }
   if (::faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
     result.unwritable = true;
-    result.note = "the sound directory \"" + dir.string() + "\" cannot be written (" +
-                  std::strerror(errno) + "): its sounds load, but nothing can be saved there";
+    result.note = Message::Of(TRANSLATABLE("Message",
+                                           "the sound directory \"%1\" cannot be written (%2): "
+                                           "its sounds load, but nothing can be saved there"),
+                              dir.string(), SystemError(errno));
     // Two programs cannot overwrite each other where neither may write: no lock, so that a
     // shared read-only directory serves everyone.
     return result;
   }
-  std::string whyNot;
+  Message whyNot;
   const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd >= 0) {
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
@@ -176,9 +186,10 @@ DirectoryLock::Result DirectoryLock::Take(const fs::path& dir) {
       return result;
     }
     ::close(fd);
-    whyNot = std::string("its file system cannot lock it (") + std::strerror(err) + ")";
+    whyNot = Message::Of(TRANSLATABLE("Message", "its file system cannot lock it (%1)"),
+                         SystemError(err));
   } else {
-    whyNot = std::string("it cannot be opened (") + std::strerror(errno) + ")";
+    whyNot = Message::Of(TRANSLATABLE("Message", "it cannot be opened (%1)"), SystemError(errno));
   }
   const int lockFd = TakeLockFile(dir, result, whyNot);
   if (lockFd >= 0) result.lock.reset(new DirectoryLock(lockFd, dir, false));

@@ -18,6 +18,8 @@
 #include <optional>
 #include <string>
 
+#include "base/message.h"
+
 namespace sidpanel {
 
 // Thread: any; the lock belongs to the process.
@@ -26,10 +28,10 @@ class DirectoryLock {
   struct Result {
     std::unique_ptr<DirectoryLock> lock;  // null when refused or when nothing could be locked
     pid_t holder = 0;                     // the process holding it, when known (refused only)
-    std::string message;                  // why refused, for the user
+    Message message;                      // why refused, for the user
     // Something the user should know although the lock was taken (or was not needed): the
     // directory cannot be written, so nothing will be saved there. Empty when all is well.
-    std::string note;
+    Message note;
     // This user may not write the directory: nothing can be saved there, so there is nothing two
     // programs could overwrite, and the caller may go on even without `lock` (telling `note`).
     bool unwritable = false;

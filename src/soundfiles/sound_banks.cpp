@@ -55,12 +55,12 @@ std::size_t Utf8Length(std::string_view s, std::size_t i) {
 Failure CheckText(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     const std::size_t n = Utf8Length(text, i);
-    if (n == 0) return "is not valid UTF-8";
+    if (n == 0) return Message::Of(TRANSLATABLE("Message", "is not valid UTF-8"));
     const unsigned char c = static_cast<unsigned char>(text[i]);
     // C0 controls, DEL, and the C1 controls (U+0080..U+009F, C2 80..C2 9F).
-    if (n == 1 && (c < 0x20 || c == 0x7F)) return "holds a control character";
-    if (n == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
-      return "holds a control character";
+    if ((n == 1 && (c < 0x20 || c == 0x7F)) ||
+        (n == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0)) {
+      return Message::Of(TRANSLATABLE("Message", "holds a control character"));
     }
     i += n;
   }
@@ -80,25 +80,31 @@ const std::vector<std::string>& SlotFileNames() {
 }
 
 Failure CheckBankName(std::string_view name) {
-  if (name.empty()) return std::string("a bank needs a name");
+  if (name.empty()) return Message::Of(TRANSLATABLE("Message", "a bank needs a name"));
   if (name.size() > kMaxBankName) {
-    return "a bank name has at most " + std::to_string(kMaxBankName) + " bytes";
+    return Message::Of(TRANSLATABLE("Message", "a bank name has at most %1 bytes"), kMaxBankName);
   }
-  if (name == kFirstBank) return std::string("\"Standard\" is the first bank's name");
-  if (name.find('/') != std::string_view::npos) return std::string("a bank name has no \"/\"");
-  if (name.front() == '.') return std::string("a bank name does not start with \".\"");
+  if (name == kFirstBank)
+    return Message::Of(TRANSLATABLE("Message", "\"Standard\" is the first bank's name"));
+  if (name.find('/') != std::string_view::npos)
+    return Message::Of(TRANSLATABLE("Message", "a bank name has no \"/\""));
+  if (name.front() == '.')
+    return Message::Of(TRANSLATABLE("Message", "a bank name does not start with \".\""));
   if (name.front() == ' ' || name.back() == ' ') {
-    return std::string("a bank name does not start or end with a blank");
+    return Message::Of(TRANSLATABLE("Message", "a bank name does not start or end with a blank"));
   }
-  if (const auto bad = CheckText(name)) return "the bank name " + *bad;
+  if (const auto bad = CheckText(name))
+    return Message::Of(TRANSLATABLE("Message", "the bank name %1"), *bad);
   return std::nullopt;
 }
 
 Failure CheckSlotName(std::string_view name) {
   if (name.size() > kMaxSlotName) {
-    return "a sound's name has at most " + std::to_string(kMaxSlotName) + " bytes";
+    return Message::Of(TRANSLATABLE("Message", "a sound's name has at most %1 bytes"),
+                       kMaxSlotName);
   }
-  if (const auto bad = CheckText(name)) return "the name " + *bad;
+  if (const auto bad = CheckText(name))
+    return Message::Of(TRANSLATABLE("Message", "the name %1"), *bad);
   return std::nullopt;
 }
 
@@ -136,13 +142,14 @@ Failure ParseSlotNames(std::string_view bytes, SlotNames& names) {
     std::string_view line = bytes.substr(0, end);
     bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    const std::string where = "line " + std::to_string(slot + 1) + ": ";
+    constexpr const char* kWhere = TRANSLATABLE("Message", "line %1: %2");
     if (slot >= names.size()) {
       // Blank lines after the ninth (an editor's habit) name nothing; anything else is a mistake.
       if (line.empty()) continue;
-      return where + "there are only nine slots";
+      return Message::Of(kWhere, slot + 1,
+                         Message::Of(TRANSLATABLE("Message", "there are only nine slots")));
     }
-    if (const auto bad = CheckSlotName(line)) return where + *bad;
+    if (const auto bad = CheckSlotName(line)) return Message::Of(kWhere, slot + 1, *bad);
     names[slot++] = std::string(line);
   }
   return std::nullopt;
@@ -246,7 +253,8 @@ Failure RenameBank(const fs::path& soundDir, std::string_view from, std::string_
 
 Failure DeleteBank(const fs::path& soundDir, std::string_view name) {
   if (name == kFirstBank) return std::string("the first bank \"Standard\" cannot be deleted");
-  if (!BankExists(soundDir, name)) return "there is no bank \"" + std::string(name) + "\"";
+  if (!BankExists(soundDir, name))
+    return Message::Of(TRANSLATABLE("Message", "there is no bank \"%1\""), std::string(name));
   const fs::path dir = BankDirectory(soundDir, name);
   std::vector<std::string> files = SlotFileNames();
   files.emplace_back(kNamesFile);
@@ -255,7 +263,8 @@ Failure DeleteBank(const fs::path& soundDir, std::string_view name) {
     const auto bytes = ReadWholeFile(dir / file, err);
     if (!bytes) continue;
     const KeptVersion kept = KeepVersion(dir / file, *bytes);
-    if (kept.path.empty()) return "the bank was not deleted: " + kept.error;
+    if (kept.path.empty())
+      return Message::Of(TRANSLATABLE("Message", "the bank was not deleted: %1"), kept.error);
   }
   const fs::path deleted = soundDir / kBanksFolder / ".deleted";
   std::error_code ec;

@@ -99,7 +99,9 @@ KeptVersion KeepVersion(const fs::path& soundFile, std::string_view contents, bo
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (ec) {
-    return {{}, "cannot create the history directory \"" + dir.string() + "\": " + ec.message()};
+    return {{},
+            Message::Of(TRANSLATABLE("Message", "cannot create the history directory \"%1\": %2"),
+                        dir.string(), SystemError(ec))};
   }
   std::vector<HistoryVersion> versions = ListVersions(soundFile);
   if (!versions.empty()) {
@@ -122,7 +124,9 @@ KeptVersion KeepVersion(const fs::path& soundFile, std::string_view contents, bo
   const std::string mark(unsaved ? kUnsavedSuffix : std::string_view());
   fs::path path = dir / (HistoryStamp(when) + mark);
   for (int attempt = 0; fs::exists(path, ec); ++attempt) {
-    if (attempt > 1000) return {{}, "no free version name in \"" + dir.string() + "\""};
+    if (attempt > 1000)
+      return {{},
+              Message::Of(TRANSLATABLE("Message", "no free version name in \"%1\""), dir.string())};
     when += std::chrono::milliseconds(1);
     path = dir / (HistoryStamp(when) + mark);
   }

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/message.h"
+
 namespace sidpanel {
 
 inline constexpr std::size_t kKeptVersions = 100;
@@ -26,7 +28,7 @@ std::filesystem::path HistoryDir(const std::filesystem::path& soundFile);
 
 struct KeptVersion {
   std::filesystem::path path;  // where the version now is; empty when it could not be kept
-  std::string error;           // why not, naming the path and the OS reason
+  Message error;               // why not, naming the path and the OS reason
 };
 
 // Stores `contents` as the newest version of `soundFile`, named by the current time (a version

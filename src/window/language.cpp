@@ -152,7 +152,7 @@ void AddLanguageMenu(MainWindow& window) {
       const Failure failed = SaveLanguage(language);
       if (!failed) return;
       auto* box = new QMessageBox(QMessageBox::Warning, Untranslated("Sprache / Language"),
-                                  QString::fromStdString(*failed), QMessageBox::Ok, &window);
+                                  Translated(*failed), QMessageBox::Ok, &window);
       box->setObjectName(QStringLiteral("languageNotice"));
       box->setAttribute(Qt::WA_DeleteOnClose);
       box->setWindowModality(Qt::NonModal);

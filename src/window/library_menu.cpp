@@ -385,7 +385,7 @@ void LibraryMenu::AskImport() {
   dialog->setFileMode(QFileDialog::ExistingFile);
   connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& file) {
     const ImportedBank imported = ImportBank(system_.PresetDir(), ToUtf8(file), std::nullopt);
-    if (!imported.error.empty()) {
+    if (!imported.error.Empty()) {
       window_.ShowError(imported.error);
       return;
     }

@@ -60,7 +60,7 @@ QRect ToPx(const Geometry& g) {
 
 }  // namespace
 
-MainWindow::MainWindow(Panel& panel, const std::string& linkDescription, QWidget* parent)
+MainWindow::MainWindow(Panel& panel, const Message& linkDescription, QWidget* parent)
     : QMainWindow(parent), panel_(panel) {
   // The design's sizes were made for a narrow 8-point standard font; the usual Linux sans fonts
   // are wider, so they are taken semi-condensed (the longest captions fit that way).
@@ -107,6 +107,12 @@ MainWindow::MainWindow(Panel& panel, const std::string& linkDescription, QWidget
   connect(escape, &QShortcut::activated, this, [this] { panel_.UserEscape(); });
 
   observer_ = panel_.AddObserver([this](ControlId id, Prop prop) { Show(id, prop); });
+}
+
+MainWindow::MainWindow(System& system, const Message& linkDescription, QWidget* parent)
+    : MainWindow(system.panel(), linkDescription, parent) {
+  mapping_ = &system.mapping();
+  Timer(panel_.Get("TLFO1"))->quietAhead = [&lfo = system.lfo()] { return lfo.QuietTicksAhead(); };
 }
 
 MainWindow::~MainWindow() {
@@ -426,10 +432,10 @@ void MainWindow::Retranslate() {
 }
 
 void MainWindow::ShowLink() {
-  if (linkText_.empty()) {
+  if (linkText_.Empty()) {
     statusLink_->clear();
   } else {
-    statusLink_->setText(tr("Chip-Verbindung: %1").arg(FromUtf8(linkText_)));
+    statusLink_->setText(tr("Chip-Verbindung: %1").arg(Translated(linkText_)));
   }
   statusLink_->setToolTip(statusLink_->text());
 }
@@ -470,19 +476,19 @@ void MainWindow::AboutText() {
   aboutBox_->setText(text);
 }
 
-void MainWindow::SetLinkDescription(const std::string& description) {
+void MainWindow::SetLinkDescription(const Message& description) {
   linkText_ = description;
   ShowLink();
 }
 
-void MainWindow::FollowLink(std::function<std::string()> describe) {
+void MainWindow::FollowLink(std::function<Message()> describe) {
   auto* watch = new QTimer(this);
   watch->setInterval(500);
-  auto shown = std::make_shared<std::string>(describe());
+  auto shown = std::make_shared<std::string>(describe().Text());
   connect(watch, &QTimer::timeout, this, [this, shown, describe = std::move(describe)] {
-    const std::string now = describe();
-    if (now == *shown) return;
-    *shown = now;
+    const Message now = describe();
+    if (now.Text() == *shown) return;
+    *shown = now.Text();
     linkText_ = now;
     ShowLink();
     ShowError("link", Message::Of(TRANSLATABLE("Message", "Chip link: %1"), now));
@@ -596,8 +602,8 @@ void WhenOnScreen(QWidget& window, std::function<void()> then) {
 }  // namespace
 
 int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
-              const std::filesystem::path& presetDir, const std::string& linkDescription,
-              const Message& soundsDescription, const std::vector<std::string>& notices,
+              const std::filesystem::path& presetDir, const Message& linkDescription,
+              const Message& soundsDescription, const std::vector<Message>& notices,
               const MidiSettings* midiSettings, MidiPort* midiPort, const ViewInputs* view,
               const WindowRun* extras) {
   QApplication app(argc, argv);
@@ -613,7 +619,7 @@ int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
   AddLanguageMenu(window);
   window.SetSoundsDescription(soundsDescription);
   errors.Attach(&window);
-  for (const std::string& notice : notices) errors.Report(notice);
+  for (const Message& notice : notices) errors.Report(notice);
   // Playing: MIDI, the computer keyboard as a piano, readouts and the frequency entry.
   MidiInput midi(system.panel(), system.image(), system.sequencer(), system.lfo(), errors);
   midi.Apply(midiSettings ? *midiSettings : MidiSettings{});
@@ -651,7 +657,12 @@ int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
     if (view->tap) view->tap->FollowBase([&system] { return system.bus().BasePort(); });
     viewWindow = std::make_unique<ViewWindow>(*view->watch, clock, view->scopes, view->source,
                                               view->clockHz);
-    viewWindow->FollowTicks(window.Timer(system.panel().Get("TLFO1")));
+    TickTimer* ticks = window.Timer(system.panel().Get("TLFO1"));
+    viewWindow->FollowTicks(ticks);
+    // An open view draws its frames after the ticks: then every tick wakes the thread.
+    ticks->quietAhead = [quiet = std::move(ticks->quietAhead), view = viewWindow.get()] {
+      return view->isVisible() ? 0 : quiet();
+    };
     AddViewMenu(window, *viewWindow);
   }
   LibraryMenu library(window, system, [&viewWindow](const std::string& line) {
@@ -672,7 +683,7 @@ int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
   timingWatch.setInterval(250);
   QObject::connect(&timingWatch, &QTimer::timeout, &window, [&] {
     if (extras && extras->liveNews) {
-      for (const std::string& news : extras->liveNews()) errors.Report(news);
+      for (const Message& news : extras->liveNews()) errors.Report(news);
     }
     QString text = extras && extras->liveStatus ? Translated(extras->liveStatus()) : QString();
     QString brief = extras && extras->liveBrief ? Translated(extras->liveBrief()) : text;
@@ -701,9 +712,9 @@ int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
       MidiPort* port = extras->openLate();
       play.AttachPort(port);
       if (!port) noMidiNotice();
-      window.SetLinkDescription(io.Describe());
+      window.SetLinkDescription(io.Description());
     }
-    window.FollowLink([&io] { return io.Describe(); });
+    window.FollowLink([&io] { return io.Description(); });
     window.PostLoad();
   };
   if (late) {

@@ -41,7 +41,7 @@ struct WindowRun {
   // any may be empty.
   std::function<Message()> liveStatus;
   std::function<Message()> liveBrief;
-  std::function<std::vector<std::string>()> liveNews;
+  std::function<std::vector<Message>()> liveNews;
   // "de" or "en" from the command line; empty: the language kept in the settings, else German.
   std::string language;
   // A session manager's requests: readable `sessionFd` (-1: none) calls `onSessionWake` with the
@@ -55,10 +55,10 @@ struct WindowRun {
     bool active = false;
     double seconds = 0;
     float peak = 0;
-    std::string error;
+    Message error;
   };
-  std::function<std::optional<std::string>()> recordRefused;
-  std::function<std::optional<std::string>(const std::filesystem::path&, bool flac)> recordStart;
+  std::function<Failure()> recordRefused;
+  std::function<Failure(const std::filesystem::path&, bool flac)> recordStart;
   std::function<Recording()> recordNow;
   std::function<Recording()> recordStop;
   // What takes longer to open than the window to show (a sound server's clients: MIDI from
@@ -76,8 +76,8 @@ struct WindowRun {
 // `midi` (the command line's playing settings) and `midiPort` (MIDI from outside) may be null.
 // `view`: what the view window ("Ansicht", F2) shows; without it there is no view.
 int RunWindow(int argc, char** argv, sidpanel::PortIo& io, sidpanel::Clock& clock,
-              const std::filesystem::path& presetDir, const std::string& linkDescription,
-              const Message& soundsDescription = {}, const std::vector<std::string>& notices = {},
+              const std::filesystem::path& presetDir, const Message& linkDescription,
+              const Message& soundsDescription = {}, const std::vector<Message>& notices = {},
               const MidiSettings* midi = nullptr, MidiPort* midiPort = nullptr,
               const sidpanel::ViewInputs* view = nullptr, const WindowRun* extras = nullptr);
 
@@ -92,13 +92,11 @@ class MainWindow final : public QMainWindow {
 
  public:
   // linkDescription: which chip link is active, shown in the status line below the controls.
-  explicit MainWindow(Panel& panel, const std::string& linkDescription = {},
+  explicit MainWindow(Panel& panel, const Message& linkDescription = {}, QWidget* parent = nullptr);
+  // With the system, the LFO's timer also knows which ticks only count, and does not wake the
+  // thread for each of them (TickTimer::quietAhead).
+  explicit MainWindow(System& system, const Message& linkDescription = {},
                       QWidget* parent = nullptr);
-  explicit MainWindow(System& system, const std::string& linkDescription = {},
-                      QWidget* parent = nullptr)
-      : MainWindow(system.panel(), linkDescription, parent) {
-    mapping_ = &system.mapping();
-  }
   ~MainWindow() override;
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
@@ -125,9 +123,9 @@ class MainWindow final : public QMainWindow {
   // Follows the chip link while the window is open: whenever `describe` (asked twice a second)
   // says something new (a MIDI output unplugged, a port that failed), the link line shows it and
   // the user is told once, as an error of the kind "link".
-  void FollowLink(std::function<std::string()> describe);
+  void FollowLink(std::function<Message()> describe);
   // The link line's text, set without telling anybody (the link itself did not change).
-  void SetLinkDescription(const std::string& description);
+  void SetLinkDescription(const Message& description);
 
   // The sound directory in use, shown in the status line and the about box.
   void SetSoundsDescription(const Message& description);
@@ -176,7 +174,7 @@ class MainWindow final : public QMainWindow {
   QMessageBox* errorBox_ = nullptr;
   QString errorText_;  // the latest error as the status line shows it
   Message latestError_;
-  std::string linkText_;
+  Message linkText_;
   QTimer* noticeTimer_ = nullptr;
   QLabel* statusSounds_ = nullptr;
   QMenu* helpMenu_ = nullptr;

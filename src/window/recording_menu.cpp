@@ -44,7 +44,7 @@ RecordingMenu::RecordingMenu(MainWindow& window, const WindowRun& hooks,
   }
   flac_->setChecked(true);
 
-  refused_ = hooks_.recordRefused ? hooks_.recordRefused() : std::optional<std::string>("—");
+  refused_ = hooks_.recordRefused ? hooks_.recordRefused() : Failure(Message("—"));
   if (refused_) {
     // Said in the menu itself: the entry cannot be used, and why.
     ShowRefusal();
@@ -66,9 +66,10 @@ RecordingMenu::RecordingMenu(MainWindow& window, const WindowRun& hooks,
 }
 
 void RecordingMenu::ShowRefusal() {
-  record_->setText(tr("Aufnahme: %1").arg(FromUtf8(*refused_)));
-  record_->setToolTip(FromUtf8(*refused_));
-  record_->setStatusTip(FromUtf8(*refused_));
+  const QString why = Translated(*refused_);
+  record_->setText(tr("Aufnahme: %1").arg(why));
+  record_->setToolTip(why);
+  record_->setStatusTip(why);
 }
 
 RecordingMenu::~RecordingMenu() {
@@ -90,7 +91,7 @@ void RecordingMenu::Toggle() {
   file_ = folder_ / RecordingFileName(std::time(nullptr), flac);
   if (const auto failed = hooks_.recordStart(file_, flac)) {
     record_->setChecked(false);
-    window_.ShowError(tr("Keine Aufnahme: %1").arg(FromUtf8(*failed)).toStdString());
+    window_.ShowError(tr("Keine Aufnahme: %1").arg(Translated(*failed)).toStdString());
     return;
   }
   running_ = true;
@@ -107,10 +108,10 @@ void RecordingMenu::Stop() {
   const WindowRun::Recording last =
       hooks_.recordStop ? hooks_.recordStop() : WindowRun::Recording{};
   label_->hide();
-  if (!last.error.empty()) {
+  if (!last.error.Empty()) {
     window_.ShowError(tr("Die Aufnahme %1 endete: %2; was bis dahin aufgenommen war, ist in der "
                          "Datei")
-                          .arg(FromUtf8(file_.string()), FromUtf8(last.error))
+                          .arg(FromUtf8(file_.string()), Translated(last.error))
                           .toStdString());
   } else {
     window_.ShowNotice(tr("Aufnahme gespeichert: %1").arg(FromUtf8(file_.string())).toStdString(),

@@ -46,7 +46,7 @@ class RecordingMenu final : public QObject {
   const WindowRun& hooks_;
   std::filesystem::path folder_, file_;
   QAction* record_ = nullptr;
-  std::optional<std::string> refused_;  // why recording cannot be, as the hook said
+  Failure refused_;  // why recording cannot be, as the hook said
   QAction* flac_ = nullptr;
   QAction* wav_ = nullptr;
   QLabel* label_ = nullptr;

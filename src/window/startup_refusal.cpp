@@ -7,11 +7,13 @@
 #include <cstdlib>
 
 #include "app/exit_signals.h"
+#include "window/language.h"
 #include "window/ui_text.h"
 
 namespace sidpanel {
 
-void ShowStartupRefusal(int argc, char** argv, const std::string& message) {
+void ShowStartupRefusal(int argc, char** argv, const Message& message,
+                        const std::string& language) {
   // Qt aborts the program when it finds no display; standard error has the message already.
   const auto set = [](const char* name) {
     const char* value = std::getenv(name);
@@ -19,7 +21,11 @@ void ShowStartupRefusal(int argc, char** argv, const std::string& message) {
   };
   if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("QT_QPA_PLATFORM")) return;
   QApplication app(argc, argv);
-  QMessageBox box(QMessageBox::Critical, Untranslated("sidpanel"), QString::fromStdString(message),
+  // The language the window would have spoken: the dialog is the first thing of it one sees.
+  const std::optional<Language> asked =
+      language.empty() ? SavedLanguage() : LanguageFromCode(language);
+  UseLanguage(asked.value_or(Language::German));
+  QMessageBox box(QMessageBox::Critical, Untranslated("sidpanel"), Translated(message),
                   QMessageBox::Ok);
   box.setObjectName(QStringLiteral("startupRefusal"));
   // A signal ends the program here as everywhere else.

@@ -40,6 +40,14 @@ class TickTimer final : public QObject {
   // time (SteadyNowNs) at which the handler started.
   std::function<void(std::int64_t startedNs)> afterTick;
 
+  // Asked after each tick (may be empty): how many of the ticks that follow are known to change
+  // nothing that can be seen or heard as long as nothing else happens on this thread. The thread
+  // is not woken for each of them: they are delivered in turn, each with its own due time, right
+  // before the next tick that may do something, or before any other event (input, a timer, a
+  // notifier, a queued call) reaches this thread, whichever comes first. So the ticks' order and
+  // their effects stay those of one tick every interval; only idle wake-ups are saved.
+  std::function<int()> quietAhead;
+
   // Milliseconds between ticks; a running timer restarts its grid from now.
   void SetInterval(int ms);
   int Interval() const { return intervalMs_; }
@@ -57,7 +65,7 @@ class TickTimer final : public QObject {
   // that tick, so the tick's writes (which follow it) are not queued behind the action's.
   std::int64_t NoLaterThanPendingTick(std::int64_t nowNs) const;
   // Ticks delivered late to catch up a short overrun, and stalls collapsed into one held tick
-  // (with the ticks they left out).
+  // (with the ticks they left out). Quiet ticks delivered together (quietAhead) count as neither.
   std::uint64_t CaughtUp() const { return caughtUp_; }
   std::uint64_t Held() const { return held_; }
   std::uint64_t LeftOut() const { return leftOut_; }
@@ -66,11 +74,26 @@ class TickTimer final : public QObject {
   // (the kernel timer's count): catch them up one by one, or hold a stall as one tick. Kept apart
   // from the reading so that tests can replay a stall of any length without waiting for one.
   void OnExpiries(std::uint64_t expiries);
+  // Delivers the quiet ticks that are due by now and wakes the thread for each tick again, until
+  // the next tick's handler says otherwise. Called before every event but the timer's own.
+  void Wake();
+  // Ticks not woken for and not yet delivered (0 when every tick wakes the thread).
+  std::uint64_t QuietWaiting() const { return wakeAt_ > 0 ? wakeAt_ - 1 - expired_ : 0; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void Arm();
   void OnReadable();
   void Deliver(std::int64_t dueNs);
+  std::int64_t DueOf(std::uint64_t tick) const;
+  // Whether so many expiries at once mean a stall rather than a short overrun.
+  bool Stalled(std::uint64_t expiries) const;
+  // Sets the kernel timer to expire first for `tick` of the current grid, then every interval.
+  void ArmFor(std::uint64_t tick);
+  void DeliverQuietUpTo(std::uint64_t tick);
+  void MaybeSleep();
 
   int intervalMs_ = 0;
   // The grid: tick n (from 1) of the current arming is due at gridStartNs_ + n * interval.
@@ -81,6 +104,9 @@ class TickTimer final : public QObject {
   std::uint64_t caughtUp_ = 0;
   std::uint64_t held_ = 0;
   std::uint64_t leftOut_ = 0;
+  // While ticks are not woken for: the tick the kernel timer is set for (0: every tick wakes).
+  std::uint64_t wakeAt_ = 0;
+  bool filtering_ = false;
   bool active_ = false;
   bool delivering_ = false;
   int fd_ = -1;

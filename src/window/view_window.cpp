@@ -350,13 +350,13 @@ bool ViewWindow::SaveLog(const QString& path, QString* error) {
   std::ostringstream trace;
   watch_.Log().WriteBusTrace(trace);
   const auto message = WriteFileAtomically(path.toStdString(), trace.str());
-  saveMessage_ = message ? *message
+  saveMessage_ = message ? Translated(*message).toStdString()
                          : tr("gespeichert: %1 Schreibzugriffe in %2")
                                .arg(watch_.Log().Size())
                                .arg(path)
                                .toStdString();
   update();
-  if (message && error) *error = FromUtf8(*message);
+  if (message && error) *error = Translated(*message);
   return !message;
 }
 

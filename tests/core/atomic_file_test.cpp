@@ -94,8 +94,8 @@ TEST_F(AtomicWriteTest, FailuresNameTheFileAndTheReasonAndCreateNothing) {
     SCOPED_TRACE(c.target);
     const auto error = WriteFileAtomically(c.target, new_text_);
     ASSERT_TRUE(error);
-    EXPECT_NE(error->find("\"" + c.target.string() + "\""), std::string::npos) << *error;
-    EXPECT_NE(error->find(c.reason), std::string::npos) << *error;
+    EXPECT_NE(error->Text().find("\"" + c.target.string() + "\""), std::string::npos) << *error;
+    EXPECT_NE(error->Text().find(c.reason), std::string::npos) << *error;
     EXPECT_EQ(Listing(), Names{});
   }
 }
@@ -106,7 +106,7 @@ TEST_F(AtomicWriteTest, TargetThatIsADirectoryStaysAndTheTemporaryIsRemoved) {
   Put(target / "inside", "keep");
   const auto error = WriteFileAtomically(target, new_text_);
   ASSERT_TRUE(error);
-  EXPECT_NE(error->find("replacing the old file failed"), std::string::npos) << *error;
+  EXPECT_NE(error->Text().find("replacing the old file failed"), std::string::npos) << *error;
   EXPECT_EQ(testing::FileBytes(target / "inside"), "keep");
   EXPECT_EQ(Listing(), (Names{"1.6581"}));
 }
@@ -117,8 +117,7 @@ constexpr uid_t kNobody = 65534;
 
 // Runs `save` in a child process as `nobody` and returns what it returned: nullopt for success,
 // else its message. A child that cannot become nobody or cannot read `probe` says so instead.
-std::optional<std::string> SaveAsNobody(const fs::path& probe,
-                                        const std::function<std::optional<std::string>()>& save) {
+Failure SaveAsNobody(const fs::path& probe, const std::function<Failure()>& save) {
   int pipe_fds[2];
   if (::pipe(pipe_fds) != 0) return "test: no pipe";
   const pid_t child = ::fork();
@@ -132,7 +131,7 @@ std::optional<std::string> SaveAsNobody(const fs::path& probe,
       answer = "!test: nobody cannot read " + probe.string();
     } else {
       const auto result = save();
-      answer = result ? "E" + *result : "S";
+      answer = result ? "E" + result->Text() : "S";
     }
     const ssize_t written = ::write(pipe_fds[1], answer.data(), answer.size());
     ::_exit(written == static_cast<ssize_t>(answer.size()) ? 0 : 1);
@@ -162,8 +161,8 @@ TEST_F(AtomicWriteTest, UnwritableDirectoryIsAnError) {
   const auto error = root ? SaveAsNobody(target, save) : save();
   fs::permissions(dir_, fs::perms::owner_all);
   ASSERT_TRUE(error);
-  EXPECT_NE(error->rfind("!test", 0), 0u) << *error;
-  EXPECT_NE(error->find("Permission denied"), std::string::npos) << *error;
+  EXPECT_NE(error->Text().rfind("!test", 0), 0u) << *error;
+  EXPECT_NE(error->Text().find("Permission denied"), std::string::npos) << *error;
   EXPECT_EQ(testing::FileBytes(target), "old\r\n");
   EXPECT_EQ(Listing(), (Names{"1.6581"}));
 }

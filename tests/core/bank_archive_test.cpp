@@ -133,7 +133,7 @@ TEST_F(BankArchive, ExportThenImportGivesTheSameFilesAndNeverReplacesABank) {
   const std::string kept = testing::FileBytes(again);
   const auto failed = ExportBank(sounds, "Mine", again);
   ASSERT_NE(failed, std::nullopt);
-  EXPECT_NE(failed->find("5.6581"), std::string::npos) << *failed;
+  EXPECT_NE(failed->Text().find("5.6581"), std::string::npos) << *failed;
   EXPECT_EQ(testing::FileBytes(again), kept);
   EXPECT_NE(ExportBank(sounds, "Nope", dir / "x.zip"), std::nullopt);
 }
@@ -197,8 +197,8 @@ TEST_F(BankArchive, HostileFilesAreRefusedNamingWhatIsWrong) {
     const auto before = Tree();
     const ImportedBank got = ImportBank(sounds, file, std::string("Evil"));
     EXPECT_EQ(got.bank, "") << c.what;
-    EXPECT_NE(got.error.find(c.mentions), std::string::npos) << c.what << ": " << got.error;
-    EXPECT_NE(got.error.find("hostile.zip"), std::string::npos) << c.what;
+    EXPECT_NE(got.error.Text().find(c.mentions), std::string::npos) << c.what << ": " << got.error;
+    EXPECT_NE(got.error.Text().find("hostile.zip"), std::string::npos) << c.what;
     EXPECT_EQ(Tree(), before) << c.what << ": something was written";
     EXPECT_FALSE(fs::exists(dir / "1.6581")) << c.what;
   }
@@ -211,7 +211,7 @@ TEST_F(BankArchive, MoreMembersThanABankHoldsStopTheRead) {
   const fs::path file = dir / "many.zip";
   testing::PutFile(file, MakeArchive(m));
   const ImportedBank got = ImportBank(sounds, file, std::nullopt);
-  EXPECT_NE(got.error.find("more than the ten"), std::string::npos) << got.error;
+  EXPECT_NE(got.error.Text().find("more than the ten"), std::string::npos) << got.error;
 }
 
 TEST_F(BankArchive, TheFileItselfAndTheNameAreChecked) {
@@ -223,9 +223,9 @@ TEST_F(BankArchive, TheFileItselfAndTheNameAreChecked) {
     EXPECT_FALSE(fs::exists(sounds / "Banks")) << bad;
   }
   testing::PutFile(dir / "huge.zip", std::string(kMaxArchiveBytes + 1, 'x'));
-  EXPECT_NE(ImportBank(sounds, dir / "huge.zip", std::nullopt).error.find("larger than"),
+  EXPECT_NE(ImportBank(sounds, dir / "huge.zip", std::nullopt).error.Text().find("larger than"),
             std::string::npos);
-  EXPECT_NE(ImportBank(sounds, dir, std::nullopt).error.find("not a regular file"),
+  EXPECT_NE(ImportBank(sounds, dir, std::nullopt).error.Text().find("not a regular file"),
             std::string::npos);
   // A file named like no good bank gets a plain name.
   testing::PutFile(dir / ".zip", MakeArchive(GoodMembers()));

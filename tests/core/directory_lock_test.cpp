@@ -43,9 +43,9 @@ TEST(DirectoryLockTest, ASecondProcessIsRefusedAndToldWhoHoldsItUntilTheHolderEn
   const auto refused = DirectoryLock::Take(dir);
   EXPECT_EQ(refused.lock, nullptr);
   EXPECT_EQ(refused.holder, child);
-  EXPECT_NE(refused.message.find("process " + std::to_string(child)), std::string::npos)
+  EXPECT_NE(refused.message.Text().find("process " + std::to_string(child)), std::string::npos)
       << refused.message;
-  EXPECT_NE(refused.message.find(dir.string()), std::string::npos) << refused.message;
+  EXPECT_NE(refused.message.Text().find(dir.string()), std::string::npos) << refused.message;
 
   ASSERT_EQ(::write(done[1], "x", 1), 1);
   int status = 0;
@@ -142,7 +142,8 @@ TEST(DirectoryLockTest, NeitherAnUnreadableNorADeletedLockFileLetsASecondProgram
     // Told who holds it, as the user sees it.
     const auto refused = DirectoryLock::Take(dir);
     EXPECT_EQ(refused.holder, first.pid()) << refused.message;
-    EXPECT_NE(refused.message.find("process " + std::to_string(first.pid())), std::string::npos)
+    EXPECT_NE(refused.message.Text().find("process " + std::to_string(first.pid())),
+              std::string::npos)
         << refused.message;
     ASSERT_EQ(::write(done[1], "xx", 2), 2);
     for (int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
@@ -156,7 +157,7 @@ TEST(DirectoryLockTest, AMissingDirectoryIsNotCreated) {
   const fs::path dir = testing::FreshTestDir("sidpanel-lock") / "not-there";
   const auto result = DirectoryLock::Take(dir);
   EXPECT_EQ(result.lock, nullptr);
-  EXPECT_NE(result.message.find("not-there"), std::string::npos) << result.message;
+  EXPECT_NE(result.message.Text().find("not-there"), std::string::npos) << result.message;
   EXPECT_FALSE(fs::exists(dir));
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -165,6 +166,89 @@ TEST_F(LfoTest, SwitchedOffNoTickRunsAndSwitchedOnItGoesOnFromTheSameState) {
   EXPECT_EQ(lfo().LfoCounter, 1);
   EXPECT_EQ(image()[11] & 1, 0);  // the count ran out at the fourth tick after switching on
   EXPECT_EQ(seq().GateCountdown()[1], 0);
+}
+
+// --- Quiet ticks ------------------------------------------------------------------------------
+
+struct QuietCase {
+  int rate, width;
+  bool gateBox;      // "Gate ADSR 1" checked: the pulse edges write the chip
+  int triggerTicks;  // > 0: step 3 opens voice 2 for this many ticks, selected after 5 ticks
+  bool tight;        // the tick after the quiet ones always does something to be seen
+};
+
+void PrintTo(const QuietCase& c, std::ostream* out) {
+  *out << "rate " << c.rate << " width " << c.width << (c.gateBox ? " gate box" : "") << " trigger "
+       << c.triggerTicks;
+}
+
+class LfoQuietTest : public LfoTest, public ::testing::WithParamInterface<QuietCase> {};
+
+// The window's timer does not wake for the ticks the LFO calls quiet: each of them must change
+// nothing (no write, no control, no register of the image), and, as far as can be seen, the one
+// after them must change something, or the saving is lost.
+TEST_P(LfoQuietTest, TicksCalledQuietChangeNothingAndTheOneAfterThemDoesSomething) {
+  const QuietCase& c = GetParam();
+  Set("LFO1Rate", c.rate);
+  Set("LFO1PW", c.width);
+  if (c.gateBox) Click("cLFO1_Gate1");
+  if (c.triggerTicks > 0) GiveStep(3, 1, c.triggerTicks);
+  int notified = 0;
+  panel().AddObserver([&](ControlId, Prop) { ++notified; });
+  int quietSeen = 0;
+  bool selected = false;
+  for (int t = 0; t < 120;) {
+    if (c.triggerTicks > 0 && t >= 5 && !selected) {
+      panel().UserDblClick(panel().Get("F00", 3));
+      selected = true;
+    }
+    const int quiet = lfo().QuietTicksAhead();
+    ASSERT_GE(quiet, 0);
+    for (int q = 0; q < quiet; ++q, ++t) {
+      const Image before = image();
+      log.Clear();
+      notified = 0;
+      Tick();
+      ASSERT_TRUE(log.ops.empty()) << "quiet tick " << t << " wrote";
+      ASSERT_EQ(notified, 0) << "quiet tick " << t << " changed a control";
+      ASSERT_EQ(image(), before) << "quiet tick " << t << " changed the image";
+    }
+    quietSeen += quiet;
+    const Image before = image();
+    log.Clear();
+    notified = 0;
+    Tick();
+    ++t;
+    if (c.tight && t > 1) {
+      EXPECT_TRUE(!log.ops.empty() || notified > 0 || image() != before)
+          << "tick " << t << " after " << quiet << " quiet ones did nothing";
+    }
+  }
+  // Most ticks are quiet: a period of R + W + 1 ticks has two that do something.
+  EXPECT_GE(quietSeen,
+            120 * (std::max(c.rate, 1) + c.width - 1) / (std::max(c.rate, 1) + c.width + 1) - 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, LfoQuietTest,
+    ::testing::Values(QuietCase{10, 2, false, 0, true}, QuietCase{10, 2, true, 0, true},
+                      QuietCase{1, 0, false, 0, true}, QuietCase{0, 0, true, 0, true},
+                      QuietCase{4, 15, false, 0, true}, QuietCase{10, 2, false, 7, true},
+                      QuietCase{3, 6, true, 4, false}, QuietCase{50, 15, false, 30, true}));
+
+TEST_F(LfoTest, ANewRateOrAStepTriggerShortensTheQuietTicksAhead) {
+  Tick();  // ends the starting pulse: 9 idle ticks to the next
+  EXPECT_EQ(lfo().QuietTicksAhead(), 9);
+  Tick();
+  Tick();
+  EXPECT_EQ(lfo().QuietTicksAhead(), 7);
+  Set("LFO1Rate", 3);  // the count stands at 2: the next tick starts the pulse
+  EXPECT_EQ(lfo().QuietTicksAhead(), 0);
+  Set("LFO1Rate", 20);
+  EXPECT_EQ(lfo().QuietTicksAhead(), 17);
+  GiveStep(3, 1, 4);
+  panel().UserDblClick(panel().Get("F00", 3));  // voice 2 closes on the fourth tick
+  EXPECT_EQ(lfo().QuietTicksAhead(), 3);
 }
 
 // --- Gate boxes -------------------------------------------------------------------------------

@@ -53,7 +53,7 @@ class FakeAudio final : public AudioBackend {
     if (s_.failed) return "device unplugged";
     return {};
   }
-  std::string TakeWarnings() override { return {}; }
+  std::vector<Message> TakeWarnings() override { return {}; }
 
  private:
   State& s_;
@@ -67,9 +67,9 @@ bool Play(FakeAudio::State& s, int n) {
   return true;
 }
 
-bool Mentions(const std::vector<std::string>& messages, const std::string& part) {
-  for (const std::string& m : messages)
-    if (m.find(part) != std::string::npos) return true;
+bool Mentions(const std::vector<Message>& messages, const std::string& part) {
+  for (const Message& m : messages)
+    if (m.Text().find(part) != std::string::npos) return true;
   return false;
 }
 

@@ -57,7 +57,7 @@ class ThreadedFakeAudio final : public AudioBackend {
     if (failed_.load()) return "the fake server went away";
     return {};
   }
-  std::string TakeWarnings() override { return {}; }
+  std::vector<Message> TakeWarnings() override { return {}; }
 
  private:
   const std::uint64_t failAfter_;
@@ -91,7 +91,8 @@ TEST(AudioWatch, AFailureReportedFromTheAudioThreadIsToldAndTheStreamReopened) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   bool lost = false, back = false;
   while (!(lost && back) && std::chrono::steady_clock::now() < deadline) {
-    for (std::string& notice : device.TakeNotices()) {
+    for (const Message& told : device.TakeNotices()) {
+      const std::string notice = told.Text();
       lost = lost || notice.find("was lost: the fake server went away") != std::string::npos;
       back = back || notice.find("is back") != std::string::npos;
       said.push_back(std::move(notice));

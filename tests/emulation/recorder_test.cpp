@@ -35,7 +35,7 @@ class CardAudio final : public AudioBackend {
   Failure Start() override { return {}; }
   void Close() override { renderer_ = nullptr; }
   Failure Failed() override { return {}; }
-  std::string TakeWarnings() override { return {}; }
+  std::vector<Message> TakeWarnings() override { return {}; }
   void Play(int periods, std::vector<float>& heard) {
     float buffer[128 * 2];
     for (int p = 0; p < periods; ++p) {
@@ -109,7 +109,7 @@ class RecorderTest : public ::testing::Test {
 TEST_F(RecorderTest, TheFileHoldsWhatTheSoundCardGotAndNothingBeforeOrAfter) {
   std::vector<float> before, heard, after;
   card->Play(40, before);
-  std::string error;
+  Message error;
   const fs::path file = dir / "take.wav";
   ASSERT_TRUE(recorder.Start(OpenRecordingFile(file, 48000, RecordingFormat::Wav, error))) << error;
   EXPECT_FALSE(
@@ -133,7 +133,7 @@ TEST_F(RecorderTest, TheFileHoldsWhatTheSoundCardGotAndNothingBeforeOrAfter) {
   }
   // A recording never replaces a file.
   EXPECT_EQ(OpenRecordingFile(file, 48000, RecordingFormat::Flac, error), nullptr);
-  EXPECT_NE(error.find("take.wav"), std::string::npos);
+  EXPECT_NE(error.Text().find("take.wav"), std::string::npos);
   // FLAC too.
   ASSERT_TRUE(
       recorder.Start(OpenRecordingFile(dir / "take.flac", 48000, RecordingFormat::Flac, error)));
@@ -143,7 +143,7 @@ TEST_F(RecorderTest, TheFileHoldsWhatTheSoundCardGotAndNothingBeforeOrAfter) {
 }
 
 TEST_F(RecorderTest, AFullDiskEndsTheRecordingAndKeepsWhatWasWritten) {
-  std::string error;
+  Message error;
   const fs::path file = dir / "full.wav";
   auto sink = std::make_unique<FillingSink>(
       OpenRecordingFile(file, 48000, RecordingFormat::Wav, error), 256 * 20);

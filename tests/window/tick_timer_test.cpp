@@ -8,6 +8,8 @@
 
 #include <QCoreApplication>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <thread>
@@ -110,6 +112,89 @@ TEST(TickTimerTest, ALongStallCollapsesIntoOneHeldTickAndTheGridGoesOn) {
   for (std::size_t i = 1; i < r.due.size(); ++i) {
     EXPECT_EQ((r.due[i] - r.due[0]) % kTickNs, 0) << "tick " << i;
   }
+}
+
+TEST(TickTimerTest, AHandlerThatYieldsToTheEventLoopGetsNoTickInsideItAndLosesNone) {
+  QObject owner;
+  TickTimer timer(&owner);
+  ASSERT_TRUE(timer.UsesKernelTimer());
+  std::vector<std::int64_t> due;
+  int depth = 0, deepest = 0, yielding = 0;
+  timer.onTick = [&] {
+    deepest = std::max(deepest, ++depth);
+    due.push_back(timer.DueSteadyNs());
+    if (yielding > 0) {
+      --yielding;
+      // As a step selection's redraw does: the event loop runs while a tick falls due.
+      const std::int64_t until = SteadyNowNs() + 8'000'000;
+      while (SteadyNowNs() < until) QCoreApplication::processEvents();
+    }
+    --depth;
+  };
+  timer.SetInterval(5);
+  timer.Start();
+  ASSERT_TRUE(SpinUntil([&] { return due.size() >= 2; }));
+  yielding = 2;
+  const std::size_t before = due.size();
+  ASSERT_TRUE(SpinUntil([&] { return due.size() >= before + 6; }));
+  timer.Stop();
+  EXPECT_EQ(deepest, 1) << "a tick ran inside another";
+  // Every tick is on the grid; unless the machine stalled the thread (a held tick), none is lost.
+  const bool stalled = timer.Held() != 0;
+  for (std::size_t i = 1; i < due.size(); ++i) {
+    EXPECT_EQ((due[i] - due[0]) % kTickNs, 0) << "tick " << i;
+    if (!stalled) {
+      EXPECT_EQ(due[i] - due[i - 1], kTickNs) << "tick " << i;
+    }
+  }
+}
+
+// The LFO says how many ticks ahead only count: the thread is not woken for them, yet each is
+// delivered, in order and with its own due time, before the next one or before any other event.
+TEST(TickTimerTest, QuietTicksComeTogetherBeforeTheNextTickOrAnyOtherEvent) {
+  QObject owner;
+  TickTimer timer(&owner);
+  ASSERT_TRUE(timer.UsesKernelTimer());
+  struct Tick {
+    std::int64_t due, at;
+  };
+  std::vector<Tick> ticks;
+  int quiet = 9;
+  timer.onTick = [&] { ticks.push_back({timer.DueSteadyNs(), SteadyNowNs()}); };
+  timer.quietAhead = [&] { return quiet; };
+  timer.SetInterval(5);
+  timer.Start();
+  ASSERT_TRUE(SpinUntil([&] { return ticks.size() >= 21; }));
+  const bool stalled = timer.Held() != 0;
+  for (std::size_t i = 1; i < ticks.size() && !stalled; ++i) {
+    EXPECT_EQ(ticks[i].due - ticks[i - 1].due, kTickNs) << "tick " << i;
+  }
+  // Ticks 2..10 and 12..20 waited for ticks 11 and 21, the ones the thread woke for.
+  for (std::size_t i = 1; i < 20 && !stalled; ++i) {
+    if (i == 10) continue;
+    EXPECT_GE(ticks[i].at, ticks[i < 10 ? 10 : 20].due) << "tick " << i + 1 << " woke the thread";
+  }
+
+  // After the next tick 50 quiet ones follow; an event 22 ms later first takes those due by then,
+  // and no later one.
+  quiet = 50;
+  const std::size_t before = ticks.size();
+  ASSERT_TRUE(SpinUntil([&] { return ticks.size() > before; }));
+  ASSERT_GT(timer.QuietWaiting(), 0u);
+  const std::int64_t posted = SteadyNowNs();
+  std::size_t seen = 0;
+  std::int64_t handled = 0;
+  quiet = 0;
+  QTimer::singleShot(22, &owner, [&] {
+    handled = SteadyNowNs();
+    seen = ticks.size();
+  });
+  ASSERT_TRUE(SpinUntil([&] { return handled != 0; }));
+  ASSERT_GT(seen, 0u);
+  EXPECT_LE(ticks[seen - 1].due, handled) << "a tick came before it was due";
+  EXPECT_GT(ticks[seen - 1].due + kTickNs, posted + 22'000'000) << "a due tick was left waiting";
+  EXPECT_EQ(timer.QuietWaiting(), 0u);
+  timer.Stop();
 }
 
 TEST(TickTimerTest, WhereCatchingUpEndsAndHoldingBegins) {

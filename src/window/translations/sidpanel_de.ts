@@ -1114,6 +1114,486 @@ Lizenz: GPL-2.0-or-later (GNU General Public License, Version 2 oder jede späte
         <source>Sound directory in use: %1</source>
         <translation>Verwendetes Klangverzeichnis: %1</translation>
     </message>
+    <message>
+        <source>the sound card</source>
+        <translation>die Soundkarte</translation>
+    </message>
+    <message>
+        <source>the sound device (%1, %2) runs at %3 Hz, not at the %4 Hz the chip&apos;s sound is made at (asked for, refused by the device); it would play out of tune, so it is not used: set the device or its sound server to %4 Hz</source>
+        <translation>das Audiogerät (%1, %2) läuft mit %3 Hz, nicht mit den %4 Hz, in denen der Klang des Chips entsteht (erbeten, vom Gerät abgelehnt); es spielte verstimmt und wird daher nicht benutzt: stellen Sie das Gerät oder seinen Soundserver auf %4 Hz</translation>
+    </message>
+    <message>
+        <source>the audio stream (%1, %2) did not start: %3</source>
+        <translation>der Audiostrom (%1, %2) ist nicht angelaufen: %3</translation>
+    </message>
+    <message>
+        <source>audio warning: %1</source>
+        <translation>Audio-Warnung: %1</translation>
+    </message>
+    <message>
+        <source>the audio system stopped asking for sound</source>
+        <translation>das Audiosystem fragt keinen Klang mehr ab</translation>
+    </message>
+    <message>
+        <source>the sound device (%1, %2) was lost: %3; trying to open it again</source>
+        <translation>das Audiogerät (%1, %2) ging verloren: %3; es wird erneut geöffnet</translation>
+    </message>
+    <message>
+        <source>the sound device is back (%1, %2)</source>
+        <translation>das Audiogerät ist wieder da (%1, %2)</translation>
+    </message>
+    <message>
+        <source>the sound device plays now (%1, %2)</source>
+        <translation>das Audiogerät spielt jetzt (%1, %2)</translation>
+    </message>
+    <message>
+        <source>emulated board: %1</source>
+        <translation>emuliertes Board: %1</translation>
+    </message>
+    <message>
+        <source>silent</source>
+        <translation>stumm</translation>
+    </message>
+    <message>
+        <source>%1 and WAV file %2</source>
+        <translation>%1 und WAV-Datei %2</translation>
+    </message>
+    <message>
+        <source>WAV file %1</source>
+        <translation>WAV-Datei %1</translation>
+    </message>
+    <message>
+        <source>emulated board at %1 (%2, %3), audio: %4</source>
+        <translation>emuliertes Board bei %1 (%2, %3), Audio: %4</translation>
+    </message>
+    <message>
+        <source>emulated board: %1; no WAV file is rendered</source>
+        <translation>emuliertes Board: %1; es wird keine WAV-Datei erzeugt</translation>
+    </message>
+    <message>
+        <source>emulated board: the sound card is not taking chip writes (queue full); the chip gets the full register state again once it does</source>
+        <translation>emuliertes Board: die Soundkarte nimmt keine Chip-Schreibzugriffe an (Warteschlange voll); der Chip bekommt den ganzen Registerstand neu, sobald sie es wieder tut</translation>
+    </message>
+    <message>
+        <source>no JACK server is running</source>
+        <translation>kein JACK-Server läuft</translation>
+    </message>
+    <message>
+        <source>the JACK server refused the client</source>
+        <translation>der JACK-Server hat den Client abgelehnt</translation>
+    </message>
+    <message>
+        <source>JACK already has a client named &apos;%1&apos; (another sidpanel?): JACK gives this one another name, so connections kept by name (a session&apos;s) do not reach it</source>
+        <translation>JACK hat schon einen Client namens „%1“ (ein anderes sidpanel?): JACK gibt diesem einen anderen Namen, daher erreichen ihn Verbindungen, die nach Namen gemerkt sind (die einer Sitzung), nicht</translation>
+    </message>
+    <message>
+        <source>the JACK server runs at %1 Hz, not %2 Hz</source>
+        <translation>der JACK-Server läuft mit %1 Hz, nicht mit %2 Hz</translation>
+    </message>
+    <message>
+        <source>the JACK server refused the client&apos;s ports</source>
+        <translation>der JACK-Server hat die Ports des Clients abgelehnt</translation>
+    </message>
+    <message>
+        <source>the JACK server would not run the client</source>
+        <translation>der JACK-Server wollte den Client nicht laufen lassen</translation>
+    </message>
+    <message>
+        <source>emulated board: no sound: %1; the board works on silently</source>
+        <translation>emuliertes Board: kein Ton: %1; das Board arbeitet stumm weiter</translation>
+    </message>
+    <message>
+        <source>emulated board: no sound: %1</source>
+        <translation>emuliertes Board: kein Ton: %1</translation>
+    </message>
+    <message>
+        <source>emulated board: no sound yet: %1; waiting for it, trying every second (the board plays silently meanwhile)</source>
+        <translation>emuliertes Board: noch kein Ton: %1; es wird gewartet und jede Sekunde erneut versucht (das Board spielt solange stumm)</translation>
+    </message>
+    <message>
+        <source>the sound card went without sound for %1 in all: the audio thread came too late (a busy machine); those periods were dropped, the music keeps its time</source>
+        <translation>der Soundkarte fehlte insgesamt %1 Klang: der Audio-Thread kam zu spät (ein ausgelasteter Rechner); diese Perioden fielen aus, die Musik behält ihr Tempo</translation>
+    </message>
+    <message>
+        <source>the sound card went without sound for %1 in all: the audio thread came too late (a busy machine, no real-time scheduling); those periods were dropped, the music keeps its time</source>
+        <translation>der Soundkarte fehlte insgesamt %1 Klang: der Audio-Thread kam zu spät (ein ausgelasteter Rechner, keine Echtzeit-Planung); diese Perioden fielen aus, die Musik behält ihr Tempo</translation>
+    </message>
+    <message>
+        <source>cannot write %1: %2</source>
+        <translation>%1 kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>not in this build of the audio library</source>
+        <translation>nicht in diesem Build der Audiobibliothek</translation>
+    </message>
+    <message>
+        <source>this build has no audio system</source>
+        <translation>dieser Build hat kein Audiosystem</translation>
+    </message>
+    <message>
+        <source>no audio output device answered (tried %1)</source>
+        <translation>kein Audio-Ausgabegerät hat geantwortet (versucht: %1)</translation>
+    </message>
+    <message>
+        <source>no devices</source>
+        <translation>keine Geräte</translation>
+    </message>
+    <message>
+        <source>only the emulated board can be recorded (with a real chip: --monitor=audible)</source>
+        <translation>nur das emulierte Board kann aufgenommen werden (mit einem echten Chip: --monitor=audible)</translation>
+    </message>
+    <message>
+        <source>the emulated board plays without a sound card</source>
+        <translation>das emulierte Board spielt ohne Soundkarte</translation>
+    </message>
+    <message>
+        <source>this build has no emulated board</source>
+        <translation>dieser Build hat kein emuliertes Board</translation>
+    </message>
+    <message>
+        <source>a recording is running already</source>
+        <translation>eine Aufnahme läuft bereits</translation>
+    </message>
+    <message>
+        <source>direct I/O: the base address %1 leaves no room for the port&apos;s registers; nothing is touched</source>
+        <translation>direkte E/A: die Basisadresse %1 lässt keinen Platz für die Register des Ports; nichts wird angerührt</translation>
+    </message>
+    <message>
+        <source>direct I/O: %1; nothing is touched (root alone may insist, with --unsafe-port)</source>
+        <translation>direkte E/A: %1; nichts wird angerührt (nur root darf darauf bestehen, mit --unsafe-port)</translation>
+    </message>
+    <message>
+        <source>direct I/O: %1; used all the same, as --unsafe-port asks</source>
+        <translation>direkte E/A: %1; trotzdem benutzt, wie --unsafe-port verlangt</translation>
+    </message>
+    <message>
+        <source>member %1 has an absolute path</source>
+        <translation>Eintrag %1 hat einen absoluten Pfad</translation>
+    </message>
+    <message>
+        <source>member %1 climbs out of the bank&apos;s folder</source>
+        <translation>Eintrag %1 steigt aus dem Ordner der Bank heraus</translation>
+    </message>
+    <message>
+        <source>member %1 is no part of a bank (a bank holds 1.6581 to 9.6581 and names.txt)</source>
+        <translation>Eintrag %1 gehört zu keiner Bank (eine Bank enthält 1.6581 bis 9.6581 und names.txt)</translation>
+    </message>
+    <message>
+        <source>cannot make the archive: %1</source>
+        <translation>das Archiv kann nicht erstellt werden: %1</translation>
+    </message>
+    <message>
+        <source>the bank was not exported: %1 cannot be read (%2)</source>
+        <translation>die Bank wurde nicht exportiert: %1 ist nicht lesbar (%2)</translation>
+    </message>
+    <message>
+        <source>the bank was not exported: %1</source>
+        <translation>die Bank wurde nicht exportiert: %1</translation>
+    </message>
+    <message>
+        <source>%1: not imported: %2</source>
+        <translation>%1: nicht importiert: %2</translation>
+    </message>
+    <message>
+        <source>the file is larger than a bank can be (%1 KiB)</source>
+        <translation>die Datei ist größer, als eine Bank sein kann (%1 KiB)</translation>
+    </message>
+    <message>
+        <source>it is no bank archive (%1)</source>
+        <translation>sie ist kein Bankarchiv (%1)</translation>
+    </message>
+    <message>
+        <source>the archive is damaged (%1)</source>
+        <translation>das Archiv ist beschädigt (%1)</translation>
+    </message>
+    <message>
+        <source>it holds more than the ten files of a bank</source>
+        <translation>sie enthält mehr als die zehn Dateien einer Bank</translation>
+    </message>
+    <message>
+        <source>member %1 is a symbolic link</source>
+        <translation>Eintrag %1 ist ein symbolischer Link</translation>
+    </message>
+    <message>
+        <source>member %1 is a hard link</source>
+        <translation>Eintrag %1 ist ein harter Link</translation>
+    </message>
+    <message>
+        <source>member %1 is not a plain file</source>
+        <translation>Eintrag %1 ist keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>member %1 comes twice</source>
+        <translation>Eintrag %1 kommt zweimal vor</translation>
+    </message>
+    <message>
+        <source>member %1 is %2 bytes, more than such a file can be (%3)</source>
+        <translation>Eintrag %1 hat %2 Bytes, mehr als eine solche Datei haben kann (%3)</translation>
+    </message>
+    <message>
+        <source>member %1 cannot be unpacked (%2)</source>
+        <translation>Eintrag %1 kann nicht entpackt werden (%2)</translation>
+    </message>
+    <message>
+        <source>member %1 is more than such a file can be (%2 bytes)</source>
+        <translation>Eintrag %1 ist größer, als eine solche Datei sein kann (%2 Bytes)</translation>
+    </message>
+    <message>
+        <source>it has no %1</source>
+        <translation>ihr fehlt %1</translation>
+    </message>
+    <message>
+        <source>%1: line %2: %3</source>
+        <translation>%1: Zeile %2: %3</translation>
+    </message>
+    <message>
+        <source>cannot move the new bank into place: %1</source>
+        <translation>die neue Bank kann nicht an ihren Platz gebracht werden: %1</translation>
+    </message>
+    <message>
+        <source>no free name for the new bank</source>
+        <translation>kein freier Name für die neue Bank</translation>
+    </message>
+    <message>
+        <source>is not valid UTF-8</source>
+        <translation>ist kein gültiges UTF-8</translation>
+    </message>
+    <message>
+        <source>holds a control character</source>
+        <translation>enthält ein Steuerzeichen</translation>
+    </message>
+    <message>
+        <source>a bank needs a name</source>
+        <translation>eine Bank braucht einen Namen</translation>
+    </message>
+    <message>
+        <source>a bank name has at most %1 bytes</source>
+        <translation>ein Bankname hat höchstens %1 Bytes</translation>
+    </message>
+    <message>
+        <source>&quot;Standard&quot; is the first bank&apos;s name</source>
+        <translation>„Standard“ ist der Name der ersten Bank</translation>
+    </message>
+    <message>
+        <source>a bank name has no &quot;/&quot;</source>
+        <translation>ein Bankname enthält kein „/“</translation>
+    </message>
+    <message>
+        <source>a bank name does not start with &quot;.&quot;</source>
+        <translation>ein Bankname beginnt nicht mit „.“</translation>
+    </message>
+    <message>
+        <source>a bank name does not start or end with a blank</source>
+        <translation>ein Bankname beginnt und endet nicht mit einem Leerzeichen</translation>
+    </message>
+    <message>
+        <source>the bank name %1</source>
+        <translation>der Bankname %1</translation>
+    </message>
+    <message>
+        <source>a sound&apos;s name has at most %1 bytes</source>
+        <translation>der Name eines Klangs hat höchstens %1 Bytes</translation>
+    </message>
+    <message>
+        <source>the name %1</source>
+        <translation>der Name %1</translation>
+    </message>
+    <message>
+        <source>line %1: %2</source>
+        <translation>Zeile %1: %2</translation>
+    </message>
+    <message>
+        <source>there are only nine slots</source>
+        <translation>es gibt nur neun Presets</translation>
+    </message>
+    <message>
+        <source>the bank was not deleted: %1</source>
+        <translation>die Bank wurde nicht gelöscht: %1</translation>
+    </message>
+    <message>
+        <source>cannot create the history directory &quot;%1&quot;: %2</source>
+        <translation>das Verlaufsverzeichnis „%1“ kann nicht angelegt werden: %2</translation>
+    </message>
+    <message>
+        <source>no free version name in &quot;%1&quot;</source>
+        <translation>kein freier Fassungsname in „%1“</translation>
+    </message>
+    <message>
+        <source>--port %1: the port cannot be used</source>
+        <translation>--port %1: der Port kann nicht benutzt werden</translation>
+    </message>
+    <message>
+        <source>--port ppdev: the kernel lists no parallel port at 0x3BC, 0x278 or 0x378; load the drivers with &apos;sudo modprobe parport_pc ppdev&apos;, or name a port card with --port ppdev:/dev/parportN</source>
+        <translation>--port ppdev: der Kernel führt keinen Parallelport bei 0x3BC, 0x278 oder 0x378; laden Sie die Treiber mit „sudo modprobe parport_pc ppdev“ oder nennen Sie eine Portkarte mit --port ppdev:/dev/parportN</translation>
+    </message>
+    <message>
+        <source>--port ppdev: no parallel port can be used</source>
+        <translation>--port ppdev: kein Parallelport ist benutzbar</translation>
+    </message>
+    <message>
+        <source>--port direct: no parallel port can be used</source>
+        <translation>--port direct: kein Parallelport ist benutzbar</translation>
+    </message>
+    <message>
+        <source>--port %1: %2</source>
+        <translation>--port %1: %2</translation>
+    </message>
+    <message>
+        <source>direct port access needs the capability CAP_SYS_RAWIO, which this program does not have: grant it once with &apos;sudo setcap cap_sys_rawio+ep %1&apos; (never run sidpanel as root for this), or better use the kernel&apos;s parallel port driver with --port ppdev, which needs no capability: &apos;sudo modprobe parport_pc ppdev&apos;, then join the group owning /dev/parport0, usually lp (&apos;sudo usermod -aG lp $USER&apos;, and log in again)</source>
+        <translation>direkter Portzugriff braucht die Fähigkeit CAP_SYS_RAWIO, die dieses Programm nicht hat: erteilen Sie sie einmal mit „sudo setcap cap_sys_rawio+ep %1“ (starten Sie sidpanel dafür nie als root), oder besser: nehmen Sie den Parallelport-Treiber des Kernels mit --port ppdev, der keine Fähigkeit braucht: „sudo modprobe parport_pc ppdev“, dann treten Sie der Gruppe bei, der /dev/parport0 gehört, meist lp („sudo usermod -aG lp $USER“, und neu anmelden)</translation>
+    </message>
+    <message>
+        <source>direct port access is refused here: the system does not let programs ask for I/O ports (ioperm: %1; in a container, or not on a PC); use the kernel&apos;s parallel port driver with --port ppdev instead</source>
+        <translation>direkter Portzugriff wird hier verweigert: das System lässt Programme keine E/A-Ports erbitten (ioperm: %1; in einem Container oder nicht auf einem PC); nehmen Sie stattdessen den Parallelport-Treiber des Kernels mit --port ppdev</translation>
+    </message>
+    <message>
+        <source>ioperm for %1 failed: %2; those port addresses count as absent</source>
+        <translation>ioperm für %1 schlug fehl: %2; diese Portadressen gelten als nicht vorhanden</translation>
+    </message>
+    <message>
+        <source>no port access</source>
+        <translation>kein Portzugriff</translation>
+    </message>
+    <message>
+        <source>direct I/O: %1</source>
+        <translation>direkte E/A: %1</translation>
+    </message>
+    <message>
+        <source>%1 is no parallel port the kernel knows of (none in /proc/ioports, /proc/sys/dev/parport or among the PCI parallel port cards of &apos;lspci -v&apos;); direct I/O drives only parallel ports, since writes elsewhere can reach a disk controller or reset the machine</source>
+        <translation>%1 ist kein Parallelport, den der Kernel kennt (keiner in /proc/ioports, /proc/sys/dev/parport oder unter den PCI-Parallelportkarten von „lspci -v“); direkte E/A steuert nur Parallelports, da Schreibzugriffe anderswo einen Festplattencontroller treffen oder den Rechner zurücksetzen können</translation>
+    </message>
+    <message>
+        <source>cannot open %1: %2</source>
+        <translation>%1 kann nicht geöffnet werden: %2</translation>
+    </message>
+    <message>
+        <source>cannot claim %1: %2</source>
+        <translation>%1 kann nicht belegt werden: %2</translation>
+    </message>
+    <message>
+        <source>%1 is no parallel port device (such as /dev/parport0)</source>
+        <translation>%1 ist kein Parallelport-Gerät (wie /dev/parport0)</translation>
+    </message>
+    <message>
+        <source>%1: the kernel knows no parallel port %2 (%3 is missing): load the drivers with &apos;sudo modprobe parport_pc ppdev&apos;, and see &apos;ls /dev/parport*&apos; for the ports there are</source>
+        <translation>%1: der Kernel kennt keinen Parallelport %2 (%3 fehlt): laden Sie die Treiber mit „sudo modprobe parport_pc ppdev“, und „ls /dev/parport*“ zeigt die vorhandenen Ports</translation>
+    </message>
+    <message>
+        <source>%1: the kernel gives it the base address %2, which sidpanel cannot address; that parallel port is ignored</source>
+        <translation>%1: der Kernel gibt ihm die Basisadresse %2, die sidpanel nicht ansprechen kann; dieser Parallelport wird übergangen</translation>
+    </message>
+    <message>
+        <source>cannot read %1; that parallel port is ignored</source>
+        <translation>%1 ist nicht lesbar; dieser Parallelport wird übergangen</translation>
+    </message>
+    <message>
+        <source>%1: expected decimal base addresses, found &quot;%2&quot;; that parallel port is ignored</source>
+        <translation>%1: dezimale Basisadressen erwartet, „%2“ gefunden; dieser Parallelport wird übergangen</translation>
+    </message>
+    <message>
+        <source>permission denied — add your user to group &apos;%1&apos; (sudo usermod -aG %1 $USER) and log in again</source>
+        <translation>keine Berechtigung — nehmen Sie Ihren Benutzer in die Gruppe „%1“ auf (sudo usermod -aG %1 $USER) und melden Sie sich neu an</translation>
+    </message>
+    <message>
+        <source>no such device node — load the drivers (&apos;sudo modprobe parport_pc ppdev&apos;)</source>
+        <translation>keine solche Gerätedatei — laden Sie die Treiber („sudo modprobe parport_pc ppdev“)</translation>
+    </message>
+    <message>
+        <source>another driver</source>
+        <translation>ein anderer Treiber</translation>
+    </message>
+    <message>
+        <source>the driver &quot;%1&quot;</source>
+        <translation>der Treiber „%1“</translation>
+    </message>
+    <message>
+        <source>%1 holds the port and did not hand it over within a second; that parallel port is not used</source>
+        <translation>%1 hält den Port und hat ihn nicht binnen einer Sekunde abgegeben; dieser Parallelport wird nicht benutzt</translation>
+    </message>
+    <message>
+        <source>handing the port back</source>
+        <translation>das Zurückgeben des Ports</translation>
+    </message>
+    <message>
+        <source>%1 (at %2)</source>
+        <translation>%1 (bei %2)</translation>
+    </message>
+    <message>
+        <source>%1: %2 failed: %3; the port at %4 is no longer used</source>
+        <translation>%1: %2 schlug fehl: %3; der Port bei %4 wird nicht mehr benutzt</translation>
+    </message>
+    <message>
+        <source>reading the data register</source>
+        <translation>das Lesen des Datenregisters</translation>
+    </message>
+    <message>
+        <source>writing the data register</source>
+        <translation>das Schreiben des Datenregisters</translation>
+    </message>
+    <message>
+        <source>setting the data direction</source>
+        <translation>das Setzen der Datenrichtung</translation>
+    </message>
+    <message>
+        <source>writing the control register</source>
+        <translation>das Schreiben des Steuerregisters</translation>
+    </message>
+    <message>
+        <source>%1 at %2</source>
+        <translation>%1 bei %2</translation>
+    </message>
+    <message>
+        <source>no usable parallel port</source>
+        <translation>kein benutzbarer Parallelport</translation>
+    </message>
+    <message>
+        <source>ppdev: %1</source>
+        <translation>ppdev: %1</translation>
+    </message>
+    <message>
+        <source>cannot lock the sound directory &quot;%1&quot;: %2</source>
+        <translation>das Klangverzeichnis „%1“ kann nicht gesperrt werden: %2</translation>
+    </message>
+    <message>
+        <source>another process</source>
+        <translation>ein anderer Prozess</translation>
+    </message>
+    <message>
+        <source>process %1</source>
+        <translation>Prozess %1</translation>
+    </message>
+    <message>
+        <source>the sound directory &quot;%1&quot; is in use by %2. Two programs on one directory would overwrite each other&apos;s sounds: end the other one, or use --preset-dir for another directory.</source>
+        <translation>das Klangverzeichnis „%1“ wird von %2 benutzt. Zwei Programme auf einem Verzeichnis würden einander die Klänge überschreiben: beenden Sie das andere, oder nehmen Sie mit --preset-dir ein anderes Verzeichnis.</translation>
+    </message>
+    <message>
+        <source>cannot lock the sound directory &quot;%1&quot;: %2, and its lock file &quot;%3&quot; cannot be opened (%4). Without a lock a second program could overwrite its sounds: make the directory readable (chmod u+r), or use --preset-dir for another directory.</source>
+        <translation>das Klangverzeichnis „%1“ kann nicht gesperrt werden: %2, und seine Sperrdatei „%3“ kann nicht geöffnet werden (%4). Ohne Sperre könnte ein zweites Programm seine Klänge überschreiben: machen Sie das Verzeichnis lesbar (chmod u+r), oder nehmen Sie mit --preset-dir ein anderes Verzeichnis.</translation>
+    </message>
+    <message>
+        <source>cannot lock &quot;%1&quot;: %2</source>
+        <translation>„%1“ kann nicht gesperrt werden: %2</translation>
+    </message>
+    <message>
+        <source>not a directory</source>
+        <translation>kein Verzeichnis</translation>
+    </message>
+    <message>
+        <source>the sound directory &quot;%1&quot; cannot be written (%2): its sounds load, but nothing can be saved there</source>
+        <translation>das Klangverzeichnis „%1“ ist nicht beschreibbar (%2): seine Klänge werden geladen, aber dort kann nichts gespeichert werden</translation>
+    </message>
+    <message>
+        <source>its file system cannot lock it (%1)</source>
+        <translation>sein Dateisystem kann es nicht sperren (%1)</translation>
+    </message>
+    <message>
+        <source>it cannot be opened (%1)</source>
+        <translation>es kann nicht geöffnet werden (%1)</translation>
+    </message>
+    <message>
+        <source>the sound card, opened once the window is up</source>
+        <translation>die Soundkarte, geöffnet sobald das Fenster steht</translation>
+    </message>
 </context>
 <context>
     <name>PlayControls</name>

@@ -1095,6 +1095,486 @@ Licence: GPL-2.0-or-later (GNU General Public License, version 2 or any later ve
         <source>Sound directory in use: %1</source>
         <translation>Sound directory in use: %1</translation>
     </message>
+    <message>
+        <source>the sound card</source>
+        <translation>the sound card</translation>
+    </message>
+    <message>
+        <source>the sound device (%1, %2) runs at %3 Hz, not at the %4 Hz the chip&apos;s sound is made at (asked for, refused by the device); it would play out of tune, so it is not used: set the device or its sound server to %4 Hz</source>
+        <translation>the sound device (%1, %2) runs at %3 Hz, not at the %4 Hz the chip&apos;s sound is made at (asked for, refused by the device); it would play out of tune, so it is not used: set the device or its sound server to %4 Hz</translation>
+    </message>
+    <message>
+        <source>the audio stream (%1, %2) did not start: %3</source>
+        <translation>the audio stream (%1, %2) did not start: %3</translation>
+    </message>
+    <message>
+        <source>audio warning: %1</source>
+        <translation>audio warning: %1</translation>
+    </message>
+    <message>
+        <source>the audio system stopped asking for sound</source>
+        <translation>the audio system stopped asking for sound</translation>
+    </message>
+    <message>
+        <source>the sound device (%1, %2) was lost: %3; trying to open it again</source>
+        <translation>the sound device (%1, %2) was lost: %3; trying to open it again</translation>
+    </message>
+    <message>
+        <source>the sound device is back (%1, %2)</source>
+        <translation>the sound device is back (%1, %2)</translation>
+    </message>
+    <message>
+        <source>the sound device plays now (%1, %2)</source>
+        <translation>the sound device plays now (%1, %2)</translation>
+    </message>
+    <message>
+        <source>emulated board: %1</source>
+        <translation>emulated board: %1</translation>
+    </message>
+    <message>
+        <source>silent</source>
+        <translation>silent</translation>
+    </message>
+    <message>
+        <source>%1 and WAV file %2</source>
+        <translation>%1 and WAV file %2</translation>
+    </message>
+    <message>
+        <source>WAV file %1</source>
+        <translation>WAV file %1</translation>
+    </message>
+    <message>
+        <source>emulated board at %1 (%2, %3), audio: %4</source>
+        <translation>emulated board at %1 (%2, %3), audio: %4</translation>
+    </message>
+    <message>
+        <source>emulated board: %1; no WAV file is rendered</source>
+        <translation>emulated board: %1; no WAV file is rendered</translation>
+    </message>
+    <message>
+        <source>emulated board: the sound card is not taking chip writes (queue full); the chip gets the full register state again once it does</source>
+        <translation>emulated board: the sound card is not taking chip writes (queue full); the chip gets the full register state again once it does</translation>
+    </message>
+    <message>
+        <source>no JACK server is running</source>
+        <translation>no JACK server is running</translation>
+    </message>
+    <message>
+        <source>the JACK server refused the client</source>
+        <translation>the JACK server refused the client</translation>
+    </message>
+    <message>
+        <source>JACK already has a client named &apos;%1&apos; (another sidpanel?): JACK gives this one another name, so connections kept by name (a session&apos;s) do not reach it</source>
+        <translation>JACK already has a client named &apos;%1&apos; (another sidpanel?): JACK gives this one another name, so connections kept by name (a session&apos;s) do not reach it</translation>
+    </message>
+    <message>
+        <source>the JACK server runs at %1 Hz, not %2 Hz</source>
+        <translation>the JACK server runs at %1 Hz, not %2 Hz</translation>
+    </message>
+    <message>
+        <source>the JACK server refused the client&apos;s ports</source>
+        <translation>the JACK server refused the client&apos;s ports</translation>
+    </message>
+    <message>
+        <source>the JACK server would not run the client</source>
+        <translation>the JACK server would not run the client</translation>
+    </message>
+    <message>
+        <source>emulated board: no sound: %1; the board works on silently</source>
+        <translation>emulated board: no sound: %1; the board works on silently</translation>
+    </message>
+    <message>
+        <source>emulated board: no sound: %1</source>
+        <translation>emulated board: no sound: %1</translation>
+    </message>
+    <message>
+        <source>emulated board: no sound yet: %1; waiting for it, trying every second (the board plays silently meanwhile)</source>
+        <translation>emulated board: no sound yet: %1; waiting for it, trying every second (the board plays silently meanwhile)</translation>
+    </message>
+    <message>
+        <source>the sound card went without sound for %1 in all: the audio thread came too late (a busy machine); those periods were dropped, the music keeps its time</source>
+        <translation>the sound card went without sound for %1 in all: the audio thread came too late (a busy machine); those periods were dropped, the music keeps its time</translation>
+    </message>
+    <message>
+        <source>the sound card went without sound for %1 in all: the audio thread came too late (a busy machine, no real-time scheduling); those periods were dropped, the music keeps its time</source>
+        <translation>the sound card went without sound for %1 in all: the audio thread came too late (a busy machine, no real-time scheduling); those periods were dropped, the music keeps its time</translation>
+    </message>
+    <message>
+        <source>cannot write %1: %2</source>
+        <translation>cannot write %1: %2</translation>
+    </message>
+    <message>
+        <source>not in this build of the audio library</source>
+        <translation>not in this build of the audio library</translation>
+    </message>
+    <message>
+        <source>this build has no audio system</source>
+        <translation>this build has no audio system</translation>
+    </message>
+    <message>
+        <source>no audio output device answered (tried %1)</source>
+        <translation>no audio output device answered (tried %1)</translation>
+    </message>
+    <message>
+        <source>no devices</source>
+        <translation>no devices</translation>
+    </message>
+    <message>
+        <source>only the emulated board can be recorded (with a real chip: --monitor=audible)</source>
+        <translation>only the emulated board can be recorded (with a real chip: --monitor=audible)</translation>
+    </message>
+    <message>
+        <source>the emulated board plays without a sound card</source>
+        <translation>the emulated board plays without a sound card</translation>
+    </message>
+    <message>
+        <source>this build has no emulated board</source>
+        <translation>this build has no emulated board</translation>
+    </message>
+    <message>
+        <source>a recording is running already</source>
+        <translation>a recording is running already</translation>
+    </message>
+    <message>
+        <source>direct I/O: the base address %1 leaves no room for the port&apos;s registers; nothing is touched</source>
+        <translation>direct I/O: the base address %1 leaves no room for the port&apos;s registers; nothing is touched</translation>
+    </message>
+    <message>
+        <source>direct I/O: %1; nothing is touched (root alone may insist, with --unsafe-port)</source>
+        <translation>direct I/O: %1; nothing is touched (root alone may insist, with --unsafe-port)</translation>
+    </message>
+    <message>
+        <source>direct I/O: %1; used all the same, as --unsafe-port asks</source>
+        <translation>direct I/O: %1; used all the same, as --unsafe-port asks</translation>
+    </message>
+    <message>
+        <source>member %1 has an absolute path</source>
+        <translation>member %1 has an absolute path</translation>
+    </message>
+    <message>
+        <source>member %1 climbs out of the bank&apos;s folder</source>
+        <translation>member %1 climbs out of the bank&apos;s folder</translation>
+    </message>
+    <message>
+        <source>member %1 is no part of a bank (a bank holds 1.6581 to 9.6581 and names.txt)</source>
+        <translation>member %1 is no part of a bank (a bank holds 1.6581 to 9.6581 and names.txt)</translation>
+    </message>
+    <message>
+        <source>cannot make the archive: %1</source>
+        <translation>cannot make the archive: %1</translation>
+    </message>
+    <message>
+        <source>the bank was not exported: %1 cannot be read (%2)</source>
+        <translation>the bank was not exported: %1 cannot be read (%2)</translation>
+    </message>
+    <message>
+        <source>the bank was not exported: %1</source>
+        <translation>the bank was not exported: %1</translation>
+    </message>
+    <message>
+        <source>%1: not imported: %2</source>
+        <translation>%1: not imported: %2</translation>
+    </message>
+    <message>
+        <source>the file is larger than a bank can be (%1 KiB)</source>
+        <translation>the file is larger than a bank can be (%1 KiB)</translation>
+    </message>
+    <message>
+        <source>it is no bank archive (%1)</source>
+        <translation>it is no bank archive (%1)</translation>
+    </message>
+    <message>
+        <source>the archive is damaged (%1)</source>
+        <translation>the archive is damaged (%1)</translation>
+    </message>
+    <message>
+        <source>it holds more than the ten files of a bank</source>
+        <translation>it holds more than the ten files of a bank</translation>
+    </message>
+    <message>
+        <source>member %1 is a symbolic link</source>
+        <translation>member %1 is a symbolic link</translation>
+    </message>
+    <message>
+        <source>member %1 is a hard link</source>
+        <translation>member %1 is a hard link</translation>
+    </message>
+    <message>
+        <source>member %1 is not a plain file</source>
+        <translation>member %1 is not a plain file</translation>
+    </message>
+    <message>
+        <source>member %1 comes twice</source>
+        <translation>member %1 comes twice</translation>
+    </message>
+    <message>
+        <source>member %1 is %2 bytes, more than such a file can be (%3)</source>
+        <translation>member %1 is %2 bytes, more than such a file can be (%3)</translation>
+    </message>
+    <message>
+        <source>member %1 cannot be unpacked (%2)</source>
+        <translation>member %1 cannot be unpacked (%2)</translation>
+    </message>
+    <message>
+        <source>member %1 is more than such a file can be (%2 bytes)</source>
+        <translation>member %1 is more than such a file can be (%2 bytes)</translation>
+    </message>
+    <message>
+        <source>it has no %1</source>
+        <translation>it has no %1</translation>
+    </message>
+    <message>
+        <source>%1: line %2: %3</source>
+        <translation>%1: line %2: %3</translation>
+    </message>
+    <message>
+        <source>cannot move the new bank into place: %1</source>
+        <translation>cannot move the new bank into place: %1</translation>
+    </message>
+    <message>
+        <source>no free name for the new bank</source>
+        <translation>no free name for the new bank</translation>
+    </message>
+    <message>
+        <source>is not valid UTF-8</source>
+        <translation>is not valid UTF-8</translation>
+    </message>
+    <message>
+        <source>holds a control character</source>
+        <translation>holds a control character</translation>
+    </message>
+    <message>
+        <source>a bank needs a name</source>
+        <translation>a bank needs a name</translation>
+    </message>
+    <message>
+        <source>a bank name has at most %1 bytes</source>
+        <translation>a bank name has at most %1 bytes</translation>
+    </message>
+    <message>
+        <source>&quot;Standard&quot; is the first bank&apos;s name</source>
+        <translation>&quot;Standard&quot; is the first bank&apos;s name</translation>
+    </message>
+    <message>
+        <source>a bank name has no &quot;/&quot;</source>
+        <translation>a bank name has no &quot;/&quot;</translation>
+    </message>
+    <message>
+        <source>a bank name does not start with &quot;.&quot;</source>
+        <translation>a bank name does not start with &quot;.&quot;</translation>
+    </message>
+    <message>
+        <source>a bank name does not start or end with a blank</source>
+        <translation>a bank name does not start or end with a blank</translation>
+    </message>
+    <message>
+        <source>the bank name %1</source>
+        <translation>the bank name %1</translation>
+    </message>
+    <message>
+        <source>a sound&apos;s name has at most %1 bytes</source>
+        <translation>a sound&apos;s name has at most %1 bytes</translation>
+    </message>
+    <message>
+        <source>the name %1</source>
+        <translation>the name %1</translation>
+    </message>
+    <message>
+        <source>line %1: %2</source>
+        <translation>line %1: %2</translation>
+    </message>
+    <message>
+        <source>there are only nine slots</source>
+        <translation>there are only nine slots</translation>
+    </message>
+    <message>
+        <source>the bank was not deleted: %1</source>
+        <translation>the bank was not deleted: %1</translation>
+    </message>
+    <message>
+        <source>cannot create the history directory &quot;%1&quot;: %2</source>
+        <translation>cannot create the history directory &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>no free version name in &quot;%1&quot;</source>
+        <translation>no free version name in &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>--port %1: the port cannot be used</source>
+        <translation>--port %1: the port cannot be used</translation>
+    </message>
+    <message>
+        <source>--port ppdev: the kernel lists no parallel port at 0x3BC, 0x278 or 0x378; load the drivers with &apos;sudo modprobe parport_pc ppdev&apos;, or name a port card with --port ppdev:/dev/parportN</source>
+        <translation>--port ppdev: the kernel lists no parallel port at 0x3BC, 0x278 or 0x378; load the drivers with &apos;sudo modprobe parport_pc ppdev&apos;, or name a port card with --port ppdev:/dev/parportN</translation>
+    </message>
+    <message>
+        <source>--port ppdev: no parallel port can be used</source>
+        <translation>--port ppdev: no parallel port can be used</translation>
+    </message>
+    <message>
+        <source>--port direct: no parallel port can be used</source>
+        <translation>--port direct: no parallel port can be used</translation>
+    </message>
+    <message>
+        <source>--port %1: %2</source>
+        <translation>--port %1: %2</translation>
+    </message>
+    <message>
+        <source>direct port access needs the capability CAP_SYS_RAWIO, which this program does not have: grant it once with &apos;sudo setcap cap_sys_rawio+ep %1&apos; (never run sidpanel as root for this), or better use the kernel&apos;s parallel port driver with --port ppdev, which needs no capability: &apos;sudo modprobe parport_pc ppdev&apos;, then join the group owning /dev/parport0, usually lp (&apos;sudo usermod -aG lp $USER&apos;, and log in again)</source>
+        <translation>direct port access needs the capability CAP_SYS_RAWIO, which this program does not have: grant it once with &apos;sudo setcap cap_sys_rawio+ep %1&apos; (never run sidpanel as root for this), or better use the kernel&apos;s parallel port driver with --port ppdev, which needs no capability: &apos;sudo modprobe parport_pc ppdev&apos;, then join the group owning /dev/parport0, usually lp (&apos;sudo usermod -aG lp $USER&apos;, and log in again)</translation>
+    </message>
+    <message>
+        <source>direct port access is refused here: the system does not let programs ask for I/O ports (ioperm: %1; in a container, or not on a PC); use the kernel&apos;s parallel port driver with --port ppdev instead</source>
+        <translation>direct port access is refused here: the system does not let programs ask for I/O ports (ioperm: %1; in a container, or not on a PC); use the kernel&apos;s parallel port driver with --port ppdev instead</translation>
+    </message>
+    <message>
+        <source>ioperm for %1 failed: %2; those port addresses count as absent</source>
+        <translation>ioperm for %1 failed: %2; those port addresses count as absent</translation>
+    </message>
+    <message>
+        <source>no port access</source>
+        <translation>no port access</translation>
+    </message>
+    <message>
+        <source>direct I/O: %1</source>
+        <translation>direct I/O: %1</translation>
+    </message>
+    <message>
+        <source>%1 is no parallel port the kernel knows of (none in /proc/ioports, /proc/sys/dev/parport or among the PCI parallel port cards of &apos;lspci -v&apos;); direct I/O drives only parallel ports, since writes elsewhere can reach a disk controller or reset the machine</source>
+        <translation>%1 is no parallel port the kernel knows of (none in /proc/ioports, /proc/sys/dev/parport or among the PCI parallel port cards of &apos;lspci -v&apos;); direct I/O drives only parallel ports, since writes elsewhere can reach a disk controller or reset the machine</translation>
+    </message>
+    <message>
+        <source>cannot open %1: %2</source>
+        <translation>cannot open %1: %2</translation>
+    </message>
+    <message>
+        <source>cannot claim %1: %2</source>
+        <translation>cannot claim %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 is no parallel port device (such as /dev/parport0)</source>
+        <translation>%1 is no parallel port device (such as /dev/parport0)</translation>
+    </message>
+    <message>
+        <source>%1: the kernel knows no parallel port %2 (%3 is missing): load the drivers with &apos;sudo modprobe parport_pc ppdev&apos;, and see &apos;ls /dev/parport*&apos; for the ports there are</source>
+        <translation>%1: the kernel knows no parallel port %2 (%3 is missing): load the drivers with &apos;sudo modprobe parport_pc ppdev&apos;, and see &apos;ls /dev/parport*&apos; for the ports there are</translation>
+    </message>
+    <message>
+        <source>%1: the kernel gives it the base address %2, which sidpanel cannot address; that parallel port is ignored</source>
+        <translation>%1: the kernel gives it the base address %2, which sidpanel cannot address; that parallel port is ignored</translation>
+    </message>
+    <message>
+        <source>cannot read %1; that parallel port is ignored</source>
+        <translation>cannot read %1; that parallel port is ignored</translation>
+    </message>
+    <message>
+        <source>%1: expected decimal base addresses, found &quot;%2&quot;; that parallel port is ignored</source>
+        <translation>%1: expected decimal base addresses, found &quot;%2&quot;; that parallel port is ignored</translation>
+    </message>
+    <message>
+        <source>permission denied — add your user to group &apos;%1&apos; (sudo usermod -aG %1 $USER) and log in again</source>
+        <translation>permission denied — add your user to group &apos;%1&apos; (sudo usermod -aG %1 $USER) and log in again</translation>
+    </message>
+    <message>
+        <source>no such device node — load the drivers (&apos;sudo modprobe parport_pc ppdev&apos;)</source>
+        <translation>no such device node — load the drivers (&apos;sudo modprobe parport_pc ppdev&apos;)</translation>
+    </message>
+    <message>
+        <source>another driver</source>
+        <translation>another driver</translation>
+    </message>
+    <message>
+        <source>the driver &quot;%1&quot;</source>
+        <translation>the driver &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>%1 holds the port and did not hand it over within a second; that parallel port is not used</source>
+        <translation>%1 holds the port and did not hand it over within a second; that parallel port is not used</translation>
+    </message>
+    <message>
+        <source>handing the port back</source>
+        <translation>handing the port back</translation>
+    </message>
+    <message>
+        <source>%1 (at %2)</source>
+        <translation>%1 (at %2)</translation>
+    </message>
+    <message>
+        <source>%1: %2 failed: %3; the port at %4 is no longer used</source>
+        <translation>%1: %2 failed: %3; the port at %4 is no longer used</translation>
+    </message>
+    <message>
+        <source>reading the data register</source>
+        <translation>reading the data register</translation>
+    </message>
+    <message>
+        <source>writing the data register</source>
+        <translation>writing the data register</translation>
+    </message>
+    <message>
+        <source>setting the data direction</source>
+        <translation>setting the data direction</translation>
+    </message>
+    <message>
+        <source>writing the control register</source>
+        <translation>writing the control register</translation>
+    </message>
+    <message>
+        <source>%1 at %2</source>
+        <translation>%1 at %2</translation>
+    </message>
+    <message>
+        <source>no usable parallel port</source>
+        <translation>no usable parallel port</translation>
+    </message>
+    <message>
+        <source>ppdev: %1</source>
+        <translation>ppdev: %1</translation>
+    </message>
+    <message>
+        <source>cannot lock the sound directory &quot;%1&quot;: %2</source>
+        <translation>cannot lock the sound directory &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>another process</source>
+        <translation>another process</translation>
+    </message>
+    <message>
+        <source>process %1</source>
+        <translation>process %1</translation>
+    </message>
+    <message>
+        <source>the sound directory &quot;%1&quot; is in use by %2. Two programs on one directory would overwrite each other&apos;s sounds: end the other one, or use --preset-dir for another directory.</source>
+        <translation>the sound directory &quot;%1&quot; is in use by %2. Two programs on one directory would overwrite each other&apos;s sounds: end the other one, or use --preset-dir for another directory.</translation>
+    </message>
+    <message>
+        <source>cannot lock the sound directory &quot;%1&quot;: %2, and its lock file &quot;%3&quot; cannot be opened (%4). Without a lock a second program could overwrite its sounds: make the directory readable (chmod u+r), or use --preset-dir for another directory.</source>
+        <translation>cannot lock the sound directory &quot;%1&quot;: %2, and its lock file &quot;%3&quot; cannot be opened (%4). Without a lock a second program could overwrite its sounds: make the directory readable (chmod u+r), or use --preset-dir for another directory.</translation>
+    </message>
+    <message>
+        <source>cannot lock &quot;%1&quot;: %2</source>
+        <translation>cannot lock &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>not a directory</source>
+        <translation>not a directory</translation>
+    </message>
+    <message>
+        <source>the sound directory &quot;%1&quot; cannot be written (%2): its sounds load, but nothing can be saved there</source>
+        <translation>the sound directory &quot;%1&quot; cannot be written (%2): its sounds load, but nothing can be saved there</translation>
+    </message>
+    <message>
+        <source>its file system cannot lock it (%1)</source>
+        <translation>its file system cannot lock it (%1)</translation>
+    </message>
+    <message>
+        <source>it cannot be opened (%1)</source>
+        <translation>it cannot be opened (%1)</translation>
+    </message>
+    <message>
+        <source>the sound card, opened once the window is up</source>
+        <translation>the sound card, opened once the window is up</translation>
+    </message>
 </context>
 <context>
     <name>PlayControls</name>
