@@ -47,7 +47,7 @@ class CountingOutput final : public MidiOutput {
     return true;
   }
   bool Alive() override { return true; }
-  std::string Problem() const override { return {}; }
+  Message Problem() const override { return {}; }
   std::string Name() const override { return "counter"; }
 
  private:

@@ -22,7 +22,7 @@ using asid::Write;
 }  // namespace
 
 struct AsidLink::State {
-  State(std::unique_ptr<MidiOutput> out, std::string why, Options opts, Notice notice)
+  State(std::unique_ptr<MidiOutput> out, Message why, Options opts, Notice notice)
       : options(opts),
         notice(std::move(notice)),
         output(std::move(out)),
@@ -45,8 +45,8 @@ struct AsidLink::State {
   void CloseMessageLocked();
   void QueueStateLocked();
   void SenderLoop();
-  void MarkLost(const std::string& why);
-  void Tell(const std::string& message) const;
+  void MarkLost(const Message& why);
+  void Tell(const Message& message) const;
 
   const Options options;
   const Notice notice;
@@ -76,10 +76,10 @@ struct AsidLink::State {
   bool lost = false;
   bool mergeTold = false;
   bool dropTold = false;  // sender thread only
-  std::string problem;
+  Message problem;
 };
 
-AsidLink::AsidLink(Clock& clock, std::unique_ptr<MidiOutput> output, std::string problem,
+AsidLink::AsidLink(Clock& clock, std::unique_ptr<MidiOutput> output, Message problem,
                    Options options, LostNotice lost)
     : port_(clock, *this) {
   if (output) portName_ = output->Name();
@@ -135,10 +135,18 @@ std::string AsidLink::CapabilityText(std::int32_t base, int, int, std::uint8_t, 
 }
 
 std::string AsidLink::Describe() const {
+  return Description().Text();
+}
+
+Message AsidLink::Description() const {
   std::lock_guard lock(state_->mutex);
-  if (portName_.empty()) return "ASID over MIDI, not connected: " + state_->problem;
-  if (state_->lost) return "ASID over MIDI to " + portName_ + ", lost: " + state_->problem;
-  return "ASID over MIDI to " + portName_;
+  if (portName_.empty())
+    return Message::Of(TRANSLATABLE("Message", "ASID over MIDI, not connected: %1"),
+                       state_->problem);
+  if (state_->lost)
+    return Message::Of(TRANSLATABLE("Message", "ASID over MIDI to %1, lost: %2"), portName_,
+                       state_->problem);
+  return Message::Of(TRANSLATABLE("Message", "ASID over MIDI to %1"), portName_);
 }
 
 bool AsidLink::Lost() const {
@@ -146,7 +154,7 @@ bool AsidLink::Lost() const {
   return state_->lost;
 }
 
-std::string AsidLink::Problem() const {
+Message AsidLink::Problem() const {
   std::lock_guard lock(state_->mutex);
   return state_->problem;
 }
@@ -209,17 +217,29 @@ std::uint64_t AsidLink::Dropped() const {
   return state_->dropped;
 }
 
-std::string AsidLink::StatusText(bool brief) const {
+Message AsidLink::StatusText(bool brief) const {
   const State& s = *state_;
   std::lock_guard lock(s.mutex);
-  if (portName_.empty()) return brief ? "ASID not connected" : "ASID: not connected: " + s.problem;
-  if (s.lost) return brief ? "ASID lost" : "ASID: " + portName_ + " lost: " + s.problem;
-  std::string text = brief ? "ASID" : "ASID: " + portName_;
-  if (s.shownConnections >= 0)
-    text += ", " + std::to_string(s.shownConnections) +
-            (s.shownConnections == 1 ? " connection" : " connections");
-  if (!brief || s.dropped > 0) text += ", dropped " + std::to_string(s.dropped);
-  if (!brief || s.queue.Merges() > 0) text += ", merged " + std::to_string(s.queue.Merges());
+  if (portName_.empty()) {
+    return brief ? Message::Of(TRANSLATABLE("Message", "ASID not connected"))
+                 : Message::Of(TRANSLATABLE("Message", "ASID: not connected: %1"), s.problem);
+  }
+  if (s.lost) {
+    return brief ? Message::Of(TRANSLATABLE("Message", "ASID lost"))
+                 : Message::Of(TRANSLATABLE("Message", "ASID: %1 lost: %2"), portName_, s.problem);
+  }
+  Message text =
+      brief ? Message("ASID") : Message::Of(TRANSLATABLE("Message", "ASID: %1"), portName_);
+  if (s.shownConnections >= 0) {
+    text = Message::Of(s.shownConnections == 1 ? TRANSLATABLE("Message", "%1, %2 connection")
+                                               : TRANSLATABLE("Message", "%1, %2 connections"),
+                       text, s.shownConnections);
+  }
+  if (!brief || s.dropped > 0)
+    text = Message::Of(TRANSLATABLE("Message", "%1, dropped %2"), text,
+                       static_cast<unsigned long long>(s.dropped));
+  if (!brief || s.queue.Merges() > 0)
+    text = Message::Of(TRANSLATABLE("Message", "%1, merged %2"), text, s.queue.Merges());
   return text;
 }
 
@@ -245,7 +265,7 @@ void AsidLink::State::QueueStateLocked() {
   if (!all.Empty()) queue.Push({all.Encode(), std::move(writes)});
 }
 
-void AsidLink::State::Tell(const std::string& message) const {
+void AsidLink::State::Tell(const Message& message) const {
   if (notice) {
     notice(message);
   } else {
@@ -279,14 +299,17 @@ void AsidLink::State::SenderLoop() {
         } else {
           ok = output->Send(message->bytes);
         }
-        const std::string why = ok ? std::string() : output->Problem();
+        const Message why = ok ? Message() : output->Problem();
         if (!ok) MarkLost(why);
         const std::uint64_t droppedNow = output->Dropped();
         if (droppedNow > 0 && !dropTold) {
           dropTold = true;
-          Tell("ASID: the MIDI system took nothing from " + portName +
-               " for a while (a stalled or overloaded JACK server); messages were dropped, "
-               "the board gets the whole state with the next one (the status counts them)");
+          Tell(Message::Of(TRANSLATABLE("Message",
+                                        "ASID: the MIDI system took nothing from %1 for a while "
+                                        "(a stalled or overloaded JACK server); messages were "
+                                        "dropped, the board gets the whole state with the next "
+                                        "one (the status counts them)"),
+                           portName));
         }
         lock.lock();
         dropped = droppedNow;
@@ -297,9 +320,11 @@ void AsidLink::State::SenderLoop() {
       if (cable && queue.Merges() > 0 && !mergeTold) {
         mergeTold = true;
         lock.unlock();
-        Tell("ASID: more register writes than the MIDI cable to " + portName +
-             " carries (3125 bytes/s); writes to the same register are merged, the chip follows "
-             "a little later");
+        Tell(Message::Of(TRANSLATABLE("Message",
+                                      "ASID: more register writes than the MIDI cable to %1 "
+                                      "carries (3125 bytes/s); writes to the same register are "
+                                      "merged, the chip follows a little later"),
+                         portName));
         lock.lock();
         continue;
       }
@@ -338,18 +363,20 @@ void AsidLink::State::SenderLoop() {
   drained.notify_all();
 }
 
-void AsidLink::State::MarkLost(const std::string& why) {
-  std::string message;
+void AsidLink::State::MarkLost(const Message& why) {
+  Message message;
   {
     std::lock_guard lock(mutex);
     if (lost) return;
     lost = true;
-    problem = why.empty() ? "the MIDI output is gone" : why;
+    problem = why.Empty() ? Message::Of(TRANSLATABLE("Message", "the MIDI output is gone")) : why;
     queue.Clear();
     collecting.Clear();
     collectingWrites.clear();
-    message = "ASID: the MIDI output " + portName + " is gone (" + problem +
-              "); the chip gets nothing more until sidpanel is started again";
+    message = Message::Of(TRANSLATABLE("Message",
+                                       "ASID: the MIDI output %1 is gone (%2); the chip gets "
+                                       "nothing more until sidpanel is started again"),
+                          portName, problem);
   }
   drained.notify_all();
   Tell(message);

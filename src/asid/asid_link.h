@@ -56,14 +56,14 @@ class AsidLink final : public PortIo, private ChipEventSink {
 
   // A message for the user, called on the sender thread: once when the output has gone, once
   // when writes first had to be merged to keep within a cable's rate.
-  using Notice = std::function<void(const std::string&)>;
+  using Notice = std::function<void(const Message&)>;
   using LostNotice = Notice;
 
   // Sends the start message at once (from the sender thread). `output` may be null: the link was
   // not connected (`problem` says why), answers no detection and sends nothing.
-  AsidLink(Clock& clock, std::unique_ptr<MidiOutput> output, std::string problem, Options options,
+  AsidLink(Clock& clock, std::unique_ptr<MidiOutput> output, Message problem, Options options,
            LostNotice lost);
-  AsidLink(Clock& clock, std::unique_ptr<MidiOutput> output, std::string problem = {})
+  AsidLink(Clock& clock, std::unique_ptr<MidiOutput> output, Message problem = {})
       : AsidLink(clock, std::move(output), std::move(problem), Options{}, nullptr) {}
   // Sends what is still collected and the stop message, then ends the sender.
   ~AsidLink() override;
@@ -77,13 +77,14 @@ class AsidLink final : public PortIo, private ChipEventSink {
   std::string CapabilityText(std::int32_t base, int ecrBefore, int ecrAfter, std::uint8_t dataLow,
                              std::uint8_t dataHigh) override;
   std::string Describe() const override;
+  Message Description() const override;
 
   // Any thread. Sends the message being collected now, and waits (up to `limit`) until nothing is
   // waiting or being sent. False when that did not happen (or the output is lost).
   bool Drain(std::chrono::milliseconds limit = std::chrono::milliseconds(2000));
   // Any thread: whether the output has gone, and why.
   bool Lost() const;
-  std::string Problem() const;
+  Message Problem() const;
   // Any thread. Sends the start message and every register's value as the link last sent it, as
   // for a board that has just been connected (registers never written are left out).
   void SendState();
@@ -93,7 +94,7 @@ class AsidLink final : public PortIo, private ChipEventSink {
   std::uint64_t Dropped() const;
   // Any thread: how the link is doing, for the status line ("ASID: sidpanel ASID, 1 connection,
   // dropped 0, merged 0"), or in brief ("ASID, 1 connection", with what went wrong).
-  std::string StatusText(bool brief = false) const;
+  Message StatusText(bool brief = false) const;
 
  private:
   // What the panel's thread and the sender share. The sender holds it too, so that a sender left

@@ -67,8 +67,9 @@ class JackAsidOutput final : public MidiOutput {
   JackAsidOutput& operator=(const JackAsidOutput&) = delete;
 
   // Opens the client and its port; the problem for the user when it cannot.
-  std::string Open() {
-    if (ring_ == nullptr) return "cannot open JACK MIDI: out of memory";
+  Message Open() {
+    if (ring_ == nullptr)
+      return Message::Of(TRANSLATABLE("Message", "cannot open JACK MIDI: out of memory"));
     // A server that is there can still refuse one client (seen while it was busy with another
     // client's arrival): only "no server" is taken at its word.
     for (int attempt = 0; attempt < 3 && client_ == nullptr; ++attempt) {
@@ -77,7 +78,9 @@ class JackAsidOutput final : public MidiOutput {
       if (client_ == nullptr && (status & JackServerFailed) != 0) break;
       if (client_ == nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    if (client_ == nullptr) return "no JACK server is running (start one, or use --midi-api alsa)";
+    if (client_ == nullptr)
+      return Message::Of(
+          TRANSLATABLE("Message", "no JACK server is running (start one, or use --midi-api alsa)"));
     port_ = jack_port_register(client_, kAsidPortName, JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
     jack_set_process_callback(client_, &JackAsidOutput::Process, this);
     jack_set_port_connect_callback(client_, &JackAsidOutput::OnConnect, this);
@@ -85,14 +88,16 @@ class JackAsidOutput final : public MidiOutput {
     if (port_ == nullptr || jack_activate(client_) != 0) {
       jack_client_close(client_);
       client_ = nullptr;
-      return "cannot open JACK MIDI: the server refused the port " + Quoted(kAsidPortName);
+      return Message::Of(
+          TRANSLATABLE("Message", "cannot open JACK MIDI: the server refused the port %1"),
+          Quoted(kAsidPortName));
     }
     name_ = kAsidPortName;
     return {};
   }
 
   // Connects our port to the first input port whose name has `match`; the problem when none.
-  std::string ConnectTo(const std::string& match) {
+  Message ConnectTo(const std::string& match) {
     std::vector<std::string> names;
     const char** ports = jack_get_ports(client_, nullptr, JACK_DEFAULT_MIDI_TYPE, JackPortIsInput);
     for (int i = 0; ports != nullptr && ports[i] != nullptr; ++i) {
@@ -106,7 +111,8 @@ class JackAsidOutput final : public MidiOutput {
     for (const std::string& name : names) {
       if (name.find(match) == std::string::npos) continue;
       if (jack_connect(client_, jack_port_name(port_), name.c_str()) != 0)
-        return "cannot connect to the JACK MIDI port " + Quoted(name);
+        return Message::Of(TRANSLATABLE("Message", "cannot connect to the JACK MIDI port %1"),
+                           Quoted(name));
       target_ = name;
       name_ = name;
       // A device's port is a MIDI cable at its classic rate.
@@ -114,12 +120,9 @@ class JackAsidOutput final : public MidiOutput {
       cable_ = port != nullptr && (jack_port_flags(port) & JackPortIsPhysical) != 0;
       return {};
     }
-    std::string problem = "no JACK MIDI port has " + Quoted(match) + " in its name; ";
-    if (names.empty()) return problem + "there are no MIDI ports to send to";
-    problem += "the ports are: ";
-    for (std::size_t i = 0; i < names.size(); ++i)
-      problem += (i > 0 ? ", " : "") + Quoted(names[i]);
-    return problem;
+    std::vector<std::string> quoted;
+    for (const std::string& name : names) quoted.push_back(Quoted(name));
+    return NoMidiPortMatches("JACK", Quoted(match), quoted);
   }
 
   bool Send(const std::vector<std::uint8_t>& message) override {
@@ -155,18 +158,18 @@ class JackAsidOutput final : public MidiOutput {
 
   bool Alive() override {
     std::lock_guard lock(mutex_);
-    if (!problem_.empty()) return false;
+    if (!problem_.Empty()) return false;
     if (gone_) {
-      problem_ = "the JACK server has stopped";
+      problem_ = Message::Of(TRANSLATABLE("Message", "the JACK server has stopped"));
       return false;
     }
     if (!target_.empty() && jack_port_by_name(client_, target_.c_str()) == nullptr) {
-      problem_ = "the port " + Quoted(target_) + " has gone";
+      problem_ = MidiPortGone(Quoted(target_));
       return false;
     }
     return true;
   }
-  std::string Problem() const override {
+  Message Problem() const override {
     std::lock_guard lock(mutex_);
     return problem_;
   }
@@ -273,7 +276,7 @@ class JackAsidOutput final : public MidiOutput {
   std::atomic<std::uint64_t> dropped_{0};
   std::atomic<bool> gone_{false};
   mutable std::mutex mutex_;
-  std::string problem_;
+  Message problem_;
 
   // The process callback's own.
   int liveBefore_ = 0;
@@ -297,8 +300,8 @@ MidiOutputOpening OpenJackMidiOutput(const std::string& match) {
   MidiOutputOpening result;
   auto output = std::make_unique<JackAsidOutput>();
   result.problem = output->Open();
-  if (result.problem.empty() && !match.empty()) result.problem = output->ConnectTo(match);
-  if (result.problem.empty()) result.output = std::move(output);
+  if (result.problem.Empty() && !match.empty()) result.problem = output->ConnectTo(match);
+  if (result.problem.Empty()) result.output = std::move(output);
   return result;
 }
 

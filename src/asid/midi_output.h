@@ -8,7 +8,32 @@
 #include <string>
 #include <vector>
 
+#include "base/message.h"
+
 namespace sidpanel {
+
+// Why no MIDI port of `system` ("ALSA", "JACK") matched `match`, naming the ports there are
+// (each as shown, quoted).
+inline Message NoMidiPortMatches(const char* system, const std::string& match,
+                                 const std::vector<std::string>& quotedPorts) {
+  if (quotedPorts.empty()) {
+    return Message::Of(TRANSLATABLE("Message",
+                                    "no %1 MIDI port has %2 in its name; there are no MIDI ports "
+                                    "to send to"),
+                       system, match);
+  }
+  std::string ports;
+  for (std::size_t i = 0; i < quotedPorts.size(); ++i)
+    ports += (i > 0 ? ", " : "") + quotedPorts[i];
+  return Message::Of(
+      TRANSLATABLE("Message", "no %1 MIDI port has %2 in its name; the ports are: %3"), system,
+      match, ports);
+}
+
+// The port `name` (quoted) is no longer there.
+inline Message MidiPortGone(const std::string& quotedName) {
+  return Message::Of(TRANSLATABLE("Message", "the port %1 has gone"), quotedName);
+}
 
 // Thread: after construction, every call comes from the ASID link's sender thread.
 class MidiOutput {
@@ -34,7 +59,7 @@ class MidiOutput {
   // has failed. Cheap enough to be asked a few times a second.
   virtual bool Alive() = 0;
   // Why the output is gone (empty while it is alive).
-  virtual std::string Problem() const = 0;
+  virtual Message Problem() const = 0;
   // The port's name as the user sees it: the virtual port or the device's port.
   virtual std::string Name() const = 0;
   // How many receivers the port is connected to, or -1 where that cannot be told. Cheap enough to

@@ -57,13 +57,13 @@ class RtMidiOutput final : public MidiOutput {
   bool Alive() override {
     if (failed_) return false;
     if (!connectedTo_.empty() && !PortExists(connectedTo_)) {
-      Fail("the port " + Quoted(connectedTo_) + " has gone");
+      Fail(MidiPortGone(Quoted(connectedTo_)));
       return false;
     }
     return true;
   }
 
-  std::string Problem() const override {
+  Message Problem() const override {
     std::lock_guard lock(mutex_);
     return problem_;
   }
@@ -74,7 +74,7 @@ class RtMidiOutput final : public MidiOutput {
     if (type == RtMidiError::DEBUG_WARNING) return;
     static_cast<RtMidiOutput*>(self)->Fail(text);
   }
-  void Fail(const std::string& why) {
+  void Fail(const Message& why) {
     std::lock_guard lock(mutex_);
     if (failed_) return;
     failed_ = true;
@@ -98,7 +98,7 @@ class RtMidiOutput final : public MidiOutput {
   std::unique_ptr<SeqSubscriptionWatch> watch_;
   mutable std::mutex mutex_;
   std::atomic<bool> failed_{false};
-  std::string problem_;
+  Message problem_;
 };
 
 }  // namespace
@@ -108,8 +108,9 @@ MidiOutputOpening OpenMidiOutput(MidiSystem system, const std::string& match) {
   if (system == MidiSystem::Jack) return OpenJackMidiOutput(match);
   MidiOutputOpening result;
   if (::access("/dev/snd/seq", R_OK | W_OK) != 0) {
-    result.problem =
-        "no ALSA sequencer (/dev/snd/seq; sudo modprobe snd-seq), or use --midi-api jack";
+    result.problem = Message::Of(TRANSLATABLE(
+        "Message",
+        "no ALSA sequencer (/dev/snd/seq; sudo modprobe snd-seq), or use --midi-api jack"));
     return result;
   }
   try {
@@ -142,19 +143,13 @@ MidiOutputOpening OpenMidiOutput(MidiSystem system, const std::string& match) {
       result.output = std::make_unique<RtMidiOutput>(std::move(out), names[i], names[i], true);
       return result;
     }
-    result.problem = "no ALSA MIDI port has " + Quoted(match) + " in its name; ";
-    if (names.empty()) {
-      result.problem += "there are no MIDI ports to send to";
-    } else {
-      result.problem += "the ports are: ";
-      for (std::size_t i = 0; i < names.size(); ++i) {
-        if (i > 0) result.problem += ", ";
-        result.problem += Quoted(names[i]);
-      }
-    }
+    std::vector<std::string> quoted;
+    for (const std::string& name : names) quoted.push_back(Quoted(name));
+    result.problem = NoMidiPortMatches("ALSA", Quoted(match), quoted);
   } catch (const RtMidiError& e) {
     result.output.reset();
-    result.problem = std::string("cannot open ALSA MIDI: ") + e.getMessage();
+    result.problem =
+        Message::Of(TRANSLATABLE("Message", "cannot open ALSA MIDI: %1"), e.getMessage());
   }
   return result;
 }

@@ -17,7 +17,7 @@ inline constexpr const char* kAsidPortName = "sidpanel ASID";
 
 struct MidiOutputOpening {
   std::unique_ptr<MidiOutput> output;  // null when nothing could be opened
-  std::string problem;                 // why not, for the user (names the ports there are)
+  Message problem;                     // why not, for the user (names the ports there are)
 };
 
 // Thread: the caller's; the output it returns may then be used from one other thread.

@@ -119,10 +119,11 @@ Failure ChipLink::Build(Clock& clock, const Options& options, bool liveAudio, bo
   if (kind_ == "asid" && asidOutput_) {
     MidiOutputOpening opened = std::move(*asidOutput_);
     asidOutput_.reset();
-    if (!opened.output) errors_.Report("ASID: " + opened.problem);
+    if (!opened.output)
+      errors_.Report(Message::Of(TRANSLATABLE("Message", "ASID: %1"), opened.problem));
     asid_ = std::make_unique<AsidLink>(clock, std::move(opened.output), opened.problem,
                                        AsidLink::Options{},
-                                       [this](const std::string& m) { errors_.Report(m); });
+                                       [this](const Message& m) { errors_.Report(m); });
     io_ = asid_.get();
   }
 #ifdef SIDPANEL_HAVE_EMULATION

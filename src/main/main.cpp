@@ -324,7 +324,7 @@ class Start {
     io_ = &link_->Io();
     if (AsidLink* asid = link_->Asid()) {
       o_.midi.resendAsidState = [asid] { asid->SendState(); };
-      o_.midi.asidStatus = [asid] { return asid->StatusText(); };
+      o_.midi.asidStatus = [asid] { return asid->StatusText().Text(); };
     }
     watch_ = WatchLink(*link_, *io_, *baseClock_, o_);
     if (watch_) io_ = &watch_->Io();

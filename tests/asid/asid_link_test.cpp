@@ -76,7 +76,7 @@ class FakeOutput final : public MidiOutput {
   }
   bool GreetsNewConnections() const override { return shared_.greets; }
   bool Alive() override { return !shared_.gone && !shared_.failNextSend; }
-  std::string Problem() const override { return "unplugged"; }
+  Message Problem() const override { return "unplugged"; }
   std::string Name() const override { return "Board MIDI 1"; }
   int Connections() override { return shared_.connections; }
   void WhenConnectionsChange(std::function<void()> changed) override {
@@ -330,9 +330,9 @@ TEST(AsidLink, ACableThatCannotCarryTheWritesGetsThemMergedAndTheUserIsToldOnce)
   std::vector<std::string> notices;
   Rig rig(
       {100us, 1h},
-      [&](const std::string& m) {
+      [&](const Message& m) {
         std::lock_guard lock(mutex);
-        notices.push_back(m);
+        notices.push_back(m.Text());
       },
       -1, true);
   // Three hundred writes to one register, each its own message: 13 bytes each, far more than
@@ -366,9 +366,9 @@ TEST(AsidLink, AVanishedOutputIsReportedOnceAndTheLinkDropsWhatFollows) {
     SCOPED_TRACE(c.name);
     std::mutex mutex;
     std::vector<std::string> notices;
-    Rig rig({100us, 5ms}, [&](const std::string& m) {
+    Rig rig({100us, 5ms}, [&](const Message& m) {
       std::lock_guard lock(mutex);
-      notices.push_back(m);
+      notices.push_back(m.Text());
     });
     rig.bus.WriteChipRegister(0, 1);
     ASSERT_TRUE(rig.link.Drain());

@@ -281,7 +281,7 @@ TEST_F(JackMidiOutput, MessagesAStalledServerHasNoRoomForAreCountedAndTheStateFo
   const std::uint64_t dropped = link.Dropped();
   EXPECT_GT(dropped, 0u);
   EXPECT_LT(dropped, static_cast<std::uint64_t>(kWrites));
-  EXPECT_NE(link.StatusText().find("dropped " + std::to_string(dropped)), std::string::npos)
+  EXPECT_NE(link.StatusText().Text().find("dropped " + std::to_string(dropped)), std::string::npos)
       << link.StatusText();
   EXPECT_FALSE(link.Lost()) << "a full ring is no lost output";
   server->Pause(false);
@@ -338,7 +338,7 @@ TEST_F(JackMidiOutput, TheServerGoingAwayLosesTheLinkAndNothingElse) {
   VirtualClock clock;
   std::atomic<int> notices{0};
   AsidLink link(clock, std::move(opened.output), {}, AsidLink::Options{1ms, 20ms},
-                [&](const std::string&) { ++notices; });
+                [&](const Message&) { ++notices; });
   BoardBus bus(link, clock);
   bus.UseBase(AsidLink::kBase);
   bus.WriteChipRegister(24, 0x0F);

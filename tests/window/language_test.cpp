@@ -3,6 +3,8 @@
 
 #include "window/language.h"
 
+#include <unistd.h>
+
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -14,12 +16,24 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
+#include <set>
 
+#include "asid/rtmidi_output.h"
 #include "panel/control_table.h"
+#include "ports/parallel_ports.h"
+#include "ports/ppdev_port.h"
+#include "soundfiles/bank_archive.h"
+#include "soundfiles/directory_lock.h"
 #include "window/history_dialog.h"
 #include "window/library_menu.h"
+#include "window/startup_refusal.h"
 #include "window/ui_text.h"
 #include "window_fixture.h"
+#ifdef SIDPANEL_TEST_EMULATION
+#include "emulation/board_reports.h"
+#include "emulation/live_sound.h"
+#endif
 
 namespace sidpanel::testing {
 namespace {
@@ -206,6 +220,160 @@ TEST(LanguageMessageTest, CoreMessagesAreShownInTheWindowsLanguageAndPrintedInEn
   ASSERT_TRUE(UseLanguage(Language::English));
   EXPECT_EQ(Translated(nested).toStdString(), nested.Text());
   UseLanguage(Language::German);
+}
+
+// Faults the program meets before and while the window is open, each made by the part that meets
+// it: shown in German, not a word of it is English; shown in English, it is the text the headless
+// interface prints, without a German word.
+class CollectingSink final : public ErrorSink {
+ public:
+  using ErrorSink::Report;
+  void Report(const std::string& message) override { said.emplace_back(message); }
+  void Report(const Message& message) override { said.push_back(message); }
+  std::vector<Message> said;
+};
+
+// The words of a text, lower case (bytes beyond ASCII count as letters: umlauts, quotes).
+std::set<std::string> Words(const std::string& text) {
+  std::set<std::string> words;
+  std::string word;
+  for (const char c : text + " ") {
+    const auto u = static_cast<unsigned char>(c);
+    if (std::isalpha(u) || u >= 0x80) {
+      word += static_cast<char>(std::tolower(u));
+    } else if (!word.empty()) {
+      words.insert(word);
+      word.clear();
+    }
+  }
+  return words;
+}
+
+std::vector<std::string> Among(const std::set<std::string>& words,
+                               std::initializer_list<const char*> wanted) {
+  std::vector<std::string> found;
+  for (const char* w : wanted)
+    if (words.count(w)) found.emplace_back(w);
+  return found;
+}
+
+// Words only an English text has, and only a German one.
+std::vector<std::string> EnglishIn(const std::string& text) {
+  return Among(Words(text), {"the", "is", "cannot", "not", "no", "and", "of", "by", "use", "it",
+                             "there", "found", "running", "refused", "lost", "silent", "gone"});
+}
+std::vector<std::string> GermanIn(const std::string& text) {
+  return Among(Words(text), {"der", "die", "das", "nicht", "kein", "keine", "ist", "und", "wird",
+                             "eine", "kann", "läuft", "stumm", "für", "über"});
+}
+
+class LanguageFaultTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ =
+        std::filesystem::temp_directory_path() / ("sidpanel-faults-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_ / "klang");
+  }
+  void TearDown() override {
+    UseLanguage(Language::German);
+    std::filesystem::remove_all(dir_);
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(LanguageFaultTest, EachFaultIsShownWhollyInTheWindowsLanguage) {
+  struct Fault {
+    const char* what;
+    Message message;
+  };
+  std::vector<Fault> faults;
+  // A second program on the sound directory.
+  const auto held = DirectoryLock::Take(dir_ / "klang");
+  ASSERT_TRUE(held.lock);
+  faults.push_back({"directory in use", DirectoryLock::Take(dir_ / "klang").message});
+  // A parallel port the kernel does not know.
+  {
+    CollectingSink errors;
+    PpdevPort port(errors, PpdevPort::NamedNode{"/dev/parport9"}, dir_ / "proc");
+    ASSERT_EQ(errors.said.size(), 1u);
+    faults.push_back({"port unknown to the kernel", errors.said[0]});
+    faults.push_back({"chip link line without a port", port.Description()});
+  }
+  faults.push_back({"direct I/O at no parallel port", *RefuseDirectBase(0x1000, {})});
+  // A board on a JACK MIDI port while no JACK server runs (a name of our own: none by that name).
+  {
+    const std::string server = "sidpanel-none-" + std::to_string(::getpid());
+    ::setenv("JACK_DEFAULT_SERVER", server.c_str(), 1);
+    const MidiOutputOpening opened = OpenMidiOutput(MidiSystem::Jack, "Board");
+    ::unsetenv("JACK_DEFAULT_SERVER");
+    ASSERT_FALSE(opened.output);
+    faults.push_back({"JACK gone (ASID)", opened.problem});
+  }
+  faults.push_back(
+      {"bank import of a folder", ImportBank(dir_ / "klang", dir_ / "klang", std::nullopt).error});
+  faults.push_back({"bank name", *CheckBankName("")});
+#ifdef SIDPANEL_TEST_EMULATION
+  // A sound card that plays at another rate than the chip's sound is made at.
+  {
+    class OtherRate final : public AudioBackend {
+     public:
+      Failure Open(const AudioRequest&, AudioRenderer&, AudioStreamInfo& info) override {
+        info = {"ALSA", "card", 128, 2, 44100, 0};
+        return {};
+      }
+      Failure Start() override { return {}; }
+      void Close() override {}
+      Failure Failed() override { return {}; }
+      std::vector<Message> TakeWarnings() override { return {}; }
+    };
+    VirtualClock clock;
+    CollectingSink errors;
+    EXPECT_FALSE(
+        LiveSound::Start(clock, EmulationOptions{}, errors, std::make_unique<OtherRate>(), false));
+    ASSERT_EQ(errors.said.size(), 1u);
+    faults.push_back({"sound card at another rate", errors.said[0]});
+  }
+  faults.push_back(
+      {"chip link line of the emulated board", BoardDescription(EmulationOptions{}, BoardSound{})});
+#endif
+
+  for (const Fault& f : faults) {
+    SCOPED_TRACE(f.what);
+    const std::string english = f.message.Text();
+    ASSERT_FALSE(english.empty());
+    ASSERT_TRUE(UseLanguage(Language::German));
+    const std::string german = Translated(f.message).toStdString();
+    EXPECT_NE(german, english);
+    EXPECT_EQ(EnglishIn(german), std::vector<std::string>()) << german;
+    EXPECT_FALSE(GermanIn(german).empty()) << german;
+    ASSERT_TRUE(UseLanguage(Language::English));
+    EXPECT_EQ(Translated(f.message).toStdString(), english);
+    EXPECT_EQ(GermanIn(english), std::vector<std::string>()) << english;
+  }
+
+  // The dialog that refuses a start, before the window opens, speaks the language asked for; with
+  // none asked and none kept in the settings, German.
+  const Message refused = faults.front().message;
+  const QByteArray config = (dir_ / "no-settings").string().c_str();
+  const QByteArray before = qgetenv("XDG_CONFIG_HOME");
+  qputenv("XDG_CONFIG_HOME", config);
+  for (const auto& [code, german] : {std::pair{"de", true}, {"en", false}, {"", true}}) {
+    SCOPED_TRACE(std::string("--lang ") + code);
+    const auto box = StartupRefusalBox(refused, code);
+    const std::string shown = box->text().toStdString();
+    if (german) {
+      EXPECT_EQ(EnglishIn(shown), std::vector<std::string>()) << shown;
+      EXPECT_NE(shown.find("wird von"), std::string::npos) << shown;
+    } else {
+      EXPECT_EQ(shown, refused.Text());
+    }
+  }
+  if (before.isNull()) {
+    qunsetenv("XDG_CONFIG_HOME");
+  } else {
+    qputenv("XDG_CONFIG_HOME", before);
+  }
 }
 
 TEST(LanguageCodeTest, OnlyDeAndEnNameALanguage) {

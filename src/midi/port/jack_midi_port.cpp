@@ -56,10 +56,10 @@ class JackMidiPort final : public MidiPort {
 
   // The first opening: a server that is there can still refuse one client (seen while it was busy
   // telling its other clients about a new one), so only "no server" is taken at its word.
-  bool OpenFirst(std::string& message) {
+  bool OpenFirst(std::string& message, bool& noServer) {
     std::lock_guard<std::mutex> lock(clientMutex_);
     for (int attempt = 0; attempt < 3; ++attempt) {
-      bool noServer = false;
+      noServer = false;
       if (OpenClient(message, noServer)) {
         watch_ = std::thread([this] { Watch(); });
         return true;
@@ -289,13 +289,19 @@ class JackMidiPort final : public MidiPort {
 
 }  // namespace
 
-std::unique_ptr<MidiPort> OpenJackMidiPort(const MidiPortOptions& options, std::string& message) {
+std::unique_ptr<MidiPort> OpenJackMidiPort(const MidiPortOptions& options, std::string& message,
+                                           bool* noServer) {
+  if (noServer) *noServer = false;
   auto port = std::make_unique<JackMidiPort>(options);
   if (!port->Ok()) {
     message = "MIDI: cannot create a wake-up descriptor; MIDI input is off";
     return nullptr;
   }
-  if (!port->OpenFirst(message)) return nullptr;
+  bool none = false;
+  if (!port->OpenFirst(message, none)) {
+    if (noServer) *noServer = none;
+    return nullptr;
+  }
   return port;
 }
 

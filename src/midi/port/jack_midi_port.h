@@ -13,8 +13,10 @@
 
 namespace sidpanel {
 
-// Null, with the reason in `message`, when no JACK server answers; otherwise the port, with
-// what became of a --midi-in connection in `message`. Thread: the panel's thread.
-std::unique_ptr<MidiPort> OpenJackMidiPort(const MidiPortOptions& options, std::string& message);
+// Null, with the reason in `message`, when no JACK server answers (`noServer`, when given, then
+// says whether none was there at all); otherwise the port, with what became of a --midi-in
+// connection in `message`. Thread: the panel's thread.
+std::unique_ptr<MidiPort> OpenJackMidiPort(const MidiPortOptions& options, std::string& message,
+                                           bool* noServer = nullptr);
 
 }  // namespace sidpanel

@@ -8,9 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
-#include <thread>
 
 #include "midi/port/byte_ring.h"
 #include "midi/port/jack_midi_port.h"
@@ -31,22 +29,6 @@ void QuietLibraries() {
 
 bool AlsaSequencerThere() {
   return ::access("/dev/snd/seq", R_OK | W_OK) == 0;
-}
-
-// A server that is there can still refuse one client (seen while it was busy telling its other
-// clients about the new one): only "no server" is taken at its word, anything else is asked again.
-bool JackServerThere() {
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    jack_status_t status{};
-    jack_client_t* probe = jack_client_open("sidpanel-probe", JackNoStartServer, &status);
-    if (probe != nullptr) {
-      jack_client_close(probe);
-      return true;
-    }
-    if ((status & JackServerFailed) != 0) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return false;
 }
 
 void OnRtMidiError(RtMidiError::Type, const std::string&, void*) {}
@@ -129,14 +111,16 @@ std::unique_ptr<MidiPort> OpenRtMidiPort(const MidiPortOptions& options, std::st
     }
     api = RtMidi::LINUX_ALSA;
   } else if (options.api == "jack" || options.api == "auto") {
-    if (!JackServerThere()) {
+    // A client of our own: it knows when the server goes away, which must not be touched then.
+    // Opened straight away (no probe first): each client the server makes costs the start-up.
+    bool noServer = false;
+    auto port = OpenJackMidiPort(options, message, &noServer);
+    if (!port && noServer) {
       message = options.api == "jack"
                     ? "MIDI: no JACK server is running; MIDI input is off"
                     : "MIDI: no MIDI system (no ALSA sequencer, no JACK server); MIDI input is off";
-      return nullptr;
     }
-    // A client of our own: it knows when the server goes away, which must not be touched then.
-    return OpenJackMidiPort(options, message);
+    return port;
   } else {
     message = "MIDI: unknown MIDI system '" + options.api + "'";
     return nullptr;

@@ -1594,6 +1594,134 @@ Lizenz: GPL-2.0-or-later (GNU General Public License, Version 2 oder jede späte
         <source>the sound card, opened once the window is up</source>
         <translation>die Soundkarte, geöffnet sobald das Fenster steht</translation>
     </message>
+    <message>
+        <source>ASID over MIDI, not connected: %1</source>
+        <translation>ASID über MIDI, nicht verbunden: %1</translation>
+    </message>
+    <message>
+        <source>ASID over MIDI to %1, lost: %2</source>
+        <translation>ASID über MIDI an %1, verloren: %2</translation>
+    </message>
+    <message>
+        <source>ASID over MIDI to %1</source>
+        <translation>ASID über MIDI an %1</translation>
+    </message>
+    <message>
+        <source>ASID not connected</source>
+        <translation>ASID nicht verbunden</translation>
+    </message>
+    <message>
+        <source>ASID: not connected: %1</source>
+        <translation>ASID: nicht verbunden: %1</translation>
+    </message>
+    <message>
+        <source>ASID lost</source>
+        <translation>ASID verloren</translation>
+    </message>
+    <message>
+        <source>ASID: %1 lost: %2</source>
+        <translation>ASID: %1 verloren: %2</translation>
+    </message>
+    <message>
+        <source>ASID: %1</source>
+        <translation>ASID: %1</translation>
+    </message>
+    <message>
+        <source>%1, %2 connection</source>
+        <translation>%1, %2 Verbindung</translation>
+    </message>
+    <message>
+        <source>%1, %2 connections</source>
+        <translation>%1, %2 Verbindungen</translation>
+    </message>
+    <message>
+        <source>%1, dropped %2</source>
+        <translation>%1, verworfen %2</translation>
+    </message>
+    <message>
+        <source>%1, merged %2</source>
+        <translation>%1, zusammengefasst %2</translation>
+    </message>
+    <message>
+        <source>ASID: the MIDI system took nothing from %1 for a while (a stalled or overloaded JACK server); messages were dropped, the board gets the whole state with the next one (the status counts them)</source>
+        <translation>ASID: das MIDI-System hat eine Weile nichts von %1 abgenommen (ein hängender oder überlasteter JACK-Server); Nachrichten wurden verworfen, das Board bekommt mit der nächsten den ganzen Stand (der Status zählt sie)</translation>
+    </message>
+    <message>
+        <source>ASID: more register writes than the MIDI cable to %1 carries (3125 bytes/s); writes to the same register are merged, the chip follows a little later</source>
+        <translation>ASID: mehr Registerzugriffe, als das MIDI-Kabel zu %1 trägt (3125 Bytes/s); Zugriffe auf dasselbe Register werden zusammengefasst, der Chip folgt etwas später</translation>
+    </message>
+    <message>
+        <source>the MIDI output is gone</source>
+        <translation>der MIDI-Ausgang ist weg</translation>
+    </message>
+    <message>
+        <source>ASID: the MIDI output %1 is gone (%2); the chip gets nothing more until sidpanel is started again</source>
+        <translation>ASID: der MIDI-Ausgang %1 ist weg (%2); der Chip bekommt nichts mehr, bis sidpanel neu gestartet wird</translation>
+    </message>
+    <message>
+        <source>cannot open JACK MIDI: out of memory</source>
+        <translation>JACK-MIDI kann nicht geöffnet werden: kein Speicher mehr</translation>
+    </message>
+    <message>
+        <source>no JACK server is running (start one, or use --midi-api alsa)</source>
+        <translation>kein JACK-Server läuft (starten Sie einen, oder nehmen Sie --midi-api alsa)</translation>
+    </message>
+    <message>
+        <source>cannot open JACK MIDI: the server refused the port %1</source>
+        <translation>JACK-MIDI kann nicht geöffnet werden: der Server hat den Port %1 abgelehnt</translation>
+    </message>
+    <message>
+        <source>cannot connect to the JACK MIDI port %1</source>
+        <translation>keine Verbindung zum JACK-MIDI-Port %1</translation>
+    </message>
+    <message>
+        <source>the JACK server has stopped</source>
+        <translation>der JACK-Server hat angehalten</translation>
+    </message>
+    <message>
+        <source>no ALSA sequencer (/dev/snd/seq; sudo modprobe snd-seq), or use --midi-api jack</source>
+        <translation>kein ALSA-Sequencer (/dev/snd/seq; sudo modprobe snd-seq), oder nehmen Sie --midi-api jack</translation>
+    </message>
+    <message>
+        <source>cannot open ALSA MIDI: %1</source>
+        <translation>ALSA-MIDI kann nicht geöffnet werden: %1</translation>
+    </message>
+    <message>
+        <source>no %1 MIDI port has %2 in its name; there are no MIDI ports to send to</source>
+        <translation>kein %1-MIDI-Port hat %2 im Namen; es gibt keine MIDI-Ports, an die gesendet werden kann</translation>
+    </message>
+    <message>
+        <source>no %1 MIDI port has %2 in its name; the ports are: %3</source>
+        <translation>kein %1-MIDI-Port hat %2 im Namen; die Ports sind: %3</translation>
+    </message>
+    <message>
+        <source>the port %1 has gone</source>
+        <translation>der Port %1 ist weg</translation>
+    </message>
+    <message>
+        <source>cannot create %1: %2</source>
+        <translation>%1 kann nicht angelegt werden: %2</translation>
+    </message>
+    <message>
+        <source>no audio stream is open</source>
+        <translation>kein Audiostrom ist offen</translation>
+    </message>
+    <message>
+        <source>no output device</source>
+        <translation>kein Ausgabegerät</translation>
+    </message>
+    <message>
+        <source>no output device named like &apos;%1&apos;</source>
+        <translation>kein Ausgabegerät mit „%1“ im Namen</translation>
+    </message>
+    <message>
+        <source>the audio system closed the stream</source>
+        <translation>das Audiosystem hat den Strom geschlossen</translation>
+    </message>
+    <message>
+        <source>emulated board at %1</source>
+        <translation>emuliertes Board bei %1</translation>
+    </message>
 </context>
 <context>
     <name>PlayControls</name>

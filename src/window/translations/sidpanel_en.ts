@@ -1575,6 +1575,134 @@ Licence: GPL-2.0-or-later (GNU General Public License, version 2 or any later ve
         <source>the sound card, opened once the window is up</source>
         <translation>the sound card, opened once the window is up</translation>
     </message>
+    <message>
+        <source>ASID over MIDI, not connected: %1</source>
+        <translation>ASID over MIDI, not connected: %1</translation>
+    </message>
+    <message>
+        <source>ASID over MIDI to %1, lost: %2</source>
+        <translation>ASID over MIDI to %1, lost: %2</translation>
+    </message>
+    <message>
+        <source>ASID over MIDI to %1</source>
+        <translation>ASID over MIDI to %1</translation>
+    </message>
+    <message>
+        <source>ASID not connected</source>
+        <translation>ASID not connected</translation>
+    </message>
+    <message>
+        <source>ASID: not connected: %1</source>
+        <translation>ASID: not connected: %1</translation>
+    </message>
+    <message>
+        <source>ASID lost</source>
+        <translation>ASID lost</translation>
+    </message>
+    <message>
+        <source>ASID: %1 lost: %2</source>
+        <translation>ASID: %1 lost: %2</translation>
+    </message>
+    <message>
+        <source>ASID: %1</source>
+        <translation>ASID: %1</translation>
+    </message>
+    <message>
+        <source>%1, %2 connection</source>
+        <translation>%1, %2 connection</translation>
+    </message>
+    <message>
+        <source>%1, %2 connections</source>
+        <translation>%1, %2 connections</translation>
+    </message>
+    <message>
+        <source>%1, dropped %2</source>
+        <translation>%1, dropped %2</translation>
+    </message>
+    <message>
+        <source>%1, merged %2</source>
+        <translation>%1, merged %2</translation>
+    </message>
+    <message>
+        <source>ASID: the MIDI system took nothing from %1 for a while (a stalled or overloaded JACK server); messages were dropped, the board gets the whole state with the next one (the status counts them)</source>
+        <translation>ASID: the MIDI system took nothing from %1 for a while (a stalled or overloaded JACK server); messages were dropped, the board gets the whole state with the next one (the status counts them)</translation>
+    </message>
+    <message>
+        <source>ASID: more register writes than the MIDI cable to %1 carries (3125 bytes/s); writes to the same register are merged, the chip follows a little later</source>
+        <translation>ASID: more register writes than the MIDI cable to %1 carries (3125 bytes/s); writes to the same register are merged, the chip follows a little later</translation>
+    </message>
+    <message>
+        <source>the MIDI output is gone</source>
+        <translation>the MIDI output is gone</translation>
+    </message>
+    <message>
+        <source>ASID: the MIDI output %1 is gone (%2); the chip gets nothing more until sidpanel is started again</source>
+        <translation>ASID: the MIDI output %1 is gone (%2); the chip gets nothing more until sidpanel is started again</translation>
+    </message>
+    <message>
+        <source>cannot open JACK MIDI: out of memory</source>
+        <translation>cannot open JACK MIDI: out of memory</translation>
+    </message>
+    <message>
+        <source>no JACK server is running (start one, or use --midi-api alsa)</source>
+        <translation>no JACK server is running (start one, or use --midi-api alsa)</translation>
+    </message>
+    <message>
+        <source>cannot open JACK MIDI: the server refused the port %1</source>
+        <translation>cannot open JACK MIDI: the server refused the port %1</translation>
+    </message>
+    <message>
+        <source>cannot connect to the JACK MIDI port %1</source>
+        <translation>cannot connect to the JACK MIDI port %1</translation>
+    </message>
+    <message>
+        <source>the JACK server has stopped</source>
+        <translation>the JACK server has stopped</translation>
+    </message>
+    <message>
+        <source>no ALSA sequencer (/dev/snd/seq; sudo modprobe snd-seq), or use --midi-api jack</source>
+        <translation>no ALSA sequencer (/dev/snd/seq; sudo modprobe snd-seq), or use --midi-api jack</translation>
+    </message>
+    <message>
+        <source>cannot open ALSA MIDI: %1</source>
+        <translation>cannot open ALSA MIDI: %1</translation>
+    </message>
+    <message>
+        <source>no %1 MIDI port has %2 in its name; there are no MIDI ports to send to</source>
+        <translation>no %1 MIDI port has %2 in its name; there are no MIDI ports to send to</translation>
+    </message>
+    <message>
+        <source>no %1 MIDI port has %2 in its name; the ports are: %3</source>
+        <translation>no %1 MIDI port has %2 in its name; the ports are: %3</translation>
+    </message>
+    <message>
+        <source>the port %1 has gone</source>
+        <translation>the port %1 has gone</translation>
+    </message>
+    <message>
+        <source>cannot create %1: %2</source>
+        <translation>cannot create %1: %2</translation>
+    </message>
+    <message>
+        <source>no audio stream is open</source>
+        <translation>no audio stream is open</translation>
+    </message>
+    <message>
+        <source>no output device</source>
+        <translation>no output device</translation>
+    </message>
+    <message>
+        <source>no output device named like &apos;%1&apos;</source>
+        <translation>no output device named like &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>the audio system closed the stream</source>
+        <translation>the audio system closed the stream</translation>
+    </message>
+    <message>
+        <source>emulated board at %1</source>
+        <translation>emulated board at %1</translation>
+    </message>
 </context>
 <context>
     <name>PlayControls</name>
