@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include "emulation/chip_renderer.h"
 #include "emulation/scope_chip.h"
 
@@ -45,6 +47,26 @@ void BM_ViewChipFourCopies(benchmark::State& state) {
   Report(state);
 }
 BENCHMARK(BM_ViewChipFourCopies)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Nothing sounding: the copies at rest (argument 1) or read every few cycles as while sounding (0).
+void BM_ViewChipSilent(benchmark::State& state) {
+  ScopeChip chip(EmulationOptions::Chip::Mos6581, EmulationOptions::Standard::Pal);
+  chip.AllowRest(state.range(0) != 0);
+  ScopeRing ring;
+  ChipEvent volume;
+  volume.reg = 24;
+  volume.value = 0x0F;
+  chip.Apply(volume);
+  // Past the time a copy must hold before it rests, in the pieces the view's thread runs.
+  const std::int64_t piece = chip.CycleAt(2'000'000);
+  while (chip.Cycle() < 2 * ScopeChip::kRestCycles) chip.RunTo(chip.Cycle() + piece, ring);
+  for (auto _ : state) {
+    for (std::int64_t end = chip.Cycle() + chip.CycleAt(kSliceNs); chip.Cycle() < end;)
+      chip.RunTo(std::min(end, chip.Cycle() + piece), ring);
+  }
+  Report(state);
+}
+BENCHMARK(BM_ViewChipSilent)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SoundingChipForComparison(benchmark::State& state) {
   ChipRenderer chip(EmulationOptions::Chip::Mos6581, EmulationOptions::Standard::Pal);

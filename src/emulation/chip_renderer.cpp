@@ -35,17 +35,6 @@ constexpr int kFirstLevelRegister = chip::kFilterCutoff;
 constexpr std::int64_t kSettleCycles = 200'000;
 constexpr std::int64_t kSteadyCycles = 10'000;
 
-// Cycles per envelope step at each release setting. A release from the top takes 756 such steps
-// once the exponential slow-down near zero is counted; the rate counter may first have to run
-// through all its 15 bits (a rate lowered below its count) and the slow-down's own count may be
-// part-way. Twice that bound leaves room for any doubt about the figures.
-constexpr std::array<std::int64_t, 16> kReleasePeriod = {
-    9, 32, 63, 95, 149, 220, 267, 313, 392, 977, 1954, 3126, 3907, 11720, 19532, 31251};
-constexpr std::int64_t ReleaseBound(int release) {
-  return 2 * (0x8000 + (756 + 30) * kReleasePeriod[static_cast<std::size_t>(release & 15)]);
-}
-constexpr std::int64_t kNever = INT64_MAX;
-
 }  // namespace
 
 struct ChipRenderer::Engine {
@@ -115,39 +104,13 @@ void ChipRenderer::ResetChip() {
     e.Wake();
   }
   written_.fill(0);
-  // The reset leaves every envelope at zero, held there until the next gate.
-  quietFrom_.fill(cycle_);
-}
-
-void ChipRenderer::NoteVoiceWrite(int reg, std::uint8_t value) {
-  const int voice = reg / chip::kVoiceStride;
-  const int offset = reg % chip::kVoiceStride;
-  const int control = voice * chip::kVoiceStride + chip::kVoiceControlOffset;
-  const bool gated = (written_[static_cast<std::size_t>(control)] & chip::kGateBit) != 0;
-  std::int64_t& quiet = quietFrom_[static_cast<std::size_t>(voice)];
-  if (offset == chip::kVoiceControlOffset) {
-    if (value & chip::kGateBit) {
-      quiet = kNever;
-    } else if (gated) {
-      quiet = cycle_ + ReleaseBound(written_[static_cast<std::size_t>(control + 2)]);
-    }
-  } else if ((offset == chip::kVoiceControlOffset + 1 || offset == chip::kVoiceControlOffset + 2) &&
-             !gated && quiet != kNever) {
-    // A new rate during the release: its count may start over from where it stood.
-    const int release = offset == chip::kVoiceControlOffset + 2
-                            ? value
-                            : written_[static_cast<std::size_t>(control + 2)];
-    quiet = std::max(quiet, cycle_ + ReleaseBound(release));
-  }
+  quiet_.Reset(cycle_);
 }
 
 bool ChipRenderer::Quiet() const {
   const Engine& e = *engine_;
   if (e.silent && e.silentRuns) return false;
-  for (const std::int64_t from : quietFrom_) {
-    if (from > cycle_) return false;
-  }
-  return true;
+  return quiet_.AllQuiet(cycle_);
 }
 
 void ChipRenderer::Apply(const ChipEvent& event) {
@@ -164,7 +127,7 @@ void ChipRenderer::Apply(const ChipEvent& event) {
     case ChipEvent::Type::Write: {
       if (inReset_) break;  // the chip ignores its bus while held in reset
       const int reg = event.reg & 31;
-      if (reg < chip::kVoices * chip::kVoiceStride) NoteVoiceWrite(reg, event.value);
+      if (reg < chip::kVoices * chip::kVoiceStride) quiet_.Note(reg, event.value, cycle_);
       written_[reg] = event.value;
       if (reg < chip::kWritableRegisters) {
         engine_->chips[0].write(static_cast<uint_least8_t>(reg), event.value);

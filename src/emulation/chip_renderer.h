@@ -19,6 +19,7 @@
 #include "base/audio_rate.h"
 #include "chiplink/chip_events.h"
 #include "emulation/emulation_options.h"
+#include "emulation/voice_quiet.h"
 
 namespace sidpanel {
 
@@ -82,7 +83,6 @@ class ChipRenderer {
   struct Engine;
   void FlushBlock(SampleSink& sink);
   void ResetChip();
-  void NoteVoiceWrite(int reg, std::uint8_t value);
   bool Quiet() const;
   void RunAtRest(std::int64_t cycle, SampleSink& sink);
 
@@ -95,8 +95,7 @@ class ChipRenderer {
   bool resting_ = false;
   int heldLevel_ = 0;         // the output level, silent copy taken away
   std::int64_t heldFor_ = 0;  // cycles it has held, with no write in between
-  // From which cycle on each voice's envelope is at zero for certain (never, while gated).
-  std::array<std::int64_t, 3> quietFrom_{};
+  VoiceQuiet quiet_;
   std::int64_t restedCycles_ = 0;
   std::int64_t restMisses_ = 0;
 };

@@ -40,8 +40,28 @@ std::int64_t ScopeChip::CycleAt(std::int64_t ns) const {
   return PeriodsAt(ns, clockHz_);
 }
 
+void ScopeChip::Wake(int copy) {
+  resting_[static_cast<std::size_t>(copy)] = false;
+  heldFor_[static_cast<std::size_t>(copy)] = 0;
+}
+
+bool ScopeChip::Quiet(int copy) const {
+  return copy == 0 ? quiet_.AllQuiet(cycle_) : quiet_.Quiet(copy - 1, cycle_);
+}
+
 void ScopeChip::Write(int reg, std::uint8_t value) {
   Engines& e = *engines_;
+  // A voice's registers reach the output of a copy only through that voice's envelope, which
+  // VoiceQuiet follows; the filter and volume registers reach every copy when they change.
+  if (reg < chip::kVoices * chip::kVoiceStride) {
+    quiet_.Note(reg, value, cycle_);
+    for (int copy = 0; copy < kCopies; ++copy) {
+      if (!Quiet(copy)) Wake(copy);
+    }
+  } else if (written_[static_cast<std::size_t>(reg)] != value) {
+    for (int copy = 0; copy < kCopies; ++copy) Wake(copy);
+  }
+  written_[static_cast<std::size_t>(reg)] = value;
   e.chips[0].write(static_cast<uint_least8_t>(reg), value);
   for (int solo = 0; solo < 3; ++solo) {
     int to = reg;
@@ -68,6 +88,9 @@ void ScopeChip::Apply(const ChipEvent& event) {
     case ChipEvent::Type::ResetAsserted:
       inReset_ = true;
       engines_->chips.Reset();
+      quiet_.Reset(cycle_);
+      written_.fill(0);
+      for (int copy = 0; copy < kCopies; ++copy) Wake(copy);
       break;
     case ChipEvent::Type::ResetReleased:
       inReset_ = false;
@@ -93,7 +116,23 @@ void ScopeChip::RunTo(std::int64_t cycle, ScopeRing& ring) {
         static_cast<int>(std::min<std::int64_t>({kLookEvery, cycle - cycle_, frameEnd_ - cycle_}));
     e.chips.Context().now += step;
     cycle_ += step;
-    for (int copy = 0; copy < kCopies; ++copy) sum_[copy] += step * e.chips[copy].output(16);
+    for (int copy = 0; copy < kCopies; ++copy) {
+      const auto c = static_cast<std::size_t>(copy);
+      if (resting_[c]) {
+        sum_[c] += step * held_[c];
+        restedCycles_ += step;
+        continue;
+      }
+      const int level = e.chips[copy].output(16);
+      sum_[c] += step * level;
+      if (level != held_[c]) {
+        held_[c] = level;
+        heldFor_[c] = 0;
+      } else if ((heldFor_[c] += step) >= kRestCycles && allowRest_ && Quiet(copy)) {
+        resting_[c] = true;
+        everRested_[c] = true;
+      }
+    }
     summed_ += step;
     if (cycle_ < frameEnd_) continue;
     ScopeFrame& f = e.batch[e.batched++];
@@ -112,6 +151,17 @@ void ScopeChip::RunTo(std::int64_t cycle, ScopeRing& ring) {
   if (e.batched > 0) {
     ring.Write(e.batch.data(), e.batched);
     e.batched = 0;
+  }
+  // A resting copy is read once a piece: the engine clocks it up to now, cycle by cycle.
+  for (int copy = 0; copy < kCopies; ++copy) {
+    const auto c = static_cast<std::size_t>(copy);
+    if (!resting_[c]) continue;
+    const int level = e.chips[copy].output(16);
+    if (level != held_[c] || !Quiet(copy)) {
+      if (level != held_[c]) ++restMisses_;
+      held_[c] = level;
+      Wake(copy);
+    }
   }
   ring.SetEnvelopes(Envelopes());
 }

@@ -16,6 +16,7 @@
 #include "base/audio_rate.h"
 #include "chiplink/chip_events.h"
 #include "emulation/emulation_options.h"
+#include "emulation/voice_quiet.h"
 #include "view/register_fields.h"
 #include "view/scope_ring.h"
 
@@ -47,9 +48,28 @@ class ScopeChip {
   // Each voice's envelope counter now (0..255).
   std::array<std::uint8_t, 3> Envelopes() const;
 
+  // Whether a copy at rest may be left unread (the default): its frames are the same either way.
+  // A copy is at rest when every voice that sounds in it is at zero for certain (see VoiceQuiet:
+  // all three in the whole chip, its own in a voice's copy, where the others never sound), no write
+  // that reaches its output has come for kRestCycles and its output has held one value all that
+  // time. Then it only puts out that value, and is read again once a piece, to be clocked along
+  // cycle by cycle as before (its state goes on exactly as it would), until a write wakes it: a
+  // gate of a voice it sounds, a new filter or volume setting, a reset.
+  void AllowRest(bool allow) { allowRest_ = allow; }
+  static constexpr std::int64_t kRestCycles = 1 << 17;
+  // Cycles the copies have rested (summed over the copies), and how often a resting copy was found
+  // to have moved (0 unless the reasoning above is wrong: those frames were made from the held
+  // value).
+  std::int64_t RestedCycles() const { return restedCycles_; }
+  std::int64_t RestMisses() const { return restMisses_; }
+  // Which copies (the whole chip, voice 1, 2, 3) have rested at some time.
+  std::array<bool, 4> CopiesThatRested() const { return everRested_; }
+
  private:
   struct Engines;
   void Write(int reg, std::uint8_t value);
+  void Wake(int copy);
+  bool Quiet(int copy) const;
 
   std::unique_ptr<Engines> engines_;
   std::int64_t clockHz_;
@@ -60,6 +80,17 @@ class ScopeChip {
   std::int64_t frames_ = 0;
   std::array<double, 4> sum_{};
   int summed_ = 0;
+  // Resting, for each copy: its output as last read, for how many cycles it has held, whether it
+  // rests.
+  VoiceQuiet quiet_;
+  std::array<std::uint8_t, 32> written_{};
+  bool allowRest_ = true;
+  std::array<int, 4> held_{};
+  std::array<std::int64_t, 4> heldFor_{};
+  std::array<bool, 4> resting_{};
+  std::array<bool, 4> everRested_{};
+  std::int64_t restedCycles_ = 0;
+  std::int64_t restMisses_ = 0;
 };
 
 }  // namespace sidpanel

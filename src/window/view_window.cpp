@@ -10,7 +10,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QStaticText>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -122,6 +121,7 @@ ViewWindow::ViewWindow(const ChipWatch& watch, Clock& clock, ScopeSource* scopes
   QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   f.setPointSize(8);
   setFont(f);
+  glyphLines_ = std::make_unique<GlyphLines>(font());
   for (auto& t : traces_) t.assign(kScopeWidth, 0.0f);
 
   save_ = new QPushButton(this);
@@ -367,18 +367,7 @@ void ViewWindow::AskAndSave() {
 }
 
 void ViewWindow::DrawText(QPainter& p, int x, int y, const QString& text) {
-  // Laying a line out costs far more than drawing it, and the lines come back: the log's rows move
-  // up a row with each write, a control register goes back and forth between two values, an
-  // envelope passes the same levels. So each text's layout is kept, up to a bound.
-  auto it = layouts_.find(text);
-  if (it == layouts_.end()) {
-    if (layouts_.size() >= kLayoutsKept) layouts_.clear();
-    QStaticText layout(text);
-    layout.setTextFormat(Qt::PlainText);
-    layout.prepare(QTransform(), font());
-    it = layouts_.insert(text, layout);
-  }
-  p.drawStaticText(x, y, *it);
+  glyphLines_->Draw(p, x, y, text);
 }
 
 void ViewWindow::SetSoundName(std::string text) {

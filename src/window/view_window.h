@@ -7,14 +7,13 @@
 // chip; it changes nothing in the panel.
 
 #include <QCoreApplication>
-#include <QHash>
 #include <QPixmap>
 #include <QPolygon>
 #include <QRegion>
-#include <QStaticText>
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +24,7 @@
 #include "view/scope_source.h"
 #include "view/scope_trigger.h"
 #include "view/spectrum.h"
+#include "window/glyph_lines.h"
 
 class QAction;
 class QPainter;
@@ -129,9 +129,10 @@ class ViewWindow final : public QWidget {
   QPixmap spectrumGrid_;
   QRegion lastFrameArea_;
   bool inFrame_ = false;
-  // The layouts of the texts drawn lately, by their text.
-  static constexpr qsizetype kLayoutsKept = 600;
-  QHash<QString, QStaticText> layouts_;
+  // The texts drawn lately, kept by their text: laying a line out costs far more than drawing it,
+  // and the lines come back (the log's rows move up a row with each write, a control register
+  // goes back and forth between two values, an envelope passes the same levels).
+  std::unique_ptr<GlyphLines> glyphLines_;
   std::uint64_t framesDrawn_ = 0;
 };
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -187,6 +188,173 @@ TEST(ScopeChipTest, EnvelopeLevelsFollowAttackDecaySustainAndRelease) {
     EXPECT_LT(levels[260], 136);
     EXPECT_GT(levels[255], 0);
     EXPECT_EQ(levels.back(), 0);
+  }
+}
+
+// A copy at rest is left unread and its held value used: each case is rendered both ways, in
+// pieces of 2 ms as the view's thread asks for them, and every frame and envelope level must be
+// the same bits.
+struct RestStep {
+  int ms;
+  int reg;  // -1: reset asserted, -2: reset released
+  int value;
+};
+struct RestCase {
+  const char* name;
+  std::vector<RestStep> steps;
+  int endMs;
+  std::array<bool, 4> rests;  // which copies (whole chip, voice 1, 2, 3) must come to rest
+};
+
+std::vector<RestStep> RestNote(int voice, int on, int off, int control = 0x21) {
+  const int b = 7 * voice;
+  return {{on, b + 5, 0x00},
+          {on, b + 6, 0xF0},
+          {on, b + 1, 0x10},
+          {on, b + 4, control},
+          {off, b + 4, control & 0xFE}};
+}
+
+std::vector<RestStep> RestJoin(std::vector<std::vector<RestStep>> parts) {
+  std::vector<RestStep> all;
+  for (auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+std::vector<RestCase> RestCases() {
+  // Cutoff low, resonance full, voice 1 through the low-pass: the filter rings after each note.
+  const std::vector<RestStep> ringing = {
+      {0, 21, 0x00}, {0, 22, 0x08}, {0, 23, 0xF1}, {0, 24, 0x1F}};
+  constexpr bool y = true, n = false;
+  return {
+      {"silence from the start", {{0, 24, 0x0F}}, 400, {y, y, y, y}},
+      {"a note, its release, another note",
+       RestJoin({{{0, 24, 0x0F}}, RestNote(0, 10, 60), RestNote(0, 400, 450)}),
+       700,
+       {y, y, y, y}},
+      {"new filter settings after the ringing",
+       RestJoin({ringing, RestNote(0, 10, 60), {{500, 22, 0x40}, {500, 24, 0x4F}}}),
+       800,
+       {y, y, y, y}},
+      {"volume up after ringing it hid",
+       RestJoin({ringing, RestNote(0, 10, 60), {{61, 24, 0x10}, {400, 24, 0x1F}}}),
+       700,
+       {y, y, y, y}},
+      {"a quiet voice's pitch, waveform and test bit change, then it sounds",
+       {{0, 24, 0x0F},
+        {300, 14, 0x22},
+        {300, 15, 0x08},
+        {300, 20, 0xF0},
+        {350, 18, 0x08},
+        {360, 18, 0x40},
+        {500, 15, 0x04},
+        {500, 18, 0x41}},
+       700,
+       {y, y, y, y}},
+      {"the same settings written again while resting (a step's full flush)",
+       RestJoin({{{0, 24, 0x0F}, {0, 23, 0x00}},
+                 RestNote(1, 10, 40),
+                 {{300, 24, 0x0F}, {300, 23, 0x00}, {300, 21, 0x00}, {300, 22, 0x00}}}),
+       500,
+       {y, y, y, y}},
+      {"a quiet voice synchronising a sounding one",
+       {{0, 24, 0x0F}, {0, 1, 0x07}, {0, 8, 0x20}, {0, 13, 0xF0}, {0, 11, 0x23}, {300, 1, 0x0B}},
+       600,
+       {n, y, n, y}},
+      {"a reset while resting",
+       RestJoin({ringing,
+                 RestNote(0, 10, 60),
+                 {{300, -1, 0}, {302, -2, 0}, {303, 24, 0x0F}},
+                 RestNote(2, 450, 550, 0x41)}),
+       700,
+       {y, y, y, y}},
+      // Held full by its envelope, a pulse at the slowest pitch holds its level for a second and
+      // then flips: a held output alone does not make a copy at rest.
+      {"a slow pulse held by its envelope",
+       {{0, 24, 0x0F}, {0, 6, 0xF0}, {0, 3, 0x08}, {0, 0, 0x08}, {0, 4, 0x41}},
+       1200,
+       {n, n, y, y}},
+  };
+}
+
+struct RestRender {
+  std::vector<ScopeFrame> frames;
+  std::vector<std::array<std::uint8_t, 3>> envelopes;
+  std::int64_t rested = 0, misses = 0;
+};
+
+RestRender PlayRest(Chip model, const RestCase& c, bool allowRest, std::array<bool, 4>* rested) {
+  ScopeChip chip(model, Standard::Pal);
+  chip.AllowRest(allowRest);
+  ScopeRing ring;
+  RestRender out;
+  // The frames depend on where the pieces end (a look falls there): both renders take the same.
+  const std::int64_t piece = chip.CycleAt(2'000'000);
+  std::uint64_t seen = 0;
+  auto runTo = [&](std::int64_t cycle) {
+    while (chip.Cycle() < cycle) {
+      chip.RunTo(std::min(cycle, chip.Cycle() + piece), ring);
+      std::vector<ScopeFrame> fresh(ring.Written() - seen);
+      fresh.resize(ring.ReadNewest(fresh.data(), fresh.size()));
+      seen = ring.Written();
+      out.frames.insert(out.frames.end(), fresh.begin(), fresh.end());
+      out.envelopes.push_back(ring.Envelopes());
+    }
+  };
+  for (const RestStep& step : c.steps) {
+    runTo(chip.CycleAt(step.ms * 1'000'000LL));
+    ChipEvent e;
+    if (step.reg == -1) {
+      e.type = ChipEvent::Type::ResetAsserted;
+    } else if (step.reg == -2) {
+      e.type = ChipEvent::Type::ResetReleased;
+    } else {
+      e.reg = static_cast<std::uint8_t>(step.reg);
+      e.value = static_cast<std::uint8_t>(step.value);
+    }
+    chip.Apply(e);
+  }
+  runTo(chip.CycleAt(c.endMs * 1'000'000LL));
+  out.rested = chip.RestedCycles();
+  out.misses = chip.RestMisses();
+  if (rested) *rested = chip.CopiesThatRested();
+  return out;
+}
+
+TEST(ScopeChipTest, ACopyAtRestMakesTheSameFramesAsOneReadEveryFewCycles) {
+  for (const Chip model : {Chip::Mos6581, Chip::Mos8580}) {
+    SCOPED_TRACE(model == Chip::Mos6581 ? "6581" : "8580");
+    for (const RestCase& c : RestCases()) {
+      SCOPED_TRACE(c.name);
+      const RestRender exact = PlayRest(model, c, false, nullptr);
+      std::array<bool, 4> rested{};
+      const RestRender rest = PlayRest(model, c, true, &rested);
+      EXPECT_EQ(exact.rested, 0);
+      EXPECT_EQ(rest.misses, 0);
+      for (int copy = 0; copy < 4; ++copy) {
+        EXPECT_EQ(rested[static_cast<std::size_t>(copy)], c.rests[static_cast<std::size_t>(copy)])
+            << "copy " << copy;
+      }
+      ASSERT_EQ(rest.frames.size(), exact.frames.size());
+      bool sounded = false;
+      for (std::size_t i = 0; i < exact.frames.size(); ++i) {
+        const ScopeFrame& a = rest.frames[i];
+        const ScopeFrame& b = exact.frames[i];
+        sounded = sounded || b.mix != exact.frames[0].mix;
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(a.mix), std::bit_cast<std::uint32_t>(b.mix))
+            << "frame " << i;
+        for (std::size_t v = 0; v < 3; ++v) {
+          ASSERT_EQ(std::bit_cast<std::uint32_t>(a.voice[v]),
+                    std::bit_cast<std::uint32_t>(b.voice[v]))
+              << "frame " << i << ", voice " << v + 1;
+        }
+      }
+      if (c.steps.size() > 1) {
+        EXPECT_TRUE(sounded);
+      }
+      // The envelope levels are read at the end of each piece; the last ones must agree.
+      EXPECT_EQ(rest.envelopes.back(), exact.envelopes.back());
+    }
   }
 }
 
