@@ -1882,6 +1882,30 @@ Lizenz: GPL-2.0-or-later (GNU General Public License, Version 2 oder jede späte
         <source>%1 is not writable (%2)</source>
         <translation>%1 ist nicht beschreibbar (%2)</translation>
     </message>
+    <message>
+        <source>there is a bank &quot;%1&quot; already</source>
+        <translation>es gibt schon eine Bank „%1“</translation>
+    </message>
+    <message>
+        <source>cannot create the bank %1: %2</source>
+        <translation>die Bank %1 kann nicht angelegt werden: %2</translation>
+    </message>
+    <message>
+        <source>the first bank &quot;Standard&quot; keeps its name</source>
+        <translation>die erste Bank „Standard“ behält ihren Namen</translation>
+    </message>
+    <message>
+        <source>cannot rename the bank: %1</source>
+        <translation>die Bank kann nicht umbenannt werden: %1</translation>
+    </message>
+    <message>
+        <source>the first bank &quot;Standard&quot; cannot be deleted</source>
+        <translation>die erste Bank „Standard“ kann nicht gelöscht werden</translation>
+    </message>
+    <message>
+        <source>cannot delete the bank: %1</source>
+        <translation>die Bank kann nicht gelöscht werden: %1</translation>
+    </message>
 </context>
 <context>
     <name>PlayControls</name>

@@ -1863,6 +1863,30 @@ Licence: GPL-2.0-or-later (GNU General Public License, version 2 or any later ve
         <source>%1 is not writable (%2)</source>
         <translation>%1 is not writable (%2)</translation>
     </message>
+    <message>
+        <source>there is a bank &quot;%1&quot; already</source>
+        <translation>there is a bank &quot;%1&quot; already</translation>
+    </message>
+    <message>
+        <source>cannot create the bank %1: %2</source>
+        <translation>cannot create the bank %1: %2</translation>
+    </message>
+    <message>
+        <source>the first bank &quot;Standard&quot; keeps its name</source>
+        <translation>the first bank &quot;Standard&quot; keeps its name</translation>
+    </message>
+    <message>
+        <source>cannot rename the bank: %1</source>
+        <translation>cannot rename the bank: %1</translation>
+    </message>
+    <message>
+        <source>the first bank &quot;Standard&quot; cannot be deleted</source>
+        <translation>the first bank &quot;Standard&quot; cannot be deleted</translation>
+    </message>
+    <message>
+        <source>cannot delete the bank: %1</source>
+        <translation>cannot delete the bank: %1</translation>
+    </message>
 </context>
 <context>
     <name>PlayControls</name>
