@@ -222,8 +222,11 @@ void MainWindow::Connect(ControlId id) {
     case Kind::Timer:
       // A tick's writes carry its place on the grid, not the moment its handler runs.
       Timer(id)->onTick = [this, id] {
-        const WriteStamp stamp(Timer(id)->DueSteadyNs());
-        panel_.RaiseTimer(id);
+        {
+          const WriteStamp stamp(Timer(id)->DueSteadyNs());
+          panel_.RaiseTimer(id);
+        }
+        PaintIfDue();
       };
       return;
     case Kind::Frame:
@@ -299,8 +302,38 @@ void MainWindow::ReleaseHeldBox() {
 }
 
 bool MainWindow::event(QEvent* event) {
-  if (event->type() == QEvent::UpdateRequest) ReleaseHeldBox();
+  if (event->type() == QEvent::UpdateRequest) {
+    // No screen shows more than a frame in 16.7 ms, and the running sequencer changes the panel
+    // up to 100 times a second: a change that comes sooner after the last paint is painted with
+    // whatever else changed by the next frame's time, right after a tick of the timers (as a tick's
+    // own changes are), or a little later when no tick comes. Kept back, the request stays
+    // pending, so the changes meanwhile ask for no other.
+    const std::int64_t wait = lastPaintNs_ + kFrameNs - SteadyNowNs();
+    if (wait > 0 && lastPaintNs_ > 0) {
+      if (!paintLater_) {
+        paintLater_ = new QTimer(this);
+        paintLater_->setSingleShot(true);
+        paintLater_->setTimerType(Qt::PreciseTimer);
+        connect(paintLater_, &QTimer::timeout, this, [this] { PaintIfDue(); });
+      }
+      paintDue_ = true;
+      if (!paintLater_->isActive()) {
+        paintLater_->start(static_cast<int>((wait + kLateNs + 999'999) / 1'000'000));
+      }
+      return true;
+    }
+    lastPaintNs_ = SteadyNowNs();
+    paintDue_ = false;
+    if (paintLater_) paintLater_->stop();
+    ReleaseHeldBox();
+  }
   return QMainWindow::event(event);
+}
+
+void MainWindow::PaintIfDue() {
+  if (!paintDue_ || SteadyNowNs() - lastPaintNs_ < kFrameNs) return;
+  QEvent request(QEvent::UpdateRequest);
+  QCoreApplication::sendEvent(this, &request);
 }
 
 void MainWindow::Show(ControlId id, Prop prop) {
