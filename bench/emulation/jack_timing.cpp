@@ -2,9 +2,10 @@
 // Live sound measured from outside, through a JACK server on the dummy driver (no sound card):
 // the headless program in real time plays into JACK and a JACK client of ours records it.
 //
-//   jack_timing latency [EDITS]   an edit's time (when its command line is written to the
+//   jack_timing latency [EDITS] [--frames N]
+//                                 an edit's time (when its command line is written to the
 //                                 program) to its onset in the recording, at 64, 128 and 256
-//                                 frames per period
+//                                 frames per period (or at N only)
 //   jack_timing startup [RUNS]    from starting the headless program (emulated board) to its
 //                                 first sound in the recording, against the smallest JACK
 //                                 client (jack_tone) started the same way on the same server
@@ -145,6 +146,7 @@ bool PromoteAudioThread(pid_t pid) {
 }
 
 bool gRealTime = true;
+int gOnlyFrames = 0;         // latency: measure at this period only (0: at each)
 std::string gHeldLatencyMs;  // passed on as --audio-latency
 
 struct Session {
@@ -212,6 +214,7 @@ int Latency(int edits) {
               edits);
   std::printf("%8s %10s %10s %10s %10s\n", "frames", "median", "p99", "min", "max");
   for (int period : {64, 128, 256}) {
+    if (gOnlyFrames != 0 && period != gOnlyFrames) continue;
     Session s(period, edits * 0.2 + 5);
     if (!s.Start(fs::temp_directory_path() / ("sidpanel_jack_latency_" + std::to_string(period))))
       return 1;
@@ -434,6 +437,9 @@ int main(int argc, char** argv) {
       idle = true;
     } else if (flag == "--no-rt") {
       gRealTime = false;
+    } else if (flag == "--frames" && i + 1 < argc && mode == "latency") {
+      gOnlyFrames = std::atoi(argv[++i]);
+      bad = bad || (gOnlyFrames != 64 && gOnlyFrames != 128 && gOnlyFrames != 256);
     } else if (flag == "--audio-latency" && i + 1 < argc) {
       gHeldLatencyMs = argv[++i];
     } else {
@@ -445,7 +451,8 @@ int main(int argc, char** argv) {
   if (!bad && mode == "rhythm" && argc > 2 && std::atoi(argv[2]) > 0)
     return Rhythm(std::atoi(argv[2]), !idle);
   std::fprintf(stderr,
-               "usage: jack_timing latency [EDITS [--no-rt]] | jack_timing startup [RUNS] | "
+               "usage: jack_timing latency [EDITS [--frames 64|128|256] [--no-rt]] | "
+               "jack_timing startup [RUNS] | "
                "jack_timing rhythm SECONDS [--idle] [--no-rt] [--audio-latency MS]\n");
   return 2;
 }

@@ -4,6 +4,7 @@
 // detail of the audio library lives behind this interface, in one file (rtaudio_backend.cpp), so
 // the rest of the program builds against any version of it, and tests use a fake.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,8 +56,11 @@ class AudioRenderer {
  public:
   virtual ~AudioRenderer() = default;
   // `out` holds `frames` interleaved frames of `channels` floats. `underflow`: the audio system
-  // says the previous period was not delivered in time (a gap was heard).
-  virtual void Render(float* out, unsigned frames, unsigned channels, bool underflow) = 0;
+  // says the previous period was not delivered in time (a gap was heard). `cycleSteadyNs`: when
+  // the audio system began this period, on the steady clock (SteadyNowNs), for one that says
+  // (JACK); -1 for one that does not, when the time of the call stands for it.
+  virtual void Render(float* out, unsigned frames, unsigned channels, bool underflow,
+                      std::int64_t cycleSteadyNs = -1) = 0;
 };
 
 // Thread: one thread for every call (the one that supervises the stream).

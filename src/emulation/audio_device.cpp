@@ -6,6 +6,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "base/audio_rate.h"
@@ -208,7 +209,8 @@ bool AudioDevice::TryAgainLocked(std::int64_t steadyNowNs) {
   return true;
 }
 
-void AudioDevice::Render(float* out, unsigned frames, unsigned channels, bool underflow) {
+void AudioDevice::Render(float* out, unsigned frames, unsigned channels, bool underflow,
+                         std::int64_t cycleSteadyNs) {
   // Once per thread the audio system calls from (a reopened stream may bring a new one): a name
   // to find it by in top or ps, and its id, by which its scheduling is looked at.
   thread_local const AudioDevice* seenBy = nullptr;
@@ -221,7 +223,12 @@ void AudioDevice::Render(float* out, unsigned frames, unsigned channels, bool un
   const std::int64_t now = SteadyNowNs();
   lastCallbackNs_.store(now, std::memory_order_relaxed);
   callbacks_.fetch_add(1, std::memory_order_relaxed);
-  engine_->Fill(out, frames, static_cast<int>(channels), now + clockOffsetNs_);
+  // The engine keeps its timeline by the callbacks' times: the period's own start where the audio
+  // system says it, which this thread's wake-up (seldom on time on a busy machine) does not
+  // move. Never later than now: the chip's lead is measured from it, and a write pushed since the
+  // callback began must find it covered.
+  const std::int64_t at = cycleSteadyNs >= 0 ? std::min(now, cycleSteadyNs) : now;
+  engine_->Fill(out, frames, static_cast<int>(channels), at + clockOffsetNs_);
   if (Recorder* recorder = recorder_.load(std::memory_order_acquire)) {
     recorder->Tap(out, frames, static_cast<int>(channels));
   }

@@ -93,7 +93,8 @@ class AudioDevice final : private AudioRenderer {
   int NoticeFd() const { return noticeFd_; }
 
  private:
-  void Render(float* out, unsigned frames, unsigned channels, bool underflow) override;
+  void Render(float* out, unsigned frames, unsigned channels, bool underflow,
+              std::int64_t cycleSteadyNs) override;
   void Notice(Message text);
   Failure OpenLocked();
   // Tells the backend's warnings as notices; mutex_ held.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/audio_rate.h"
+#include "base/clock.h"
 
 namespace sidpanel {
 
@@ -162,10 +163,23 @@ class JackOutput final : public AudioBackend {
       return 0;
     }
     bool underflow = out.xrun_.exchange(false, std::memory_order_relaxed);
+    // When the server began this cycle, on the steady clock: JACK's clock and ours read together.
+    std::int64_t cycleNs = -1;
+    jack_nframes_t cycleFrames = 0;
+    jack_time_t cycleUs = 0, nextUs = 0;
+    float periodUs = 0;
+    if (jack_get_cycle_times(out.client_, &cycleFrames, &cycleUs, &nextUs, &periodUs) == 0) {
+      const jack_time_t jackNowUs = jack_get_time();
+      if (jackNowUs >= cycleUs)
+        cycleNs = SteadyNowNs() - static_cast<std::int64_t>(jackNowUs - cycleUs) * 1000;
+    }
     for (jack_nframes_t done = 0; done < frames;) {
       const unsigned piece = std::min<unsigned>(frames - done, kPieceFrames);
       float* mixed = out.interleaved_.data();
-      out.renderer_->Render(mixed, piece, out.channels_, underflow);
+      out.renderer_->Render(
+          mixed, piece, out.channels_, underflow,
+          cycleNs < 0 ? -1
+                      : cycleNs + static_cast<std::int64_t>(done) * 1'000'000'000 / kOutputRateHz);
       underflow = false;
       for (unsigned i = 0; i < piece; ++i) {
         for (unsigned c = 0; c < out.channels_; ++c) buffers[c][done + i] = *mixed++;

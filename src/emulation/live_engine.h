@@ -9,8 +9,9 @@
 // card (one period and the band-limiting's look-ahead, measured on the audio thread) plus how late
 // the panel's writes reach the queue after their stamp (the latest of the last few seconds and half
 // as much again, up to 20 ms, measured as they come). It rises at once when either grows and sinks
-// only after both have stayed lower for a few seconds, so a steady rhythm keeps one constant
-// shift, and a load that has gone leaves no long latency behind it (down within 10 s). The
+// only after both have stayed lower for a few seconds (a second while no write comes late), so a
+// steady rhythm keeps one constant shift, and a load that has gone leaves no long latency behind
+// it (down within 10 s). The
 // guess it starts with is replaced as soon as the first callbacks have been measured: the first
 // edits after start-up are heard as soon as later ones.
 
@@ -54,8 +55,9 @@ class LiveEngine {
   bool Push(const ChipEvent& event, std::int64_t pushedAtNs);
 
   // Thread: the audio thread (the single consumer). Writes `frames` samples, each into `channels`
-  // interleaved channels. `nowNs` is the clock time at which the callback runs; the engine ignores
-  // its jitter, follows a drift slowly and jumps only after a stall.
+  // interleaved channels. `nowNs` is the clock time at which the callback runs (or its period
+  // began); the engine ignores its jitter, follows a drift slowly and jumps only when the
+  // callbacks have moved for good (a stall, periods lost, a server's cycles started afresh).
   void Fill(float* out, std::size_t frames, int channels, std::int64_t nowNs);
 
   // Thread: any.
@@ -146,6 +148,7 @@ class LiveEngine {
   bool anchored_ = false;
   double originNs_ = 0;
   double lastErrorNs_ = 0;
+  double jitterNs_ = 0;            // the largest change of the error between callbacks, lately
   std::int64_t jumpSinceNs_ = -1;  // the first callback of a jump not yet believed
 
   // Audio thread only: the account of lost time, from the first steady callback.
