@@ -112,7 +112,9 @@ MainWindow::MainWindow(Panel& panel, const Message& linkDescription, QWidget* pa
 MainWindow::MainWindow(System& system, const Message& linkDescription, QWidget* parent)
     : MainWindow(system.panel(), linkDescription, parent) {
   mapping_ = &system.mapping();
-  Timer(panel_.Get("TLFO1"))->quietAhead = [&lfo = system.lfo()] { return lfo.QuietTicksAhead(); };
+  Timer(panel_.Get("TLFO1"))->quietAhead = [this, &lfo = system.lfo()] {
+    return paintDue_ ? 0 : lfo.QuietTicksAhead();
+  };
 }
 
 MainWindow::~MainWindow() {
@@ -304,34 +306,27 @@ void MainWindow::ReleaseHeldBox() {
 bool MainWindow::event(QEvent* event) {
   if (event->type() == QEvent::UpdateRequest) {
     // No screen shows more than a frame in 16.7 ms, and the running sequencer changes the panel
-    // up to 100 times a second: a change that comes sooner after the last paint is painted with
-    // whatever else changed by the next frame's time, right after a tick of the timers (as a tick's
-    // own changes are), or a little later when no tick comes. Kept back, the request stays
-    // pending, so the changes meanwhile ask for no other.
-    const std::int64_t wait = lastPaintNs_ + kFrameNs - SteadyNowNs();
-    if (wait > 0 && lastPaintNs_ > 0) {
-      if (!paintLater_) {
-        paintLater_ = new QTimer(this);
-        paintLater_->setSingleShot(true);
-        paintLater_->setTimerType(Qt::PreciseTimer);
-        connect(paintLater_, &QTimer::timeout, this, [this] { PaintIfDue(); });
-      }
+    // up to 100 times a second: while the LFO's timer ticks, a change that comes sooner after the
+    // last paint is painted with whatever else changed right after the first tick at or past the
+    // next frame's time (as a tick's own changes are; a paint kept back keeps the timer waking
+    // for every tick). Kept back, the request stays pending, so the changes meanwhile ask for no
+    // other.
+    const TickTimer* lfo = timers_.empty() ? nullptr : Timer(panel_.Get("TLFO1"));
+    if (lfo && lfo->IsActive() && lastPaintNs_ > 0 && SteadyNowNs() - lastPaintNs_ < kFrameNs) {
       paintDue_ = true;
-      if (!paintLater_->isActive()) {
-        paintLater_->start(static_cast<int>((wait + kLateNs + 999'999) / 1'000'000));
-      }
       return true;
     }
     lastPaintNs_ = SteadyNowNs();
     paintDue_ = false;
-    if (paintLater_) paintLater_->stop();
     ReleaseHeldBox();
   }
   return QMainWindow::event(event);
 }
 
 void MainWindow::PaintIfDue() {
-  if (!paintDue_ || SteadyNowNs() - lastPaintNs_ < kFrameNs) return;
+  if (!paintDue_) return;
+  const TickTimer* lfo = Timer(panel_.Get("TLFO1"));
+  if (lfo->IsActive() && SteadyNowNs() - lastPaintNs_ < kFrameNs) return;
   QEvent request(QEvent::UpdateRequest);
   QCoreApplication::sendEvent(this, &request);
 }
@@ -352,6 +347,7 @@ void MainWindow::Show(ControlId id, Prop prop) {
       t->Start();
     } else {
       t->Stop();
+      PaintIfDue();  // no tick brings a paint kept back
     }
     return;
   }
