@@ -22,14 +22,14 @@ AtomicWriteHook& Hook() {
   return hook;
 }
 
-std::string SaveFailed(const fs::path& target, std::string_view step, int err) {
-  std::string m = "cannot save \"" + target.string() + "\": ";
-  m += step;
-  if (err != 0) {
-    m += ": ";
-    m += std::system_category().message(err);
-  }
-  return m;
+constexpr const char* kWritingFailed = TRANSLATABLE("Message", "writing the new contents failed");
+
+// `step` is a marked wording; what the system said follows it.
+Message SaveFailed(const fs::path& target, const Message& step, int err) {
+  if (err == 0)
+    return Message::Of(TRANSLATABLE("Message", "cannot save \"%1\": %2"), target.string(), step);
+  return Message::Of(TRANSLATABLE("Message", "cannot save \"%1\": %2: %3"), target.string(), step,
+                     SystemError(std::error_code(err, std::system_category())));
 }
 
 // Unique per process (pid), per call (counter) and per run of the process image (time), so two
@@ -88,11 +88,14 @@ void SetAtomicWriteHookForTesting(AtomicWriteHook hook) {
 Failure WriteFileAtomically(const fs::path& requested, std::string_view contents) {
   int link_err = 0;
   const auto resolved = FollowLinks(requested, link_err);
-  if (!resolved) return SaveFailed(requested, "following its symbolic link failed", link_err);
+  if (!resolved)
+    return SaveFailed(requested,
+                      Message::Of(TRANSLATABLE("Message", "following its symbolic link failed")),
+                      link_err);
   const fs::path& target = *resolved;
   const std::string base = target.filename().string();
   if (base.empty() || base == "." || base == "..") {
-    return SaveFailed(target, "the path names no file", 0);
+    return SaveFailed(target, Message::Of(TRANSLATABLE("Message", "the path names no file")), 0);
   }
   const fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
 
@@ -106,14 +109,17 @@ Failure WriteFileAtomically(const fs::path& requested, std::string_view contents
     if (fd < 0 && open_err != EEXIST) break;
   }
   if (fd < 0) {
-    return SaveFailed(target, "cannot create a temporary file in \"" + dir.string() + "\"",
-                      open_err);
+    return SaveFailed(
+        target,
+        Message::Of(TRANSLATABLE("Message", "cannot create a temporary file in \"%1\""),
+                    dir.string()),
+        open_err);
   }
 
-  auto give_up = [&](std::string_view step, int err) {
+  auto give_up = [&](const char* step, int err) {
     if (fd >= 0) ::close(fd);
     ::unlink(temporary.c_str());
-    return SaveFailed(target, step, err);
+    return SaveFailed(target, Message::Of(step), err);
   };
 
   // Rewriting a file in place keeps its permissions; a replacement by rename has to copy them.
@@ -121,22 +127,27 @@ Failure WriteFileAtomically(const fs::path& requested, std::string_view contents
   struct stat old {};
   if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode) &&
       ::fchmod(fd, old.st_mode & 0777) != 0) {
-    return give_up("copying the old file's permissions failed", errno);
+    return give_up(TRANSLATABLE("Message", "copying the old file's permissions failed"), errno);
   }
   if (const int err = WriteAll(fd, contents); err != 0) {
-    return give_up("writing the new contents failed", err);
+    return give_up(kWritingFailed, err);
   }
-  if (::fsync(fd) != 0) return give_up("flushing the new contents to disk failed", errno);
+  if (::fsync(fd) != 0)
+    return give_up(TRANSLATABLE("Message", "flushing the new contents to disk failed"), errno);
   const int closed = ::close(fd);
   fd = -1;
-  if (closed != 0) return give_up("writing the new contents failed", errno);
+  if (closed != 0) return give_up(kWritingFailed, errno);
 
   if (Hook() && !Hook()(temporary)) {
-    return give_up("writing the new contents failed", 0).append(": simulated write failure");
+    ::unlink(temporary.c_str());
+    return SaveFailed(target,
+                      Message::Of(TRANSLATABLE("Message", "%1: simulated write failure"),
+                                  Message::Of(kWritingFailed)),
+                      0);
   }
 
   if (::rename(temporary.c_str(), target.c_str()) != 0) {
-    return give_up("replacing the old file failed", errno);
+    return give_up(TRANSLATABLE("Message", "replacing the old file failed"), errno);
   }
 
   // Without this the rename itself may be lost in a crash, leaving the old file after a save that
@@ -157,17 +168,26 @@ Failure WriteFileAtomically(const fs::path& requested, std::string_view contents
       const int flush_err = errno;
       ::close(file_fd);
       if (flushed == 0) return std::nullopt;
-      return SaveFailed(
-          target, "the file was replaced, but flushing its file system to disk failed", flush_err);
+      return SaveFailed(target,
+                        Message::Of(TRANSLATABLE("Message",
+                                                 "the file was replaced, but flushing its file "
+                                                 "system to disk failed")),
+                        flush_err);
     }
-    return SaveFailed(target, "the file was replaced, but opening its directory to flush it failed",
+    return SaveFailed(target,
+                      Message::Of(TRANSLATABLE("Message",
+                                               "the file was replaced, but opening its directory "
+                                               "to flush it failed")),
                       err);
   }
   const int synced = ::fsync(dir_fd);
   const int sync_err = errno;
   ::close(dir_fd);
   if (synced != 0 && sync_err != EINVAL) {
-    return SaveFailed(target, "the file was replaced, but flushing its directory to disk failed",
+    return SaveFailed(target,
+                      Message::Of(TRANSLATABLE("Message",
+                                               "the file was replaced, but flushing its directory "
+                                               "to disk failed")),
                       sync_err);
   }
   return std::nullopt;

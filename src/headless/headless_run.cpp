@@ -32,7 +32,7 @@ int RunHeadless(const HeadlessRun& run, ScriptReader& script, std::ostream& out,
     bytes.clear();
     run.midiPort->Drain(bytes);
     if (playing != nullptr) playing->Midi().ReceivePortBytes(bytes);
-    for (const std::string& notice : run.midiPort->TakeNotices()) run.errors.Report(notice);
+    for (const Message& notice : run.midiPort->TakeNotices()) run.errors.Report(notice);
   };
   const auto advanceTo = [&](std::int64_t ns) {
     const std::int64_t now = run.baseClock.NowNs();

@@ -29,6 +29,10 @@ namespace {
 // with the reason and its fix in one text (the window's dialog has no standard error).
 constexpr const char* kCannotBeUsed = TRANSLATABLE("Message", "--port %1: the port cannot be used");
 
+// The same in every language: one message a line, and a summary with what led to it below.
+constexpr const char* kLines = "%1\n%2";
+constexpr const char* kSaidBelow = "%1:\n%2";
+
 class KeepingSink final : public ErrorSink {
  public:
   explicit KeepingSink(ErrorSink& next) : next_(next) {}
@@ -36,11 +40,11 @@ class KeepingSink final : public ErrorSink {
   void Report(const std::string& message) override { Report(Message(message)); }
   void Report(const Message& message) override {
     next_.Report(message);
-    kept_ = kept_.Empty() ? message : Message::Of("%1\n%2", kept_, message);
+    kept_ = kept_.Empty() ? message : Message::Of(kLines, kept_, message);
   }
   // `summary`, then what the backend said.
   Message With(const Message& summary) const {
-    return kept_.Empty() ? summary : Message::Of("%1:\n%2", summary, kept_);
+    return kept_.Empty() ? summary : Message::Of(kSaidBelow, summary, kept_);
   }
 
  private:
@@ -110,8 +114,10 @@ Failure ChipLink::Build(Clock& clock, const Options& options, bool liveAudio, bo
   }
   if (!options.monitor.empty()) {
     if (WithoutHardware()) {
-      errors_.Report("--monitor: no real chip link was found (the link is " + kind_ +
-                     "); nothing to monitor");
+      errors_.Report(Message::Of(TRANSLATABLE("Message",
+                                              "--monitor: no real chip link was found (the link "
+                                              "is %1); nothing to monitor"),
+                                 kind_));
     } else {
       monitored_ = true;
     }

@@ -73,18 +73,26 @@ bool ControllerMap::Bind(int cc, const std::string& control) {
   return true;
 }
 
-void ControllerMap::Load(const std::filesystem::path& file, std::vector<std::string>& problems) {
+namespace {
+// The same in every language: where in the file, and what is wrong there.
+constexpr const char* kAtLine = "%1:%2: %3";
+}  // namespace
+
+void ControllerMap::Load(const std::filesystem::path& file, std::vector<Message>& problems) {
   // Looked at before it is opened, and opened without blocking: a FIFO or a device in its place
   // would otherwise hold the start for ever.
   int err = 0;
   std::optional<std::string> bytes = ReadWholeFile(file, err, std::size_t{1} << 20);
   if (!bytes && err == ENOENT) return;
   if (!bytes) {
-    const std::string why = err == EISDIR || err == ENODEV ? "is not a regular file"
-                            : err == EFBIG
-                                ? "is longer than a megabyte"
-                                : std::string("cannot be read (") + std::strerror(err) + ")";
-    problems.push_back(file.string() + ": " + why + "; the default MIDI controllers stay");
+    const Message why =
+        err == EISDIR || err == ENODEV
+            ? Message::Of(TRANSLATABLE("Message", "is not a regular file"))
+        : err == EFBIG
+            ? Message::Of(TRANSLATABLE("Message", "is longer than a megabyte"))
+            : Message::Of(TRANSLATABLE("Message", "cannot be read (%1)"), SystemError(err));
+    problems.push_back(Message::Of(
+        TRANSLATABLE("Message", "%1: %2; the default MIDI controllers stay"), file.string(), why));
     return;
   }
   // Editors that save "UTF-8 with BOM" put EF BB BF first; it is no part of the first line.
@@ -95,20 +103,24 @@ void ControllerMap::Load(const std::filesystem::path& file, std::vector<std::str
   int number = 0;
   while (std::getline(in, line)) {
     ++number;
-    const std::string where = file.string() + ":" + std::to_string(number) + ": ";
+    // "FILE:LINE: what".
+    const auto bad = [&](const char* wording, auto... parts) {
+      problems.push_back(
+          Message::Of(kAtLine, file.string(), number, Message::Of(wording, parts...)));
+    };
     if (const auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
     std::istringstream words(line);
     std::string ccText, control, extra;
     if (!(words >> ccText)) continue;  // blank or comment
     if (!(words >> control) || (words >> extra)) {
-      problems.push_back(where +
-                         "expected \"CC CONTROL\" (\"74 Filter_Cutoff\"), \"vel CONTROL\" or "
-                         "\"mode sound|poly|mono|unison|multi\"");
+      bad(TRANSLATABLE("Message",
+                       "expected \"CC CONTROL\" (\"74 Filter_Cutoff\"), \"vel CONTROL\" or "
+                       "\"mode sound|poly|mono|unison|multi\""));
       continue;
     }
     if (ccText == "vel") {
       if (!IsBindable(control)) {
-        problems.push_back(where + "\"" + control + "\" is no control the velocity can move");
+        bad(TRANSLATABLE("Message", "\"%1\" is no control the velocity can move"), control);
       } else {
         velocity_ = control;
       }
@@ -118,34 +130,32 @@ void ControllerMap::Load(const std::filesystem::path& file, std::vector<std::str
       if (const auto m = ParseVoiceMode(control)) {
         mode_ = m;
       } else {
-        problems.push_back(where + "\"" + control +
-                           "\" is no voice mode (sound, poly, mono, unison, multi)");
+        bad(TRANSLATABLE("Message", "\"%1\" is no voice mode (sound, poly, mono, unison, multi)"),
+            control);
       }
       continue;
     }
     int cc = -1;
     const auto [ptr, err] = std::from_chars(ccText.data(), ccText.data() + ccText.size(), cc);
     if (err != std::errc() || ptr != ccText.data() + ccText.size() || cc < 0 || cc > 127) {
-      problems.push_back(where + "\"" + ccText + "\" is not a controller number 0 to 127");
+      bad(TRANSLATABLE("Message", "\"%1\" is not a controller number 0 to 127"), ccText);
       continue;
     }
     if (IsReservedController(cc)) {
-      problems.push_back(where + "controller " + ccText +
-                         " has a fixed meaning and cannot be bound");
+      bad(TRANSLATABLE("Message", "controller %1 has a fixed meaning and cannot be bound"), ccText);
       continue;
     }
     if (!IsBindable(control)) {
-      problems.push_back(where + "\"" + control + "\" is no control a controller can move");
+      bad(TRANSLATABLE("Message", "\"%1\" is no control a controller can move"), control);
       continue;
     }
     if (!bound_[static_cast<std::size_t>(cc)].empty()) {
-      problems.push_back(where + "controller " + ccText + " is already bound to " +
-                         bound_[static_cast<std::size_t>(cc)]);
+      bad(TRANSLATABLE("Message", "controller %1 is already bound to %2"), ccText,
+          bound_[static_cast<std::size_t>(cc)]);
       continue;
     }
     if (const auto other = ControllerOf(control)) {
-      problems.push_back(where + control + " is already bound to controller " +
-                         std::to_string(*other));
+      bad(TRANSLATABLE("Message", "%1 is already bound to controller %2"), control, *other);
       continue;
     }
     bound_[static_cast<std::size_t>(cc)] = control;

@@ -50,7 +50,7 @@ class ControllerMap {
   // Reads a map file. A missing file keeps the defaults and is no error. Otherwise the file's
   // bindings replace the defaults; every bad line is reported in `problems` as "FILE:LINE: reason"
   // and skipped, and the good lines still count.
-  void Load(const std::filesystem::path& file, std::vector<std::string>& problems);
+  void Load(const std::filesystem::path& file, std::vector<Message>& problems);
   // Writes the bindings (creating the file's directory); nullopt on success, else the reason.
   Failure Save(const std::filesystem::path& file) const;
   std::string Text() const;

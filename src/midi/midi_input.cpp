@@ -58,9 +58,9 @@ void MidiInput::SetClockSync(bool on) {
 
 void MidiInput::UseControllerMap(const std::filesystem::path& file) {
   mapFile_ = file;
-  std::vector<std::string> problems;
+  std::vector<Message> problems;
   controllers_.Load(file, problems);
-  for (const std::string& p : problems) errors_.Report(p);
+  for (const Message& p : problems) errors_.Report(p);
 }
 
 void MidiInput::Learn(const std::string& control, std::function<void(int)> done) {

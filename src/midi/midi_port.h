@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "base/message.h"
+
 namespace sidpanel {
 
 class MidiPort {
@@ -19,13 +21,18 @@ class MidiPort {
   virtual void Drain(std::vector<std::uint8_t>& out) = 0;
   // What the user should hear about since the last call (the MIDI system gone or back, messages
   // dropped); each comes with a wake-up too. Thread: the panel's thread.
-  virtual std::vector<std::string> TakeNotices() { return {}; }
+  virtual std::vector<Message> TakeNotices() { return {}; }
 };
 
 // The notice for messages that found the port's ring full.
-inline std::string DroppedNotice(std::uint64_t count) {
-  return "MIDI: " + std::to_string(count) + (count == 1 ? " message was" : " messages were") +
-         " dropped: they came faster than the panel took them";
+inline Message DroppedNotice(std::uint64_t count) {
+  return Message::Of(count == 1 ? TRANSLATABLE("Message",
+                                               "MIDI: %1 message was dropped: they came "
+                                               "faster than the panel took them")
+                                : TRANSLATABLE("Message",
+                                               "MIDI: %1 messages were dropped: they came faster "
+                                               "than the panel took them"),
+                     static_cast<unsigned long long>(count));
 }
 
 }  // namespace sidpanel

@@ -32,15 +32,19 @@ void AppendQuoted(std::string& text, unsigned char c) {
   text += kHex[c & 0x0F];
 }
 
-std::string Counted(std::string_view lead, std::size_t done, std::size_t wanted) {
-  std::string s(lead);
-  s += ' ';
-  s += std::to_string(done);
-  s += " of ";
-  s += std::to_string(wanted);
-  s += wanted == 1 ? " number" : " numbers";
-  return s;
+// "file ends after 20 of 32 numbers" (`ended`), else "read error after …".
+Message Counted(bool ended, std::size_t done, std::size_t wanted) {
+  if (wanted == 1) {
+    return Message::Of(ended ? TRANSLATABLE("Message", "file ends after %1 of %2 number")
+                             : TRANSLATABLE("Message", "read error after %1 of %2 number"),
+                       done, wanted);
+  }
+  return Message::Of(ended ? TRANSLATABLE("Message", "file ends after %1 of %2 numbers")
+                           : TRANSLATABLE("Message", "read error after %1 of %2 numbers"),
+                     done, wanted);
 }
+
+constexpr const char* kNotANumber = TRANSLATABLE("Message", "%1 is not a whole number 0 to 255");
 
 // One field, from its first non-blank byte to its terminator. Blanks are held back until the next
 // non-blank, so trailing blanks are dropped while blanks between digits still make the field bad.
@@ -118,8 +122,10 @@ std::optional<ReadProblem> ReadFields(std::streambuf& stream, std::span<std::uin
     // A field of ours is at most three digits; the limit only keeps an endless stream (a device,
     // a pipe) from holding the reader forever.
     const auto tooLong = [&] {
-      return ReadProblem{line, "a field longer than " + std::to_string(kFieldBytes) +
-                                   " bytes is not a whole number 0 to 255"};
+      return ReadProblem{
+          line, Message::Of(kNotANumber,
+                            Message::Of(TRANSLATABLE("Message", "a field longer than %1 bytes"),
+                                        kFieldBytes))};
     };
     std::size_t taken = 0;
     int c = buf.sbumpc();
@@ -127,7 +133,7 @@ std::optional<ReadProblem> ReadFields(std::streambuf& stream, std::span<std::uin
       if (++taken > kFieldBytes) return tooLong();
       c = buf.sbumpc();
     }
-    if (c == eof) return ReadProblem{line, Counted("file ends after", count, out.size())};
+    if (c == eof) return ReadProblem{line, Counted(true, count, out.size())};
 
     Field field;
     while (c != eof && c != ',' && c != '\r' && c != '\n') {
@@ -135,11 +141,13 @@ std::optional<ReadProblem> ReadFields(std::streambuf& stream, std::span<std::uin
       field.Add(c);
       c = buf.sbumpc();
     }
-    if (field.empty) return ReadProblem{line, "empty field, expected a whole number 0 to 255"};
+    if (field.empty) {
+      return ReadProblem{line, Message::Of(TRANSLATABLE(
+                                   "Message", "empty field, expected a whole number 0 to 255"))};
+    }
     if (!field.digits_only || field.value > 255) {
-      std::string what = "\"" + field.quoted + (field.shortened ? "...\"" : "\"");
-      what += " is not a whole number 0 to 255";
-      return ReadProblem{line, std::move(what)};
+      const std::string shown = "\"" + field.quoted + (field.shortened ? "...\"" : "\"");
+      return ReadProblem{line, Message::Of(kNotANumber, shown)};
     }
     out[count++] = static_cast<std::uint8_t>(field.value);
 
@@ -165,12 +173,12 @@ std::optional<ReadProblem> ReadNumberFields(std::istream& in, std::span<std::uin
   try {
     std::streambuf* buf = in.rdbuf();
     if (buf == nullptr) {
-      problem = ReadProblem{line, Counted("read error after", count, out.size())};
+      problem = ReadProblem{line, Counted(false, count, out.size())};
     } else {
       problem = ReadFields(*buf, out, count, line);
     }
   } catch (...) {
-    problem = ReadProblem{line, Counted("read error after", count, out.size())};
+    problem = ReadProblem{line, Counted(false, count, out.size())};
   }
   if (problem) std::fill(out.begin() + static_cast<std::ptrdiff_t>(count), out.end(), 0);
   return problem;

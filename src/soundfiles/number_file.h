@@ -10,12 +10,14 @@
 #include <span>
 #include <string>
 
+#include "base/message.h"
+
 namespace sidpanel {
 
 // Where and why reading stopped.
 struct ReadProblem {
-  int line = 0;      // 1-based line of the first bad field, or of the place where the input ended
-  std::string what;  // short reason, e.g. "\"256\" is not a whole number 0 to 255"
+  int line = 0;  // 1-based line of the first bad field, or of the place where the input ended
+  Message what;  // short reason, e.g. "\"256\" is not a whole number 0 to 255"
 };
 
 // Reads exactly out.size() numeric fields from `in`, in order.

@@ -358,14 +358,17 @@ fs::path NearestExisting(const fs::path& dir) {
 
 Failure WhyNothingCanBeSaved(const fs::path& dir) {
   const fs::path existing = NearestExisting(dir);
-  if (existing.empty()) return "no part of " + dir.string() + " exists";
+  if (existing.empty())
+    return Message::Of(TRANSLATABLE("Message", "no part of %1 exists"), dir.string());
   std::error_code ec;
-  if (!fs::is_directory(existing, ec)) return existing.string() + " is not a directory";
+  if (!fs::is_directory(existing, ec))
+    return Message::Of(TRANSLATABLE("Message", "%1 is not a directory"), existing.string());
   if (::access(existing.c_str(), W_OK | X_OK) == 0) return std::nullopt;
-  const std::string why = std::strerror(errno);
-  if (existing == dir.lexically_normal()) return dir.string() + " is not writable (" + why + ")";
-  return "cannot create " + dir.string() + ": " + existing.string() + " is not writable (" + why +
-         ")";
+  constexpr const char* kNotWritable = TRANSLATABLE("Message", "%1 is not writable (%2)");
+  const Message why = SystemError(errno);
+  if (existing == dir.lexically_normal()) return Message::Of(kNotWritable, dir.string(), why);
+  return Message::Of(kCannotCreate, dir.string(),
+                     Message::Of(kNotWritable, existing.string(), why));
 }
 
 Message DescribeSoundDirectory(const SoundDirectory& dir) {

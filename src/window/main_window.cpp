@@ -119,6 +119,10 @@ MainWindow::MainWindow(System& system, const Message& linkDescription, QWidget* 
 
 MainWindow::~MainWindow() {
   panel_.RemoveObserver(observer_);
+  // No tick, not even a quiet one waiting, runs while the window is taken apart.
+  for (TickTimer* t : timers_) {
+    if (t) t->Stop();
+  }
 }
 
 void MainWindow::Build() {
@@ -689,8 +693,9 @@ int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
     TickTimer* ticks = window.Timer(system.panel().Get("TLFO1"));
     viewWindow->FollowTicks(ticks);
     // An open view draws its frames after the ticks: then every tick wakes the thread.
-    ticks->quietAhead = [quiet = std::move(ticks->quietAhead), view = viewWindow.get()] {
-      return view->isVisible() ? 0 : quiet();
+    ticks->quietAhead = [quiet = std::move(ticks->quietAhead),
+                         view = QPointer<ViewWindow>(viewWindow.get())] {
+      return !quiet || (view && view->isVisible()) ? 0 : quiet();
     };
     AddViewMenu(window, *viewWindow);
   }

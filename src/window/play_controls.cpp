@@ -414,7 +414,7 @@ void PlayControls::ReadPort() {
   fromMidi_ = true;
   midi_.ReceivePortBytes(bytes_);
   fromMidi_ = false;
-  for (const std::string& notice : port_->TakeNotices()) {
+  for (const Message& notice : port_->TakeNotices()) {
     std::cerr << "sidpanel: " << notice << '\n';
     window_.ShowError("midi", notice);
   }

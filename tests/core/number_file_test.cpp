@@ -88,7 +88,7 @@ std::vector<int> Ints(const Bytes& b) {
 }
 
 std::string Describe(const std::optional<ReadProblem>& p) {
-  return p ? "line " + std::to_string(p->line) + ": " + p->what : "no problem";
+  return p ? "line " + std::to_string(p->line) + ": " + p->what.Text() : "no problem";
 }
 
 TEST(NumberFileTest, GoldenFilesLoadAndAreWrittenBackByteForByte) {

@@ -208,7 +208,7 @@ TEST_F(SoundHistoryTest, AByteOrderMarkIsSkippedAndAnythingLikeItIsABadField) {
       EXPECT_EQ(values[1], 8);
     }
     if (problem) {
-      EXPECT_NE(problem->what.find("\\xef"), std::string::npos) << problem->what;
+      EXPECT_NE(problem->what.Text().find("\\xef"), std::string::npos) << problem->what;
     }
   }
 }

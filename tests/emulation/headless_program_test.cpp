@@ -42,7 +42,8 @@ TEST(HeadlessProgram, AStepTriggerOpensTheGateOfA440HzNote) {
 #ifndef SIDPANEL_PROGRAM
   GTEST_SKIP() << "the sidpanel program is not part of this build";
 #else
-  const fs::path dir = fs::path(::testing::TempDir()) / "sidpanel_emulation_headless";
+  const fs::path dir = fs::path(::testing::TempDir()) /
+                       ("sidpanel_emulation_headless_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   // An empty preset directory leaves every register 0.
   const int status = RunHeadless(dir, testing::HeldNoteScript(0, 300, 1000));

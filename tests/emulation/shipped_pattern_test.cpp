@@ -5,6 +5,7 @@
 // for in the render at the moment its LFO pulse selected it.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -32,7 +33,8 @@ TEST(ShippedPattern, EveryStepThePatternPlaysStartsANote) {
 #if !defined(SIDPANEL_PROGRAM) || !defined(SIDPANEL_SHIPPED_PRESETS)
   GTEST_SKIP() << "the sidpanel program is not part of this build";
 #else
-  const fs::path dir = fs::path(::testing::TempDir()) / "sidpanel_shipped_pattern";
+  const fs::path dir =
+      fs::path(::testing::TempDir()) / ("sidpanel_shipped_pattern_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir / "presets");
   for (const auto& entry : fs::directory_iterator(SIDPANEL_SHIPPED_PRESETS)) {

@@ -87,7 +87,8 @@ TEST(SoundFileFormats, AnUnknownSuffixIsRefusedNamingIt) {
     EXPECT_FALSE(fs::exists(path)) << name << " was written";
   }
 #ifdef SIDPANEL_PROGRAM
-  const fs::path dir = fs::path(::testing::TempDir()) / "sidpanel_format_program";
+  const fs::path dir =
+      fs::path(::testing::TempDir()) / ("sidpanel_format_program_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   const std::string command = std::string(SIDPANEL_PROGRAM) +

@@ -206,7 +206,7 @@ TEST_F(MidiOnTheSystem, LearningBindsTheNextControllerAndSavesTheMap) {
   EXPECT_FALSE(midi.Learning());
   EXPECT_EQ(Value("VCO2_R"), 0);
   ControllerMap reread;
-  std::vector<std::string> problems;
+  std::vector<Message> problems;
   reread.Load(file, problems);
   EXPECT_TRUE(problems.empty());
   EXPECT_EQ(reread.Control(16), "VCO2_R");
@@ -234,10 +234,10 @@ TEST(ControllerMapFile, ABadLineNamesFileAndLineAndTheOthersStay) {
                          "mode duo\n"
                          "mode unison\n";
   ControllerMap map;
-  std::vector<std::string> problems;
+  std::vector<Message> problems;
   map.Load(file, problems);
   const std::string f = file.string();
-  const std::vector<std::string> want = {
+  const std::vector<Message> want = {
       f + ":4: \"NoSuchControl\" is no control a controller can move",
       f + ":5: \"300\" is not a controller number 0 to 127",
       f + ":6: \"x\" is not a controller number 0 to 127",
@@ -279,17 +279,17 @@ TEST(ControllerMapFile, OnlyARegularFileIsReadAndAByteOrderMarkIsSkipped) {
   std::filesystem::create_directory(dir / "dir.conf");
   for (const char* name : {"fifo.conf", "dir.conf"}) {
     ControllerMap map;
-    std::vector<std::string> problems;
+    std::vector<Message> problems;
     map.Load(dir / name, problems);
-    EXPECT_EQ(problems, std::vector<std::string>{(dir / name).string() +
-                                                 ": is not a regular file; the default MIDI "
-                                                 "controllers stay"});
+    EXPECT_EQ(problems, std::vector<Message>{(dir / name).string() +
+                                             ": is not a regular file; the default MIDI "
+                                             "controllers stay"});
     EXPECT_EQ(map.Control(7), "sVolume");
   }
   std::ofstream(dir / "bom.conf") << "\xEF\xBB\xBF"
                                      "20 VCO1_F\r\n21 VCO2_F\r\n";
   ControllerMap map;
-  std::vector<std::string> problems;
+  std::vector<Message> problems;
   map.Load(dir / "bom.conf", problems);
   EXPECT_TRUE(problems.empty()) << problems.front();
   EXPECT_EQ(map.Control(20), "VCO1_F");

@@ -54,7 +54,8 @@ bool AwaitNotice(MidiPort& port, const std::string& part, std::vector<std::uint8
     pollfd fd{port.WakeFd(), POLLIN, 0};
     ::poll(&fd, 1, 100);
     port.Drain(bytes);
-    for (std::string& notice : port.TakeNotices()) {
+    for (const Message& told : port.TakeNotices()) {
+      const std::string notice = told.Text();
       said.push_back(notice);
       if (notice.find(part) != std::string::npos) return true;
     }

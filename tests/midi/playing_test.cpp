@@ -356,7 +356,7 @@ TEST_F(Playing, TheModeComesFromTheCommandLineElseTheMapFileElseSound) {
   EXPECT_EQ(Player().Mode(), VoiceMode::Multi);
   ASSERT_TRUE(midi.ChooseMode(VoiceMode::Unison));
   ControllerMap reread;
-  std::vector<std::string> problems;
+  std::vector<Message> problems;
   reread.Load(dir / "midi.conf", problems);
   EXPECT_EQ(reread.Mode(), VoiceMode::Unison) << "the choice was written to the file";
 }

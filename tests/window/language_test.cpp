@@ -20,11 +20,15 @@
 #include <set>
 
 #include "asid/rtmidi_output.h"
+#include "base/atomic_file.h"
+#include "midi/controller_map.h"
+#include "midi/midi_port.h"
 #include "panel/control_table.h"
 #include "ports/parallel_ports.h"
 #include "ports/ppdev_port.h"
 #include "soundfiles/bank_archive.h"
 #include "soundfiles/directory_lock.h"
+#include "soundfiles/sound_directory.h"
 #include "window/history_dialog.h"
 #include "window/library_menu.h"
 #include "window/startup_refusal.h"
@@ -313,6 +317,21 @@ TEST_F(LanguageFaultTest, EachFaultIsShownWhollyInTheWindowsLanguage) {
   faults.push_back(
       {"bank import of a folder", ImportBank(dir_ / "klang", dir_ / "klang", std::nullopt).error});
   faults.push_back({"bank name", *CheckBankName("")});
+  // Saving where the folder is gone, and a sound directory that cannot be made.
+  faults.push_back(
+      {"save into a missing folder", *WriteFileAtomically(dir_ / "weg" / "1.6581", "0\n")});
+  PutFile(dir_ / "datei", "");
+  faults.push_back({"sound directory below a file", *WhyNothingCanBeSaved(dir_ / "datei" / "x")});
+  // A controller map with a bad line, and MIDI coming faster than the panel takes it.
+  {
+    PutFile(dir_ / "midi.conf", "300 VCO1_F\n");
+    ControllerMap map;
+    std::vector<Message> problems;
+    map.Load(dir_ / "midi.conf", problems);
+    ASSERT_EQ(problems.size(), 1u);
+    faults.push_back({"controller map line", problems[0]});
+  }
+  faults.push_back({"MIDI dropped", DroppedNotice(3)});
 #ifdef SIDPANEL_TEST_EMULATION
   // A sound card that plays at another rate than the chip's sound is made at.
   {

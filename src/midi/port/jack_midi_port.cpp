@@ -78,8 +78,8 @@ class JackMidiPort final : public MidiPort {
     ring_.PopAll(out);
   }
 
-  std::vector<std::string> TakeNotices() override {
-    std::vector<std::string> out;
+  std::vector<Message> TakeNotices() override {
+    std::vector<Message> out;
     {
       std::lock_guard<std::mutex> lock(noticeMutex_);
       out.swap(notices_);
@@ -235,7 +235,7 @@ class JackMidiPort final : public MidiPort {
     session_.reset();
   }
 
-  void Notice(std::string text) {
+  void Notice(Message text) {
     {
       std::lock_guard<std::mutex> lock(noticeMutex_);
       if (notices_.size() < 16) notices_.push_back(std::move(text));
@@ -256,8 +256,10 @@ class JackMidiPort final : public MidiPort {
       if (session_ && session_->dead.load(std::memory_order_acquire)) {
         CloseClient();
         lost = true;
-        Notice("MIDI: the JACK server went away; the port '" + options_.portName +
-               "' is closed until a server answers again");
+        Notice(Message::Of(TRANSLATABLE("Message",
+                                        "MIDI: the JACK server went away; the port '%1' is closed "
+                                        "until a server answers again"),
+                           options_.portName));
         continue;
       }
       if (!lost) continue;
@@ -265,8 +267,10 @@ class JackMidiPort final : public MidiPort {
       bool noServer = false;
       if (!OpenClient(said, noServer)) continue;
       lost = false;
-      Notice("MIDI: the JACK server is back; the port '" + options_.portName + "' is open again" +
-             (said.empty() ? "" : " (" + said.substr(6) + ")"));
+      const Message back = Message::Of(
+          TRANSLATABLE("Message", "MIDI: the JACK server is back; the port '%1' is open again"),
+          options_.portName);
+      Notice(said.empty() ? back : Message::Of(kAsideWording, back, said.substr(6)));
     }
   }
 
@@ -281,7 +285,7 @@ class JackMidiPort final : public MidiPort {
   std::unique_ptr<Session> session_;
 
   std::mutex noticeMutex_;
-  std::vector<std::string> notices_;
+  std::vector<Message> notices_;
 
   std::atomic<bool> stop_{false};
   std::thread watch_;

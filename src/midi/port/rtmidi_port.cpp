@@ -72,7 +72,7 @@ class RtMidiPort final : public MidiPort {
     [[maybe_unused]] const ssize_t n = ::write(input->wake, &one, sizeof one);
   }
 
-  std::vector<std::string> TakeNotices() override {
+  std::vector<Message> TakeNotices() override {
     std::uint64_t dropped = 0;
     for (auto& input : inputs_) dropped += input->dropped.load(std::memory_order_relaxed);
     if (dropped == droppedTold_) return {};

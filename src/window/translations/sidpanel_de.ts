@@ -1722,6 +1722,166 @@ Lizenz: GPL-2.0-or-later (GNU General Public License, Version 2 oder jede späte
         <source>emulated board at %1</source>
         <translation>emuliertes Board bei %1</translation>
     </message>
+    <message>
+        <source>writing the new contents failed</source>
+        <translation>das Schreiben des neuen Inhalts schlug fehl</translation>
+    </message>
+    <message>
+        <source>cannot save &quot;%1&quot;: %2</source>
+        <translation>„%1“ kann nicht gespeichert werden: %2</translation>
+    </message>
+    <message>
+        <source>cannot save &quot;%1&quot;: %2: %3</source>
+        <translation>„%1“ kann nicht gespeichert werden: %2: %3</translation>
+    </message>
+    <message>
+        <source>following its symbolic link failed</source>
+        <translation>das Folgen seines symbolischen Links schlug fehl</translation>
+    </message>
+    <message>
+        <source>the path names no file</source>
+        <translation>der Pfad nennt keine Datei</translation>
+    </message>
+    <message>
+        <source>cannot create a temporary file in &quot;%1&quot;</source>
+        <translation>in „%1“ kann keine temporäre Datei angelegt werden</translation>
+    </message>
+    <message>
+        <source>copying the old file&apos;s permissions failed</source>
+        <translation>das Übernehmen der Rechte der alten Datei schlug fehl</translation>
+    </message>
+    <message>
+        <source>flushing the new contents to disk failed</source>
+        <translation>das Schreiben des neuen Inhalts auf die Platte schlug fehl</translation>
+    </message>
+    <message>
+        <source>%1: simulated write failure</source>
+        <translation>%1: simulierter Schreibfehler</translation>
+    </message>
+    <message>
+        <source>replacing the old file failed</source>
+        <translation>das Ersetzen der alten Datei schlug fehl</translation>
+    </message>
+    <message>
+        <source>the file was replaced, but flushing its file system to disk failed</source>
+        <translation>die Datei wurde ersetzt, aber das Schreiben ihres Dateisystems auf die Platte schlug fehl</translation>
+    </message>
+    <message>
+        <source>the file was replaced, but opening its directory to flush it failed</source>
+        <translation>die Datei wurde ersetzt, aber ihr Verzeichnis ließ sich zum Schreiben auf die Platte nicht öffnen</translation>
+    </message>
+    <message>
+        <source>the file was replaced, but flushing its directory to disk failed</source>
+        <translation>die Datei wurde ersetzt, aber das Schreiben ihres Verzeichnisses auf die Platte schlug fehl</translation>
+    </message>
+    <message>
+        <source>--monitor: no real chip link was found (the link is %1); nothing to monitor</source>
+        <translation>--monitor: keine echte Chip-Verbindung gefunden (die Verbindung ist %1); nichts mitzuhören</translation>
+    </message>
+    <message>
+        <source>is not a regular file</source>
+        <translation>ist keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>is longer than a megabyte</source>
+        <translation>ist länger als ein Megabyte</translation>
+    </message>
+    <message>
+        <source>cannot be read (%1)</source>
+        <translation>ist nicht lesbar (%1)</translation>
+    </message>
+    <message>
+        <source>%1: %2; the default MIDI controllers stay</source>
+        <translation>%1: %2; die voreingestellten MIDI-Controller bleiben</translation>
+    </message>
+    <message>
+        <source>expected &quot;CC CONTROL&quot; (&quot;74 Filter_Cutoff&quot;), &quot;vel CONTROL&quot; or &quot;mode sound|poly|mono|unison|multi&quot;</source>
+        <translation>erwartet: „CC CONTROL“ („74 Filter_Cutoff“), „vel CONTROL“ oder „mode sound|poly|mono|unison|multi“</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is no control the velocity can move</source>
+        <translation>„%1“ ist kein Regler, den die Anschlagstärke bewegen kann</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is no voice mode (sound, poly, mono, unison, multi)</source>
+        <translation>„%1“ ist keine Stimmenart (sound, poly, mono, unison, multi)</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a controller number 0 to 127</source>
+        <translation>„%1“ ist keine Controller-Nummer 0 bis 127</translation>
+    </message>
+    <message>
+        <source>controller %1 has a fixed meaning and cannot be bound</source>
+        <translation>Controller %1 hat eine feste Bedeutung und kann nicht zugeordnet werden</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is no control a controller can move</source>
+        <translation>„%1“ ist kein Regler, den ein Controller bewegen kann</translation>
+    </message>
+    <message>
+        <source>controller %1 is already bound to %2</source>
+        <translation>Controller %1 ist schon %2 zugeordnet</translation>
+    </message>
+    <message>
+        <source>%1 is already bound to controller %2</source>
+        <translation>%1 ist schon Controller %2 zugeordnet</translation>
+    </message>
+    <message>
+        <source>MIDI: %1 message was dropped: they came faster than the panel took them</source>
+        <translation>MIDI: %1 Nachricht wurde verworfen: sie kam schneller, als das Bedienfeld sie abnahm</translation>
+    </message>
+    <message>
+        <source>MIDI: %1 messages were dropped: they came faster than the panel took them</source>
+        <translation>MIDI: %1 Nachrichten wurden verworfen: sie kamen schneller, als das Bedienfeld sie abnahm</translation>
+    </message>
+    <message>
+        <source>MIDI: the JACK server went away; the port &apos;%1&apos; is closed until a server answers again</source>
+        <translation>MIDI: der JACK-Server ist weg; der Port „%1“ ist geschlossen, bis wieder ein Server antwortet</translation>
+    </message>
+    <message>
+        <source>MIDI: the JACK server is back; the port &apos;%1&apos; is open again</source>
+        <translation>MIDI: der JACK-Server ist wieder da; der Port „%1“ ist wieder offen</translation>
+    </message>
+    <message>
+        <source>file ends after %1 of %2 number</source>
+        <translation>die Datei endet nach %1 von %2 Zahl</translation>
+    </message>
+    <message>
+        <source>read error after %1 of %2 number</source>
+        <translation>Lesefehler nach %1 von %2 Zahl</translation>
+    </message>
+    <message>
+        <source>file ends after %1 of %2 numbers</source>
+        <translation>die Datei endet nach %1 von %2 Zahlen</translation>
+    </message>
+    <message>
+        <source>read error after %1 of %2 numbers</source>
+        <translation>Lesefehler nach %1 von %2 Zahlen</translation>
+    </message>
+    <message>
+        <source>%1 is not a whole number 0 to 255</source>
+        <translation>%1 ist keine ganze Zahl von 0 bis 255</translation>
+    </message>
+    <message>
+        <source>a field longer than %1 bytes</source>
+        <translation>ein Feld länger als %1 Bytes</translation>
+    </message>
+    <message>
+        <source>empty field, expected a whole number 0 to 255</source>
+        <translation>leeres Feld, erwartet wird eine ganze Zahl von 0 bis 255</translation>
+    </message>
+    <message>
+        <source>no part of %1 exists</source>
+        <translation>kein Teil von %1 existiert</translation>
+    </message>
+    <message>
+        <source>%1 is not a directory</source>
+        <translation>%1 ist kein Verzeichnis</translation>
+    </message>
+    <message>
+        <source>%1 is not writable (%2)</source>
+        <translation>%1 ist nicht beschreibbar (%2)</translation>
+    </message>
 </context>
 <context>
     <name>PlayControls</name>

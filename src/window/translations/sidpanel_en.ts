@@ -1703,6 +1703,166 @@ Licence: GPL-2.0-or-later (GNU General Public License, version 2 or any later ve
         <source>emulated board at %1</source>
         <translation>emulated board at %1</translation>
     </message>
+    <message>
+        <source>writing the new contents failed</source>
+        <translation>writing the new contents failed</translation>
+    </message>
+    <message>
+        <source>cannot save &quot;%1&quot;: %2</source>
+        <translation>cannot save &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>cannot save &quot;%1&quot;: %2: %3</source>
+        <translation>cannot save &quot;%1&quot;: %2: %3</translation>
+    </message>
+    <message>
+        <source>following its symbolic link failed</source>
+        <translation>following its symbolic link failed</translation>
+    </message>
+    <message>
+        <source>the path names no file</source>
+        <translation>the path names no file</translation>
+    </message>
+    <message>
+        <source>cannot create a temporary file in &quot;%1&quot;</source>
+        <translation>cannot create a temporary file in &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>copying the old file&apos;s permissions failed</source>
+        <translation>copying the old file&apos;s permissions failed</translation>
+    </message>
+    <message>
+        <source>flushing the new contents to disk failed</source>
+        <translation>flushing the new contents to disk failed</translation>
+    </message>
+    <message>
+        <source>%1: simulated write failure</source>
+        <translation>%1: simulated write failure</translation>
+    </message>
+    <message>
+        <source>replacing the old file failed</source>
+        <translation>replacing the old file failed</translation>
+    </message>
+    <message>
+        <source>the file was replaced, but flushing its file system to disk failed</source>
+        <translation>the file was replaced, but flushing its file system to disk failed</translation>
+    </message>
+    <message>
+        <source>the file was replaced, but opening its directory to flush it failed</source>
+        <translation>the file was replaced, but opening its directory to flush it failed</translation>
+    </message>
+    <message>
+        <source>the file was replaced, but flushing its directory to disk failed</source>
+        <translation>the file was replaced, but flushing its directory to disk failed</translation>
+    </message>
+    <message>
+        <source>--monitor: no real chip link was found (the link is %1); nothing to monitor</source>
+        <translation>--monitor: no real chip link was found (the link is %1); nothing to monitor</translation>
+    </message>
+    <message>
+        <source>is not a regular file</source>
+        <translation>is not a regular file</translation>
+    </message>
+    <message>
+        <source>is longer than a megabyte</source>
+        <translation>is longer than a megabyte</translation>
+    </message>
+    <message>
+        <source>cannot be read (%1)</source>
+        <translation>cannot be read (%1)</translation>
+    </message>
+    <message>
+        <source>%1: %2; the default MIDI controllers stay</source>
+        <translation>%1: %2; the default MIDI controllers stay</translation>
+    </message>
+    <message>
+        <source>expected &quot;CC CONTROL&quot; (&quot;74 Filter_Cutoff&quot;), &quot;vel CONTROL&quot; or &quot;mode sound|poly|mono|unison|multi&quot;</source>
+        <translation>expected &quot;CC CONTROL&quot; (&quot;74 Filter_Cutoff&quot;), &quot;vel CONTROL&quot; or &quot;mode sound|poly|mono|unison|multi&quot;</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is no control the velocity can move</source>
+        <translation>&quot;%1&quot; is no control the velocity can move</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is no voice mode (sound, poly, mono, unison, multi)</source>
+        <translation>&quot;%1&quot; is no voice mode (sound, poly, mono, unison, multi)</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a controller number 0 to 127</source>
+        <translation>&quot;%1&quot; is not a controller number 0 to 127</translation>
+    </message>
+    <message>
+        <source>controller %1 has a fixed meaning and cannot be bound</source>
+        <translation>controller %1 has a fixed meaning and cannot be bound</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is no control a controller can move</source>
+        <translation>&quot;%1&quot; is no control a controller can move</translation>
+    </message>
+    <message>
+        <source>controller %1 is already bound to %2</source>
+        <translation>controller %1 is already bound to %2</translation>
+    </message>
+    <message>
+        <source>%1 is already bound to controller %2</source>
+        <translation>%1 is already bound to controller %2</translation>
+    </message>
+    <message>
+        <source>MIDI: %1 message was dropped: they came faster than the panel took them</source>
+        <translation>MIDI: %1 message was dropped: they came faster than the panel took them</translation>
+    </message>
+    <message>
+        <source>MIDI: %1 messages were dropped: they came faster than the panel took them</source>
+        <translation>MIDI: %1 messages were dropped: they came faster than the panel took them</translation>
+    </message>
+    <message>
+        <source>MIDI: the JACK server went away; the port &apos;%1&apos; is closed until a server answers again</source>
+        <translation>MIDI: the JACK server went away; the port &apos;%1&apos; is closed until a server answers again</translation>
+    </message>
+    <message>
+        <source>MIDI: the JACK server is back; the port &apos;%1&apos; is open again</source>
+        <translation>MIDI: the JACK server is back; the port &apos;%1&apos; is open again</translation>
+    </message>
+    <message>
+        <source>file ends after %1 of %2 number</source>
+        <translation>file ends after %1 of %2 number</translation>
+    </message>
+    <message>
+        <source>read error after %1 of %2 number</source>
+        <translation>read error after %1 of %2 number</translation>
+    </message>
+    <message>
+        <source>file ends after %1 of %2 numbers</source>
+        <translation>file ends after %1 of %2 numbers</translation>
+    </message>
+    <message>
+        <source>read error after %1 of %2 numbers</source>
+        <translation>read error after %1 of %2 numbers</translation>
+    </message>
+    <message>
+        <source>%1 is not a whole number 0 to 255</source>
+        <translation>%1 is not a whole number 0 to 255</translation>
+    </message>
+    <message>
+        <source>a field longer than %1 bytes</source>
+        <translation>a field longer than %1 bytes</translation>
+    </message>
+    <message>
+        <source>empty field, expected a whole number 0 to 255</source>
+        <translation>empty field, expected a whole number 0 to 255</translation>
+    </message>
+    <message>
+        <source>no part of %1 exists</source>
+        <translation>no part of %1 exists</translation>
+    </message>
+    <message>
+        <source>%1 is not a directory</source>
+        <translation>%1 is not a directory</translation>
+    </message>
+    <message>
+        <source>%1 is not writable (%2)</source>
+        <translation>%1 is not writable (%2)</translation>
+    </message>
 </context>
 <context>
     <name>PlayControls</name>
