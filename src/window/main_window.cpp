@@ -331,8 +331,9 @@ void MainWindow::PaintIfDue() {
   if (!paintDue_) return;
   const TickTimer* lfo = Timer(panel_.Get("TLFO1"));
   if (lfo->IsActive() && SteadyNowNs() - lastPaintNs_ < kFrameNs) return;
-  QEvent request(QEvent::UpdateRequest);
-  QCoreApplication::sendEvent(this, &request);
+  // Posted, not sent: a tick may come at any time, even while the program is ending.
+  paintDue_ = false;
+  QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest), Qt::HighEventPriority);
 }
 
 void MainWindow::Show(ControlId id, Prop prop) {
