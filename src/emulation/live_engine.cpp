@@ -17,13 +17,8 @@ constexpr std::int64_t kChunkCycles = 32;
 // finds both in their working state.
 constexpr std::int64_t kWarmupNs = 50'000'000;
 // The timeline stays put while the callbacks come within this of where it expects them: the
-// scheduler's jitter never moves it, so notes keep their spacing to the sample. This is the most;
-// callbacks steadier than that get less.
+// scheduler's jitter never moves it, so notes keep their spacing to the sample.
 constexpr double kDeadBandNs = 1'000'000.0;
-// The dead band shrinks to this many times the callbacks' jitter (below), but no further than
-// this.
-constexpr double kBandJitters = 4.0;
-constexpr double kBandLeastNs = 100'000.0;
 // Beyond the dead band (a sound card clock drifting from the system's, the first callbacks of a
 // stream coming in a burst) the excess is followed with this weight per callback.
 constexpr double kFollowWeight = 1.0 / 64.0;
@@ -31,23 +26,16 @@ constexpr double kFollowWeight = 1.0 / 64.0;
 constexpr double kResyncNs = 20'000'000.0;
 // A change of the callbacks' error by more than this from one callback to the next is a jump.
 constexpr double kSuddenNs = 500'000.0;
-// Inside the dead band, a change by more than this many times the callbacks' jitter (the largest
-// change from one callback to the next lately), and by at least this much, is a jump too. The
-// jitter is forgotten slowly (by half in about a thousand callbacks), so a stream whose callbacks
-// wander (a sound server's bursts, a thread without real-time priority) keeps its timeline.
-constexpr double kMovedJitters = 4.0;
-constexpr double kMovedLeastNs = 100'000.0;
-constexpr double kJitterKeep = 1.0 - 1.0 / 1024.0;
 // A jump is believed only when the callbacks stay off for this long: a server that ran one cycle
 // late and then catches up with the next ones back to back (JACK's timed drivers do) has lost no
 // sound, and moving the timeline would move the notes after it.
 constexpr std::int64_t kConfirmJumpNs = 5'000'000;
 // An event applied more than this after its due cycle counts as late (a sample and a bit).
 constexpr std::int64_t kLateCycles = 32;
-// Callbacks per window of the chip's lead (2.7 s at 64 frames): the rarer long ones
+// Callbacks per window of the chip's lead (1.4 s at 64 frames): the rarer long ones
 // (a callback that came late and had more to make) must be in it. The larger of this and the last
 // window counts, so a lead that has shrunk is believed after two windows at most.
-constexpr int kAheadWindowCallbacks = 2048;
+constexpr int kAheadWindowCallbacks = 1024;
 // Above the measured needs: a push up to kOnTimeNs after its stamp (not counted as late), and a
 // callback that comes a little earlier than any of the lead's windows saw.
 constexpr std::int64_t kLatencyMarginNs = 200'000;
@@ -194,20 +182,14 @@ void LiveEngine::FollowClock(std::int64_t nowNs) {
   const double error = static_cast<double>(nowNs) - frontDueNs;
   // A callback off by more than the dead band all at once (not by a drift creeping past it) comes
   // after periods the sound card lost (an underrun), or from a server that ran a cycle late and
-  // catches up. So does one that moved by more than the callbacks' own jitter, inside the band,
-  // once that jitter is known: a server that started its cycles afresh after one came late (JACK's
-  // timed drivers do). Left alone, such a move would stay in what an edit waits for until the
-  // latency sinks, seconds later; and with a server that does it often, the moves add up. Once the
-  // callbacks have stayed off for a few milliseconds it is one of those: the timeline moves by
-  // that much at once, so the notes after it keep their spacing, rather than sliding into place
-  // over many callbacks. Callbacks that come back before that move nothing.
-  const double change = std::fabs(error - lastErrorNs_);
-  const bool jitterKnown = callbacks_.load(std::memory_order_relaxed) >= kFirstMeasureCallbacks;
-  const bool sudden = (std::fabs(error) > kDeadBandNs && change > kSuddenNs) ||
-                      (jitterKnown && change > std::max(kMovedLeastNs, kMovedJitters * jitterNs_));
+  // catches up. Once the callbacks have stayed off for a few milliseconds it is the first: the
+  // timeline moves by that much at once, so the notes after it keep their spacing, rather than
+  // sliding into place over many callbacks. Callbacks that catch up before that move nothing.
+  const bool off = std::fabs(error) > kDeadBandNs;
+  const bool sudden = off && std::fabs(error - lastErrorNs_) > kSuddenNs;
   if (anchored_ && std::fabs(error) <= kResyncNs && (sudden || jumpSinceNs_ >= 0)) {
-    if (!sudden) {
-      jumpSinceNs_ = -1;  // came back: nothing was lost
+    if (!off) {
+      jumpSinceNs_ = -1;  // caught up: nothing was lost
       lastErrorNs_ = error;
       return;
     }
@@ -230,16 +212,10 @@ void LiveEngine::FollowClock(std::int64_t nowNs) {
     return;
   }
   lastErrorNs_ = error;
-  jitterNs_ = std::max(change, jitterNs_ * kJitterKeep);
-  // Callbacks that keep to their times (a server that says when its cycle began) get a narrower
-  // band: what it lets pass, a drift holds the callbacks at its edge, and an edit waits that much
-  // longer for as long as the latency has not sunk to it.
-  const double band =
-      jitterKnown ? std::clamp(kBandJitters * jitterNs_, kBandLeastNs, kDeadBandNs) : kDeadBandNs;
-  if (error > band) {
-    originNs_ += (error - band) * kFollowWeight;
-  } else if (error < -band) {
-    originNs_ += (error + band) * kFollowWeight;
+  if (error > kDeadBandNs) {
+    originNs_ += (error - kDeadBandNs) * kFollowWeight;
+  } else if (error < -kDeadBandNs) {
+    originNs_ += (error + kDeadBandNs) * kFollowWeight;
   }
 }
 

@@ -56,8 +56,7 @@ class LiveEngine {
 
   // Thread: the audio thread (the single consumer). Writes `frames` samples, each into `channels`
   // interleaved channels. `nowNs` is the clock time at which the callback runs (or its period
-  // began); the engine ignores its jitter, follows a drift slowly and jumps only when the
-  // callbacks have moved for good (a stall, periods lost, a server's cycles started afresh).
+  // began); the engine ignores its jitter, follows a drift slowly and jumps only after a stall.
   void Fill(float* out, std::size_t frames, int channels, std::int64_t nowNs);
 
   // Thread: any.
@@ -148,7 +147,6 @@ class LiveEngine {
   bool anchored_ = false;
   double originNs_ = 0;
   double lastErrorNs_ = 0;
-  double jitterNs_ = 0;            // the largest change of the error between callbacks, lately
   std::int64_t jumpSinceNs_ = -1;  // the first callback of a jump not yet believed
 
   // Audio thread only: the account of lost time, from the first steady callback.

@@ -173,46 +173,17 @@ TEST(LiveEngine, AnEventIsHeardAtItsStampPlusTheLatencyWhateverTheCallbacksJitte
 TEST(LiveEngine, ACycleThatCameLateAndCaughtUpMovesNothingOneThatStaysOffMovesTheTimeline) {
   struct Case {
     const char* what;
-    std::int64_t jitterNs;  // the settled stream's callbacks alternate this early and on time
-    std::int64_t lateNs;    // then this many callbacks in a row come this late
-    int lateCallbacks;
+    int lateCallbacks;  // how many callbacks in a row come 2 ms late
     std::uint64_t resyncs;
   };
-  for (const Case& c : {
-           Case{"one late cycle, the next ones back to back", 0, 2 * kMs, 1, 0},
-           Case{"two late cycles", 0, 2 * kMs, 2, 0},
-           Case{"periods lost for good", 0, 2 * kMs, 1'000, 1},
-           // A server that started its cycles afresh after a late one: inside the dead band,
-           // but far beyond the callbacks' jitter.
-           Case{"0.3 ms later for good", 0, 300'000, 1'000, 1},
-           Case{"0.3 ms late once", 0, 300'000, 1, 0},
-           Case{"0.05 ms later for good: less than a move", 0, 50'000, 1'000, 0},
-           Case{"0.3 ms later for good where callbacks wander by 0.2 ms", 200'000, 300'000, 1'000,
-                0},
-       }) {
+  for (const Case& c : {Case{"one late cycle, the next ones back to back", 1, 0},
+                        Case{"two late cycles", 2, 0}, Case{"periods lost for good", 1'000, 1}}) {
     LiveEngine engine(EmulationOptions::Chip::Mos6581, EmulationOptions::Standard::Pal, kLatencyNs);
     Callbacks callbacks(engine);
-    for (int i = 0; i < 200; ++i) callbacks.Run(i % 2 == 0 ? -c.jitterNs : 0);
-    for (int i = 0; i < 20; ++i) callbacks.Run(i < c.lateCallbacks ? c.lateNs : 0);
+    for (int i = 0; i < 20; ++i) callbacks.Run();
+    for (int i = 0; i < 20; ++i) callbacks.Run(i < c.lateCallbacks ? 2 * kMs : 0);
     EXPECT_EQ(engine.Resyncs(), c.resyncs) << c.what;
   }
-}
-
-TEST(LiveEngine, SteadyCallbacksThatCreepLaterKeepTheChipsLeadAndSoTheLatency) {
-  // A server whose cycles keep to their times but whose clock runs slow against ours (here the
-  // callbacks slide 0.8 ms later over two seconds, then stay): the lead must not shrink by what
-  // the dead band lets pass, or every edit waits that much longer until the latency sinks.
-  LiveEngine engine(EmulationOptions::Chip::Mos6581, EmulationOptions::Standard::Pal, kLatencyNs);
-  Callbacks callbacks(engine);
-  const std::int64_t perCallback = 800'000 / 750;
-  for (int i = 0; i < 2'000; ++i) callbacks.Run();
-  const std::int64_t before = engine.ChipAheadNs();
-  for (int i = 0; i < 750; ++i) callbacks.Run(i * perCallback);
-  // Two of the lead's windows: what it measured before the slide is forgotten.
-  for (int i = 0; i < 4'200; ++i) callbacks.Run(750 * perCallback);
-  EXPECT_GT(engine.ChipAheadNs(), before - 200'000);
-  EXPECT_LE(engine.ChipAheadNs(), before + 50'000);
-  EXPECT_EQ(engine.Resyncs(), 0u);
 }
 
 TEST(LiveEngine, PeriodsLostMoveTheNotesAfterThemByWhatWasLostAndNoMore) {
@@ -229,9 +200,8 @@ TEST(LiveEngine, PeriodsLostMoveTheNotesAfterThemByWhatWasLostAndNoMore) {
     events.push_back(Write(4, 0x41, at));
     events.push_back(Write(4, 0x40, at + 30 * kMs));
   }
-  // The callbacks come on time, then 0.4 ms early while the stream is new (inside what the
-  // timeline lets pass before it knows the callbacks' jitter), then, from 420 ms on, 1.6 ms late
-  // for good: the sound card lost 2 ms there.
+  // The callbacks come on time, then 0.4 ms early (inside what the timeline lets pass), then,
+  // from 420 ms on, 1.6 ms late for good: the sound card lost 2 ms there.
   const auto offset = [](std::int64_t due) {
     return due < 100 * kMs ? 0 : due < 420 * kMs ? -400'000 : 1'600'000;
   };

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pulse/simple.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -25,6 +27,8 @@
 #include "child_guard.h"
 #include "child_process.h"
 #include "signal_analysis.h"
+
+extern char** environ;
 
 namespace sidpanel {
 namespace {
@@ -211,6 +215,160 @@ int Count(const std::string& got, const std::string& text) {
   return found;
 }
 #endif
+
+#ifdef SIDPANEL_PROGRAM
+// Records the null sink's monitor in this process, each piece with the steady time its last sample
+// was played (the read's time less what the server says still lay between the sink and us).
+class MonitorRecorder {
+ public:
+  explicit MonitorRecorder(const std::string& server) {
+    pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, 48000, 1};
+    pa_buffer_attr attr{};
+    attr.maxlength = static_cast<std::uint32_t>(-1);
+    attr.fragsize = 240 * sizeof(float);  // 5 ms pieces
+    int error = 0;
+    stream_ = pa_simple_new(server.c_str(), "sidpanel-test", PA_STREAM_RECORD,
+                            "sidpanel_test.monitor", "monitor", &spec, nullptr, &attr, &error);
+    if (stream_ != nullptr) thread_ = std::thread([this] { Run(); });
+  }
+  ~MonitorRecorder() { Stop(); }
+  bool Ok() const { return stream_ != nullptr; }
+  void Stop() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    if (stream_ != nullptr) pa_simple_free(stream_);
+    stream_ = nullptr;
+  }
+  // The steady time (ns) at which sample k was played; only after Stop.
+  double PlayedNs(std::size_t k) const {
+    const auto after = std::lower_bound(
+        ends_.begin(), ends_.end(), k,
+        [](const std::pair<std::size_t, double>& e, std::size_t i) { return e.first <= i; });
+    if (after == ends_.end()) return -1;
+    return after->second - static_cast<double>(after->first - 1 - k) * 1e9 / 48000;
+  }
+  const std::vector<float>& Samples() const { return samples_; }
+
+ private:
+  void Run() {
+    float piece[240];
+    int error = 0;
+    while (!stop_ && pa_simple_read(stream_, piece, sizeof piece, &error) >= 0) {
+      const pa_usec_t behind = pa_simple_get_latency(stream_, &error);
+      const double now =
+          static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                  std::chrono::steady_clock::now().time_since_epoch())
+                                  .count());
+      samples_.insert(samples_.end(), piece, piece + 240);
+      ends_.emplace_back(samples_.size(), now - static_cast<double>(behind) * 1000.0);
+    }
+  }
+  pa_simple* stream_ = nullptr;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+  std::vector<float> samples_;
+  std::vector<std::pair<std::size_t, double>> ends_;  // samples so far, the last one's time
+};
+#endif
+
+TEST(PulseLive, TheStatusLinesLatencyIsWhatAnEditTakesToBeHeard) {
+#ifndef SIDPANEL_PROGRAM
+  GTEST_SKIP() << "the sidpanel program is not part of this build";
+#else
+  const fs::path dir =
+      fs::path(::testing::TempDir()) / ("sidpanel_pulse_latency_" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "presets");
+  PulseServer server(dir);
+  ASSERT_TRUE(server.Running()) << "no PulseAudio server (package pulseaudio): " << server.Log();
+  MonitorRecorder recorder("unix:" + (dir / "runtime" / "native").string());
+  ASSERT_TRUE(recorder.Ok());
+  // The program reads its script from a pipe, so that each edit's time is known here.
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
+  for (const std::string& e : server.Env()) env.push_back(e);
+  const std::vector<std::string> args = {
+      SIDPANEL_PROGRAM, "--headless",   "--realtime",
+      "--port",         "emulated",     "--audio",
+      "pulse",          "--preset-dir", (dir / "presets").string()};
+  std::vector<char*> argv, envp;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[0], 0);
+  posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
+  posix_spawn_file_actions_addopen(&actions, 2, (dir / "stderr.txt").c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(pipeFds[0]);
+  ASSERT_EQ(spawned, 0);
+  testing::ChildGuard program(pid);
+  const auto send = [&](const std::string& text) {
+    ASSERT_EQ(::write(pipeFds[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  };
+  // An envelope-only voice (pulse width 0): the volume's step is the sound's step.
+  send(
+      "set cLFO1on 0\nset VCO1_F 7493\nset VCO1_PWM 0\nset VCO1_cSQR 1\nset VCO1_A 15\n"
+      "set VCO1_D 15\nset VCO1_S 0\nset VCO1_R 15\nset sVolume 0\nclick cTrig1(0)\nwait 100\n"
+      "dblclick F00(0)\n");
+  // PulseAudio holds a new stream about two seconds before its steady rhythm begins.
+  std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+  std::vector<double> sentNs;
+  for (int i = 0; i < 40; ++i) {
+    if (i % 2 == 0)
+      sentNs.push_back(static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                               std::chrono::steady_clock::now().time_since_epoch())
+                                               .count()));
+    send(i % 2 == 0 ? "set sVolume 15\n" : "set sVolume 0\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  }
+  // The status line's figure as the run ends, and the sound of the last edits played out.
+  send("wait 300\n");
+  ::close(pipeFds[1]);
+  ASSERT_EQ(program.Wait(), 0) << testing::FileText(dir / "stderr.txt");
+  recorder.Stop();
+  const std::string err = testing::FileText(dir / "stderr.txt");
+  const auto out = err.rfind(" ms out");
+  ASSERT_NE(out, std::string::npos) << err;
+  const auto plus = err.rfind(" ms + ", out);
+  ASSERT_NE(plus, std::string::npos) << err;
+  const double engineMs = std::stod(err.substr(err.rfind(' ', plus - 1) + 1));
+  const double outMs = std::stod(err.substr(plus + 6));
+  // Each edit to the first sample of its step in what the sink played.
+  const std::vector<float>& x = recorder.Samples();
+  std::vector<double> heardMs;
+  std::size_t k = 0;
+  for (const double sent : sentNs) {
+    while (k < x.size() && recorder.PlayedNs(k) < sent - 1e6) ++k;
+    if (k >= x.size()) break;
+    const float base = x[k];
+    std::size_t onset = k;
+    while (onset < x.size() && std::fabs(x[onset] - base) < 0.005f) ++onset;
+    if (onset >= x.size()) break;
+    heardMs.push_back((recorder.PlayedNs(onset) - sent) / 1e6);
+    k = onset;
+  }
+  ASSERT_GE(heardMs.size(), sentNs.size() / 2) << "onsets found: " << heardMs.size();
+  std::sort(heardMs.begin(), heardMs.end());
+  const double median = heardMs[heardMs.size() / 2];
+  std::cout << "status line: " << engineMs << " + " << outMs << " ms; heard after median " << median
+            << " ms (" << heardMs.front() << " to " << heardMs.back() << ")\n";
+  // What the status line says an edit waits (the engine's part and the server's) is what it
+  // waited, give or take the server's own account moving between its looks and the script's
+  // thread waking for each line.
+  const double told = engineMs + outMs;
+  EXPECT_NEAR(median, told, 2.0 + 0.2 * told) << "status line " << engineMs << " + " << outMs;
+  fs::remove_all(dir);
+#endif
+}
 
 TEST(PulseLive, AServerThatGoesAwayIsToldOnceAndTheSoundComesBackWithIt) {
 #ifndef SIDPANEL_PROGRAM
