@@ -1922,6 +1922,26 @@ Lizenz: GPL-2.0-or-later (GNU General Public License, Version 2 oder jede späte
         <source>%1 is above the chip&apos;s highest frequency, %2 Hz</source>
         <translation>%1 liegt über der höchsten Frequenz des Chips, %2 Hz</translation>
     </message>
+    <message>
+        <source>MIDI: %1</source>
+        <translation>MIDI: %1</translation>
+    </message>
+    <message>
+        <source>JACK already has a client named &apos;%1&apos; (another sidpanel?): this one is &apos;%2&apos;, and connections kept by name (a session&apos;s) do not reach it</source>
+        <translation>JACK hat schon einen Client namens „%1“ (ein anderes sidpanel?): dieser heißt „%2“, und Verbindungen, die nach Namen gemerkt sind (die einer Sitzung), erreichen ihn nicht</translation>
+    </message>
+    <message>
+        <source>connected to %1</source>
+        <translation>verbunden mit %1</translation>
+    </message>
+    <message>
+        <source>no output port&apos;s name contains &apos;%1&apos; (ports: %2); the port &apos;%3&apos; is open</source>
+        <translation>kein Ausgangsport hat „%1“ im Namen (Ports: %2); der Port „%3“ ist offen</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>keine</translation>
+    </message>
 </context>
 <context>
     <name>PlayControls</name>

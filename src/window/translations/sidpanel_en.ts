@@ -1903,6 +1903,26 @@ Licence: GPL-2.0-or-later (GNU General Public License, version 2 or any later ve
         <source>%1 is above the chip&apos;s highest frequency, %2 Hz</source>
         <translation>%1 is above the chip&apos;s highest frequency, %2 Hz</translation>
     </message>
+    <message>
+        <source>MIDI: %1</source>
+        <translation>MIDI: %1</translation>
+    </message>
+    <message>
+        <source>JACK already has a client named &apos;%1&apos; (another sidpanel?): this one is &apos;%2&apos;, and connections kept by name (a session&apos;s) do not reach it</source>
+        <translation>JACK already has a client named &apos;%1&apos; (another sidpanel?): this one is &apos;%2&apos;, and connections kept by name (a session&apos;s) do not reach it</translation>
+    </message>
+    <message>
+        <source>connected to %1</source>
+        <translation>connected to %1</translation>
+    </message>
+    <message>
+        <source>no output port&apos;s name contains &apos;%1&apos; (ports: %2); the port &apos;%3&apos; is open</source>
+        <translation>no output port&apos;s name contains &apos;%1&apos; (ports: %2); the port &apos;%3&apos; is open</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>none</translation>
+    </message>
 </context>
 <context>
     <name>PlayControls</name>
