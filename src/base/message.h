@@ -20,6 +20,9 @@ namespace sidpanel {
 // The catalogue context of every wording a Message carries: mark them
 // TRANSLATABLE("Message", "...").
 inline constexpr const char* kMessageContext = "Message";
+// The context of the window's readouts made in the core (a level, an LFO's period), whose
+// wording is German as the panel is: TRANSLATABLE("Readout", "...") with Message::In.
+inline constexpr const char* kReadoutContext = "Readout";
 // Two parts of a list, the same in every language: Message::Of(kListWording, a, b).
 inline constexpr const char* kListWording = "%1, %2";
 // A text and a word on it: "JACK (no devices)".
@@ -46,8 +49,17 @@ class Message {
     return m;
   }
 
+  // The same for a wording kept under another catalogue context than kMessageContext.
+  template <typename... Parts>
+  static Message In(const char* context, const char* wording, Parts&&... parts) {
+    Message m = Of(wording, std::forward<Parts>(parts)...);
+    m.context_ = context;
+    return m;
+  }
+
   // nullptr for a text as it is.
   const char* Wording() const { return wording_; }
+  const char* Context() const { return context_; }
   const std::vector<Message>& Parts() const { return parts_; }
   bool Empty() const { return wording_ == nullptr && text_.empty(); }
 
@@ -64,6 +76,7 @@ class Message {
   }
 
   const char* wording_ = nullptr;
+  const char* context_ = kMessageContext;
   std::string text_;
   std::vector<Message> parts_;
 };

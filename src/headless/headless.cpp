@@ -597,7 +597,7 @@ std::string HeadlessDriver::Played(const Command& c) {
   NotePlayer& player = midi_.Player();
   if (!args.empty()) return "usage: played";
   for (int v = 0; v < 3; ++v) {
-    const std::string text = player.PlayedText(v);
+    const std::string text = player.PlayedText(v).Text();
     out_ << "VCO" << v + 1 << ' ' << (text.empty() ? "-" : text) << '\n';
   }
   return {};

@@ -369,11 +369,12 @@ std::optional<NotePlayer::Played> NotePlayer::PlayedOn(int voice) const {
                 lanes_[static_cast<std::size_t>(l)].gate};
 }
 
-std::string NotePlayer::PlayedText(int voice) const {
+Message NotePlayer::PlayedText(int voice) const {
   const auto p = PlayedOn(voice);
   if (!p) return {};
-  return "spielt " + NearestNoteName(p->chipValue, tuning_) + " \u00b7 Klang " +
-         NearestNoteName(p->soundValue, tuning_);
+  return Message::In(kReadoutContext, TRANSLATABLE("Readout", "spielt %1 \u00b7 Klang %2"),
+                     NearestNoteName(p->chipValue, tuning_),
+                     NearestNoteName(p->soundValue, tuning_));
 }
 
 }  // namespace sidpanel

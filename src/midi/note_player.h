@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 
+#include "base/message.h"
 #include "midi/arpeggiator.h"
 #include "midi/pitch.h"
 #include "midi/voice_allocator.h"
@@ -87,7 +88,7 @@ class NotePlayer final : public ImageOverlay {
   };
   std::optional<Played> PlayedOn(int voice) const;
   // "spielt A4 · Klang C4" for a voice a note plays, empty otherwise.
-  std::string PlayedText(int voice) const;
+  Message PlayedText(int voice) const;
   // Told after notes begin or end (not at every glide step).
   std::function<void()> onPlayChange;
 

@@ -118,19 +118,22 @@ std::string VoiceNotesText(std::span<const std::uint8_t> registers, const Tuning
   return text;
 }
 
-std::optional<int> ParseFrequencyEntry(std::string_view text, const Tuning& t, std::string& error) {
+std::optional<int> ParseFrequencyEntry(std::string_view text, const Tuning& t, Message& error) {
   const std::string_view trimmed = Trim(text);
   const std::string s = Lower(trimmed);
   const std::string quoted = "\"" + std::string(trimmed) + "\"";
   if (s.empty()) {
-    error = "empty entry: type a frequency (440 Hz), a note (A4) or a register value (0x1d45)";
+    error = Message::Of(TRANSLATABLE(
+        "Message",
+        "empty entry: type a frequency (440 Hz), a note (A4) or a register value (0x1d45)"));
     return std::nullopt;
   }
   if (s.size() > 2 && s[0] == '0' && s[1] == 'x') {
     unsigned value = 0;
     const auto [ptr, ec] = std::from_chars(s.data() + 2, s.data() + s.size(), value, 16);
     if (ec != std::errc() || ptr != s.data() + s.size() || value > kMaxFrequencyRegister) {
-      error = quoted + " is not a register value 0x0000 to 0xffff";
+      error = Message::Of(TRANSLATABLE("Message", "%1 is not a register value 0x0000 to 0xffff"),
+                          quoted);
       return std::nullopt;
     }
     return static_cast<int>(value);
@@ -144,13 +147,16 @@ std::optional<int> ParseFrequencyEntry(std::string_view text, const Tuning& t, s
   const auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), hz);
   if (number.empty() || ec != std::errc() || ptr != number.data() + number.size() ||
       !std::isfinite(hz) || hz < 0) {
-    error = quoted + " is neither a frequency (440 Hz), a note (A4) nor a register value (0x1d45)";
+    error = Message::Of(TRANSLATABLE("Message",
+                                     "%1 is neither a frequency (440 Hz), a note (A4) nor a "
+                                     "register value (0x1d45)"),
+                        quoted);
     return std::nullopt;
   }
   const double value = std::round(hz * kTwoTo24 / t.clockHz);
   if (value > kMaxFrequencyRegister) {
-    error = quoted + " is above the chip's highest frequency, " +
-            Fixed(RegisterHz(kMaxFrequencyRegister, t), 2) + " Hz";
+    error = Message::Of(TRANSLATABLE("Message", "%1 is above the chip's highest frequency, %2 Hz"),
+                        quoted, Fixed(RegisterHz(kMaxFrequencyRegister, t), 2));
     return std::nullopt;
   }
   return static_cast<int>(value);
@@ -179,8 +185,8 @@ std::string AttackText(int sliderValue) {
 std::string DecayReleaseText(int sliderValue) {
   return DurationText(kDecayMs[Nibble(sliderValue)]);
 }
-std::string SustainText(int sliderValue) {
-  return "Pegel " + std::to_string(Nibble(sliderValue)) + "/15";
+Message SustainText(int sliderValue) {
+  return Message::In(kReadoutContext, TRANSLATABLE("Readout", "Pegel %1/15"), Nibble(sliderValue));
 }
 
 std::string CutoffText(int value) {
@@ -191,17 +197,19 @@ std::string CutoffText(int value) {
   return std::to_string(value) + " \u00b7 \u2248 " + approx;
 }
 
-std::string LfoRateText(int rate, int width) {
+Message LfoRateText(int rate, int width) {
   const int ticks = std::max(rate, 1) + width + 1;
   const double ms = ticks * 5.0;
   // Four sixteenths to the beat.
   const double bpm = 60'000.0 / (4 * ms);
-  return "Periode " + DurationText(ms) + " \u00b7 " + Fixed(bpm, bpm < 20 ? 1 : 0) +
-         " BPM in Sechzehnteln";
+  return Message::In(kReadoutContext,
+                     TRANSLATABLE("Readout", "Periode %1 \u00b7 %2 BPM in Sechzehnteln"),
+                     DurationText(ms), Fixed(bpm, bpm < 20 ? 1 : 0));
 }
 
-std::string LfoWidthText(int width) {
-  return "Puls " + DurationText((width + 1) * 5.0);
+Message LfoWidthText(int width) {
+  return Message::In(kReadoutContext, TRANSLATABLE("Readout", "Puls %1"),
+                     DurationText((width + 1) * 5.0));
 }
 
 }  // namespace sidpanel

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/message.h"
 #include "chiplink/chip_clock.h"
 
 namespace sidpanel {
@@ -46,18 +47,18 @@ std::string VoiceNotesText(std::span<const std::uint8_t> registers, const Tuning
 
 // The frequency entry: "440", "440 Hz", "261.6hz", "A4", "a#3" or a register value "0x1d45".
 // Returns the register value, or a reason in `error` (which names the text).
-std::optional<int> ParseFrequencyEntry(std::string_view text, const Tuning& t, std::string& error);
+std::optional<int> ParseFrequencyEntry(std::string_view text, const Tuning& t, Message& error);
 
 // Readouts of the other sliders, from their slider values.
 std::string CutoffText(int value);        // "1024 · ≈ 6.0 kHz"
 std::string AttackText(int sliderValue);  // envelope sliders: top of travel (0) is the longest
 std::string DecayReleaseText(int sliderValue);
-std::string SustainText(int sliderValue);  // "Pegel 15/15"
+Message SustainText(int sliderValue);  // "Pegel 15/15"
 // The LFO at 5 ms a tick: its period from both sliders (also as the tempo at which each period
 // is a sixteenth, as when it steps the sequencer: "Periode 65 ms · 231 BPM in Sechzehnteln"),
 // and how long its gate stays open.
-std::string LfoRateText(int rate, int width);
-std::string LfoWidthText(int width);
+Message LfoRateText(int rate, int width);
+Message LfoWidthText(int width);
 // Milliseconds as a musician writes them: "2 ms", "750 ms", "1.5 s", "24 s".
 std::string DurationText(double ms);
 

@@ -106,8 +106,8 @@ Failure ExportBank(const fs::path& soundDir, std::string_view bank, const fs::pa
   if (auto names = ReadWholeFile(dir / kNamesFile, err, kMaxNamesMemberBytes)) {
     members.emplace_back(std::string(kNamesFile), std::move(*names));
   } else if (err != ENOENT) {
-    return "the bank was not exported: " + (dir / kNamesFile).string() + " cannot be read (" +
-           std::strerror(err) + ")";
+    return Message::Of(TRANSLATABLE("Message", "the bank was not exported: %1 cannot be read (%2)"),
+                       (dir / kNamesFile).string(), SystemError(err));
   }
 
   std::unique_ptr<archive, WriteCloser> a(archive_write_new());
@@ -120,7 +120,7 @@ Failure ExportBank(const fs::path& soundDir, std::string_view bank, const fs::pa
     return static_cast<la_ssize_t>(size);
   };
   if (archive_write_open(a.get(), &out, nullptr, write, nullptr) != ARCHIVE_OK) {
-    return std::string("cannot make the archive: ") + archive_error_string(a.get());
+    return Message::Of(kNoArchive, archive_error_string(a.get()));
   }
   const auto now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
   for (const auto& [name, bytes] : members) {

@@ -211,21 +211,26 @@ std::string FreeBankName(const fs::path& soundDir, const std::string& wanted) {
   }
 }
 
+namespace {
+constexpr const char* kBankThere = TRANSLATABLE("Message", "there is a bank \"%1\" already");
+constexpr const char* kNoBank = TRANSLATABLE("Message", "there is no bank \"%1\"");
+}  // namespace
+
 Failure CreateBank(const fs::path& soundDir, std::string_view name) {
   if (const auto bad = CheckBankName(name)) return *bad;
   const fs::path target = BankDirectory(soundDir, name);
   std::error_code ec;
   if (fs::exists(fs::symlink_status(target, ec))) {
-    return "there is a bank \"" + std::string(name) + "\" already";
+    return Message::Of(kBankThere, std::string(name));
   }
   fs::create_directories(soundDir / kBanksFolder, ec);
-  if (ec) return "cannot create " + (soundDir / kBanksFolder).string() + ": " + ec.message();
+  if (ec) return Message::Of(kCannotCreate, (soundDir / kBanksFolder).string(), SystemError(ec));
   // Filled beside its place and moved there in one step: no half-made bank ever shows.
   const fs::path staged =
       soundDir / kBanksFolder /
       (".new-" + std::to_string(static_cast<long>(::getpid())) + "-" + Timestamp());
   fs::create_directory(staged, ec);
-  if (ec) return "cannot create " + staged.string() + ": " + ec.message();
+  if (ec) return Message::Of(kCannotCreate, staged.string(), SystemError(ec));
   const std::string silent = FormatNumberLines(std::array<std::uint8_t, 32>{});
   for (const std::string& slot : SlotFileNames()) {
     if (const auto failed = WriteFileAtomically(staged / slot, silent)) {
@@ -235,26 +240,28 @@ Failure CreateBank(const fs::path& soundDir, std::string_view name) {
   }
   if (const int err = RenameNoReplace(staged, target); err != 0) {
     fs::remove_all(staged, ec);
-    return "cannot create the bank " + target.string() + ": " + std::strerror(err);
+    return Message::Of(TRANSLATABLE("Message", "cannot create the bank %1: %2"), target.string(),
+                       SystemError(err));
   }
   return std::nullopt;
 }
 
 Failure RenameBank(const fs::path& soundDir, std::string_view from, std::string_view to) {
-  if (from == kFirstBank) return std::string("the first bank \"Standard\" keeps its name");
-  if (!BankExists(soundDir, from)) return "there is no bank \"" + std::string(from) + "\"";
+  if (from == kFirstBank)
+    return Message::Of(TRANSLATABLE("Message", "the first bank \"Standard\" keeps its name"));
+  if (!BankExists(soundDir, from)) return Message::Of(kNoBank, std::string(from));
   if (const auto bad = CheckBankName(to)) return *bad;
   const int err = RenameNoReplace(BankDirectory(soundDir, from), BankDirectory(soundDir, to));
-  if (err == EEXIST || err == ENOTEMPTY)
-    return "there is a bank \"" + std::string(to) + "\" already";
-  if (err != 0) return "cannot rename the bank: " + std::string(std::strerror(err));
+  if (err == EEXIST || err == ENOTEMPTY) return Message::Of(kBankThere, std::string(to));
+  if (err != 0)
+    return Message::Of(TRANSLATABLE("Message", "cannot rename the bank: %1"), SystemError(err));
   return std::nullopt;
 }
 
 Failure DeleteBank(const fs::path& soundDir, std::string_view name) {
-  if (name == kFirstBank) return std::string("the first bank \"Standard\" cannot be deleted");
-  if (!BankExists(soundDir, name))
-    return Message::Of(TRANSLATABLE("Message", "there is no bank \"%1\""), std::string(name));
+  if (name == kFirstBank)
+    return Message::Of(TRANSLATABLE("Message", "the first bank \"Standard\" cannot be deleted"));
+  if (!BankExists(soundDir, name)) return Message::Of(kNoBank, std::string(name));
   const fs::path dir = BankDirectory(soundDir, name);
   std::vector<std::string> files = SlotFileNames();
   files.emplace_back(kNamesFile);
@@ -269,9 +276,10 @@ Failure DeleteBank(const fs::path& soundDir, std::string_view name) {
   const fs::path deleted = soundDir / kBanksFolder / ".deleted";
   std::error_code ec;
   fs::create_directories(deleted, ec);
-  if (ec) return "cannot create " + deleted.string() + ": " + ec.message();
+  if (ec) return Message::Of(kCannotCreate, deleted.string(), SystemError(ec));
   const int err = RenameNoReplace(dir, deleted / (std::string(name) + "." + Timestamp()));
-  if (err != 0) return "cannot delete the bank: " + std::string(std::strerror(err));
+  if (err != 0)
+    return Message::Of(TRANSLATABLE("Message", "cannot delete the bank: %1"), SystemError(err));
   return std::nullopt;
 }
 

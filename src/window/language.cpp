@@ -121,7 +121,7 @@ std::string CatalogueText(Language language, const Message& message) {
   if (message.Wording() == nullptr) return message.Text();
   std::vector<std::string> parts;
   for (const Message& part : message.Parts()) parts.push_back(CatalogueText(language, part));
-  return FillWording(CatalogueText(language, kMessageContext, message.Wording()), parts);
+  return FillWording(CatalogueText(language, message.Context(), message.Wording()), parts);
 }
 
 Language CurrentLanguage() {

@@ -112,7 +112,9 @@ MainWindow::MainWindow(Panel& panel, const Message& linkDescription, QWidget* pa
 MainWindow::MainWindow(System& system, const Message& linkDescription, QWidget* parent)
     : MainWindow(system.panel(), linkDescription, parent) {
   mapping_ = &system.mapping();
-  Timer(panel_.Get("TLFO1"))->quietAhead = [&lfo = system.lfo()] { return lfo.QuietTicksAhead(); };
+  Timer(panel_.Get("TLFO1"))->quietAhead = [this, &lfo = system.lfo()] {
+    return paintDue_ ? 0 : lfo.QuietTicksAhead();
+  };
 }
 
 MainWindow::~MainWindow() {
@@ -226,8 +228,11 @@ void MainWindow::Connect(ControlId id) {
     case Kind::Timer:
       // A tick's writes carry its place on the grid, not the moment its handler runs.
       Timer(id)->onTick = [this, id] {
-        const WriteStamp stamp(Timer(id)->DueSteadyNs());
-        panel_.RaiseTimer(id);
+        {
+          const WriteStamp stamp(Timer(id)->DueSteadyNs());
+          panel_.RaiseTimer(id);
+        }
+        PaintIfDue();
       };
       return;
     case Kind::Frame:
@@ -303,8 +308,32 @@ void MainWindow::ReleaseHeldBox() {
 }
 
 bool MainWindow::event(QEvent* event) {
-  if (event->type() == QEvent::UpdateRequest) ReleaseHeldBox();
+  if (event->type() == QEvent::UpdateRequest) {
+    // No screen shows more than a frame in 16.7 ms, and the running sequencer changes the panel
+    // up to 100 times a second: while the LFO's timer ticks, a change that comes sooner after the
+    // last paint is painted with whatever else changed right after the first tick at or past the
+    // next frame's time (as a tick's own changes are; a paint kept back keeps the timer waking
+    // for every tick). Kept back, the request stays pending, so the changes meanwhile ask for no
+    // other.
+    const TickTimer* lfo = timers_.empty() ? nullptr : Timer(panel_.Get("TLFO1"));
+    if (lfo && lfo->IsActive() && lastPaintNs_ > 0 && SteadyNowNs() - lastPaintNs_ < kFrameNs) {
+      paintDue_ = true;
+      return true;
+    }
+    lastPaintNs_ = SteadyNowNs();
+    paintDue_ = false;
+    ReleaseHeldBox();
+  }
   return QMainWindow::event(event);
+}
+
+void MainWindow::PaintIfDue() {
+  if (!paintDue_) return;
+  const TickTimer* lfo = Timer(panel_.Get("TLFO1"));
+  if (lfo->IsActive() && SteadyNowNs() - lastPaintNs_ < kFrameNs) return;
+  // Posted, not sent: a tick may come at any time, even while the program is ending.
+  paintDue_ = false;
+  QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest), Qt::HighEventPriority);
 }
 
 void MainWindow::Show(ControlId id, Prop prop) {
@@ -323,6 +352,7 @@ void MainWindow::Show(ControlId id, Prop prop) {
       t->Start();
     } else {
       t->Stop();
+      PaintIfDue();  // no tick brings a paint kept back
     }
     return;
   }

@@ -165,6 +165,9 @@ class MainWindow final : public QMainWindow {
   void ShowAll(ControlId id);
   // Puts the check box whose unchecking is held back into the state the model has.
   void ReleaseHeldBox();
+  // Paints what changed, when a paint was kept back and its frame's time has come (or the ticks
+  // have stopped).
+  void PaintIfDue();
 
   Panel& panel_;
   CompactStyle* style_ = nullptr;
@@ -193,6 +196,10 @@ class MainWindow final : public QMainWindow {
   const SoundMapping* mapping_ = nullptr;
   ControlId heldBox_ = -1;
   bool releasePosted_ = false;
+  // While the LFO ticks, the window paints at most once a frame, right after a tick.
+  static constexpr std::int64_t kFrameNs = 16'666'667;
+  std::int64_t lastPaintNs_ = 0;
+  bool paintDue_ = false;
 };
 
 }  // namespace sidpanel

@@ -339,15 +339,15 @@ void PlayControls::StartLearning(ControlId id) {
          0);
 }
 
-std::string PlayControls::Readout(ControlId id) const {
+Message PlayControls::Readout(ControlId id) const {
   const std::string& name = panel_.Def(id).name;
   const int v = panel_.Value(id);
   if (EndsWith(name, "_F")) {
     // A note on the voice: what it plays over what the sound holds.
     for (int voice = 0; voice < 3; ++voice) {
       if (id != frequency_[static_cast<std::size_t>(voice)]) continue;
-      const std::string played = midi_.Player().PlayedText(voice);
-      if (!played.empty()) return played;
+      Message played = midi_.Player().PlayedText(voice);
+      if (!played.Empty()) return played;
     }
     return FrequencyText(v, midi_.Player().GetTuning());
   }
@@ -361,8 +361,9 @@ std::string PlayControls::Readout(ControlId id) const {
 }
 
 void PlayControls::ShowReadout(ControlId id, bool inStatusLine) {
-  const std::string text = Readout(id);
-  if (text.empty()) return;
+  const Message readout = Readout(id);
+  if (readout.Empty()) return;
+  const std::string text = Translated(readout).toStdString();
   window_.ControlWidget(id)->setToolTip(FromUtf8(text));
   if (inStatusLine) Status(panel_.Def(id).name + ": " + text);
 }
@@ -436,11 +437,11 @@ void PlayControls::OpenFrequencyEntry(int voice) {
   e->setGeometry(QRect(slider->mapToGlobal(QPoint(0, 0)),
                        QSize(std::max(slider->width(), 140), e->sizeHint().height())));
   connect(e, &QLineEdit::returnPressed, this, [this, e, id] {
-    std::string error;
+    Message error;
     const auto value =
         ParseFrequencyEntry(e->text().toStdString(), midi_.Player().GetTuning(), error);
     if (!value) {
-      Status(error, 5000);
+      Status(Translated(error).toStdString(), 5000);
       return;
     }
     e->close();

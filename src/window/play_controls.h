@@ -61,7 +61,7 @@ class PlayControls final : public QObject {
   QLineEdit* FrequencyEntry() const { return qobject_cast<QLineEdit*>(entry_.data()); }
   void OpenFrequencyEntry(int voice);
   // What a control's readout says now; empty for controls without one.
-  std::string Readout(ControlId id) const;
+  Message Readout(ControlId id) const;
   // The context menu a right-click opened last, while it is open.
   QMenu* ContextMenu() const { return contextMenu_; }
   // "MIDI lernen" for a control, as its context menu does.

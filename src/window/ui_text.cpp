@@ -117,7 +117,7 @@ QMenu* AddMenu(QMenu* menu, UiText text) {
 
 QString Translated(const Message& message) {
   if (message.Wording() == nullptr) return QString::fromStdString(message.Text());
-  const QString wording = QCoreApplication::translate(kMessageContext, message.Wording());
+  const QString wording = QCoreApplication::translate(message.Context(), message.Wording());
   const std::vector<Message>& parts = message.Parts();
   QString out;
   out.reserve(wording.size());

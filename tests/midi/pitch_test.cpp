@@ -69,13 +69,13 @@ TEST(FrequencyEntry, EveryFormTheUserMayType) {
                         {"0x1d45", 0x1d45}, {"0X1D45", 0x1d45}, {"0xffff", 65535},
                         {"0", 0},           {"261.63 HZ", 4455}};
   for (const Case& c : cases) {
-    std::string error;
+    Message error;
     EXPECT_EQ(ParseFrequencyEntry(c.text, kPal, error), c.value) << c.text << ": " << error;
   }
   for (const char* bad : {"", "0x10000", "0x", "H4", "-5", "440 kHz", "5000 Hz", "nan", "1e9"}) {
-    std::string error;
+    Message error;
     EXPECT_FALSE(ParseFrequencyEntry(bad, kPal, error).has_value()) << bad;
-    EXPECT_FALSE(error.empty()) << bad;
+    EXPECT_FALSE(error.Empty()) << bad;
   }
 }
 

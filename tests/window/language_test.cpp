@@ -23,6 +23,7 @@
 #include "base/atomic_file.h"
 #include "midi/controller_map.h"
 #include "midi/midi_port.h"
+#include "midi/pitch.h"
 #include "panel/control_table.h"
 #include "ports/parallel_ports.h"
 #include "ports/ppdev_port.h"
@@ -221,8 +222,14 @@ TEST(LanguageMessageTest, CoreMessagesAreShownInTheWindowsLanguageAndPrintedInEn
       "/x/%2.6581: nicht lesbar (Datei oder Verzeichnis nicht gefunden); nichts wurde geladen");
   const Message plain("what the system said, %1");
   EXPECT_EQ(Translated(plain).toStdString(), plain.Text());
+  // A readout the core words in German, as the panel is: German in the window and headless, the
+  // English window's own.
+  const Message readout = LfoWidthText(2);
+  EXPECT_EQ(readout.Text(), "Puls 15 ms");
+  EXPECT_EQ(Translated(readout).toStdString(), "Puls 15 ms");
   ASSERT_TRUE(UseLanguage(Language::English));
   EXPECT_EQ(Translated(nested).toStdString(), nested.Text());
+  EXPECT_EQ(Translated(readout).toStdString(), "pulse 15 ms");
   UseLanguage(Language::German);
 }
 

@@ -252,14 +252,17 @@ TEST_F(WindowTest, AStepSelectionDrawsOnlyTheControlsThatChange) {
     }
     std::map<QObject*, int> count;
   } paints;
+  // The window paints at most once a frame: each selection waits for the pitch slider's paint.
   const auto select = [&](int step) {
     const std::string frame = "F00(" + std::to_string(step) + ")";
+    const int before = paints.count[W("VCO1_F")];
     QTest::mouseDClick(W(frame), Qt::LeftButton, {}, QPoint(14, 6));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(SpinUntil([&] { return paints.count[W("VCO1_F")] > before; }));
   };
+  qApp->installEventFilter(&paints);
   select(2);
   const QImage sawBox = W("VCO1_cSaw")->grab().toImage();
-  qApp->installEventFilter(&paints);
+  paints.count.clear();
   select(4);  // the same waveform (sawtooth), another pitch and volume
   EXPECT_EQ(paints.count[W("VCO1_cSaw")], 0) << "a box that stayed checked was drawn";
   EXPECT_EQ(paints.count[W("VCO1_cSQR")], 0);
@@ -267,7 +270,6 @@ TEST_F(WindowTest, AStepSelectionDrawsOnlyTheControlsThatChange) {
   EXPECT_TRUE(Button("VCO1_cSaw")->isChecked());
   EXPECT_EQ(W("VCO1_cSaw")->grab().toImage(), sawBox);
   ExpectWidgetsShowModel();
-  paints.count.clear();
   select(3);  // the pulse instead
   qApp->removeEventFilter(&paints);
   EXPECT_GE(paints.count[W("VCO1_cSaw")], 1);

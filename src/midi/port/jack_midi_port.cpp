@@ -20,6 +20,11 @@ namespace sidpanel {
 
 namespace {
 
+// What the MIDI input says starts so; two things said at once are joined (the same in every
+// language).
+constexpr const char* kMidiSays = TRANSLATABLE("Message", "MIDI: %1");
+constexpr const char* kJoined = "%1; %2";
+
 // How often a server that went away is looked for again (as the live audio does).
 constexpr int kRetryEveryMs = 1000;
 
@@ -138,21 +143,25 @@ class JackMidiPort final : public MidiPort {
   }
 
   // clientMutex_ held. `noServer`: no server answered at all.
-  bool OpenClient(std::string& message, bool& noServer) {
+  // `aside`: what `message` says once the client is open, without its first "MIDI: ", as the
+  // window shows it in brackets behind the server's return.
+  bool OpenClient(std::string& message, bool& noServer, Message* aside = nullptr) {
     jack_status_t status{};
     // The exact name, so that a session's connections (kept by name) find us; when it is taken
     // (another sidpanel, or our old client not yet gone after a restart), JACK's own choice, and
     // the user is told. (jackd reports a taken name as a server error, not as the name.)
-    std::string renamed;
+    Message renamed;
     jack_client_t* client = jack_client_open(
         options_.clientName.c_str(),
         static_cast<jack_options_t>(JackNoStartServer | JackUseExactName), &status);
     if (client == nullptr && (status & JackServerFailed) == 0) {
       client = jack_client_open(options_.clientName.c_str(), JackNoStartServer, &status);
       if (client != nullptr) {
-        renamed = "MIDI: JACK already has a client named '" + options_.clientName +
-                  "' (another sidpanel?): this one is '" + jack_get_client_name(client) +
-                  "', and connections kept by name (a session's) do not reach it";
+        renamed = Message::Of(TRANSLATABLE("Message",
+                                           "JACK already has a client named '%1' (another "
+                                           "sidpanel?): this one is '%2', and connections kept by "
+                                           "name (a session's) do not reach it"),
+                              options_.clientName, std::string(jack_get_client_name(client)));
       }
     }
     if (client == nullptr) {
@@ -180,22 +189,26 @@ class JackMidiPort final : public MidiPort {
     }
     session->port.store(port, std::memory_order_release);
     session_ = std::move(session);
-    message = renamed;
+    Message said = renamed;
     if (!options_.connect.empty()) {
-      const std::string connected = Connect();
-      message = message.empty() ? connected : message + "; " + connected;
+      const Message connected = Connect();
+      said =
+          said.Empty() ? connected : Message::Of(kJoined, said, Message::Of(kMidiSays, connected));
     }
+    message = said.Empty() ? std::string() : Message::Of(kMidiSays, said).Text();
+    if (aside) *aside = said;
     return true;
   }
 
   // clientMutex_ held, a live session: connects the first output port whose name has the text.
-  std::string Connect() {
+  // What it did, without the "MIDI: " before it.
+  Message Connect() {
     jack_client_t* client = session_->client;
     const std::string own = jack_port_name(session_->port.load(std::memory_order_relaxed));
     const std::string ownClient = own.substr(0, own.find(':') + 1);
     const char** ports = jack_get_ports(client, nullptr, JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput);
     std::string names;
-    std::string said;
+    Message said;
     for (std::size_t i = 0; ports != nullptr && ports[i] != nullptr; ++i) {
       const std::string name = ports[i];
       // Our own client's ports are no source to connect to.
@@ -203,15 +216,19 @@ class JackMidiPort final : public MidiPort {
       names += (names.empty() ? "" : ", ") + name;
       if (name.find(options_.connect) != std::string::npos &&
           jack_connect(client, name.c_str(), own.c_str()) == 0) {
-        said = "MIDI: connected to " + name;
+        said = Message::Of(TRANSLATABLE("Message", "connected to %1"), name);
         break;
       }
     }
     if (ports != nullptr) jack_free(ports);
-    if (said.empty()) {
-      said = "MIDI: no output port's name contains '" + options_.connect +
-             "' (ports: " + (names.empty() ? std::string("none") : names) + "); the port '" +
-             options_.portName + "' is open";
+    if (said.Empty()) {
+      said =
+          Message::Of(TRANSLATABLE("Message",
+                                   "no output port's name contains '%1' (ports: %2); the port "
+                                   "'%3' is open"),
+                      options_.connect,
+                      names.empty() ? Message::Of(TRANSLATABLE("Message", "none")) : Message(names),
+                      options_.portName);
     }
     return said;
   }
@@ -264,13 +281,14 @@ class JackMidiPort final : public MidiPort {
       }
       if (!lost) continue;
       std::string said;
+      Message aside;
       bool noServer = false;
-      if (!OpenClient(said, noServer)) continue;
+      if (!OpenClient(said, noServer, &aside)) continue;
       lost = false;
       const Message back = Message::Of(
           TRANSLATABLE("Message", "MIDI: the JACK server is back; the port '%1' is open again"),
           options_.portName);
-      Notice(said.empty() ? back : Message::Of(kAsideWording, back, said.substr(6)));
+      Notice(aside.Empty() ? back : Message::Of(kAsideWording, back, aside));
     }
   }
 

@@ -1882,6 +1882,66 @@ Lizenz: GPL-2.0-or-later (GNU General Public License, Version 2 oder jede späte
         <source>%1 is not writable (%2)</source>
         <translation>%1 ist nicht beschreibbar (%2)</translation>
     </message>
+    <message>
+        <source>there is a bank &quot;%1&quot; already</source>
+        <translation>es gibt schon eine Bank „%1“</translation>
+    </message>
+    <message>
+        <source>cannot create the bank %1: %2</source>
+        <translation>die Bank %1 kann nicht angelegt werden: %2</translation>
+    </message>
+    <message>
+        <source>the first bank &quot;Standard&quot; keeps its name</source>
+        <translation>die erste Bank „Standard“ behält ihren Namen</translation>
+    </message>
+    <message>
+        <source>cannot rename the bank: %1</source>
+        <translation>die Bank kann nicht umbenannt werden: %1</translation>
+    </message>
+    <message>
+        <source>the first bank &quot;Standard&quot; cannot be deleted</source>
+        <translation>die erste Bank „Standard“ kann nicht gelöscht werden</translation>
+    </message>
+    <message>
+        <source>cannot delete the bank: %1</source>
+        <translation>die Bank kann nicht gelöscht werden: %1</translation>
+    </message>
+    <message>
+        <source>empty entry: type a frequency (440 Hz), a note (A4) or a register value (0x1d45)</source>
+        <translation>leere Eingabe: geben Sie eine Frequenz (440 Hz), eine Note (A4) oder einen Registerwert (0x1d45) ein</translation>
+    </message>
+    <message>
+        <source>%1 is not a register value 0x0000 to 0xffff</source>
+        <translation>%1 ist kein Registerwert 0x0000 bis 0xffff</translation>
+    </message>
+    <message>
+        <source>%1 is neither a frequency (440 Hz), a note (A4) nor a register value (0x1d45)</source>
+        <translation>%1 ist weder eine Frequenz (440 Hz) noch eine Note (A4) noch ein Registerwert (0x1d45)</translation>
+    </message>
+    <message>
+        <source>%1 is above the chip&apos;s highest frequency, %2 Hz</source>
+        <translation>%1 liegt über der höchsten Frequenz des Chips, %2 Hz</translation>
+    </message>
+    <message>
+        <source>MIDI: %1</source>
+        <translation>MIDI: %1</translation>
+    </message>
+    <message>
+        <source>JACK already has a client named &apos;%1&apos; (another sidpanel?): this one is &apos;%2&apos;, and connections kept by name (a session&apos;s) do not reach it</source>
+        <translation>JACK hat schon einen Client namens „%1“ (ein anderes sidpanel?): dieser heißt „%2“, und Verbindungen, die nach Namen gemerkt sind (die einer Sitzung), erreichen ihn nicht</translation>
+    </message>
+    <message>
+        <source>connected to %1</source>
+        <translation>verbunden mit %1</translation>
+    </message>
+    <message>
+        <source>no output port&apos;s name contains &apos;%1&apos; (ports: %2); the port &apos;%3&apos; is open</source>
+        <translation>kein Ausgangsport hat „%1“ im Namen (Ports: %2); der Port „%3“ ist offen</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>keine</translation>
+    </message>
 </context>
 <context>
     <name>PlayControls</name>
@@ -2099,6 +2159,25 @@ Lizenz: GPL-2.0-or-later (GNU General Public License, Version 2 oder jede späte
     <message>
         <source>&amp;No</source>
         <translation>&amp;Nein</translation>
+    </message>
+</context>
+<context>
+    <name>Readout</name>
+    <message>
+        <source>spielt %1 · Klang %2</source>
+        <translation>spielt %1 · Klang %2</translation>
+    </message>
+    <message>
+        <source>Pegel %1/15</source>
+        <translation>Pegel %1/15</translation>
+    </message>
+    <message>
+        <source>Periode %1 · %2 BPM in Sechzehnteln</source>
+        <translation>Periode %1 · %2 BPM in Sechzehnteln</translation>
+    </message>
+    <message>
+        <source>Puls %1</source>
+        <translation>Puls %1</translation>
     </message>
 </context>
 <context>

@@ -1863,6 +1863,66 @@ Licence: GPL-2.0-or-later (GNU General Public License, version 2 or any later ve
         <source>%1 is not writable (%2)</source>
         <translation>%1 is not writable (%2)</translation>
     </message>
+    <message>
+        <source>there is a bank &quot;%1&quot; already</source>
+        <translation>there is a bank &quot;%1&quot; already</translation>
+    </message>
+    <message>
+        <source>cannot create the bank %1: %2</source>
+        <translation>cannot create the bank %1: %2</translation>
+    </message>
+    <message>
+        <source>the first bank &quot;Standard&quot; keeps its name</source>
+        <translation>the first bank &quot;Standard&quot; keeps its name</translation>
+    </message>
+    <message>
+        <source>cannot rename the bank: %1</source>
+        <translation>cannot rename the bank: %1</translation>
+    </message>
+    <message>
+        <source>the first bank &quot;Standard&quot; cannot be deleted</source>
+        <translation>the first bank &quot;Standard&quot; cannot be deleted</translation>
+    </message>
+    <message>
+        <source>cannot delete the bank: %1</source>
+        <translation>cannot delete the bank: %1</translation>
+    </message>
+    <message>
+        <source>empty entry: type a frequency (440 Hz), a note (A4) or a register value (0x1d45)</source>
+        <translation>empty entry: type a frequency (440 Hz), a note (A4) or a register value (0x1d45)</translation>
+    </message>
+    <message>
+        <source>%1 is not a register value 0x0000 to 0xffff</source>
+        <translation>%1 is not a register value 0x0000 to 0xffff</translation>
+    </message>
+    <message>
+        <source>%1 is neither a frequency (440 Hz), a note (A4) nor a register value (0x1d45)</source>
+        <translation>%1 is neither a frequency (440 Hz), a note (A4) nor a register value (0x1d45)</translation>
+    </message>
+    <message>
+        <source>%1 is above the chip&apos;s highest frequency, %2 Hz</source>
+        <translation>%1 is above the chip&apos;s highest frequency, %2 Hz</translation>
+    </message>
+    <message>
+        <source>MIDI: %1</source>
+        <translation>MIDI: %1</translation>
+    </message>
+    <message>
+        <source>JACK already has a client named &apos;%1&apos; (another sidpanel?): this one is &apos;%2&apos;, and connections kept by name (a session&apos;s) do not reach it</source>
+        <translation>JACK already has a client named &apos;%1&apos; (another sidpanel?): this one is &apos;%2&apos;, and connections kept by name (a session&apos;s) do not reach it</translation>
+    </message>
+    <message>
+        <source>connected to %1</source>
+        <translation>connected to %1</translation>
+    </message>
+    <message>
+        <source>no output port&apos;s name contains &apos;%1&apos; (ports: %2); the port &apos;%3&apos; is open</source>
+        <translation>no output port&apos;s name contains &apos;%1&apos; (ports: %2); the port &apos;%3&apos; is open</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>none</translation>
+    </message>
 </context>
 <context>
     <name>PlayControls</name>
@@ -2080,6 +2140,25 @@ Licence: GPL-2.0-or-later (GNU General Public License, version 2 or any later ve
     <message>
         <source>&amp;No</source>
         <translation>&amp;No</translation>
+    </message>
+</context>
+<context>
+    <name>Readout</name>
+    <message>
+        <source>spielt %1 · Klang %2</source>
+        <translation>plays %1 · sound %2</translation>
+    </message>
+    <message>
+        <source>Pegel %1/15</source>
+        <translation>level %1/15</translation>
+    </message>
+    <message>
+        <source>Periode %1 · %2 BPM in Sechzehnteln</source>
+        <translation>period %1 · %2 BPM in sixteenths</translation>
+    </message>
+    <message>
+        <source>Puls %1</source>
+        <translation>pulse %1</translation>
     </message>
 </context>
 <context>
