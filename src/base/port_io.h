@@ -34,7 +34,7 @@ class PortIo {
   virtual std::string CapabilityText(std::int32_t base, int ecrBefore, int ecrAfter,
                                      std::uint8_t dataLow, std::uint8_t dataHigh) {
     (void)base, (void)ecrBefore, (void)ecrAfter, (void)dataLow, (void)dataHigh;
-    return " ECP Bidirektional";
+    return TRANSLATABLE("Caption", " ECP Bidirektional");
   }
 
   // A line saying which chip link this is, for the status line and standard error.

@@ -10,9 +10,9 @@ constexpr const char* kBoardSays = TRANSLATABLE("Message", "emulated board: %1")
 }  // namespace
 
 std::string BoardCapability(const BoardSound& sound) {
-  if (!sound.card.Empty()) return " Emulation (Soundkarte)";
-  if (sound.wav) return " Emulation (WAV-Datei)";
-  return " Emulation (stumm)";
+  if (!sound.card.Empty()) return TRANSLATABLE("Caption", " Emulation (Soundkarte)");
+  if (sound.wav) return TRANSLATABLE("Caption", " Emulation (WAV-Datei)");
+  return TRANSLATABLE("Caption", " Emulation (stumm)");
 }
 
 Message BoardDescription(const EmulationOptions& options, const BoardSound& sound) {

@@ -356,10 +356,12 @@ std::string PpdevPort::CapabilityText(std::int32_t base, int ecrBefore, int ecrA
                                       std::uint8_t dataLow, std::uint8_t dataHigh) {
   for (const Port& port : ports_) {
     if (port.base != base) continue;
-    std::string text;
-    if (port.modes & PARPORT_MODE_ECP) text += " ECP";
-    if (port.modes & PARPORT_MODE_TRISTATE) text += " Bidirektional";
-    return text.empty() ? " SPP" : text;
+    // Each of the texts this can give is one entry of the window's catalogues.
+    const bool ecp = (port.modes & PARPORT_MODE_ECP) != 0;
+    const bool bidirectional = (port.modes & PARPORT_MODE_TRISTATE) != 0;
+    if (ecp && bidirectional) return TRANSLATABLE("Caption", " ECP Bidirektional");
+    if (bidirectional) return TRANSLATABLE("Caption", " Bidirektional");
+    return ecp ? " ECP" : " SPP";
   }
   // Only reachable if the probe passed at an address we do not serve, which our floating reads
   // rule out; the probe's own verdict is the best we have then.

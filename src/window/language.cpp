@@ -129,6 +129,14 @@ Language CurrentLanguage() {
 }
 
 QString CaptionText(const std::string& caption) {
+  // A port's button: its name, then what detection found (" Emulation (stumm)"), which the
+  // catalogue knows apart from the name.
+  const std::size_t found = caption.find(":  ");
+  if (found != std::string::npos) {
+    const std::string name = caption.substr(0, found + 2);
+    const std::string what = caption.substr(found + 2);
+    return QString::fromStdString(name) + QCoreApplication::translate("Caption", what.c_str());
+  }
   return QCoreApplication::translate("Caption", caption.c_str());
 }
 

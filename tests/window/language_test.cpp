@@ -230,6 +230,11 @@ TEST(LanguageMessageTest, CoreMessagesAreShownInTheWindowsLanguageAndPrintedInEn
   ASSERT_TRUE(UseLanguage(Language::English));
   EXPECT_EQ(Translated(nested).toStdString(), nested.Text());
   EXPECT_EQ(Translated(readout).toStdString(), "pulse 15 ms");
+  // A port button's caption: the port's name as it is, what detection found in the language.
+  EXPECT_EQ(CaptionText("LPT1:  Emulation (stumm)").toStdString(), "LPT1:  emulation (silent)");
+  EXPECT_EQ(CaptionText("LPT2:  ECP").toStdString(), "LPT2:  ECP");
+  UseLanguage(Language::German);
+  EXPECT_EQ(CaptionText("LPT1:  Emulation (stumm)").toStdString(), "LPT1:  Emulation (stumm)");
   UseLanguage(Language::German);
 }
 

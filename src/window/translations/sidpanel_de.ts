@@ -191,6 +191,26 @@
         <source>Ermittle Prarallelports auf diesem Rechner...</source>
         <translation>Ermittle Prarallelports auf diesem Rechner...</translation>
     </message>
+    <message>
+        <source> ECP Bidirektional</source>
+        <translation> ECP Bidirektional</translation>
+    </message>
+    <message>
+        <source> Emulation (Soundkarte)</source>
+        <translation> Emulation (Soundkarte)</translation>
+    </message>
+    <message>
+        <source> Emulation (WAV-Datei)</source>
+        <translation> Emulation (WAV-Datei)</translation>
+    </message>
+    <message>
+        <source> Emulation (stumm)</source>
+        <translation> Emulation (stumm)</translation>
+    </message>
+    <message>
+        <source> Bidirektional</source>
+        <translation> Bidirektional</translation>
+    </message>
 </context>
 <context>
     <name>Help</name>

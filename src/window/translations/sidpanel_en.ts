@@ -191,6 +191,26 @@
         <source>Ermittle Prarallelports auf diesem Rechner...</source>
         <translation>Looking for parallel ports on this computer...</translation>
     </message>
+    <message>
+        <source> ECP Bidirektional</source>
+        <translation> ECP bidirectional</translation>
+    </message>
+    <message>
+        <source> Emulation (Soundkarte)</source>
+        <translation> emulation (sound card)</translation>
+    </message>
+    <message>
+        <source> Emulation (WAV-Datei)</source>
+        <translation> emulation (WAV file)</translation>
+    </message>
+    <message>
+        <source> Emulation (stumm)</source>
+        <translation> emulation (silent)</translation>
+    </message>
+    <message>
+        <source> Bidirektional</source>
+        <translation> bidirectional</translation>
+    </message>
 </context>
 <context>
     <name>Help</name>
