@@ -449,6 +449,44 @@ TEST_F(LfoWindowTest, TheTimerFollowsTLFO1AndEachTickReachesTheLfoOnce) {
   EXPECT_EQ(ticks, before + 1);
 }
 
+// While the LFO ticks, a change that comes within a frame of the last paint is painted after a
+// tick; switching the LFO off paints it at once, with no tick to bring it.
+TEST_F(LfoWindowTest, APaintKeptBackForTheNextTickComesWhenTheLfoStops) {
+  struct Paints final : QObject {
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (e->type() == QEvent::Paint && o == watched) ++count;
+      return false;
+    }
+    QObject* watched = nullptr;
+    int count = 0;
+  } paints;
+  paints.watched = W("sVolume");
+  qApp->installEventFilter(&paints);
+  const ControlId volume = panel().Get("sVolume");
+  bool held = false;
+  // The machine may take longer than a frame between two steps here: then nothing is kept back,
+  // and the try is made again.
+  for (int attempt = 0; attempt < 50 && !held; ++attempt) {
+    const int before = paints.count;
+    panel().SetValue(volume, attempt % 2 ? 3 : 12);
+    ASSERT_TRUE(SpinUntil([&] { return paints.count > before; }));
+    panel().SetValue(volume, attempt % 2 ? 4 : 11);
+    const int painted = paints.count;
+    QCoreApplication::processEvents();
+    held = paints.count == painted;
+  }
+  qApp->removeEventFilter(&paints);
+  if (!held) GTEST_SKIP() << "every change came more than a frame after the last paint";
+  qApp->installEventFilter(&paints);
+  const int before = paints.count;
+  QTest::mouseClick(W("cLFO1on"), Qt::LeftButton, {}, Center(W("cLFO1on")));
+  EXPECT_FALSE(window->Timer(panel().Get("TLFO1"))->IsActive());
+  QCoreApplication::processEvents();
+  qApp->removeEventFilter(&paints);
+  EXPECT_GT(paints.count, before) << "the change kept back was never painted";
+  EXPECT_EQ(Slider("sVolume")->value(), panel().Value(volume));
+}
+
 }  // namespace
 }  // namespace sidpanel::testing
 
