@@ -6,7 +6,9 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <cstdlib>
 
 #include "base/clock.h"
 
@@ -44,6 +46,13 @@ std::int64_t MonotonicNowNs() {
   return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 #endif
+
+// Set once exit() has begun (the X server gone takes the toolkit that way): the objects destroyed
+// then still send events through the filter, and no tick may run among half-destroyed statics.
+std::atomic<bool> exiting{false};
+void MarkExiting() {
+  exiting.store(true, std::memory_order_relaxed);
+}
 
 }  // namespace
 
@@ -144,6 +153,9 @@ void TickTimer::MaybeSleep() {
   const int quiet = quietAhead();
   if (quiet <= 0) return;
   if (!filtering_) {
+    // Registered after the application's own statics (translators), so it runs before they go.
+    static const bool registered = std::atexit(&MarkExiting) == 0;
+    (void)registered;
     QCoreApplication::instance()->installEventFilter(this);
     filtering_ = true;
   }
@@ -170,6 +182,7 @@ void TickTimer::Wake() {
 }
 
 bool TickTimer::eventFilter(QObject* watched, QEvent* event) {
+  if (exiting.load(std::memory_order_relaxed)) return false;
   if (wakeAt_ > 0 && watched != notifier_) {
     switch (event->type()) {
       // Drawing changes nothing the ticks look at.
