@@ -235,10 +235,16 @@ TEST_F(JackMidiOutput, APatchbayMovingTheConnectionGreetsTheNewBoard) {
   const auto starts = [](const std::vector<std::vector<std::uint8_t>>& messages) {
     return std::count(messages.begin(), messages.end(), asid::StartMessage());
   };
+  // A cycle some client missed (an xrun, on a loaded machine) may lose the greeting on the
+  // server's side: such a move is not judged, and made again.
+  int moves = 0;
   for (int move = 1; move <= 6; ++move) {
-    JackMidiSink& from = boards[(move + 1) % 2];
-    JackMidiSink& to = boards[move % 2];
+    ASSERT_LT(++moves, 30) << "move " << move
+                           << ": no greeting in 30 tries, each with a cycle skipped";
+    JackMidiSink& from = boards[(moves + 1) % 2];
+    JackMidiSink& to = boards[moves % 2];
     const auto before = starts(to.Messages());
+    const int xruns = to.Xruns();
     ASSERT_EQ(jack_disconnect(patchbay, ours.c_str(), from.PortName().c_str()), 0);
     ASSERT_EQ(jack_connect(patchbay, ours.c_str(), to.PortName().c_str()), 0);
     // Waits (a guard against a hang) for a new start and the message after it.
@@ -247,7 +253,15 @@ TEST_F(JackMidiOutput, APatchbayMovingTheConnectionGreetsTheNewBoard) {
       heard = to.Messages();
       return starts(heard) > before && heard.back() != asid::StartMessage();
     };
-    for (int i = 0; i < 3000 && !greeted(); ++i) std::this_thread::sleep_for(10ms);
+    int waited = 0;
+    for (; waited < 3000 && !greeted(); ++waited) {
+      if (to.Xruns() != xruns && waited > 100) break;
+      std::this_thread::sleep_for(10ms);
+    }
+    if (to.Xruns() != xruns && !greeted()) {
+      --move;
+      continue;
+    }
     ASSERT_GT(starts(heard), before) << "move " << move << ": no greeting";
     const auto last = std::find(heard.rbegin(), heard.rend(), asid::StartMessage()).base();
     ASSERT_NE(last, heard.end()) << "move " << move << ": a start and no state";
