@@ -433,7 +433,10 @@ TEST_F(LfoWindowTest, TheTimerFollowsTLFO1AndEachTickReachesTheLfoOnce) {
   QTest::qWait(20);
   EXPECT_EQ(ticks, 0) << "a stopped timer delivers nothing";
 
-  // From a known LFO state, each tick counts one step towards the next pulse (due at 10).
+  // From a known LFO state, each tick counts one step towards the next pulse (due at 10). Every
+  // tick wakes the thread here: ticks known to do nothing may otherwise sleep through a block and
+  // come in turn after it, on the grid, as they change nothing (the timer's own tests show that).
+  t->quietAhead = nullptr;
   system->lfo().LfoPulse = -1;
   system->lfo().LfoCounter = 0;
   QTest::mouseClick(W("cLFO1on"), Qt::LeftButton, {}, Center(W("cLFO1on")));
