@@ -31,7 +31,7 @@ std::string HeldNoteScript(int leadMs, int settleMs, int holdMs) {
 }
 
 pid_t SpawnChild(const std::vector<std::string>& args, const std::vector<std::string>& extra,
-                 const std::filesystem::path& outFile) {
+                 const std::filesystem::path& outFile, int stdinFd) {
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string entry(*e);
@@ -52,7 +52,11 @@ pid_t SpawnChild(const std::vector<std::string>& args, const std::vector<std::st
   posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0644);
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  if (stdinFd >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, stdinFd, 0);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  }
   pid_t pid = -1;
   if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
   posix_spawn_file_actions_destroy(&actions);

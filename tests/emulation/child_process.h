@@ -12,9 +12,10 @@ namespace sidpanel::testing {
 
 // Starts `args` (the program looked up on PATH unless it is a path) with this process's
 // environment plus `extra` (NAME=VALUE, each replacing a variable of that name), standard input
-// from /dev/null, standard output and error into `outFile`. -1 when it cannot be started.
+// from `stdinFd` (a pipe's reading end, say) or else /dev/null, standard output and error into
+// `outFile`. -1 when it cannot be started.
 pid_t SpawnChild(const std::vector<std::string>& args, const std::vector<std::string>& extra,
-                 const std::filesystem::path& outFile);
+                 const std::filesystem::path& outFile, int stdinFd = -1);
 
 // Waits for the child: its exit status, or 128 + the signal that ended it.
 int WaitChild(pid_t pid);

@@ -209,6 +209,20 @@ bool AwaitText(const fs::path& file, const std::string& text, int times = 1) {
 }
 
 // The number of times `text` is in `got`.
+// Waits (20 s at most, a guard against a hang) until the server (its environment `env`) lists a
+// stream playing into its sink; `dir` holds the listing.
+bool AwaitStreamPlaying(const std::vector<std::string>& env, const fs::path& dir) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < end) {
+    const pid_t list =
+        testing::SpawnChild({"pactl", "list", "short", "sink-inputs"}, env, dir / "inputs.txt");
+    if (list > 0 && testing::WaitChild(list) == 0 && !testing::FileText(dir / "inputs.txt").empty())
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
 int Count(const std::string& got, const std::string& text) {
   int found = 0;
   for (auto at = got.find(text); at != std::string::npos; at = got.find(text, at + 1)) ++found;
@@ -222,13 +236,13 @@ int Count(const std::string& got, const std::string& text) {
 class MonitorRecorder {
  public:
   explicit MonitorRecorder(const std::string& server) {
-    pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, 48000, 1};
+    pa_sample_spec format{PA_SAMPLE_FLOAT32LE, 48000, 1};
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<std::uint32_t>(-1);
     attr.fragsize = 240 * sizeof(float);  // 5 ms pieces
     int error = 0;
     stream_ = pa_simple_new(server.c_str(), "sidpanel-test", PA_STREAM_RECORD,
-                            "sidpanel_test.monitor", "monitor", &spec, nullptr, &attr, &error);
+                            "sidpanel_test.monitor", "monitor", &format, nullptr, &attr, &error);
     if (stream_ != nullptr) thread_ = std::thread([this] { Run(); });
   }
   ~MonitorRecorder() { Stop(); }
@@ -283,33 +297,16 @@ TEST(PulseLive, TheStatusLinesLatencyIsWhatAnEditTakesToBeHeard) {
   ASSERT_TRUE(server.Running()) << "no PulseAudio server (package pulseaudio): " << server.Log();
   MonitorRecorder recorder("unix:" + (dir / "runtime" / "native").string());
   ASSERT_TRUE(recorder.Ok());
-  // The program reads its script from a pipe, so that each edit's time is known here.
+  // The program reads its script from a pipe, so that each edit's time is known here. The
+  // writing end is this process's alone.
   int pipeFds[2];
-  ASSERT_EQ(::pipe(pipeFds), 0);
-  std::vector<std::string> env;
-  for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
-  for (const std::string& e : server.Env()) env.push_back(e);
-  const std::vector<std::string> args = {
-      SIDPANEL_PROGRAM, "--headless",   "--realtime",
-      "--port",         "emulated",     "--audio",
-      "pulse",          "--preset-dir", (dir / "presets").string()};
-  std::vector<char*> argv, envp;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[0], 0);
-  posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
-  posix_spawn_file_actions_addopen(&actions, 2, (dir / "stderr.txt").c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
+  ASSERT_EQ(::pipe2(pipeFds, O_CLOEXEC), 0);
+  const pid_t pid =
+      testing::SpawnChild({SIDPANEL_PROGRAM, "--headless", "--realtime", "--port", "emulated",
+                           "--audio", "pulse", "--preset-dir", (dir / "presets").string()},
+                          server.Env(), dir / "stderr.txt", pipeFds[0]);
   ::close(pipeFds[0]);
-  ASSERT_EQ(spawned, 0);
+  ASSERT_GT(pid, 0);
   testing::ChildGuard program(pid);
   const auto send = [&](const std::string& text) {
     ASSERT_EQ(::write(pipeFds[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
@@ -393,17 +390,7 @@ TEST(PulseLive, AServerThatGoesAwayIsToldOnceAndTheSoundComesBackWithIt) {
   ASSERT_TRUE(program);
   const fs::path err = dir / "stderr.txt";
   ASSERT_TRUE(AwaitText(err, "PulseAudio")) << testing::FileText(err);
-  // Until the server shows our stream playing.
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  bool playing = false;
-  while (!playing && std::chrono::steady_clock::now() < end) {
-    const pid_t list =
-        testing::SpawnChild({"pactl", "list", "short", "sink-inputs"}, env, dir / "inputs.txt");
-    playing =
-        list > 0 && testing::WaitChild(list) == 0 && !testing::FileText(dir / "inputs.txt").empty();
-    if (!playing) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  ASSERT_TRUE(playing) << testing::FileText(err);
+  ASSERT_TRUE(AwaitStreamPlaying(env, dir)) << testing::FileText(err);
 
   server.reset();  // the server goes away under the program
   ASSERT_TRUE(AwaitText(err, "was lost")) << testing::FileText(err);
