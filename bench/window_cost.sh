@@ -12,7 +12,8 @@
 #          minimal_window, runs alternating, min/median/max
 #
 # Usage: bench/window_cost.sh [BUILD_DIR] [rest|view|start|all]
-#        (SECONDS_MEASURED=10, RUNS=3, START_RUNS=10 by default)
+#        (SECONDS_MEASURED=10, RUNS=3, START_RUNS=10 by default; JACK_PORT_MAX=N starts the JACK
+#        server with --port-max N, which sets the size of the segment every client locks)
 set -eu
 build=${1:-build}
 what=${2:-all}
@@ -48,7 +49,7 @@ Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$work/displayfd" 2>"$w
 xpid=$!
 read -r display <"$work/displayfd"
 export DISPLAY=":$display"
-jackd -n "$server" -d dummy -r 48000 -p 64 >"$work/jackd.log" 2>&1 &
+jackd -n "$server" ${JACK_PORT_MAX:+-p "$JACK_PORT_MAX"} -d dummy -r 48000 -p 64 >"$work/jackd.log" 2>&1 &
 jackpid=$!
 export JACK_DEFAULT_SERVER="$server"
 i=0
@@ -174,6 +175,26 @@ start() {
   echo "  sidpanel           $(awk '{ printf "%.1f\n", $2 / 1024 }' "$work/ms" | spread) MB, of which the JACK server's shared memory $(awk '{ printf "%.1f\n", $3 / 1024 }' "$work/ms" | spread) MB"
   echo "  sidpanel without it $(awk '{ printf "%.1f\n", ($2 - $3) / 1024 }' "$work/ms" | spread) MB"
   echo "  minimal window     $(awk '{ printf "%.1f\n", $2 / 1024 }' "$work/mms" | spread) MB"
+  # The floor any JACK client pays on this server: libjack locks the server's whole segment
+  # (its size follows the server's --port-max) into every client that opens.
+  tone=$build/bench/emulation/jack_tone
+  if [ -x "$tone" ]; then
+    : >"$work/tpss"
+    r=0
+    while [ $r -lt 3 ]; do
+      r=$((r + 1))
+      sleep 10 | "$tone" --silent --name "pss$r" >/dev/null 2>&1 &
+      tpid=$!
+      i=0
+      until jack_lsp 2>/dev/null | grep -q "^pss$r:"; do
+        i=$((i + 1)); [ $i -gt 100 ] && break; sleep 0.05
+      done
+      awk '/^Pss:/ { printf "%.1f\n", $2 / 1024 }' "/proc/$tpid/smaps_rollup" >>"$work/tpss"
+      kill "$tpid" 2>/dev/null || true
+      wait "$tpid" 2>/dev/null || true
+    done
+    echo "  smallest JACK client (jack_tone) on the same server: $(spread <"$work/tpss") MB"
+  fi
   echo "  load $(load)"
 }
 

@@ -7,7 +7,7 @@ set -euo pipefail
 PACKAGES=(
   cmake g++ make pkg-config clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev libgl-dev libkissfft-dev
+  qt6-base-dev libgl-dev libkissfft-dev libfontconfig-dev
   # bench/window_cost.sh: the watcher that times a window to the screen.
   libxcb1-dev
   # The window's two catalogues: lupdate and lrelease with their CMake support, and the toolkit's

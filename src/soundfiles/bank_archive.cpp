@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "soundfiles/bank_archive.h"
 
-#include <archive.h>
-#include <archive_entry.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +15,7 @@
 #include <system_error>
 
 #include "base/atomic_file.h"
+#include "soundfiles/archive_calls.h"
 #include "soundfiles/number_file.h"
 #include "soundfiles/sound_banks.h"
 #include "soundfiles/sound_history.h"
@@ -28,13 +27,16 @@ namespace fs = std::filesystem;
 namespace {
 
 struct ReadCloser {
-  void operator()(archive* a) const { archive_read_free(a); }
+  const ArchiveCalls* lib;
+  void operator()(archive* a) const { lib->archive_read_free(a); }
 };
 struct WriteCloser {
-  void operator()(archive* a) const { archive_write_free(a); }
+  const ArchiveCalls* lib;
+  void operator()(archive* a) const { lib->archive_write_free(a); }
 };
 struct EntryFree {
-  void operator()(archive_entry* e) const { archive_entry_free(e); }
+  const ArchiveCalls* lib;
+  void operator()(archive_entry* e) const { lib->archive_entry_free(e); }
 };
 
 // Member names as a message may quote them: unprintable bytes as \xNN, long names shortened.
@@ -110,34 +112,37 @@ Failure ExportBank(const fs::path& soundDir, std::string_view bank, const fs::pa
                        (dir / kNamesFile).string(), SystemError(err));
   }
 
-  std::unique_ptr<archive, WriteCloser> a(archive_write_new());
+  Message why;
+  const ArchiveCalls* lib = Archive(why);
+  if (lib == nullptr) return Message::Of(kNoArchive, why);
+  std::unique_ptr<archive, WriteCloser> a(lib->archive_write_new(), WriteCloser{lib});
   std::string out;
-  archive_write_set_format_zip(a.get());
+  lib->archive_write_set_format_zip(a.get());
   // Deflate only: the files are tiny, and every unzip reads it.
-  archive_write_set_options(a.get(), "zip:compression=deflate");
+  lib->archive_write_set_options(a.get(), "zip:compression=deflate");
   const auto write = [](archive*, void* data, const void* buffer, size_t size) -> la_ssize_t {
     static_cast<std::string*>(data)->append(static_cast<const char*>(buffer), size);
     return static_cast<la_ssize_t>(size);
   };
-  if (archive_write_open(a.get(), &out, nullptr, write, nullptr) != ARCHIVE_OK) {
-    return Message::Of(kNoArchive, archive_error_string(a.get()));
+  if (lib->archive_write_open(a.get(), &out, nullptr, write, nullptr) != ARCHIVE_OK) {
+    return Message::Of(kNoArchive, lib->archive_error_string(a.get()));
   }
   const auto now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
   for (const auto& [name, bytes] : members) {
-    std::unique_ptr<archive_entry, EntryFree> e(archive_entry_new());
-    archive_entry_set_pathname(e.get(), name.c_str());
-    archive_entry_set_filetype(e.get(), AE_IFREG);
-    archive_entry_set_perm(e.get(), 0644);
-    archive_entry_set_size(e.get(), static_cast<la_int64_t>(bytes.size()));
-    archive_entry_set_mtime(e.get(), now, 0);
-    if (archive_write_header(a.get(), e.get()) != ARCHIVE_OK ||
-        archive_write_data(a.get(), bytes.data(), bytes.size()) !=
+    std::unique_ptr<archive_entry, EntryFree> e(lib->archive_entry_new(), EntryFree{lib});
+    lib->archive_entry_set_pathname(e.get(), name.c_str());
+    lib->archive_entry_set_filetype(e.get(), AE_IFREG);
+    lib->archive_entry_set_perm(e.get(), 0644);
+    lib->archive_entry_set_size(e.get(), static_cast<la_int64_t>(bytes.size()));
+    lib->archive_entry_set_mtime(e.get(), now, 0);
+    if (lib->archive_write_header(a.get(), e.get()) != ARCHIVE_OK ||
+        lib->archive_write_data(a.get(), bytes.data(), bytes.size()) !=
             static_cast<la_ssize_t>(bytes.size())) {
-      return Message::Of(kNoArchive, archive_error_string(a.get()));
+      return Message::Of(kNoArchive, lib->archive_error_string(a.get()));
     }
   }
-  if (archive_write_close(a.get()) != ARCHIVE_OK) {
-    return Message::Of(kNoArchive, archive_error_string(a.get()));
+  if (lib->archive_write_close(a.get()) != ARCHIVE_OK) {
+    return Message::Of(kNoArchive, lib->archive_error_string(a.get()));
   }
   if (const auto failed = WriteFileAtomically(file, out))
     return Message::Of(TRANSLATABLE("Message", "the bank was not exported: %1"), *failed);
@@ -174,52 +179,57 @@ ImportedBank ImportBank(const fs::path& soundDir, const fs::path& file,
                       ? Message::Of(TRANSLATABLE("Message", "it is not a regular file"))
                       : SystemError(err));
   }
-  std::unique_ptr<archive, ReadCloser> a(archive_read_new());
-  archive_read_support_format_zip(a.get());
-  archive_read_support_format_tar(a.get());
-  archive_read_support_filter_gzip(a.get());
-  if (archive_read_open_memory(a.get(), bytes->data(), bytes->size()) != ARCHIVE_OK) {
+  Message why;
+  const ArchiveCalls* lib = Archive(why);
+  if (lib == nullptr) return refuse(why);
+  std::unique_ptr<archive, ReadCloser> a(lib->archive_read_new(), ReadCloser{lib});
+  lib->archive_read_support_format_zip(a.get());
+  lib->archive_read_support_format_tar(a.get());
+  lib->archive_read_support_filter_gzip(a.get());
+  if (lib->archive_read_open_memory(a.get(), bytes->data(), bytes->size()) != ARCHIVE_OK) {
     return refuse(Message::Of(TRANSLATABLE("Message", "it is no bank archive (%1)"),
-                              archive_error_string(a.get())));
+                              lib->archive_error_string(a.get())));
   }
   std::map<std::string, std::string> members;
   for (int count = 0;; ++count) {
     archive_entry* e = nullptr;
-    const int r = archive_read_next_header(a.get(), &e);
+    const int r = lib->archive_read_next_header(a.get(), &e);
     if (r == ARCHIVE_EOF) break;
     if (r != ARCHIVE_OK) {
       return refuse(Message::Of(TRANSLATABLE("Message", "the archive is damaged (%1)"),
-                                archive_error_string(a.get())));
+                                lib->archive_error_string(a.get())));
     }
     if (count >= kMaxMembers)
       return refuse(
           Message::Of(TRANSLATABLE("Message", "it holds more than the ten files of a bank")));
-    const char* raw = archive_entry_pathname(e);
+    const char* raw = lib->archive_entry_pathname(e);
     const std::string name = raw ? raw : "";
     if (const auto bad = CheckMemberPath(name)) return refuse(*bad);
-    if (archive_entry_filetype(e) == AE_IFLNK)
+    if (lib->archive_entry_filetype(e) == AE_IFLNK)
       return refuse(member(TRANSLATABLE("Message", "member %1 is a symbolic link"), name));
-    if (archive_entry_hardlink(e) != nullptr)
+    if (lib->archive_entry_hardlink(e) != nullptr)
       return refuse(member(TRANSLATABLE("Message", "member %1 is a hard link"), name));
-    if (archive_entry_filetype(e) != AE_IFREG)
+    if (lib->archive_entry_filetype(e) != AE_IFREG)
       return refuse(member(TRANSLATABLE("Message", "member %1 is not a plain file"), name));
     if (members.count(name))
       return refuse(member(TRANSLATABLE("Message", "member %1 comes twice"), name));
     const std::size_t limit = name == kNamesFile ? kMaxNamesMemberBytes : kMaxSlotMemberBytes;
-    if (archive_entry_size_is_set(e) && archive_entry_size(e) > static_cast<la_int64_t>(limit)) {
+    if (lib->archive_entry_size_is_set(e) &&
+        lib->archive_entry_size(e) > static_cast<la_int64_t>(limit)) {
       return refuse(Message::Of(TRANSLATABLE("Message",
                                              "member %1 is %2 bytes, more than such a file can be "
                                              "(%3)"),
-                                Quote(name), static_cast<long long>(archive_entry_size(e)), limit));
+                                Quote(name), static_cast<long long>(lib->archive_entry_size(e)),
+                                limit));
     }
     // The size in the header may lie: read no more than the limit allows, whatever it says.
     std::string data;
     char buffer[4096];
     for (;;) {
-      const la_ssize_t n = archive_read_data(a.get(), buffer, sizeof buffer);
+      const la_ssize_t n = lib->archive_read_data(a.get(), buffer, sizeof buffer);
       if (n < 0) {
         return refuse(Message::Of(TRANSLATABLE("Message", "member %1 cannot be unpacked (%2)"),
-                                  Quote(name), archive_error_string(a.get())));
+                                  Quote(name), lib->archive_error_string(a.get())));
       }
       if (n == 0) break;
       if (data.size() + static_cast<std::size_t>(n) > limit) {

@@ -15,6 +15,7 @@
 #include <QSignalBlocker>
 #include <QSocketNotifier>
 #include <QStatusBar>
+#include <QStyleFactory>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
@@ -32,6 +33,7 @@
 #include "window/play_controls.h"
 #include "window/qt_services.h"
 #include "window/recording_menu.h"
+#include "window/start_ahead.h"
 #include "window/step_readouts.h"
 #include "window/tick_timer.h"
 #include "window/ui_text.h"
@@ -640,7 +642,11 @@ int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
               const Message& soundsDescription, const std::vector<Message>& notices,
               const MidiSettings* midiSettings, MidiPort* midiPort, const ViewInputs* view,
               const WindowRun* extras) {
+  // The font configuration is read while the toolkit starts, and is ready for the first text.
+  FontSetupAhead fonts;
   QApplication app(argc, argv);
+  QApplication::setStyle(
+      new DeferredIconStyle(QStyleFactory::create(QApplication::style()->name())));
   // The command line's language, else the one kept in the settings, else German.
   const std::optional<Language> asked =
       extras && !extras->language.empty() ? LanguageFromCode(extras->language) : SavedLanguage();
@@ -649,6 +655,7 @@ int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
   WindowErrorSink errors;
   System system(io, clock, pump, errors, presetDir);
   if (extras && extras->onSystem) extras->onSystem(system);
+  fonts.Wait();
   MainWindow window(system, linkDescription);
   AddLanguageMenu(window);
   window.SetSoundsDescription(soundsDescription);

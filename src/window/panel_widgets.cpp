@@ -8,6 +8,8 @@
 #include <QStyleFactory>
 #include <QStyleOptionSlider>
 
+#include "window/start_ahead.h"
+
 namespace sidpanel {
 
 void PaintCache::Draw(QPainter& target, const QWidget& widget, int state, const QString& text,
@@ -180,7 +182,7 @@ void PanelFrame::mouseDoubleClickEvent(QMouseEvent* event) {
   if (onDoubleClick) onDoubleClick();
 }
 
-CompactStyle::CompactStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+CompactStyle::CompactStyle() : QProxyStyle(QStyleFactory::create(ApplicationStyleName())) {}
 
 int CompactStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
                               const QWidget* widget) const {

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "fakes.h"
+#include "soundfiles/archive_calls.h"
 #include "soundfiles/number_file.h"
 #include "soundfiles/sound_banks.h"
 
@@ -234,6 +235,45 @@ TEST_F(BankArchive, TheFileItselfAndTheNameAreChecked) {
   testing::PutFile(dir / "t.tar", MakeArchive(GoodMembers(), true));
   EXPECT_EQ(ImportBank(sounds, dir / "t.tar", std::nullopt).bank, "t");
   EXPECT_EQ(testing::FileBytes(sounds / "Banks/t/4.6581"), Slot(4));
+}
+
+// The archive library is opened when a bank is first exported or imported: when it cannot be,
+// both say which library and why, and nothing is written.
+TEST_F(BankArchive, WithoutTheArchiveLibraryNothingIsWrittenAndTheMessageNamesIt) {
+  for (int n = 1; n <= 9; ++n) testing::PutFile(sounds / (std::to_string(n) + ".6581"), Slot(n));
+  const fs::path good = dir / "good.zip";
+  testing::PutFile(good, MakeArchive(GoodMembers()));
+  const struct {
+    const char* soname;
+    const char* why;
+  } cases[] = {
+      {"libsidpanel-no-such-library.so.0",
+       "the library libsidpanel-no-such-library.so.0 cannot be opened ("},
+      // A library that is there but is not the archive library.
+      {"libm.so.6", "the library libm.so.6 has no function archive_"},
+      // Never a path, which the loader would open from wherever it points.
+      {"./libarchive.so.13",
+       "the library ./libarchive.so.13 cannot be opened (not a library name)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.soname);
+    UseArchiveLibrary(c.soname);
+    const fs::path out = dir / "out.zip";
+    const auto exported = ExportBank(sounds, "Standard", out);
+    ASSERT_NE(exported, std::nullopt);
+    EXPECT_EQ(exported->Text().rfind(std::string("cannot make the archive: ") + c.why, 0), 0u)
+        << *exported;
+    EXPECT_FALSE(fs::exists(out));
+    const ImportedBank imported = ImportBank(sounds, good, std::nullopt);
+    EXPECT_EQ(imported.bank, "");
+    EXPECT_NE(imported.error.Text().find(std::string("not imported: ") + c.why), std::string::npos)
+        << imported.error;
+    EXPECT_FALSE(fs::exists(sounds / "Banks"));
+  }
+  // Once it can be opened again, both work.
+  UseArchiveLibrary("");
+  EXPECT_EQ(ExportBank(sounds, "Standard", dir / "out.zip"), std::nullopt);
+  EXPECT_EQ(ImportBank(sounds, good, std::nullopt).bank, "good");
 }
 
 }  // namespace

@@ -21,10 +21,11 @@ field() { sed -n "s/^ $1: //p" <<<"$info"; }
 [ "$(field Version)" = "$version" ] || fail "Version: $(field Version)"
 [ "$(field Section)" = sound ] || fail "Section: $(field Section)"
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture"
-# The dependencies dpkg-shlibdeps found: every library the program links, with versions.
+# The dependencies dpkg-shlibdeps found (every library the program links, with versions) and those
+# added by hand for the libraries opened when first needed.
 depends=$(field Depends)
 for pkg in libc6 libstdc++6 libqt6core6 libqt6widgets6 libqt6gui6 librtaudio6 librtmidi6 \
-           libsndfile1 libasound2 libresid-builder0c2a; do
+           libsndfile1 libasound2 libresid-builder0c2a libarchive13; do
   grep -qxF "$pkg" <<<"$(sed 's/ ([^)]*)//g; s/, /\n/g' <<<"$depends")" ||
     fail "Depends lacks $pkg: $depends"
 done

@@ -1962,6 +1962,18 @@ Lizenz: GPL-2.0-or-later (GNU General Public License, Version 2 oder jede späte
         <source>none</source>
         <translation>keine</translation>
     </message>
+    <message>
+        <source>the library %1 cannot be opened (%2)</source>
+        <translation>die Bibliothek %1 lässt sich nicht öffnen (%2)</translation>
+    </message>
+    <message>
+        <source>not a library name</source>
+        <translation>kein Bibliotheksname</translation>
+    </message>
+    <message>
+        <source>the library %1 has no function %2</source>
+        <translation>der Bibliothek %1 fehlt die Funktion %2</translation>
+    </message>
 </context>
 <context>
     <name>PlayControls</name>

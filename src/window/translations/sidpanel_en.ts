@@ -1943,6 +1943,18 @@ Licence: GPL-2.0-or-later (GNU General Public License, version 2 or any later ve
         <source>none</source>
         <translation>none</translation>
     </message>
+    <message>
+        <source>the library %1 cannot be opened (%2)</source>
+        <translation>the library %1 cannot be opened (%2)</translation>
+    </message>
+    <message>
+        <source>not a library name</source>
+        <translation>not a library name</translation>
+    </message>
+    <message>
+        <source>the library %1 has no function %2</source>
+        <translation>the library %1 has no function %2</translation>
+    </message>
 </context>
 <context>
     <name>PlayControls</name>
