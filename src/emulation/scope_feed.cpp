@@ -14,9 +14,10 @@
 namespace sidpanel {
 
 namespace {
-// The thread wakes this often and renders up to its time: a frame of the view (16.7 ms) always
-// finds the newest few milliseconds in the ring.
-constexpr std::int64_t kWakeNs = 2'000'000;
+// The thread wakes this often and renders up to its time: a frame of the view (16.7 ms) finds
+// the ring at most this far behind the delay. Each wake-up costs about as much as clocking the
+// copies for a third of a millisecond, so the thread wakes twice a frame rather than eight times.
+constexpr std::int64_t kWakeNs = 8'000'000;
 
 std::int64_t ThreadCpuNow() {
   timespec t{};

@@ -11,6 +11,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -147,7 +148,48 @@ void ViewWindow::FollowTicks(TickTimer* timer) {
 }
 
 void ViewWindow::showEvent(QShowEvent*) {
+  if (QWindow* window = windowHandle(); window && !watchingExposure_) {
+    window->installEventFilter(this);
+    watchingExposure_ = true;
+  }
+  RunWhileSeen();
+}
+
+void ViewWindow::hideEvent(QHideEvent*) {
+  RunWhileSeen();
+}
+
+void ViewWindow::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::WindowStateChange) RunWhileSeen();
+  QWidget::changeEvent(event);
+}
+
+bool ViewWindow::eventFilter(QObject* watched, QEvent* event) {
+  // A window the window system has unmapped (minimised, on another desktop) is no longer exposed;
+  // one that has just been shown is exposed a moment later.
+  if (event->type() == QEvent::Expose && watched == windowHandle()) RunWhileSeen();
+  return QWidget::eventFilter(watched, event);
+}
+
+bool ViewWindow::Seen() const {
+  const QWindow* window = windowHandle();
+  return isVisible() && !isMinimized() && (!window || window->isExposed());
+}
+
+void ViewWindow::RunWhileSeen() {
+  const bool seen = Seen();
+  if (seen == running_) return;
+  running_ = seen;
+  if (!seen) {
+    // Nothing of the view is on the screen: its chip copies and its frames cost nothing.
+    timer_->stop();
+    if (scopes_) scopes_->Stop();
+    return;
+  }
   if (scopes_) {
+    // The scopes start again from what the chip does now: samples from before the pause would
+    // join the new ones without the time between them.
+    samplesFrom_ = scopes_->Ring().Written();
     // Without its chip the view goes on with the registers and the log, and says why the scopes
     // stand still; the next showing tries again.
     const QString problem = FromUtf8(scopes_->Start(watch_.Registers()));
@@ -156,12 +198,7 @@ void ViewWindow::showEvent(QShowEvent*) {
       update(QRect(0, 0, width(), 24));
     }
   }
-  timer_->start();
-}
-
-void ViewWindow::hideEvent(QHideEvent*) {
-  timer_->stop();
-  if (scopes_) scopes_->Stop();
+  timer_->start(kPollMs);
 }
 
 void ViewWindow::OnTimer() {
@@ -171,7 +208,7 @@ void ViewWindow::OnTimer() {
 }
 
 void ViewWindow::AfterTick(std::int64_t startedNs) {
-  if (!isVisible()) return;
+  if (!running_) return;
   // While the ticks draw the frames the timer only watches for them to stop: it need not wake the
   // thread 250 times a second meanwhile.
   timer_->start(kTicksGoneMs);
@@ -196,7 +233,9 @@ void ViewWindow::DrawFrame() {
 
 void ViewWindow::TakeSamples(QRegion& changed) {
   if (!scopes_) return;
-  const std::size_t n = scopes_->Ring().ReadNewest(frames_.data(), frames_.size());
+  const std::size_t fresh = static_cast<std::size_t>(
+      std::min<std::uint64_t>(frames_.size(), scopes_->Ring().Written() - samplesFrom_));
+  const std::size_t n = scopes_->Ring().ReadNewest(frames_.data(), fresh);
   const auto envelopes = scopes_->Ring().Envelopes();
   for (int c = 0; c < 3; ++c) {
     if (envelopes[static_cast<std::size_t>(c)] != envelopes_[static_cast<std::size_t>(c)]) {

@@ -71,8 +71,14 @@ class ViewWindow final : public QWidget {
   void paintEvent(QPaintEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Whether any of the view can be on the screen: shown, not minimised, its window exposed.
+  bool Seen() const;
+  // Starts the view's chip and frames when it has come into sight, stops them when it went out.
+  void RunWhileSeen();
   void OnTimer();
   void AfterTick(std::int64_t startedNs);
   void AskAndSave();
@@ -101,6 +107,9 @@ class ViewWindow final : public QWidget {
   std::int64_t clockHz_;
   FramePacer pacer_;
   QTimer* timer_ = nullptr;
+  bool running_ = false;
+  bool watchingExposure_ = false;
+  std::uint64_t samplesFrom_ = 0;  // the ring's first frame of the current run
   TickTimer* ticks_ = nullptr;
   QPushButton* save_ = nullptr;
   std::string saveMessage_;

@@ -118,6 +118,8 @@ TEST_F(ViewWindowTest, MainsMenuAndF2OpenTheViewAndTheClientAreaStaysPut) {
   QTest::keyClick(window.get(), Qt::Key_F2);
   ASSERT_TRUE(SpinUntil([&] { return view->isVisible(); }));
   EXPECT_EQ(view->windowTitle(), "Ansicht");
+  // The scope chip starts once the view is on the screen.
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
   EXPECT_EQ(scopes.starts, 1);
   // The scope chip starts from what the chip holds: start-up sent preset 1.
   EXPECT_EQ(scopes.startedWith[24], PresetImage(1)[24]);
@@ -237,6 +239,32 @@ TEST_F(ViewWindowTest, FramesFollowTheTicksAndTheHookGoesWithTheView) {
   EXPECT_TRUE(judged) << "every run was stalled by the machine";
   view.reset();
   EXPECT_FALSE(timer->afterTick);
+}
+
+// A minimised view costs nothing: its chip stops and the ticks draw no frames. Shown again, it
+// starts from what the chip holds then.
+TEST_F(ViewWindowTest, AMinimisedViewStopsItsChipAndFramesAndStartsAfreshWhenRestored) {
+  view->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+  ASSERT_EQ(scopes.starts, 1);
+  TickTimer* timer = window->Timer(system->panel().Get("TLFO1"));
+  view->setWindowState(Qt::WindowMinimized);
+  EXPECT_EQ(scopes.stops, 1);
+  const std::uint64_t drawn = view->FramesDrawn();
+  for (int i = 0; i < 50; ++i) timer->afterTick(SteadyNowNs());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(view->FramesDrawn(), drawn) << "a minimised view drew frames";
+  system->panel().UserSetValue(system->panel().Get("VCO1_A"), 3);
+  view->setWindowState(Qt::WindowNoState);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+  EXPECT_EQ(scopes.starts, 2);
+  EXPECT_EQ(scopes.startedWith[5], watch.Registers()[5]);
+  EXPECT_EQ(scopes.startedWith[5] >> 4, 15 - 3);
+  QDeadlineTimer deadline(5000);
+  while (view->FramesDrawn() == drawn && !deadline.hasExpired()) timer->afterTick(SteadyNowNs());
+  EXPECT_GT(view->FramesDrawn(), drawn) << "the restored view drew no frames";
+  view->hide();
+  EXPECT_EQ(scopes.stops, 2);
 }
 
 TEST_F(ViewWindowTest, SavesTheWriteLogAndSaysWhyWhenItCannot) {
