@@ -277,6 +277,7 @@ struct Session {
       if (std::strstr(line, "Audio:") != nullptr) last = line;
     }
     if (err != nullptr) std::fclose(err);
+    if (!last.empty() && last.back() != '\n') last += '\n';
     if (!last.empty()) std::printf("  program: %s", last.c_str());
   }
   // When recorded sample `k` was in the graph (the recorder's callback for its period, plus its
@@ -629,6 +630,7 @@ std::vector<double> WindowLatencies(int period, int edits, std::vector<double>& 
 int Latency(int edits, bool window) {
   std::printf("edit to onset in the recording, through JACK (dummy driver), %d edits each\n",
               edits);
+  if (window) std::printf("%-9s", "");
   std::printf("%8s %10s %10s %10s %10s\n", "frames", "median", "p99", "min", "max");
   for (int period : {64, 128, 256}) {
     if (gOnlyFrames != 0 && period != gOnlyFrames) continue;
