@@ -114,11 +114,9 @@ void HeadlessDriver::Wait(std::int64_t ns) {
     if (stopSignal_ && stopSignal_() != 0) return;
     // The LFO's tick first when both fall due together, as the window's timers are created.
     if (lfo && (!play || nextTickNs_ <= nextPlayTickNs_)) {
+      if (SleepThroughQuiet(target)) continue;
       advanceTo_(nextTickNs_);
-      // The tick's writes carry its due time, however late the sleep before it ended.
-      const WriteStamp stamp(WriteStamp::ClockTime{nextTickNs_});
-      nextTickNs_ += static_cast<std::int64_t>(panel_.Value(timer_)) * kMsNs;
-      panel_.RaiseTimer(timer_);
+      DeliverLfoTick();
     } else {
       const std::int64_t due = nextPlayTickNs_;
       advanceTo_(due);
@@ -129,6 +127,40 @@ void HeadlessDriver::Wait(std::int64_t ns) {
     ended_ = system_.Quit();
   }
   if (!ended_) advanceTo_(target);
+}
+
+void HeadlessDriver::DeliverLfoTick() {
+  // The tick's writes carry its due time, however late the sleep before it ended.
+  const WriteStamp stamp(WriteStamp::ClockTime{nextTickNs_});
+  nextTickNs_ += static_cast<std::int64_t>(panel_.Value(timer_)) * kMsNs;
+  panel_.RaiseTimer(timer_);
+}
+
+bool HeadlessDriver::SleepThroughQuiet(std::int64_t target) {
+  if (!sleepUntil_ || nextTickNs_ <= clock_.NowNs()) return false;
+  const int quiet = system_.lfo().QuietTicksAhead();
+  if (quiet <= 0) return false;
+  // Woken for the tick after the quiet ones, or sooner for the end of the wait, the player's tick
+  // or the ASID stream's falling quiet.
+  const std::int64_t interval = static_cast<std::int64_t>(panel_.Value(timer_)) * kMsNs;
+  std::int64_t wake = std::min(nextTickNs_ + quiet * interval, target);
+  const bool play = nextPlayTickNs_ >= 0;
+  if (play) wake = std::min(wake, nextPlayTickNs_);
+  const std::int64_t asidQuiet = midi_.Asid().QuietDueNs();
+  if (asidQuiet >= 0) wake = std::min(wake, asidQuiet);
+  const bool arrived = !sleepUntil_(wake);
+  // The quiet ticks due by now, in the order the loop would have taken them: none past the wait's
+  // end, none after the player's tick or the ASID check that falls due before it.
+  const std::int64_t now = clock_.NowNs();
+  for (int i = 0; i < quiet && !ended_; ++i) {
+    if (nextTickNs_ > now || nextTickNs_ > target) break;
+    if (play && nextTickNs_ > nextPlayTickNs_) break;
+    if (asidQuiet >= 0 && nextTickNs_ >= asidQuiet) break;
+    DeliverLfoTick();
+    ended_ = system_.Quit();
+  }
+  if (arrived && !ended_) takeArrived_();
+  return true;
 }
 
 int HeadlessDriver::Run(std::istream& script) {

@@ -38,6 +38,20 @@ class HeadlessDriver {
   // MIDI and the computer keyboard, for the script's "midi", "keydown" and "keyup" and for a port.
   MidiInput& Midi() { return midi_; }
 
+  // In real time, a wake-up costs more than an LFO tick that only counts (towards the pulse, its
+  // end or a step trigger's gate end: LfoClock::QuietTicksAhead). Given these, the driver does not
+  // wake for such ticks: `sleepUntil(ns)` sleeps until clock time ns or until something arrives
+  // (MIDI, news), whichever is first, handling nothing, and says whether ns was reached;
+  // `takeArrived()` handles what arrived. The ticks slept through are still delivered one by one,
+  // in order, each with its own due time, right before the next tick that does something or before
+  // what arrived is handled, whichever comes first; so every tick has the same effect as if the
+  // driver had woken for it. Without them (virtual time) every tick is advanced to by advanceTo.
+  void SleepThroughQuietTicks(std::function<bool(std::int64_t)> sleepUntil,
+                              std::function<void()> takeArrived) {
+    sleepUntil_ = std::move(sleepUntil);
+    takeArrived_ = std::move(takeArrived);
+  }
+
  private:
   class StreamErrors final : public ErrorSink {
    public:
@@ -95,6 +109,11 @@ class HeadlessDriver {
   std::string Execute(const std::string& line);
   std::string Get(const std::string& what);
   void Wait(std::int64_t ns);
+  // The LFO's tick due next, stamped with its due time.
+  void DeliverLfoTick();
+  // Sleeps through the quiet LFO ticks ahead (see SleepThroughQuietTicks) up to `target` at the
+  // latest and delivers those due when it wakes; false when the next tick must be woken for.
+  bool SleepThroughQuiet(std::int64_t target);
   // The note player's 5 ms timer (glide, arpeggiator): -1 while it wants none.
   std::int64_t nextPlayTickNs_ = -1;
   void RebaseTimer();
@@ -104,6 +123,8 @@ class HeadlessDriver {
   Panel& panel_;
   Clock& clock_;
   std::function<void(std::int64_t)> advanceTo_;
+  std::function<bool(std::int64_t)> sleepUntil_;
+  std::function<void()> takeArrived_;
   std::ostream& out_;
   std::ostream& err_;
   ControlId timer_;

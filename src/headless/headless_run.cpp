@@ -34,6 +34,40 @@ int RunHeadless(const HeadlessRun& run, ScriptReader& script, std::ostream& out,
     if (playing != nullptr) playing->Midi().ReceivePortBytes(bytes);
     for (const Message& notice : run.midiPort->TakeNotices()) run.errors.Report(notice);
   };
+  const bool midi = run.midiPort != nullptr;
+  const bool watching = midi || run.stopFd >= 0 || !run.watches.empty();
+  // What is watched while a real-time wait sleeps: a signal asking the run to end (a signal must
+  // not wait for the end of a long "wait"), MIDI (played at once) and news (said at once).
+  std::vector<pollfd> fds = {{run.stopFd, POLLIN, 0},
+                             {midi ? run.midiPort->WakeFd() : -1, POLLIN, 0}};
+  for (const HeadlessRun::Watch& w : run.watches) fds.push_back({w.fd, POLLIN, 0});
+  // Sleeps until the time or until MIDI or news arrive (true: the time came, or a signal).
+  const auto sleepUntil = [&](std::int64_t ns) {
+    std::int64_t left = ns - run.baseClock.NowNs();
+    if (left > 0 && !watching) {
+      std::this_thread::sleep_for(std::chrono::nanoseconds(left));
+      return true;
+    }
+    for (; left > 0; left = ns - run.baseClock.NowNs()) {
+      if (run.stopSignal && run.stopSignal() != 0) return true;
+      for (pollfd& p : fds) p.revents = 0;
+      const timespec wait{static_cast<time_t>(left / 1'000'000'000),
+                          static_cast<long>(left % 1'000'000'000)};
+      if (::ppoll(fds.data(), fds.size(), &wait, nullptr) <= 0) continue;
+      for (std::size_t i = 1; i < fds.size(); ++i) {
+        if (fds[i].revents & POLLIN) return false;
+      }
+    }
+    return true;
+  };
+  // Handles what the last sleep woke for.
+  const auto takeArrived = [&] {
+    if (midi && (fds[1].revents & POLLIN)) takeMidi();
+    for (std::size_t i = 0; i < run.watches.size(); ++i) {
+      if (fds[2 + i].revents & POLLIN) run.watches[i].onReadable();
+    }
+    for (pollfd& p : fds) p.revents = 0;
+  };
   const auto advanceTo = [&](std::int64_t ns) {
     const std::int64_t now = run.baseClock.NowNs();
     if (ns <= now) return;
@@ -41,29 +75,11 @@ int RunHeadless(const HeadlessRun& run, ScriptReader& script, std::ostream& out,
       run.virtualClock->AdvanceNs(ns - now);
       return;
     }
-    const bool midi = run.midiPort != nullptr && playing != nullptr;
-    if (!midi && run.stopFd < 0 && run.watches.empty()) {
-      std::this_thread::sleep_for(std::chrono::nanoseconds(ns - now));
-      return;
-    }
-    // Sleep until the time, or until MIDI arrives (played at once) or news (said at once), or
-    // until a signal asks the run to end: a signal must not wait for the end of a long "wait".
-    std::vector<pollfd> fds;
-    for (std::int64_t left = ns - now; left > 0; left = ns - run.baseClock.NowNs()) {
-      if (run.stopSignal && run.stopSignal() != 0) return;
-      fds = {{run.stopFd, POLLIN, 0}, {midi ? run.midiPort->WakeFd() : -1, POLLIN, 0}};
-      for (const HeadlessRun::Watch& w : run.watches) fds.push_back({w.fd, POLLIN, 0});
-      const timespec wait{static_cast<time_t>(left / 1'000'000'000),
-                          static_cast<long>(left % 1'000'000'000)};
-      if (::ppoll(fds.data(), fds.size(), &wait, nullptr) <= 0) continue;
-      if (midi && (fds[1].revents & POLLIN)) takeMidi();
-      for (std::size_t i = 0; i < run.watches.size(); ++i) {
-        if (fds[2 + i].revents & POLLIN) run.watches[i].onReadable();
-      }
-    }
+    while (!sleepUntil(ns)) takeArrived();
   };
   HeadlessDriver driver(system, run.baseClock, advanceTo, out, err);
   if (run.stopSignal) driver.StopWhen(run.stopSignal);
+  if (run.virtualClock == nullptr) driver.SleepThroughQuietTicks(sleepUntil, takeArrived);
   driver.Midi().Apply(run.midi);
   playing = &driver;
   if (run.midiPort != nullptr) script.AlsoWatch(run.midiPort->WakeFd(), takeMidi);
