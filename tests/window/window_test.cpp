@@ -62,6 +62,31 @@ TEST_F(WindowTest, ClickingABoxTogglesItsBitAndWritesOnlyItsRegister) {
   }
 }
 
+// The LED is drawn from a copy kept for each fill: each change still shows the fill of the
+// moment, and a new palette draws its outline anew.
+TEST_F(WindowTest, TheLedShowsEachFillAndOutlineItIsGiven) {
+  LedWidget* led = Led("LFO1S");
+  ASSERT_NE(led, nullptr);
+  const ControlId id = panel().Get("LFO1S");
+  const auto pixel = [&](int x, int y) {
+    return led->grab().toImage().pixelColor(x, y).rgb() & 0xFFFFFFu;
+  };
+  const QPoint centre = led->rect().center();
+  const int edge = led->width() / 2;  // the outline crosses the top edge's middle
+  for (const Rgb fill : {kGreen, kBlack, kGreen, Rgb{255, 0, 0}, kBlack}) {
+    panel().SetFillColor(id, fill);
+    SCOPED_TRACE(::testing::Message() << fill.r << "," << fill.g << "," << fill.b);
+    EXPECT_EQ(pixel(centre.x(), centre.y()), QColor(fill.r, fill.g, fill.b).rgb() & 0xFFFFFFu);
+  }
+  panel().SetFillColor(id, kGreen);
+  const QRgb outline = pixel(edge, 0);
+  QPalette blue = led->palette();
+  blue.setColor(QPalette::WindowText, Qt::blue);
+  led->setPalette(blue);
+  EXPECT_NE(pixel(edge, 0), outline);
+  EXPECT_EQ(pixel(centre.x(), centre.y()), 0x00FF00u);
+}
+
 TEST_F(WindowTest, DraggingTheVolumeThumbWritesRegister24AtEveryChange) {
   PanelSlider* s = Slider("sVolume");
   ASSERT_EQ(s->value(), 5);
