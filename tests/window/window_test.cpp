@@ -456,6 +456,8 @@ TEST_F(LfoWindowTest, TheTimerFollowsTLFO1AndEachTickReachesTheLfoOnce) {
   QTest::mouseClick(W("cLFO1on"), Qt::LeftButton, {}, Center(W("cLFO1on")));
   EXPECT_FALSE(panel().Enabled(panel().Get("TLFO1")));
   EXPECT_FALSE(t->IsActive());
+  // Quiet ticks that fell due before the click were delivered before it, as they should be.
+  ticks = 0;
   QTest::qWait(20);
   EXPECT_EQ(ticks, 0) << "a stopped timer delivers nothing";
 
