@@ -11,20 +11,39 @@
 #include "base/message.h"
 #include "base/system_library.h"
 
-#define SIDPANEL_ARCHIVE_CALLS(X)                                                                \
-  X(archive_entry_filetype)                                                                      \
-  X(archive_entry_free)                                                                          \
-  X(archive_entry_hardlink) X(archive_entry_new) X(archive_entry_pathname)                       \
-      X(archive_entry_set_filetype) X(archive_entry_set_mtime) X(archive_entry_set_pathname)     \
-          X(archive_entry_set_perm) X(archive_entry_set_size) X(archive_entry_size)              \
-              X(archive_entry_size_is_set) X(archive_error_string) X(archive_read_data)          \
-                  X(archive_read_free) X(archive_read_new) X(archive_read_next_header)           \
-                      X(archive_read_open_memory) X(archive_read_support_filter_gzip)            \
-                          X(archive_read_support_format_tar) X(archive_read_support_format_zip)  \
-                              X(archive_write_close) X(archive_write_data) X(archive_write_free) \
-                                  X(archive_write_header) X(archive_write_new)                   \
-                                      X(archive_write_open) X(archive_write_set_format_zip)      \
-                                          X(archive_write_set_options)
+// One function a line (the formatter would fold the list differently on every pass).
+// clang-format off
+#define SIDPANEL_ARCHIVE_CALLS(X) \
+  X(archive_entry_filetype) \
+  X(archive_entry_free) \
+  X(archive_entry_hardlink) \
+  X(archive_entry_new) \
+  X(archive_entry_pathname) \
+  X(archive_entry_set_filetype) \
+  X(archive_entry_set_mtime) \
+  X(archive_entry_set_pathname) \
+  X(archive_entry_set_perm) \
+  X(archive_entry_set_size) \
+  X(archive_entry_size) \
+  X(archive_entry_size_is_set) \
+  X(archive_error_string) \
+  X(archive_read_data) \
+  X(archive_read_free) \
+  X(archive_read_new) \
+  X(archive_read_next_header) \
+  X(archive_read_open_memory) \
+  X(archive_read_support_filter_gzip) \
+  X(archive_read_support_format_tar) \
+  X(archive_read_support_format_zip) \
+  X(archive_write_close) \
+  X(archive_write_data) \
+  X(archive_write_free) \
+  X(archive_write_header) \
+  X(archive_write_new) \
+  X(archive_write_open) \
+  X(archive_write_set_format_zip) \
+  X(archive_write_set_options)
+// clang-format on
 
 namespace sidpanel {
 

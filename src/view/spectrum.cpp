@@ -69,7 +69,8 @@ void Spectrum::Compute(std::span<const float> samples, std::span<float> db) {
   const double scale = 4.0 / static_cast<double>(kFftSize);
   for (std::size_t k = 0; k < magnitude_.size(); ++k) {
     const kiss_fft_cpx& b = plan_->bins[k];
-    magnitude_[k] = std::hypot(static_cast<double>(b.r), static_cast<double>(b.i)) * scale;
+    const double r = b.r, i = b.i;
+    magnitude_[k] = std::sqrt(r * r + i * i) * scale;
   }
   const auto toDb = [](double m) {
     return m > 1e-6 ? static_cast<float>(20.0 * std::log10(m)) : kFloorDb;

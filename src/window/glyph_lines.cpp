@@ -50,7 +50,17 @@ bool GlyphLines::FromGlyphs(const QString& text) {
 const GlyphLines::Line& GlyphLines::Find(const QString& text) {
   auto it = lines_.find(text);
   if (it != lines_.end()) return *it;
-  if (lines_.size() >= kKept) lines_.clear();
+  if (lines_.size() >= kKept) {
+    // The lines drawn again within the last two generations stay; a stream of lines drawn once
+    // (the write log's) passes through without pushing them out.
+    older_ = std::move(lines_);
+    lines_.clear();
+  }
+  if (auto old = older_.find(text); old != older_.end()) {
+    Line kept = std::move(*old);
+    older_.erase(old);
+    return *lines_.insert(text, std::move(kept));
+  }
   Line line;
   bool plain = raw_.isValid() && !text.isEmpty();
   for (const QChar c : text) plain = plain && Plain(c);

@@ -46,9 +46,10 @@ class GlyphLines {
   QFont font_;
   QRawFont raw_;
   qreal ascent_ = 0;
-  // The lines drawn lately, by their text, up to a bound.
+  // The lines drawn lately, by their text, up to a bound, and those of the generation before.
   static constexpr qsizetype kKept = 600;
   QHash<QString, Line> lines_;
+  QHash<QString, Line> older_;
   QHash<quint32, bool> pairs_;
 };
 

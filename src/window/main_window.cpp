@@ -114,8 +114,11 @@ MainWindow::MainWindow(Panel& panel, const Message& linkDescription, QWidget* pa
 MainWindow::MainWindow(System& system, const Message& linkDescription, QWidget* parent)
     : MainWindow(system.panel(), linkDescription, parent) {
   mapping_ = &system.mapping();
-  Timer(panel_.Get("TLFO1"))->quietAhead = [this, &lfo = system.lfo()] {
-    return paintDue_ ? 0 : lfo.QuietTicksAhead();
+  TickTimer* lfoTimer = Timer(panel_.Get("TLFO1"));
+  lfoTimer->quietAhead = [this, lfoTimer, &lfo = system.lfo()] {
+    const int quiet = lfo.QuietTicksAhead();
+    // A paint kept back comes with the first tick at or past the next frame's time.
+    return paintDue_ ? std::min(quiet, lfoTimer->TicksDueBefore(lastPaintNs_ + kFrameNs)) : quiet;
   };
 }
 
@@ -317,9 +320,11 @@ bool MainWindow::event(QEvent* event) {
     // next frame's time (as a tick's own changes are; a paint kept back keeps the timer waking
     // for every tick). Kept back, the request stays pending, so the changes meanwhile ask for no
     // other.
-    const TickTimer* lfo = timers_.empty() ? nullptr : Timer(panel_.Get("TLFO1"));
+    TickTimer* lfo = timers_.empty() ? nullptr : Timer(panel_.Get("TLFO1"));
     if (lfo && lfo->IsActive() && lastPaintNs_ > 0 && SteadyNowNs() - lastPaintNs_ < kFrameNs) {
       paintDue_ = true;
+      // The tick that brings it must wake the thread, though the timer may sleep through it.
+      lfo->SleepAgain();
       return true;
     }
     lastPaintNs_ = SteadyNowNs();

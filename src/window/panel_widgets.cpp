@@ -63,12 +63,23 @@ void LedWidget::SetFill(const QColor& color) {
 }
 
 void LedWidget::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(palette().color(QPalette::WindowText), 1.0));
-  p.setBrush(fill_);
-  // Half a pixel in, so the one-pixel outline lies wholly inside the square.
-  p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+  // The LFO's LED changes about 30 times a second, between the same two fills: a smoothed circle
+  // is drawn once for each and copied after that.
+  QPainter painter(this);
+  const QColor line = palette().color(QPalette::WindowText);
+  cache_.Draw(painter, *this, static_cast<int>(fill_.rgba()), line.name(QColor::HexArgb),
+              [&](QPainter& p) {
+                p.setRenderHint(QPainter::Antialiasing);
+                p.setPen(QPen(line, 1.0));
+                p.setBrush(fill_);
+                // Half a pixel in, so the one-pixel outline lies wholly inside the square.
+                p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+              });
+}
+
+void LedWidget::changeEvent(QEvent* event) {
+  cache_.Clear();
+  QWidget::changeEvent(event);
 }
 
 PanelSlider::PanelSlider(Qt::Orientation orientation, QWidget* parent)

@@ -53,9 +53,11 @@ class LedWidget final : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   QColor fill_ = Qt::black;
+  PaintCache cache_;
 };
 
 // A check box or option button that takes a click anywhere on its control's area, not only on its

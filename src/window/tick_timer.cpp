@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "window/tick_timer.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QSocketNotifier>
@@ -29,6 +30,11 @@ TickTimer::TickTimer(QObject* parent) : QObject(parent) {
     notifier_ = new QSocketNotifier(fd_, QSocketNotifier::Read, this);
     notifier_->setEnabled(false);
     connect(notifier_, &QSocketNotifier::activated, this, [this] { OnReadable(); });
+    // What the thread handles after a tick (a paint it keeps back, an event that woke it) may
+    // change how many ticks ahead are quiet; the answer is only final once it is about to wait.
+    if (auto* dispatcher = QAbstractEventDispatcher::instance()) {
+      connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { SleepAgain(); });
+    }
     return;
   }
 #endif
@@ -161,6 +167,29 @@ void TickTimer::MaybeSleep() {
   }
   wakeAt_ = expired_ + 1 + static_cast<std::uint64_t>(quiet);
   ArmFor(wakeAt_);
+}
+
+void TickTimer::SleepAgain() {
+  if (wakeAt_ == 0) {
+    MaybeSleep();
+    return;
+  }
+  if (!quietAhead || !active_ || intervalMs_ <= 0 || delivering_) return;
+  // Only drawing ran since the sleep began (anything else wakes first), so the ticks delivered are
+  // still where the last answer was given; a shorter answer now brings the wake-up forward.
+  const int quiet = quietAhead();
+  const std::uint64_t wake = expired_ + 1 + static_cast<std::uint64_t>(std::max(quiet, 0));
+  if (wake >= wakeAt_) return;
+  wakeAt_ = quiet > 0 ? wake : 0;
+  ArmFor(expired_ + 1 + static_cast<std::uint64_t>(std::max(quiet, 0)));
+}
+
+int TickTimer::TicksDueBefore(std::int64_t steadyNs) const {
+  if (intervalMs_ <= 0) return 0;
+  const std::int64_t next = DueOf(expired_ + 1);
+  if (steadyNs <= next) return 0;
+  const std::int64_t interval = static_cast<std::int64_t>(intervalMs_) * 1'000'000;
+  return static_cast<int>((steadyNs - next + interval - 1) / interval);
 }
 
 void TickTimer::Wake() {

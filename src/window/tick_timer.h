@@ -79,6 +79,12 @@ class TickTimer final : public QObject {
   void Wake();
   // Ticks not woken for and not yet delivered (0 when every tick wakes the thread).
   std::uint64_t QuietWaiting() const { return wakeAt_ > 0 ? wakeAt_ - 1 - expired_ : 0; }
+  // Asks quietAhead again, outside a tick: for a change on this thread that makes fewer ticks
+  // quiet than the last answer said (a paint kept back for a later tick). Also done whenever the
+  // event loop is about to wait.
+  void SleepAgain();
+  // How many of the ticks not delivered yet, from the next one on, are due before `steadyNs`.
+  int TicksDueBefore(std::int64_t steadyNs) const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -148,9 +148,10 @@ void ViewWindow::FollowTicks(TickTimer* timer) {
 }
 
 void ViewWindow::showEvent(QShowEvent*) {
-  if (QWindow* window = windowHandle(); window && !watchingExposure_) {
+  // The window system's window may be made anew for the same widget: the newest one is watched.
+  if (QWindow* window = windowHandle(); window && window != watched_) {
     window->installEventFilter(this);
-    watchingExposure_ = true;
+    watched_ = window;
   }
   RunWhileSeen();
 }

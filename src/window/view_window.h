@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QPixmap>
+#include <QPointer>
 #include <QPolygon>
 #include <QRegion>
 #include <QWidget>
@@ -31,6 +32,7 @@ class QPainter;
 class QLabel;
 class QPushButton;
 class QTimer;
+class QWindow;
 
 namespace sidpanel {
 
@@ -108,7 +110,7 @@ class ViewWindow final : public QWidget {
   FramePacer pacer_;
   QTimer* timer_ = nullptr;
   bool running_ = false;
-  bool watchingExposure_ = false;
+  QPointer<QWindow> watched_;      // whose exposure is followed
   std::uint64_t samplesFrom_ = 0;  // the ring's first frame of the current run
   TickTimer* ticks_ = nullptr;
   QPushButton* save_ = nullptr;

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <map>
@@ -59,6 +60,31 @@ TEST_F(WindowTest, ClickingABoxTogglesItsBitAndWritesOnlyItsRegister) {
     EXPECT_EQ(writes(), (Writes{{c.reg, before}}));
     EXPECT_EQ(W(c.box)->grab().toImage(), unchecked);
   }
+}
+
+// The LED is drawn from a copy kept for each fill: each change still shows the fill of the
+// moment, and a new palette draws its outline anew.
+TEST_F(WindowTest, TheLedShowsEachFillAndOutlineItIsGiven) {
+  LedWidget* led = Led("LFO1S");
+  ASSERT_NE(led, nullptr);
+  const ControlId id = panel().Get("LFO1S");
+  const auto pixel = [&](int x, int y) {
+    return led->grab().toImage().pixelColor(x, y).rgb() & 0xFFFFFFu;
+  };
+  const QPoint centre = led->rect().center();
+  const int edge = led->width() / 2;  // the outline crosses the top edge's middle
+  for (const Rgb fill : {kGreen, kBlack, kGreen, Rgb{255, 0, 0}, kBlack}) {
+    panel().SetFillColor(id, fill);
+    SCOPED_TRACE(::testing::Message() << fill.r << "," << fill.g << "," << fill.b);
+    EXPECT_EQ(pixel(centre.x(), centre.y()), QColor(fill.r, fill.g, fill.b).rgb() & 0xFFFFFFu);
+  }
+  panel().SetFillColor(id, kGreen);
+  const QRgb outline = pixel(edge, 0);
+  QPalette blue = led->palette();
+  blue.setColor(QPalette::WindowText, Qt::blue);
+  led->setPalette(blue);
+  EXPECT_NE(pixel(edge, 0), outline);
+  EXPECT_EQ(pixel(centre.x(), centre.y()), 0x00FF00u);
 }
 
 TEST_F(WindowTest, DraggingTheVolumeThumbWritesRegister24AtEveryChange) {
@@ -430,6 +456,8 @@ TEST_F(LfoWindowTest, TheTimerFollowsTLFO1AndEachTickReachesTheLfoOnce) {
   QTest::mouseClick(W("cLFO1on"), Qt::LeftButton, {}, Center(W("cLFO1on")));
   EXPECT_FALSE(panel().Enabled(panel().Get("TLFO1")));
   EXPECT_FALSE(t->IsActive());
+  // Quiet ticks that fell due before the click were delivered before it, as they should be.
+  ticks = 0;
   QTest::qWait(20);
   EXPECT_EQ(ticks, 0) << "a stopped timer delivers nothing";
 
@@ -450,6 +478,66 @@ TEST_F(LfoWindowTest, TheTimerFollowsTLFO1AndEachTickReachesTheLfoOnce) {
   std::this_thread::sleep_for(std::chrono::milliseconds(40));
   QCoreApplication::processEvents();
   EXPECT_EQ(ticks, before + 1);
+}
+
+// With the factory LFO (a pulse of three ticks, then ten off) and the timer sleeping through the
+// ticks that only count, every pulse is seen: the LED is painted lit, then unlit, each before the
+// next change. The end of a pulse comes within a frame of the paint of its start, so its paint is
+// kept back for a later tick, which must then wake the thread.
+TEST_F(LfoWindowTest, TheLedIsPaintedLitAndUnlitForEveryPulse) {
+  LedWidget* led = Led("LFO1S");
+  ASSERT_NE(led, nullptr);
+  TickTimer* t = window->Timer(panel().Get("TLFO1"));
+  ASSERT_TRUE(t->quietAhead);
+  struct Paints final : QObject {
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (e->type() == QEvent::Paint && o == led) {
+        fills.push_back(led->Fill());
+        slept = slept || timer->QuietWaiting() > 0;
+      }
+      return false;
+    }
+    LedWidget* led = nullptr;
+    const TickTimer* timer = nullptr;
+    std::vector<QColor> fills;
+    bool slept = false;
+  } paints;
+  paints.led = led;
+  paints.timer = t;
+  struct Change {
+    QColor fill;
+    std::size_t paintsBefore;
+    std::uint64_t lateTicks;  // caught up or held so far
+  };
+  std::vector<Change> changes;
+  QColor shown = led->Fill();
+  const auto deliver = t->onTick;
+  t->onTick = [&] {
+    deliver();
+    if (led->Fill() == shown) return;
+    shown = led->Fill();
+    changes.push_back({shown, paints.fills.size(), t->CaughtUp() + t->Held()});
+  };
+  qApp->installEventFilter(&paints);
+  const bool enough = SpinUntil([&] { return changes.size() >= 17; });
+  qApp->removeEventFilter(&paints);
+  t->onTick = deliver;
+  ASSERT_TRUE(enough);
+  int checked = 0;
+  for (std::size_t i = 0; i + 1 < changes.size(); ++i) {
+    const Change& c = changes[i];
+    const Change& next = changes[i + 1];
+    // Ticks caught up after a stall come one after the other: a state between them may go
+    // unpainted, as the machine kept the thread from showing it.
+    if (next.lateTicks != c.lateTicks) continue;
+    ++checked;
+    const auto from = paints.fills.begin() + static_cast<std::ptrdiff_t>(c.paintsBefore);
+    const auto to = paints.fills.begin() + static_cast<std::ptrdiff_t>(next.paintsBefore);
+    EXPECT_NE(std::find(from, to, c.fill), to)
+        << "change " << i << " to " << c.fill.name().toStdString() << " was never painted";
+  }
+  EXPECT_GE(checked, 8) << "the machine stalled the thread through most pulses";
+  EXPECT_TRUE(paints.slept) << "the timer woke for every tick: the case was not tried";
 }
 
 // While the LFO ticks, a change that comes within a frame of the last paint is painted after a
