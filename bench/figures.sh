@@ -62,6 +62,13 @@ if [ -x "$timing" ] && command -v jackd >/dev/null; then
       period = $1 / 48.0
       printf "    p99 / period: %.2f at %d frames (period %.2f ms)\n", $4 / period, $1, period
     }' || status=1
+  # The same edits made in the window (key presses through an X server of its own) beside the
+  # headless ones of the same run; each row also in periods.
+  if command -v Xvfb >/dev/null; then
+    echo
+    echo "== an edit to its sound, in the window and headless (jack_timing latency 200 --frames 64 --window)"
+    "$timing" latency 200 --frames 64 --window || status=1
+  fi
 else
   echo
   echo "(JACK figures skipped: jack_timing not built or jackd not installed)"

@@ -8,8 +8,9 @@ PACKAGES=(
   cmake g++ make pkg-config clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libgl-dev libkissfft-dev libfontconfig-dev
-  # bench/window_cost.sh: the watcher that times a window to the screen.
-  libxcb1-dev
+  # bench/window_cost.sh: the watcher that times a window to the screen; jack_timing's window
+  # mode: key presses sent to the window through the X server.
+  libxcb1-dev libxtst-dev
   # The window's two catalogues: lupdate and lrelease with their CMake support, and the toolkit's
   # own German and English texts for its file dialogs.
   qt6-tools-dev qt6-l10n-tools qt6-translations-l10n

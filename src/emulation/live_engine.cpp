@@ -122,6 +122,7 @@ bool LiveEngine::Push(const ChipEvent& event, std::int64_t pushedAtNs) {
   if (++pushes_ % kAdaptEveryPushes == 0 || pushedAtNs - lastAdaptNs_ >= kAdaptEveryNs ||
       newMaximum)
     Adapt(pushedAtNs);
+  lastPushNs_ = pushedAtNs;
   return Push(event);
 }
 
@@ -168,7 +169,13 @@ void LiveEngine::Adapt(std::int64_t nowNs) {
     // With no write late in the last seconds nothing under load needs the latency held: what
     // sank was the chip's lead (a server whose cycles moved), and every edit waits for it.
     const std::int64_t after = latenessMaxNs_ > 0 ? kLowerAfterNs : kLowerAfterOnTimeNs;
-    if (nowNs - lowerSinceNs_ >= after) {
+    // After a pause in the writes at least that long the latency need not wait through the wait
+    // once more from this write on: every write before the pause has been heard, so no rhythm
+    // is playing that a move could shift, and what was measured in the pause stands (the lead's
+    // windows and the lateness of the last seconds). Otherwise the first edits after a pause
+    // would all wait for the latency an earlier load left behind.
+    const bool afterPause = lastPushNs_ >= 0 && nowNs - lastPushNs_ >= after;
+    if (afterPause || nowNs - lowerSinceNs_ >= after) {
       latencyNs_.store(floorNs_, std::memory_order_relaxed);
       lowerSinceNs_ = -1;
     }

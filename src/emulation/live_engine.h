@@ -131,6 +131,7 @@ class LiveEngine {
   std::int64_t lowerSinceNs_ = -1;
   std::int64_t floorNs_ = 0;
   std::int64_t lastAdaptNs_ = 0;
+  std::int64_t lastPushNs_ = -1;  // the push before the one being looked at (-1: none yet)
   Latency rule_;
   std::int64_t heldNs_;
   bool adaptedOnce_ = false;  // the starting latency has been replaced by a measured one

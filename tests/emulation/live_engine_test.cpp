@@ -443,5 +443,40 @@ TEST(LiveEngine, TheLatencyCoversTheChipsLeadAndTheWritesLatenessAndSinksWhenThe
   }
 }
 
+TEST(LiveEngine, TheFirstEditAfterAPauseHearsTheLatencyTheMeasurementsAllowNotOneALoadLeftBehind) {
+  constexpr std::size_t kPeriod = 64;
+  const double periodNs = static_cast<double>(kPeriod) * 1e9 / 48000;
+  LiveEngine engine(EmulationOptions::Chip::Mos6581, EmulationOptions::Standard::Pal, kMs);
+  std::vector<float> buffer(kPeriod * 2);
+  long count = 0;
+  const auto run = [&] {
+    engine.Fill(buffer.data(), kPeriod, 2, std::llround(static_cast<double>(count++) * periodNs));
+  };
+  const auto nowNs = [&] { return std::llround(static_cast<double>(count) * periodNs); };
+  for (int i = 0; i < 600; ++i) run();
+  // A busy start: writes 2 ms late raise the latency.
+  for (int i = 0; i < 1'000; ++i) {
+    engine.Push(Write(24, i & 0x0F, nowNs() - 2 * kMs), nowNs());
+    if (i % 10 == 0) run();
+  }
+  const std::int64_t raised = engine.LatencyNs();
+  ASSERT_GE(raised, engine.ChipAheadNs() + 3 * kMs);
+  // Then nothing is written for 5 s (longer than the lateness is remembered), the sound going on.
+  const std::int64_t until = nowNs() + 5'000 * kMs;
+  while (nowNs() < until) run();
+  // The next edit, and the ones right after it, are heard with what the latency must cover now.
+  engine.Push(Write(24, 0x0F, nowNs()), nowNs());
+  EXPECT_LT(engine.LatencyNs(), raised - 2 * kMs);
+  EXPECT_GE(engine.LatencyNs(), engine.ChipAheadNs());
+  // Edits that keep coming within the wait keep the latency where it is (no sinking step by
+  // step while a rhythm plays).
+  const std::int64_t sunk = engine.LatencyNs();
+  for (int i = 0; i < 100; ++i) {
+    engine.Push(Write(24, i & 0x0F, nowNs()), nowNs());
+    run();
+  }
+  EXPECT_EQ(engine.LatencyNs(), sunk);
+}
+
 }  // namespace
 }  // namespace sidpanel
