@@ -181,7 +181,7 @@ void TickTimer::SleepAgain() {
   const std::uint64_t wake = expired_ + 1 + static_cast<std::uint64_t>(std::max(quiet, 0));
   if (wake >= wakeAt_) return;
   wakeAt_ = quiet > 0 ? wake : 0;
-  ArmFor(expired_ + 1 + static_cast<std::uint64_t>(std::max(quiet, 0)));
+  ArmFor(wake);
 }
 
 int TickTimer::TicksDueBefore(std::int64_t steadyNs) const {
