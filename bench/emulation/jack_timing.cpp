@@ -586,19 +586,17 @@ std::vector<double> WindowLatencies(int period, int edits, std::vector<double>& 
     return {};
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the clicks' own work
-  // A user's first edit after start-up, timed on its own: the window's first key press and the
-  // first write of a control take their first-time work, and the latency then covers the
-  // lateness it had for a while.
+  // A user's first edit after start-up, timed on its own: the latency then still covers the
+  // chip's lead as measured over the start-up's first, irregular callbacks.
   std::vector<double> sentAt = {static_cast<double>(s.recorder.NowMicros())};
   user.Press(XK_End);
   user.Release(XK_End);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   user.Press(XK_Home);
   user.Release(XK_Home);
-  // The LFO ran from the start until its box was clicked, and its ticks come late while the
-  // window starts: the latency covers such lateness until 4 s after the last late write, and
-  // the lead's windows (twice 1.4 s at 64 frames) forget the start-up's irregular callbacks. The
-  // measured edits come after that, as the headless run's do after its start.
+  // The lead's windows (twice 1.4 s at 64 frames) forget the start-up's callbacks, and any
+  // lateness of its writes is forgotten after 4 s: the measured edits come after that, as the
+  // headless run's come after its start.
   std::this_thread::sleep_for(std::chrono::milliseconds(6000));
   EditPace pace(period);
   for (int i = 0; i < 2 * edits; ++i) {
