@@ -20,6 +20,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -208,7 +209,6 @@ bool AwaitText(const fs::path& file, const std::string& text, int times = 1) {
   return false;
 }
 
-// The number of times `text` is in `got`.
 // Waits (20 s at most, a guard against a hang) until the server (its environment `env`) lists a
 // stream playing into its sink; `dir` holds the listing.
 bool AwaitStreamPlaying(const std::vector<std::string>& env, const fs::path& dir) {
@@ -223,6 +223,7 @@ bool AwaitStreamPlaying(const std::vector<std::string>& env, const fs::path& dir
   return false;
 }
 
+// The number of times `text` is in `got`.
 int Count(const std::string& got, const std::string& text) {
   int found = 0;
   for (auto at = got.find(text); at != std::string::npos; at = got.find(text, at + 1)) ++found;
@@ -262,6 +263,19 @@ class MonitorRecorder {
     return after->second - static_cast<double>(after->first - 1 - k) * 1e9 / 48000;
   }
   const std::vector<float>& Samples() const { return samples_; }
+  // While it records: how many samples it has, and whether any from sample `from` on differs
+  // from the first of them (a step was heard).
+  std::size_t Size() const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return samples_.size();
+  }
+  bool MovedSince(std::size_t from) const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    for (std::size_t k = from; k < samples_.size(); ++k) {
+      if (std::fabs(samples_[k] - samples_[from]) >= 0.005f) return true;
+    }
+    return false;
+  }
 
  private:
   void Run() {
@@ -273,6 +287,7 @@ class MonitorRecorder {
           static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(
                                   std::chrono::steady_clock::now().time_since_epoch())
                                   .count());
+      const std::lock_guard<std::mutex> lock(mutex_);
       samples_.insert(samples_.end(), piece, piece + 240);
       ends_.emplace_back(samples_.size(), now - static_cast<double>(behind) * 1000.0);
     }
@@ -280,6 +295,7 @@ class MonitorRecorder {
   pa_simple* stream_ = nullptr;
   std::atomic<bool> stop_{false};
   std::thread thread_;
+  mutable std::mutex mutex_;
   std::vector<float> samples_;
   std::vector<std::pair<std::size_t, double>> ends_;  // samples so far, the last one's time
 };
@@ -316,8 +332,20 @@ TEST(PulseLive, TheStatusLinesLatencyIsWhatAnEditTakesToBeHeard) {
       "set cLFO1on 0\nset VCO1_F 7493\nset VCO1_PWM 0\nset VCO1_cSQR 1\nset VCO1_A 15\n"
       "set VCO1_D 15\nset VCO1_S 0\nset VCO1_R 15\nset sVolume 0\nclick cTrig1(0)\nwait 100\n"
       "dblclick F00(0)\n");
-  // PulseAudio holds a new stream about two seconds before its steady rhythm begins.
-  std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+  // PulseAudio holds a new stream back before its steady rhythm begins: the timed edits start
+  // once a probe edit and its undoing have both been heard (20 s each at most, against a hang).
+  const auto heard = [&](const std::string& edit) {
+    const std::size_t from = recorder.Size();
+    send(edit);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < end) {
+      if (recorder.MovedSince(from)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  };
+  ASSERT_TRUE(heard("set sVolume 15\n") && heard("set sVolume 0\n"))
+      << "the probe edits were not heard: " << testing::FileText(dir / "stderr.txt");
   std::vector<double> sentNs;
   for (int i = 0; i < 40; ++i) {
     if (i % 2 == 0)
