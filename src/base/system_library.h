@@ -57,10 +57,6 @@ class LibraryCalls {
     soname_ = std::move(soname);
     calls_.reset();
   }
-  std::string Soname() {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    return soname_;
-  }
 
  private:
   std::mutex mutex_;

@@ -114,11 +114,10 @@ MainWindow::MainWindow(Panel& panel, const Message& linkDescription, QWidget* pa
 MainWindow::MainWindow(System& system, const Message& linkDescription, QWidget* parent)
     : MainWindow(system.panel(), linkDescription, parent) {
   mapping_ = &system.mapping();
-  TickTimer* lfoTimer = Timer(panel_.Get("TLFO1"));
-  lfoTimer->quietAhead = [this, lfoTimer, &lfo = system.lfo()] {
+  lfoTimer_->quietAhead = [this, &lfo = system.lfo()] {
     const int quiet = lfo.QuietTicksAhead();
     // A paint kept back comes with the first tick at or past the next frame's time.
-    return paintDue_ ? std::min(quiet, lfoTimer->TicksDueBefore(lastPaintNs_ + kFrameNs)) : quiet;
+    return paintDue_ ? std::min(quiet, lfoTimer_->TicksDueBefore(lastPaintNs_ + kFrameNs)) : quiet;
   };
 }
 
@@ -141,6 +140,7 @@ void MainWindow::Build() {
     if (!d.parent.empty()) parent = widgets_[static_cast<std::size_t>(panel_.Get(d.parent))];
     widgets_[static_cast<std::size_t>(id)] = Create(id, parent);
   }
+  if (const ControlId lfo = panel_.Find("TLFO1"); lfo != kNoControl) lfoTimer_ = Timer(lfo);
   for (ControlId id = 0; id < count; ++id) {
     ShowAll(id);
     Connect(id);
@@ -223,9 +223,8 @@ void MainWindow::Connect(ControlId id) {
   // waiting to be handled, whichever is earlier: the tick's writes come after the action's, and a
   // later stamp ahead of them in the queue would hold them back.
   const auto actionTime = [this] {
-    const TickTimer* lfo = timers_.empty() ? nullptr : Timer(panel_.Get("TLFO1"));
     const std::int64_t now = SteadyNowNs();
-    return lfo != nullptr ? lfo->NoLaterThanPendingTick(now) : now;
+    return lfoTimer_ != nullptr ? lfoTimer_->NoLaterThanPendingTick(now) : now;
   };
   const ControlDef& d = panel_.Def(id);
   QWidget* w = ControlWidget(id);
@@ -320,11 +319,11 @@ bool MainWindow::event(QEvent* event) {
     // next frame's time (as a tick's own changes are; a paint kept back keeps the timer waking
     // for every tick). Kept back, the request stays pending, so the changes meanwhile ask for no
     // other.
-    TickTimer* lfo = timers_.empty() ? nullptr : Timer(panel_.Get("TLFO1"));
-    if (lfo && lfo->IsActive() && lastPaintNs_ > 0 && SteadyNowNs() - lastPaintNs_ < kFrameNs) {
+    if (lfoTimer_ && lfoTimer_->IsActive() && lastPaintNs_ > 0 &&
+        SteadyNowNs() - lastPaintNs_ < kFrameNs) {
       paintDue_ = true;
       // The tick that brings it must wake the thread, though the timer may sleep through it.
-      lfo->SleepAgain();
+      lfoTimer_->SleepAgain();
       return true;
     }
     lastPaintNs_ = SteadyNowNs();
@@ -336,8 +335,7 @@ bool MainWindow::event(QEvent* event) {
 
 void MainWindow::PaintIfDue() {
   if (!paintDue_) return;
-  const TickTimer* lfo = Timer(panel_.Get("TLFO1"));
-  if (lfo->IsActive() && SteadyNowNs() - lastPaintNs_ < kFrameNs) return;
+  if (lfoTimer_->IsActive() && SteadyNowNs() - lastPaintNs_ < kFrameNs) return;
   // Posted, not sent: a tick may come at any time, even while the program is ending.
   paintDue_ = false;
   QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest), Qt::HighEventPriority);
@@ -703,7 +701,7 @@ int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
     if (view->tap) view->tap->FollowBase([&system] { return system.bus().BasePort(); });
     viewWindow = std::make_unique<ViewWindow>(*view->watch, clock, view->scopes, view->source,
                                               view->clockHz);
-    TickTimer* ticks = window.Timer(system.panel().Get("TLFO1"));
+    TickTimer* ticks = window.LfoTimer();
     viewWindow->FollowTicks(ticks);
     // An open view draws its frames after the ticks: then every tick wakes the thread.
     ticks->quietAhead = [quiet = std::move(ticks->quietAhead),
@@ -725,7 +723,7 @@ int RunWindow(int argc, char** argv, PortIo& io, Clock& clock,
   timing->setTextFormat(Qt::PlainText);
   timing->setContentsMargins(4, 0, 4, 0);
   window.statusBar()->addPermanentWidget(timing);
-  const TickTimer* lfoTimer = window.Timer(system.panel().Get("TLFO1"));
+  const TickTimer* lfoTimer = window.LfoTimer();
   QTimer timingWatch;
   timingWatch.setInterval(250);
   QObject::connect(&timingWatch, &QTimer::timeout, &window, [&] {

@@ -140,6 +140,8 @@ class MainWindow final : public QMainWindow {
   QWidget* Client() const { return client_; }
   // The timer driving a timer control (TLFO1); nullptr for every other control.
   TickTimer* Timer(ControlId id) const { return timers_[static_cast<std::size_t>(id)]; }
+  // The LFO's timer (TLFO1's), looked at on every tick and every paint.
+  TickTimer* LfoTimer() const { return lfoTimer_; }
   QLabel* StatusMessage() const { return statusMessage_; }
   QLabel* StatusLink() const { return statusLink_; }
   QMessageBox* ErrorBox() const { return errorBox_; }
@@ -186,6 +188,7 @@ class MainWindow final : public QMainWindow {
   Message soundsDescription_;
   std::vector<QWidget*> widgets_;
   std::vector<TickTimer*> timers_;
+  TickTimer* lfoTimer_ = nullptr;  // one of timers_, once built
   std::vector<Message> errors_;
   std::vector<std::string> kindsShown_;
   int observer_ = 0;
